@@ -1,0 +1,13 @@
+// CommonUtils: the static helpers every screen uses. Each group lives in its own header; this
+// class gathers them so that every helper is reached as CommonUtils::name.
+#pragma once
+
+#include "core/CommonData.h"
+#include "core/CommonFormula.h"
+#include "core/CommonAmount.h"
+#include "core/CommonWidget.h"
+
+class CommonUtils : public CommonData, public CommonFormula, public CommonAmount, public CommonWidget {
+public:
+    CommonUtils() = delete;
+};

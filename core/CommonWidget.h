@@ -1,0 +1,6 @@
+#pragma once
+
+// Static helpers gathered by CommonUtils (see CommonUtils.h).
+class CommonWidget {
+public:
+};

@@ -1,0 +1,214 @@
+// Platform services: key-value store, files and property lists, clock, chance, device, audio,
+// HTTP, message box.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "Base.h"
+
+namespace eng {
+
+// --- key-value store (SQLite, one file in the writable directory) ---
+// Every read names its default. Writes stay in memory until flush(), which commits the whole
+// batch in one transaction. A value read as another type than it was written reads as the default.
+class Store {
+public:
+    static Store* get();  // opens "<writable>/store.db" on first use
+    // Opens (or reopens) the store at path; a corrupt file is moved aside and the store starts empty.
+    bool open(const std::string& path);
+    void close();  // drops unflushed writes
+    int getInt(const std::string& key, int def) const;
+    bool getBool(const std::string& key, bool def) const;
+    std::string getString(const std::string& key, const std::string& def) const;
+    void setInt(const std::string& key, int v);
+    void setBool(const std::string& key, bool v);
+    void setString(const std::string& key, const std::string& v);
+    bool flush();
+    bool has(const std::string& key) const;
+    const std::string& path() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+// --- plist values ---
+class Value;
+using ValueVector = std::vector<Value>;
+using ValueMap = std::map<std::string, Value>;
+
+class Value {
+public:
+    enum class Type { None, Int, Double, Bool, String, Vector, Map };
+    Value() = default;
+    Value(int v) : type_(Type::Int), i_(v) {}
+    Value(int64_t v) : type_(Type::Int), i_(v) {}
+    Value(double v) : type_(Type::Double), d_(v) {}
+    Value(bool v) : type_(Type::Bool), b_(v) {}
+    Value(const char* s) : type_(Type::String), s_(std::make_shared<std::string>(s)) {}
+    Value(const std::string& s) : type_(Type::String), s_(std::make_shared<std::string>(s)) {}
+    Value(const ValueVector& v) : type_(Type::Vector), v_(std::make_shared<ValueVector>(v)) {}
+    Value(const ValueMap& m) : type_(Type::Map), m_(std::make_shared<ValueMap>(m)) {}
+    Type getType() const { return type_; }
+    bool isNull() const { return type_ == Type::None; }
+    // Strict accessors: the value when it has that type, else the default.
+    std::optional<int64_t> intValue() const;
+    std::optional<double> realValue() const;  // ints count as reals
+    std::optional<bool> boolValue() const;
+    const std::string* stringValue() const;
+    const ValueVector* vectorValue() const;
+    const ValueMap* mapValue() const;
+    int asInt(int def = 0) const;  // Int (clamped to int32), Double (truncated), Bool; else def
+    double asDouble(double def = 0) const;
+    bool asBool(bool def = false) const;
+    std::string asString(const std::string& def = "") const;
+    bool operator==(const Value& o) const;
+
+private:
+    Type type_ = Type::None;
+    int64_t i_ = 0;
+    double d_ = 0;
+    bool b_ = false;
+    std::shared_ptr<std::string> s_;
+    std::shared_ptr<ValueVector> v_;
+    std::shared_ptr<ValueMap> m_;
+};
+
+// --- files ---
+class Files {
+public:
+    static Files* get();
+    // Root that relative search paths are resolved against (the package directory).
+    void setAssetsRoot(const std::string& dir);
+    const std::string& getAssetsRoot() const;
+    // Replaces the list whole. Relative entries are under the assets root.
+    void setSearchPaths(const std::vector<std::string>& dirs);
+    const std::vector<std::string>& getSearchPaths() const;
+    // A bare name resolves to the first search directory that holds it, then the assets root;
+    // an absolute path is returned when it exists. Empty when not found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;  // empty when missing
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    // Writable directory, ends with "/"; created when missing.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+    // Property lists (XML or binary on read, XML on write). A missing, truncated or malformed
+    // file reads as empty and is logged. Writes are atomic (temp file, fsync, rename).
+    ValueMap readPlistMap(const std::string& path) const;
+    ValueVector readPlistVector(const std::string& path) const;
+    bool writePlist(const ValueMap& root, const std::string& path) const;
+    bool writePlist(const ValueVector& root, const std::string& path) const;
+    // Atomic write of raw bytes.
+    bool writeFileAtomic(const std::string& path, const std::string& data) const;
+
+private:
+    std::string root_;
+    std::vector<std::string> paths_;
+    std::string writable_;
+};
+
+// --- clock: every wall-clock read goes through it; tests set and advance it ---
+class Clock {
+public:
+    static int64_t now();             // epoch seconds
+    static int64_t nowMillis();
+    static int localDate();           // yyyymmdd (local time zone)
+    static int localTime();           // hhmmss
+    static std::tm localTm();
+    static void set(int64_t epochSeconds);  // freezes the clock at this second
+    static void advance(int64_t seconds);   // moves a frozen (or real) clock
+    static void useReal();                  // back to the system clock
+};
+
+// --- chance ---
+class Random {
+public:
+    // A seed for a fresh mt19937 (from the device's random source, or the script).
+    static uint32_t seed();
+    static std::mt19937 fresh() { return std::mt19937(seed()); }
+    // Display-only source (its own stream, never mixed with the game's).
+    static uint32_t displayNext();
+    static float displayFloat();  // [0, 1)
+    // Tests: the next seeds come from this list in order (then from base + counter).
+    static void script(const std::vector<uint32_t>& seeds);
+    static void setDeterministic(uint32_t base);
+    static void useDevice();
+};
+
+// --- device ---
+class Device {
+public:
+    // Two-letter language: the override, else from LC_ALL / LC_MESSAGES / LANG, else "en".
+    static std::string language();
+    static void setLanguage(const std::string& lang);
+    static void setKeepScreenOn(bool on);
+    static bool isKeepScreenOn();
+    // Opens a URL (mailto: too) with the desktop's opener; false and a log line when there is none.
+    static bool openUrl(const std::string& url);
+};
+
+// --- audio ---
+class Audio {
+public:
+    enum class Backend { Silent, Mixer, Recording };
+    enum class State { Error = -1, Initial, Playing, Paused, Stopped };
+    struct Event {
+        std::string op;    // "preload", "play", "stop", "pauseAll", "resumeAll", "volume"
+        std::string file;
+        int id = -1;
+        bool loop = false;
+        float volume = 1;
+    };
+    static void setBackend(Backend b);
+    static Backend backend();
+    static void preload(const std::string& file);
+    // Returns the audio id, -1 when the file cannot be found (logged once).
+    static int play(const std::string& file, bool loop = false, float volume = 1.0f);
+    static void stop(int id);
+    static void stopAll();
+    static void pauseAll();
+    static void resumeAll();
+    static void setVolume(int id, float v);
+    static State getState(int id);
+    static bool isPlaying(int id) { return getState(id) == State::Playing; }
+    // Recording backend: what was asked, in order.
+    static const std::vector<Event>& recorded();
+    static void clearRecorded();
+    static void shutdown();
+};
+
+// --- HTTP ---
+struct HttpResponse {
+    long code = 0;        // HTTP status; 0 when there was no answer
+    std::string body;
+    std::string error;    // empty on a completed transfer
+    bool ok() const { return error.empty() && code == 200; }
+};
+
+class Http {
+public:
+    // Asynchronous GET. The transfer runs on its own thread; done is called once, on the main
+    // thread (through the scheduler's queue). connectTimeout bounds the connection only;
+    // totalTimeout (0 = none) bounds the whole transfer.
+    static void get(const std::string& url, double connectTimeout, double totalTimeout,
+                    std::function<void(const HttpResponse&)> done);
+    static void waitIdle();  // blocks until no transfer runs (tests, shutdown)
+};
+
+// --- message box ---
+class MessageBox {
+public:
+    // A platform dialog with an OK button (drawn above the running scene in a window; recorded
+    // in headless and test runs).
+    static void show(const std::string& text, const std::string& title);
+    static const std::vector<std::string>& recorded();  // texts shown, in order
+    static void clearRecorded();
+    static bool isShowing();
+    static void dismiss();
+};
+
+}  // namespace eng
