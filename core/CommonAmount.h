@@ -1,6 +1,36 @@
+// MValue arithmetic, number texts and the integer forms of the local date and time.
+// Gathered by CommonUtils (see CommonUtils.h): call as CommonUtils::name.
 #pragma once
 
-// Static helpers gathered by CommonUtils (see CommonUtils.h).
+#include <cstdint>
+#include <string>
+
+#include "core/MValue.h"
+
 class CommonAmount {
 public:
+    // Adds n (a negative n subtracts -n). Carries above 999,999 go into mega, which is capped at
+    // 999,999 (the remainder stays as computed).
+    static MValue getMValueAfterPlus(int mega, int value, int n);
+    // Adds an amount given as a pair.
+    static MValue getMValueAfterPlusM(int mega, int value, int addMega, int addValue);
+    // Subtracts n (a negative n adds -n). No floor: taking more than there is leaves mega negative.
+    static MValue getMValueAfterMinus(int mega, int value, int n);
+    // Adds a signed change.
+    static MValue getMValueAfterZobun(int mega, int value, int n);
+    // True when the amount is at least n.
+    static bool getHaveValue(int mega, int value, int n);
+
+    // Digits in groups of three joined by ",", with the sign: 1234567 -> "1,234,567".
+    static std::string formatNumber(int n);
+    // formatNumber(value) when mega <= 0, else the millions followed by "M" ("12M").
+    static std::string formatNumber(int mega, int value);
+    // 999 -> "999", 1500 -> "1.5K", 2500000 -> "2.5M".
+    static std::string getKiroMegaSt(int n);
+
+    // Local date as yyyymmdd and time of day as hhmmss (hour not zero-padded).
+    static int getNowDate();
+    static int getNowTime();
+    // 20200405 -> "2020/04/05".
+    static std::string getDateSlash(int yyyymmdd);
 };

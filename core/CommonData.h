@@ -1,6 +1,105 @@
+// The CSV reader, the master tables and their accessors (gathered by CommonUtils, see
+// CommonUtils.h: call as CommonUtils::name).
+//
+// Package CSV files: UTF-8, lines end with LF (a CR is kept as part of the last cell), the first line
+// names the columns, cells are the exact text between commas (no quoting, no trimming), empty lines
+// are no rows. A row may have fewer cells than the header (the missing columns are absent); a row
+// with more cells than the header is skipped with a log line naming the file and line.
 #pragma once
 
-// Static helpers gathered by CommonUtils (see CommonUtils.h).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Records.h"
+
+// One CSV row: column name -> cell text. Reads like a const std::map<std::string, std::string>:
+// row.count("no"), row.at("no"), row["no"] (an absent column reads as ""), row.has("no").
+class CsvRow {
+public:
+    CsvRow() = default;
+    CsvRow(std::shared_ptr<const std::vector<std::string>> columns, std::vector<std::string> cells, int line)
+        : columns_(std::move(columns)), cells_(std::move(cells)), line_(line) {}
+
+    bool has(const std::string& column) const { return index(column) >= 0; }
+    size_t count(const std::string& column) const { return has(column) ? 1 : 0; }
+    // The cell of the column; "" when the row has no such column.
+    const std::string& at(const std::string& column) const;
+    const std::string& operator[](const std::string& column) const { return at(column); }
+    // Number of cells (columns present).
+    size_t size() const { return cells_.size(); }
+    bool empty() const { return cells_.empty(); }
+    // Cell k (k < size()).
+    const std::string& cell(size_t k) const { return cells_[k]; }
+    // The header's column names (the row holds the first size() of them).
+    const std::vector<std::string>& columns() const;
+    // The line of the file the row came from (1 = the header line).
+    int line() const { return line_; }
+
+private:
+    // The cell index of the column (the last header column of that name), -1 when absent.
+    int index(const std::string& column) const;
+
+    std::shared_ptr<const std::vector<std::string>> columns_;
+    std::vector<std::string> cells_;
+    int line_ = 0;
+};
+
 class CommonData {
 public:
+    // --- CSV reader ---
+    // The pieces between occurrences of the delimiter, in order; n delimiters give n + 1 pieces
+    // and an empty text gives one empty piece.
+    static std::vector<std::string> csvSplit(const std::string& text, char delimiter);
+    // The rows of a package CSV file found by bare name through the search paths, in file order.
+    // A missing or empty file gives no rows.
+    static std::vector<CsvRow> getCsvData(const std::string& fileName);
+    // The same rules applied to text in memory; fileName names it in log lines.
+    static std::vector<CsvRow> parseCsvText(const std::string& text, const std::string& fileName);
+    // Cell conversions. An integer is the leading decimal number of the text (optional sign; an
+    // empty or non-numeric text gives 0; digits followed by letters give the digits' number;
+    // limited to the int32 range). A real likewise. A text is taken unchanged.
+    static int toInt(const std::string& text);
+    static double toReal(const std::string& text);
+    static int csvInt(const CsvRow& row, const std::string& column) { return toInt(row.at(column)); }
+    static float csvFloat(const CsvRow& row, const std::string& column) {
+        return static_cast<float>(toReal(row.at(column)));
+    }
+    static const std::string& csvText(const CsvRow& row, const std::string& column) { return row.at(column); }
+
+    // --- loaders (the launch runs them in this order); a row whose number lies outside its table
+    // is skipped with a log line naming the file and line ---
+    static void initSetupCharaMst();
+    static void initSetupHihouData();  // "hihouData.csv", then "storyHihouData.csv"
+    static void initSetupMonsterMst();
+    static void initSetupSkillData();
+    static void initSetupOrderActionData();
+    static void initSetupNeedExpData();
+    static void initOfficeRankArray();
+
+    // --- accessors: a copy of one entry; a number outside the table gives a zero record ---
+    // The character master row (CommonUtils::getCharaInfo builds a party member from it).
+    static charaStatusInfo getCharaMst(int no);
+    static charaStatusInfo getMonsterInfo(int no);
+    static hihouInfo getHihouData(int no);
+    static hihouInfo getStoryHihouData(int no);
+    static skillInfo getSkillData(int no);
+    static orderActionInfo getOrderActionInfo(int no);
+    // lv > 999 gives lv x 100; otherwise the curve entry lv (0 for a negative lv).
+    static int getNeedExpForLv(int lv);
+    // The guild rank (0-99) a stock reaches: 99 from the need of rank 99 on; otherwise the r whose
+    // need lies at or below the stock while the need of r + 1 lies above it.
+    static int getOfficeRank(int stock);
+    // The stock guild rank r needs (r 1-100; 0 otherwise).
+    static int getOfficeRankNeedStock(int r);
+
+    // --- ItemSt, the stored text of an equipped item ---
+    static std::string getItemStFromItemInfo(const GetItemInfo& item) { return itemStFromItemInfo(item); }
+    static GetItemInfo getItemInfoForSt(const std::string& st) { return itemInfoFromItemSt(st); }
+
+    // The default name of order set k (0-5); any other k gives an empty text.
+    static std::string getInitTacticsName(int k);
+
+    // Every master table back to zero (tests).
+    static void clearMasterTables();
 };

@@ -9,7 +9,7 @@ namespace eng {
 
 class Action : public Ref {
 public:
-    virtual void startWithTarget(Node* target) { target_ = target; }
+    virtual void startWithTarget(Node* target) { target_ = target; ++runSerial_; }
     virtual void stop() { target_ = nullptr; }
     virtual void step(float dt) = 0;  // called once per frame by the action manager
     virtual bool isDone() const = 0;
@@ -19,9 +19,16 @@ public:
     void setTag(int t) { tag_ = t; }
 
 protected:
+    // True while the run that began with serial is still going (not stopped or restarted from a
+    // callback inside it).
+    bool stillRunning(unsigned serial) const { return target_ && runSerial_ == serial; }
     Node* target_ = nullptr;
     int tag_ = kNoTag;
+    unsigned runSerial_ = 0;
 };
+
+// Time within which an action or timer counts as having reached its end (fixed steps of float dt).
+constexpr double kTimeTolerance = 1e-4;
 
 // Actions with a duration; update(t) gets t in [0, 1].
 class FiniteTimeAction : public Action {
@@ -30,6 +37,9 @@ public:
     virtual void update(float t) = 0;
     FiniteTimeAction* clone() const override = 0;
     virtual FiniteTimeAction* reverse() const { return nullptr; }
+    // Once done: the time stepped beyond the end (may be slightly negative within the tolerance),
+    // carried into whatever runs next so that repeats and sequences do not drift.
+    virtual double getOvershoot() const { return 0; }
 
 protected:
     float duration_ = 0;
@@ -41,6 +51,7 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return float(elapsed_); }
+    double getOvershoot() const override { return elapsed_ - duration_; }
 
 protected:
     bool initWithDuration(float d);  // negative or NaN durations count as 0
@@ -53,9 +64,11 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
+    double getOvershoot() const override { return stepDt_; }
 
 protected:
     bool done_ = false;
+    double stepDt_ = 0;
 };
 
 // --- interval actions ---
@@ -260,6 +273,7 @@ public:
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;
+    bool currentStarted_ = false;
     bool done_ = false;
 };
 
@@ -409,6 +423,10 @@ private:
 // Runs every node's actions; the director steps it once per frame after the updates.
 class ActionManager {
 public:
+    ActionManager();
+    // The director calls this before the frame's updates: an action started from then on until the
+    // end of update() takes its first step with no time, so its duration counts from this frame.
+    void beginFrameTick();
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);

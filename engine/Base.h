@@ -151,5 +151,7 @@ int addLogSink(std::function<void(const std::string& line)> sink);
 void removeLogSink(int id);
 // Silences stderr output (sinks still receive every line).
 void setLogToStderr(bool on);
+// Forgets the keys logOnce has seen (Director::reset calls it, so tests start fresh).
+void resetLogOnce();
 
 }  // namespace eng

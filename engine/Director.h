@@ -83,6 +83,8 @@ public:
     void addListener(TouchListener* l, Node* node);
     void removeListener(TouchListener* l);
     void removeListenersForNode(Node* node);
+    // Forgets the touches in progress without telling anyone (Director::reset).
+    void reset();
 
 private:
     struct Impl;

@@ -10,6 +10,7 @@ namespace eng {
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
+    MenuItem() { anchor_ = Vec2(0.5f, 0.5f); }  // items are placed by their centre
     static MenuItem* create(Callback cb = nullptr);
     bool init() override { return true; }
     bool init(Callback cb) { callback_ = std::move(cb); return true; }
@@ -21,6 +22,8 @@ public:
     virtual void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     Rect rect() const;  // in the parent's (menu's) space
+    // Brings the content size in step with the node shown (menus call it before hit tests).
+    virtual void refreshSize() {}
 
 protected:
     Callback callback_;
@@ -69,9 +72,12 @@ public:
     Node* getLabel() const { return label_; }
     void selected() override;
     void unselected() override;
+    void refreshSize() override;
 
 private:
     Node* label_ = nullptr;
+    Color3B savedColor_;
+    bool darkened_ = false;
 };
 
 // Cycles through sub-items on each activation (switches).
@@ -86,6 +92,7 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool e) override;
+    void refreshSize() override;
 
 private:
     std::vector<MenuItem*> items_;
@@ -113,8 +120,12 @@ public:
 
 private:
     MenuItem* itemForTouch(const Vec2& designPt) const;
+    bool hasItem(const MenuItem* item) const;
+    static bool hits(MenuItem* item, const Vec2& designPt);
+    void resetTouch();
     bool enabled_ = true;
     MenuItem* selectedItem_ = nullptr;
+    MenuItem* touchItem_ = nullptr;  // the item the claimed touch began on
     int activeTouch_ = -1;
 };
 

@@ -160,7 +160,10 @@ public:
 protected:
     void setParent(Node* p) { parent_ = p; }
     void insertChild(Node* child, int z);
+    // This node's draw state (world transform, displayed opacity and colour) under its parent's.
     DrawState childState(const DrawState& parentState) const;
+    // Children with z < 0, then draw(), then the other children; state is this node's own.
+    void visitInOrder(Renderer& r, const DrawState& state);
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -184,6 +187,10 @@ protected:
     bool running_ = false;
     int userInt_ = 0;
     std::vector<TouchListener*> touchListeners_;
+
+private:
+    friend class TouchDispatcher;
+    void detachChild(size_t index, bool cleanup);
 };
 
 constexpr unsigned kRepeatForever = 0xffffffffu - 1;
@@ -215,7 +222,7 @@ private:
     BlendMode blend_ = BlendMode::Normal;
 };
 
-// Clips its children to its own rectangle (content size, in node space).
+// Clips its children to its clipping region (node space; the content size while no region is set).
 class ClippingRectNode : public Node {
 public:
     static ClippingRectNode* create(const Rect& clip) { return makeRef<ClippingRectNode>(clip); }

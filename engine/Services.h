@@ -2,6 +2,7 @@
 // HTTP, message box.
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +14,11 @@ namespace eng {
 
 // --- key-value store (SQLite, one file in the writable directory) ---
 // Every read names its default. Writes stay in memory until flush(), which commits the whole
-// batch in one transaction. A value read as another type than it was written reads as the default.
+// batch in one transaction. A value read as another type than it was written reads as the default
+// (getInt of a key last set with setBool or setString returns def; nothing is converted); a write of
+// another type replaces the value and its type. Keys are never removed. Reads come from memory.
+// A flush returns true once the batch is on disk (WAL, synchronous=FULL: it survives a kill and a
+// power cut); on failure the batch stays pending and the next flush tries it again.
 class Store {
 public:
     static Store* get();  // opens "<writable>/store.db" on first use
@@ -27,7 +32,7 @@ public:
     void setBool(const std::string& key, bool v);
     void setString(const std::string& key, const std::string& v);
     bool flush();
-    bool has(const std::string& key) const;
+    bool has(const std::string& key) const;  // written with any type (flushed or not)
     const std::string& path() const;
 
 private:
@@ -62,9 +67,9 @@ public:
     const ValueVector* vectorValue() const;
     const ValueMap* mapValue() const;
     int asInt(int def = 0) const;  // Int (clamped to int32), Double (truncated), Bool; else def
-    double asDouble(double def = 0) const;
-    bool asBool(bool def = false) const;
-    std::string asString(const std::string& def = "") const;
+    double asDouble(double def = 0) const;  // Int, Double, Bool (0 or 1); else def
+    bool asBool(bool def = false) const;    // Bool, Int or Double (non-zero); else def
+    std::string asString(const std::string& def = "") const;  // String, or an Int/Double/Bool as text
     bool operator==(const Value& o) const;
 
 private:
@@ -88,7 +93,8 @@ public:
     void setSearchPaths(const std::vector<std::string>& dirs);
     const std::vector<std::string>& getSearchPaths() const;
     // A bare name resolves to the first search directory that holds it, then the assets root;
-    // an absolute path is returned when it exists. Empty when not found.
+    // a name with a directory part ("fonts/x.ttf") is looked up the same way. An absolute path is
+    // returned when it exists. Empty when not found, and for relative names with a ".." part.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;  // empty when missing
@@ -98,11 +104,13 @@ public:
     void setWritablePath(const std::string& dir);
     // Property lists (XML or binary on read, XML on write). A missing, truncated or malformed
     // file reads as empty and is logged. Writes are atomic (temp file, fsync, rename).
+    // Reads resolve the name like fullPathForFilename; writes go to the path as given. Entries of
+    // other plist types (data, date) are skipped on read; None values are left out on write.
     ValueMap readPlistMap(const std::string& path) const;
     ValueVector readPlistVector(const std::string& path) const;
     bool writePlist(const ValueMap& root, const std::string& path) const;
     bool writePlist(const ValueVector& root, const std::string& path) const;
-    // Atomic write of raw bytes.
+    // Atomic write of raw bytes: "<path>.tmp" beside it, fsync, rename, fsync of the directory.
     bool writeFileAtomic(const std::string& path, const std::string& data) const;
 
 private:
@@ -152,12 +160,19 @@ public:
 };
 
 // --- audio ---
+// Ids start at 1 and only grow; -1 means no sound. Names resolve through the file search paths.
+// Backends: Mixer (SDL2_mixer; a one-shot play is Playing until it has finished; a file that cannot
+// be found or decoded is logged once and play returns -1), Silent (headless runs) and Recording
+// (tests). Silent and Recording keep the same ids and states but, having nothing to finish, keep a
+// one-shot play Playing until stop or stopAll; a missing file is logged once yet play still returns
+// an id, so they need no sound files. pauseAll turns Playing into Paused, resumeAll back; an id
+// never handed out reads as Error. The default backend is Silent.
 class Audio {
 public:
     enum class Backend { Silent, Mixer, Recording };
     enum class State { Error = -1, Initial, Playing, Paused, Stopped };
     struct Event {
-        std::string op;    // "preload", "play", "stop", "pauseAll", "resumeAll", "volume"
+        std::string op;    // "preload", "play", "stop", "stopAll", "pauseAll", "resumeAll", "volume"
         std::string file;
         int id = -1;
         bool loop = false;
@@ -191,9 +206,13 @@ struct HttpResponse {
 
 class Http {
 public:
-    // Asynchronous GET. The transfer runs on its own thread; done is called once, on the main
-    // thread (through the scheduler's queue). connectTimeout bounds the connection only;
-    // totalTimeout (0 = none) bounds the whole transfer.
+    // Asynchronous GET (http or https). The transfer runs on its own thread; done is called once,
+    // on the main thread (through the scheduler's queue, at the start of a later frame).
+    // connectTimeout (seconds; 0 = curl's 300 s) bounds the connection only: name lookup, TCP
+    // connect, TLS handshake. It does not bound the wait for an answer once connected: a server
+    // that accepts and stays silent is only cut off by totalTimeout (seconds, 0 = none), which
+    // bounds the whole transfer. A time-out, a refused connection or a bad URL gives code 0, an
+    // empty body and the reason in error.
     static void get(const std::string& url, double connectTimeout, double totalTimeout,
                     std::function<void(const HttpResponse&)> done);
     static void waitIdle();  // blocks until no transfer runs (tests, shutdown)
@@ -202,13 +221,15 @@ public:
 // --- message box ---
 class MessageBox {
 public:
-    // A platform dialog with an OK button (drawn above the running scene in a window; recorded
-    // in headless and test runs).
+    // A platform dialog with an OK button. Every text is recorded and logged. With a window or
+    // off-screen view it is drawn above the running scene (modal: it swallows every touch) until
+    // OK is tapped or dismiss() is called, and it moves onto the next scene on a scene change;
+    // headless runs draw nothing.
     static void show(const std::string& text, const std::string& title);
     static const std::vector<std::string>& recorded();  // texts shown, in order
     static void clearRecorded();
-    static bool isShowing();
-    static void dismiss();
+    static bool isShowing();  // a drawn box is open (never in headless runs)
+    static void dismiss();    // closes the top-most box
 };
 
 }  // namespace eng

@@ -38,14 +38,20 @@ public:
     bool isPasswordMode() const { return masked_; }
     void setReturnType(ReturnType r) { (void)r; }
     void setDelegate(EditBoxDelegate* d) { delegate_ = d; }
-    // Input (from SDL or tests): inserts text at the end, refusing what would exceed the maximum
-    // or does not fit the input mode; returns whether anything was inserted.
+    // Input (from SDL or tests): inserts text at the end. Text holding a control character, or a
+    // non-digit in Numeric mode, is refused whole; text longer than the room left is cut to fit
+    // (nothing fits once the maximum is reached). Returns whether anything was inserted. The Url
+    // mode only chooses a phone's keyboard and takes any text.
     bool insertText(const std::string& utf8);
     void deleteBackward();
     void beginEditing();
     void endEditing(bool returnKey);
     bool isEditing() const { return editing_; }
     static EditBox* focused();  // the box receiving text, or null
+    // Window input: the view hands every SDL event (an SDL_Event*) here first. Text input and
+    // Backspace go to the focused box, Enter is the done key (endEditing(true)), Escape ends
+    // editing. True when the event was used.
+    static bool handleTextEvent(const void* sdlEvent);
     void draw(Renderer& r, const DrawState& s) override;
     void onExit() override;
 
@@ -59,6 +65,9 @@ private:
     EditBoxDelegate* delegate_ = nullptr;
     Label* label_ = nullptr;
     Sprite* bg_ = nullptr;
+    ClippingRectNode* clip_ = nullptr;
+    std::string fontFile_;
+    float fontSize_ = 0;
     Color3B fontColor_, placeholderColor_{128, 128, 128};
 };
 
@@ -70,29 +79,39 @@ public:
 };
 
 // Vertical scroll view without bounce: clips its container to the view size; dragging moves the
-// container within [view height - content height, 0] on y.
+// container within [view height - content height, 0] on y (a content shorter than the view stays
+// at the top). A touch that begins inside the view is claimed and swallowed; the content follows
+// the finger's vertical movement and stops where it is released (no inertia).
 class ScrollView : public Node {
 public:
     static ScrollView* create(const Size& viewSize, Node* container = nullptr);
     bool init() override { return true; }
-    bool init(const Size& viewSize, Node* container);
+    bool init(const Size& viewSize, Node* container);  // container null: an empty node
     Node* getContainer() const { return container_; }
     void setContainer(Node* c);
     void setViewSize(const Size& s);
     const Size& getViewSize() const { return viewSize_; }
-    // Content size is the container's content size.
+    // Content size is the container's content size (the node's own size, for bounding boxes and
+    // hit tests through a Node*, is the view size).
     void setContentSize(const Size& s) override;
+    const Size& getContentSize() const;
     void setContentOffset(const Vec2& offset);  // clamped
     Vec2 getContentOffset() const;
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const;
     void setTouchEnabled(bool e) { touchEnabled_ = e; }
     void setDelegate(ScrollViewDelegate* d) { delegate_ = d; }
-    bool isDragging() const { return dragging_; }
+    bool isDragging() const { return dragging_; }  // a touch has moved the content
     void visit(Renderer& r, const DrawState& parentState) override;
     void onEnter() override;
+    // Touch handling of the view's listener; a derived view may add its own steps and call these.
+    virtual bool onTouchBegan(Touch* t);
+    virtual void onTouchMoved(Touch* t);
+    virtual void onTouchEnded(Touch* t);
+    virtual void onTouchCancelled(Touch* t);
 
 private:
+    RefPtr<TouchListener> listener_;
     Node* container_ = nullptr;
     Size viewSize_;
     bool touchEnabled_ = true;
@@ -101,7 +120,8 @@ private:
 };
 
 // Progress bar over a sprite: horizontal (from either side, through midpoint and change rate) or
-// radial (clockwise from 12 o'clock).
+// radial (around the sprite's centre, clockwise from 12 o'clock; counter-clockwise when reversed).
+// Drawn as triangles of the sprite's texture; the sprite's colour and opacity tint it.
 class ProgressBar : public Node {
 public:
     enum class Type { Bar, Radial };
@@ -128,6 +148,7 @@ private:
     bool reverse_ = false;
 };
 
+// Moves a progress bar from its percentage at the start to the given one.
 class ProgressTo : public ActionInterval {
 public:
     static ProgressTo* create(float d, float percent);
@@ -140,11 +161,30 @@ private:
     float from_ = 0, to_ = 0;
 };
 
-// Particles from a plist of our own keys (documented in the engine README):
-//   "texture" (image name), "maxParticles", "emissionRate" (per second), "duration" (s, -1 =
-//   forever), "life", "lifeVariance", "speed", "speedVariance", "angle", "angleVariance"
-//   (degrees, 90 = up), "gravityX", "gravityY", "startSize", "endSize", "startColor" and
-//   "endColor" (arrays of 4 reals 0..1), "positionVarianceX", "positionVarianceY", "additive".
+// Particles from a plist of our own keys: one dictionary, every key optional (default in
+// brackets), unknown keys ignored (logged once). A missing or malformed file, one that holds none of
+// these keys, or a key of the wrong type or out of range gives null and a log line.
+//   "texture"            text: image of one particle, by name through the search paths
+//                        [a built-in soft white dot]
+//   "maxParticles"       integer 1..10000: particles alive at most [100]
+//   "emissionRate"       real >= 0: particles emitted per second [maxParticles / life]
+//   "duration"           real: seconds of emission; < 0 (e.g. -1) emits forever [-1]
+//   "life"               real > 0: seconds a particle lives [1]
+//   "lifeVariance"       real >= 0: life varies by up to +/- this [0]
+//   "speed"              real: points per second at birth [100]
+//   "speedVariance"      real >= 0 [0]
+//   "angle"              real: direction of motion in degrees, 0 = right, 90 = up [90]
+//   "angleVariance"      real >= 0 [0]
+//   "gravityX", "gravityY"  reals: acceleration in points per second squared [0, 0]
+//   "startSize"          real >= 0: side of a particle at birth, in points [16]
+//   "endSize"            real >= 0: side at death, changing linearly [startSize]
+//   "startColor"         array of 4 reals 0..1 (r, g, b, a) at birth [1, 1, 1, 1]
+//   "endColor"           array of 4 reals 0..1 at death, changing linearly [1, 1, 1, 0]
+//   "positionVarianceX", "positionVarianceY"  reals >= 0: birth point varies by up to +/- these
+//                        around the node's origin [0, 0]
+//   "additive"           boolean (or 0/1): additive blending [false]
+// Particles move in the node's space (with the emitter). Once "duration" is over the system stops
+// emitting; with auto-remove on it leaves its parent when its last particle has died.
 // Particle motion uses the display random source only.
 class ParticleSystem : public Node {
 public:

@@ -1,0 +1,121 @@
+// The desktop executable: runs the game through the engine's runner.
+//   tervolk [runner options]    the game
+//   tervolk --sample [...]      the engine's own sample scene (no game code)
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "host/DesktopHost.h"
+
+#if __has_include("core/AppDelegate.h")
+#include "core/AppDelegate.h"
+#define TERVOLK_HAVE_GAME 1
+#endif
+
+namespace {
+
+// A scene that shows what the engine draws: colour layers, a rotated and scaled sprite, Japanese
+// text, a menu button and a moving node.
+class SampleApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        using namespace eng;
+        Director* d = Director::get();
+        if (!d->getView()) d->setView(View::create("Tervolk"));
+        d->setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
+        Scene* scene = Scene::create();
+
+        scene->addChild(LayerColor::create(Color4B(24, 40, 72, 255)));
+        LayerColor* band = LayerColor::create(Color4B(255, 255, 255, 150), 640, 160);
+        band->setPosition(0, 900);
+        scene->addChild(band);
+
+        Label* title = Label::createWithTTF("Engine sample", "", 56);
+        title->setTextColor(Color4B(20, 20, 40, 255));
+        title->setPosition(320, 980);
+        scene->addChild(title);
+
+        Label* jp = Label::createWithTTF("エンジンのサンプル画面です。日本語の文字も折り返して表示します。", "", 32,
+                                         Size(520, 0), TextHAlign::Center);
+        jp->enableShadow();
+        jp->setPosition(320, 800);
+        scene->addChild(jp);
+
+        // A generated sprite image: a gradient square with a bright border.
+        const int n = 64;
+        std::vector<uint32_t> px(n * n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                bool border = x < 4 || y < 4 || x >= n - 4 || y >= n - 4;
+                uint32_t r = border ? 255 : 80 + x * 2, g = border ? 220 : 40 + y * 3, b = border ? 60 : 160;
+                px[size_t(y) * n + x] = 0xff000000u | (r << 16) | (g << 8) | b;
+            }
+        Sprite* sprite = Sprite::createWithTexture(Texture::createFromPixels(n, n, px, "sample"));
+        sprite->setPosition(200, 540);
+        sprite->setRotation(30);
+        sprite->setScale(2.2f, 1.6f);
+        sprite->runAction(RepeatForever::create(RotateBy::create(4, 360)));
+        scene->addChild(sprite);
+
+        // A node moving back and forth, with an additive glow.
+        Sprite* mover = Sprite::createWithTexture(Texture::createFromPixels(n, n, px, "sample"));
+        mover->setColor(Color3B(255, 120, 40));
+        mover->setBlendMode(BlendMode::Additive);
+        mover->setPosition(440, 620);
+        mover->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(1.5f, Vec2(0, -200)), MoveBy::create(1.5f, Vec2(0, 200)))));
+        scene->addChild(mover);
+
+        // A menu button that counts its taps.
+        Label* count = Label::createWithTTF("タップ: 0", "", 28);
+        count->setPosition(320, 300);
+        scene->addChild(count);
+        LayerColor* face = LayerColor::create(Color4B(60, 160, 90, 255), 260, 80);
+        Label* caption = Label::createWithTTF("ボタン", "", 34);
+        caption->setPosition(130, 40);
+        face->addChild(caption);
+        auto taps = std::make_shared<int>(0);
+        MenuItemSprite* button = MenuItemSprite::create(face, nullptr, [count, taps](Ref*) {
+            ++*taps;
+            count->setString("タップ: " + std::to_string(*taps));
+        });
+        button->setPosition(0, -400);
+        scene->addChild(Menu::create(button));
+
+        d->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { eng::Director::get()->stopAnimation(); }
+    void applicationWillEnterForeground() override { eng::Director::get()->startAnimation(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool sample = false, help = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--sample") == 0) {
+            sample = true;
+            continue;
+        }
+        if (i > 0 && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) help = true;
+        args.push_back(argv[i]);
+    }
+    bool ok = false;
+    eng::RunOptions opts = eng::parseRunOptions(int(args.size()), args.data(), ok);
+    if (!ok) {
+        eng::log("  --sample              show the engine's sample scene instead of the game");
+        return help ? 0 : 2;
+    }
+#ifdef TERVOLK_HAVE_GAME
+    if (!sample) {
+        host::registerDesktopHost();
+        AppDelegate app;
+        return eng::run(app, opts);
+    }
+#endif
+    SampleApp app;
+    return eng::run(app, opts);
+}

@@ -1,0 +1,151 @@
+#include "core/AppDelegate.h"
+
+#include "core/CommonUtils.h"
+#include "core/ExLayer.h"
+#include "core/GameManager.h"
+#include "core/SceneRegistry.h"
+#include "core/StoreKeys.h"
+#include "core/Tags.h"
+#include "core/bridge/NativeLauncher.h"
+
+namespace {
+
+ExLayer* runningMainLayer() {
+    eng::Scene* scene = eng::Director::get()->getRunningScene();
+    if (!scene) return nullptr;
+    return dynamic_cast<ExLayer*>(scene->getChildByTag(mainLayerTag));
+}
+
+}  // namespace
+
+const std::vector<std::string>& AppDelegate::searchPaths() {
+    static const std::vector<std::string> paths = {
+        "object",  "home",    "ensei",    "armor",       "text",   "data",    "character", "game",
+        "weapon",  "monster", "effect",   "tactics",     "materials", "hihou", "member",   "pvp",
+        "achievement", "skill", "roulette", "ranking",   "drill",  "tutorial", "story",    "shop",
+        "guild",   "koryujo", "event",    "setting",     "music/bgm", "music/effect",
+    };
+    return paths;
+}
+
+void AppDelegate::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    eng::View::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::get();
+    eng::Store* store = eng::Store::get();
+    GameManager* gm = GameManager::sharedGameManager();
+
+    // 1. The view.
+    if (!director->getView()) director->setView(eng::View::create("Tervolk"));
+
+    // 2. Switches and tutorial steps from the store.
+    gm->bgmFlg = store->getBool(StoreKeys::kBgmFlg, true);
+    gm->seFlg = store->getBool(StoreKeys::kSeFlg, true);
+    gm->nofFlg = store->getBool(StoreKeys::kNofFlg, true);
+    gm->bgmId = -1;
+    for (int k = 0; k < 7; ++k) gm->tutorialNo[k] = store->getInt(StoreKeys::tutorialKey(k + 1), 0);
+    gm->firstLoginBonusFlg = 0;
+    gm->koryujoOpenFlg = 0;
+    gm->firstHomeFlg = 1;
+
+    // 3. The interstitial-ad timer.
+    store->setInt(StoreKeys::kLastDispInterad, static_cast<int>(eng::Clock::now()));
+
+    // 4. A device not set to Japanese passes every clock check.
+    gm->timeCheckAllOkFlg = eng::Device::language() != "ja" ? 1 : 0;
+
+    // 5. Search paths.
+    eng::Files::get()->setSearchPaths(searchPaths());
+
+    // 6. Design resolution.
+    director->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
+
+    // 7. Master tables.
+    CommonUtils::initSetupCharaMst();
+    CommonUtils::initSetupHihouData();
+    CommonUtils::initSetupMonsterMst();
+    CommonUtils::initSetupSkillData();
+    CommonUtils::initSetupOrderActionData();
+    CommonUtils::initSetupNeedExpData();
+    CommonUtils::initOfficeRankArray();
+
+    // 8. Sounds: every effect, then every music.
+    preLoadMusic(0);
+    preLoadMusic(1);
+
+    // 9. Event dates, rewritten at every launch.
+    store->setInt(StoreKeys::kEventStartDate, 20200212);
+    store->setInt(StoreKeys::kEventStartDateDisp, 20200227);
+    store->setInt(StoreKeys::kEventEndDate, 20200405);
+
+    // 10. Characters 29-34 stay hidden until they are unlocked.
+    for (int no = 29; no <= 34; ++no) {
+        const std::string key = StoreKeys::indexed(StoreKeys::kMemberStPre, no);
+        if (store->getInt(key, -1) < 0) store->setInt(key, -99);
+    }
+
+    // 11. Frame rate and screen.
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    eng::Device::setKeepScreenOn(true);
+
+    // 12. First run or normal start.
+    registerAllScenes();
+    if (store->getBool(StoreKeys::kSavedataExist, false)) {
+        store->flush();
+        director->runWithScene(SceneRegistry::create("HomeScene"));
+    } else {
+        store->setInt(StoreKeys::kLastLoginBonusDate, CommonUtils::getNowDate());
+        store->setBool(StoreKeys::kSavedataExist, true);
+        store->setString(StoreKeys::kLocalVersion, NativeLauncher::getVersionNo());
+        static const int party[3] = {11, 12, 13};
+        static const int tactics[3] = {0, 2, 0};
+        for (int k = 0; k < 3; ++k) store->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, k), party[k]);
+        for (int k = 0; k < 3; ++k) {
+            store->setInt(StoreKeys::indexed(StoreKeys::kPartyMemberTacticsPre, k), tactics[k]);
+        }
+        for (int k = 0; k < 6; ++k) {
+            store->setString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, k), CommonUtils::getInitTacticsName(k));
+        }
+        store->flush();
+        gm->prologueKbn = 0;
+        director->runWithScene(SceneRegistry::create("PrologueScene"));
+    }
+
+    // 13.
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::get()->stopAnimation();
+    if (ExLayer* layer = runningMainLayer()) layer->enterBackground();
+    CommonUtils::cmStomBkMusic();
+    eng::Audio::pauseAll();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::get()->startAnimation();
+    if (ExLayer* layer = runningMainLayer()) layer->enterForground();
+    eng::Audio::resumeAll();
+    CommonUtils::cmPlayBkMusic(eng::Store::get()->getString(StoreKeys::kLastPlayBgm, "home"), true);
+}
+
+void AppDelegate::preLoadMusic(int kind) {
+    const char* file = kind == 0 ? "music_se_file.csv" : "music_bgm_file.csv";
+    for (const CsvRow& row : CommonUtils::getCsvData(file)) {
+        if (!row.has("file")) {
+            eng::log("csv %s line %d: no column \"file\", row skipped", file, row.line());
+            continue;
+        }
+        eng::Audio::preload(row.at("file"));
+    }
+}

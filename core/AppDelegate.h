@@ -1,0 +1,28 @@
+// The application object the engine drives: the launch, background and foreground.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+class AppDelegate : public eng::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    // Red, green, blue, alpha 8 bits, depth 24, stencil 8.
+    void initGLContextAttrs() override;
+    // Puts every shared service into its working state and starts the first scene: the home hub,
+    // or the prologue on the first run. Always true.
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Preloads every sound of "music_se_file.csv" (kind 0) or "music_bgm_file.csv" (otherwise),
+    // column "file", in file order.
+    void preLoadMusic(int kind);
+
+    // The resource search directories, in lookup order.
+    static const std::vector<std::string>& searchPaths();
+};

@@ -1,0 +1,55 @@
+// Conventions of the save store: key naming and the caps the writers apply.
+//
+// Every key is "key_" + lower snake case. Values are 32-bit integers, booleans or texts. Every read
+// names its own default; a screen writes a batch of keys and then flushes once; no key is removed.
+// Indexed families append the decimal index to a fixed prefix with nothing in between
+// ("key_chara_lv_pre_" + 0); a family with two indices appends both numbers with no separator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace StoreKeys {
+
+// prefix + n ("key_member_st_key_pre_" + 12 -> "key_member_st_key_pre_12").
+std::string indexed(const std::string& prefix, int n);
+// prefix + a + b, no separator ("key_chara_mslv_div_pre_" + 3 + 1 -> "key_chara_mslv_div_pre_31").
+std::string indexed2(const std::string& prefix, int a, int b);
+// "key_tutorial_" + k + "_no", k = 1 .. 7.
+std::string tutorialKey(int k);
+// Guild-donation keys: base + the kind suffix ("", "_gem1", "_gem2", "_gem3", "_magic_sand" for
+// kinds 0-4); other kinds give the base alone.
+std::string donationKey(const std::string& base, int kind);
+
+// Caps applied by the writers.
+constexpr int32_t kCounterCap = 99999999;     // key_movie_ad, key_rein_cnt, key_drill_cnt, ...
+constexpr int32_t kCurrencyCap = 999999999;   // key_st_crystal, key_st_koryujo_tuka, ...
+constexpr int32_t kBigCounterCap = 2000000000;  // key_getsoul_for_day, key_ruikei_event_pt
+constexpr int32_t kRenshoCap = 999999;        // key_pvp_battle_rensho_cnt
+constexpr int32_t kMegaCap = 999999;          // the high word of an amount
+constexpr int32_t kShopItemCap = 99;          // key_shop_item_cnt_ + row
+constexpr int32_t kShopItemCapKind20 = 10;    // ... for rows of shop kind 20
+
+// v limited to [0, cap] (computed in 64 bits, so a sum that would overflow is capped too).
+int32_t capped(int64_t v, int32_t cap);
+// Reads key (default def), adds delta, writes the result limited to [0, cap], returns it.
+// Does not flush.
+int32_t addCapped(const std::string& key, int64_t delta, int32_t cap, int32_t def = 0);
+
+// Keys the launch reads and writes.
+inline constexpr const char* kBgmFlg = "key_bgm_flg";
+inline constexpr const char* kSeFlg = "key_se_flg";
+inline constexpr const char* kNofFlg = "key_nof_flg";
+inline constexpr const char* kLastDispInterad = "key_last_disp_interad";
+inline constexpr const char* kEventStartDate = "key_event_start_date";
+inline constexpr const char* kEventStartDateDisp = "key_event_start_date_disp";
+inline constexpr const char* kEventEndDate = "key_event_end_date";
+inline constexpr const char* kSavedataExist = "key_savedata_exist";
+inline constexpr const char* kLastLoginBonusDate = "key_last_login_bonus_date";
+inline constexpr const char* kLocalVersion = "key_local_version";
+inline constexpr const char* kLastPlayBgm = "key_last_play_bgm";
+inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
+inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
+inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
+
+}  // namespace StoreKeys

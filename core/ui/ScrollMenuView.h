@@ -1,0 +1,24 @@
+// ScrollMenuView: the scroll view that hosts a ScrollMenu. A finger that moves more than 5 points
+// from where it touched down marks the menu as moving, so the drag presses nothing.
+#pragma once
+
+#include "core/ui/ScrollMenu.h"
+
+class ScrollMenuView : public eng::ScrollView {
+public:
+    // Movement beyond this distance (points) makes a touch a drag.
+    static constexpr float kDragDistance = 5;
+
+    // A view whose container has the menu's size and holds the menu (z 1, name "menu"). The view's
+    // size starts as the menu's; the screen sets its own.
+    static ScrollMenuView* create(ScrollMenu* menu);
+    bool init(ScrollMenu* menu);
+    ScrollMenu* getMenu() const;
+
+    bool onTouchBegan(eng::Touch* t) override;
+    void onTouchMoved(eng::Touch* t) override;
+    void onTouchEnded(eng::Touch* t) override;
+
+private:
+    eng::Vec2 touchStart_;  // in view coordinates
+};

@@ -1,0 +1,309 @@
+// Audio: one front (ids and states) over three backends.
+//
+// Ids start at 1 and only grow, in every backend; -1 means "no sound".
+// - Mixer: SDL2_mixer. Every file is loaded as a chunk (preload or first play) and played on a
+//   channel of its own. A one-shot play is Playing until its channel finishes. A file that cannot
+//   be found or decoded is logged once and play() returns -1; so does a play when the audio device
+//   cannot be opened (the game goes on silently).
+// - Silent (headless runs) and Recording (tests): nothing is heard, but ids and states behave as
+//   in the Mixer backend, except that a one-shot play stays Playing until it is stopped (stop or
+//   stopAll), since there is no sound to finish. A missing file is logged once but play() still
+//   returns an id, so tests and headless runs work without sound files. Recording also keeps
+//   every call in order (recorded()).
+// States: Playing -> Paused by pauseAll, back to Playing by resumeAll; Stopped by stop/stopAll
+// (and by a Mixer channel that finished). An id that was never handed out reads as Error.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "Services.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kChannels = 32;
+constexpr size_t kPruneAt = 512;  // stopped entries beyond this are forgotten (they read as Stopped)
+
+struct Voice {
+    std::string file;
+    bool loop = false;
+    float volume = 1;
+    Audio::State state = Audio::State::Playing;
+    int channel = -1;  // Mixer only
+};
+
+struct AudioState {
+    std::mutex mu;
+    Audio::Backend backend = Audio::Backend::Silent;
+    int nextId = 1;
+    std::unordered_map<int, Voice> voices;
+    std::vector<Audio::Event> events;
+    // Mixer
+    bool mixerTried = false;
+    bool mixerOpen = false;
+    std::unordered_map<std::string, Mix_Chunk*> chunks;  // by full path
+    std::vector<int> channelOwner = std::vector<int>(kChannels, 0);
+};
+
+AudioState& st() {
+    static AudioState* s = new AudioState();  // never destroyed: no teardown order at exit
+    return *s;
+}
+
+float clampVolume(float v) {
+    if (!(v >= 0)) return 0;  // NaN too
+    return std::min(v, 1.0f);
+}
+
+void record(AudioState& s, const std::string& op, const std::string& file = "", int id = -1,
+            bool loop = false, float volume = 1) {
+    if (s.backend != Audio::Backend::Recording) return;
+    Audio::Event e;
+    e.op = op;
+    e.file = file;
+    e.id = id;
+    e.loop = loop;
+    e.volume = volume;
+    s.events.push_back(std::move(e));
+}
+
+// Full path of a sound by name; empty (logged once) when it cannot be found.
+std::string resolve(const std::string& file) {
+    std::string full = file.empty() ? std::string() : Files::get()->fullPathForFilename(file);
+    if (full.empty()) logOnce("audio-missing:" + file, "Audio: sound file not found: %s", file.c_str());
+    return full;
+}
+
+bool openMixer(AudioState& s) {
+    if (s.mixerTried) return s.mixerOpen;
+    s.mixerTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("Audio: no audio device (%s); playing silently", SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        log("Audio: cannot open the mixer (%s); playing silently", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    // SDL_mixer marks a paused channel with the tick count of the pause, so a pause at tick 0
+    // would not hold: let the clock start first.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    Mix_AllocateChannels(kChannels);
+    s.channelOwner.assign(kChannels, 0);
+    s.mixerOpen = true;
+    return true;
+}
+
+Mix_Chunk* chunkFor(AudioState& s, const std::string& file) {
+    std::string full = resolve(file);
+    if (full.empty()) return nullptr;
+    auto it = s.chunks.find(full);
+    if (it != s.chunks.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+    if (!c) {
+        logOnce("audio-bad:" + full, "Audio: cannot decode %s (%s)", full.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    s.chunks[full] = c;
+    return c;
+}
+
+// Brings a Mixer voice's state up to date with its channel.
+void refresh(AudioState& s, int id, Voice& v) {
+    if (s.backend != Audio::Backend::Mixer || v.state == Audio::State::Stopped) return;
+    if (v.channel < 0 || !s.mixerOpen) {
+        v.state = Audio::State::Stopped;
+        return;
+    }
+    if (s.channelOwner[v.channel] != id || !Mix_Playing(v.channel)) {
+        if (s.channelOwner[v.channel] == id) s.channelOwner[v.channel] = 0;
+        v.state = Audio::State::Stopped;
+        return;
+    }
+    v.state = Mix_Paused(v.channel) ? Audio::State::Paused : Audio::State::Playing;
+}
+
+void stopVoice(AudioState& s, int id, Voice& v) {
+    if (s.backend == Audio::Backend::Mixer && s.mixerOpen && v.channel >= 0 &&
+        s.channelOwner[v.channel] == id) {
+        Mix_HaltChannel(v.channel);
+        s.channelOwner[v.channel] = 0;
+    }
+    v.state = Audio::State::Stopped;
+}
+
+void prune(AudioState& s) {
+    if (s.voices.size() < kPruneAt) return;
+    for (auto it = s.voices.begin(); it != s.voices.end();) {
+        refresh(s, it->first, it->second);
+        if (it->second.state == Audio::State::Stopped)
+            it = s.voices.erase(it);
+        else
+            ++it;
+    }
+}
+
+void stopEverything(AudioState& s) {
+    for (auto& [id, v] : s.voices) stopVoice(s, id, v);
+    if (s.mixerOpen) Mix_HaltChannel(-1);
+    s.channelOwner.assign(kChannels, 0);
+}
+
+}  // namespace
+
+void Audio::setBackend(Backend b) {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (b == s.backend) return;
+    stopEverything(s);  // voices of the old backend end; their ids read as Stopped
+    s.backend = b;
+}
+
+Audio::Backend Audio::backend() {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    return s.backend;
+}
+
+void Audio::preload(const std::string& file) {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    record(s, "preload", file);
+    if (s.backend == Backend::Mixer) {
+        if (openMixer(s)) chunkFor(s, file);
+        else resolve(file);
+    } else {
+        resolve(file);
+    }
+}
+
+int Audio::play(const std::string& file, bool loop, float volume) {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    volume = clampVolume(volume);
+    prune(s);
+    Voice v;
+    v.file = file;
+    v.loop = loop;
+    v.volume = volume;
+    if (s.backend == Backend::Mixer) {
+        if (!openMixer(s)) {
+            resolve(file);  // still name a missing file once
+            return -1;
+        }
+        Mix_Chunk* c = chunkFor(s, file);
+        if (!c) return -1;
+        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (ch < 0 || ch >= kChannels) {
+            if (ch >= 0) Mix_HaltChannel(ch);
+            logOnce("audio-channels", "Audio: no free channel (%s)", Mix_GetError());
+            return -1;
+        }
+        Mix_Volume(ch, int(volume * MIX_MAX_VOLUME + 0.5f));
+        v.channel = ch;
+        int id = s.nextId++;
+        s.channelOwner[ch] = id;
+        s.voices[id] = v;
+        return id;
+    }
+    resolve(file);  // logged once when missing; the id is handed out anyway
+    int id = s.nextId++;
+    s.voices[id] = v;
+    record(s, "play", file, id, loop, volume);
+    return id;
+}
+
+void Audio::stop(int id) {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    record(s, "stop", "", id);
+    auto it = s.voices.find(id);
+    if (it != s.voices.end()) stopVoice(s, id, it->second);
+}
+
+void Audio::stopAll() {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    record(s, "stopAll");
+    stopEverything(s);
+}
+
+void Audio::pauseAll() {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    record(s, "pauseAll");
+    if (s.backend == Backend::Mixer && s.mixerOpen) Mix_Pause(-1);
+    for (auto& [id, v] : s.voices) {
+        refresh(s, id, v);
+        if (v.state == State::Playing) v.state = State::Paused;
+    }
+}
+
+void Audio::resumeAll() {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    record(s, "resumeAll");
+    if (s.backend == Backend::Mixer && s.mixerOpen) Mix_Resume(-1);
+    for (auto& [id, v] : s.voices) {
+        if (v.state == State::Paused) v.state = State::Playing;
+        refresh(s, id, v);
+    }
+}
+
+void Audio::setVolume(int id, float vol) {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    vol = clampVolume(vol);
+    record(s, "volume", "", id, false, vol);
+    auto it = s.voices.find(id);
+    if (it == s.voices.end()) return;
+    it->second.volume = vol;
+    refresh(s, id, it->second);
+    if (s.backend == Backend::Mixer && it->second.state != State::Stopped)
+        Mix_Volume(it->second.channel, int(vol * MIX_MAX_VOLUME + 0.5f));
+}
+
+Audio::State Audio::getState(int id) {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (id <= 0 || id >= s.nextId) return State::Error;
+    auto it = s.voices.find(id);
+    if (it == s.voices.end()) return State::Stopped;  // forgotten after it stopped
+    refresh(s, id, it->second);
+    return it->second.state;
+}
+
+const std::vector<Audio::Event>& Audio::recorded() {
+    // Read on the main thread only, like every other audio call that returns a reference.
+    return st().events;
+}
+
+void Audio::clearRecorded() {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.events.clear();
+}
+
+void Audio::shutdown() {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    stopEverything(s);
+    if (s.mixerOpen) {
+        for (auto& [path, c] : s.chunks) Mix_FreeChunk(c);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    s.chunks.clear();
+    s.voices.clear();
+    s.mixerOpen = false;
+    s.mixerTried = false;  // a later play opens the device again
+}
+
+}  // namespace eng

@@ -1,0 +1,414 @@
+// File utilities: search paths, reading, the writable directory, atomic writes and property lists.
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Services.h"
+
+namespace eng {
+
+namespace {
+
+constexpr size_t kMaxPlistBytes = 64u << 20;  // refuse anything larger than any save could be
+constexpr int kMaxPlistDepth = 64;
+
+std::string withSlash(std::string d) {
+    if (!d.empty() && d.back() != '/') d += '/';
+    return d;
+}
+
+bool isRegularFile(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A relative name may not climb out of the directory it is looked up in.
+bool climbsOut(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// mkdir -p; true when the directory exists afterwards.
+bool makeDirs(const std::string& dir) {
+    std::string cur;
+    size_t pos = 0;
+    while (pos < dir.size()) {
+        size_t next = dir.find('/', pos);
+        if (next == std::string::npos) next = dir.size();
+        cur = dir.substr(0, next);
+        if (!cur.empty() && ::mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        pos = next + 1;
+    }
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return withSlash(xdg) + "tervolk/";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return withSlash(home) + ".local/share/tervolk/";
+    return "/tmp/tervolk-" + std::to_string(::getuid()) + "/";
+}
+
+bool readWhole(const std::string& path, std::string& out, size_t limit) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > limit) {
+        ::close(fd);
+        return false;
+    }
+    out.clear();
+    out.reserve(size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, size_t(n));
+        if (out.size() > limit) {
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+// --- plist <-> Value ---
+
+struct FromPlist {
+    std::string file;
+    int skipped = 0;
+    bool tooDeep = false;
+
+    Value convert(plist_t node, int depth) {
+        if (depth > kMaxPlistDepth) {
+            tooDeep = true;
+            return Value();
+        }
+        switch (plist_get_node_type(node)) {
+            case PLIST_BOOLEAN: {
+                uint8_t b = 0;
+                plist_get_bool_val(node, &b);
+                return Value(b != 0);
+            }
+            case PLIST_UINT: {
+                // libplist keeps every integer in 64 bits; negative ones come back two's complement.
+                uint64_t u = 0;
+                plist_get_uint_val(node, &u);
+                return Value(int64_t(u));
+            }
+            case PLIST_REAL: {
+                double d = 0;
+                plist_get_real_val(node, &d);
+                return Value(d);
+            }
+            case PLIST_STRING: {
+                uint64_t len = 0;
+                const char* p = plist_get_string_ptr(node, &len);
+                return Value(std::string(p ? p : "", p ? size_t(len) : 0));
+            }
+            case PLIST_ARRAY: {
+                ValueVector v;
+                uint32_t n = plist_array_get_size(node);
+                v.reserve(n);
+                for (uint32_t k = 0; k < n; ++k) {
+                    Value item = convert(plist_array_get_item(node, k), depth + 1);
+                    if (item.isNull())
+                        ++skipped;
+                    else
+                        v.push_back(std::move(item));
+                }
+                return Value(v);
+            }
+            case PLIST_DICT: {
+                ValueMap m;
+                plist_dict_iter it = nullptr;
+                plist_dict_new_iter(node, &it);
+                for (;;) {
+                    char* key = nullptr;
+                    plist_t val = nullptr;
+                    plist_dict_next_item(node, it, &key, &val);
+                    if (!val) {
+                        std::free(key);
+                        break;
+                    }
+                    Value item = convert(val, depth + 1);
+                    if (key && !item.isNull())
+                        m[key] = std::move(item);
+                    else
+                        ++skipped;
+                    std::free(key);
+                }
+                std::free(it);
+                return Value(m);
+            }
+            default:  // data, date, uid, null: not part of our files
+                return Value();
+        }
+    }
+};
+
+plist_t toPlist(const Value& v, int depth, int& skipped) {
+    if (depth > kMaxPlistDepth) return nullptr;
+    switch (v.getType()) {
+        case Value::Type::Int:
+            return plist_new_uint(uint64_t(*v.intValue()));
+        case Value::Type::Double:
+            return plist_new_real(*v.realValue());
+        case Value::Type::Bool:
+            return plist_new_bool(*v.boolValue() ? 1 : 0);
+        case Value::Type::String:
+            return plist_new_string(v.stringValue()->c_str());
+        case Value::Type::Vector: {
+            plist_t a = plist_new_array();
+            for (const Value& item : *v.vectorValue()) {
+                plist_t p = toPlist(item, depth + 1, skipped);
+                if (p)
+                    plist_array_append_item(a, p);
+                else
+                    ++skipped;
+            }
+            return a;
+        }
+        case Value::Type::Map: {
+            plist_t d = plist_new_dict();
+            for (const auto& [key, item] : *v.mapValue()) {
+                plist_t p = toPlist(item, depth + 1, skipped);
+                if (p)
+                    plist_dict_set_item(d, key.c_str(), p);
+                else
+                    ++skipped;
+            }
+            return d;
+        }
+        case Value::Type::None:
+            break;
+    }
+    return nullptr;
+}
+
+// Reads a plist file into a Value; None (with a log line) when missing, truncated or malformed.
+Value readPlist(const Files& files, const std::string& name) {
+    std::string path = files.fullPathForFilename(name);
+    if (path.empty()) {
+        log("Files: property list %s not found", name.c_str());
+        return Value();
+    }
+    std::string data;
+    if (!readWhole(path, data, kMaxPlistBytes)) {
+        log("Files: cannot read property list %s", path.c_str());
+        return Value();
+    }
+    plist_t root = nullptr;
+    if (!data.empty()) plist_from_memory(data.data(), uint32_t(data.size()), &root);
+    if (!root) {
+        log("Files: property list %s is malformed or truncated (%zu bytes)", path.c_str(), data.size());
+        return Value();
+    }
+    FromPlist conv{path};
+    Value v = conv.convert(root, 0);
+    plist_free(root);
+    if (conv.tooDeep) {
+        log("Files: property list %s nests too deeply", path.c_str());
+        return Value();
+    }
+    if (conv.skipped)
+        log("Files: property list %s: skipped %d entries of unknown type", path.c_str(), conv.skipped);
+    return v;
+}
+
+bool writePlistValue(const Files& files, const Value& root, const std::string& path) {
+    int skipped = 0;
+    plist_t p = toPlist(root, 0, skipped);
+    if (!p) {
+        log("Files: cannot write property list %s: nesting too deep", path.c_str());
+        return false;
+    }
+    if (skipped) log("Files: property list %s: %d empty values left out", path.c_str(), skipped);
+    char* xml = nullptr;
+    uint32_t len = 0;
+    plist_to_xml(p, &xml, &len);
+    plist_free(p);
+    if (!xml) {
+        log("Files: cannot write property list %s: encoding failed", path.c_str());
+        return false;
+    }
+    std::string data(xml, len);
+    plist_to_xml_free(xml);
+    return files.writeFileAtomic(path, data);
+}
+
+}  // namespace
+
+Files* Files::get() {
+    static Files* files = [] {
+        auto* f = new Files();
+#ifdef TERVOLK_ASSETS_DIR
+        f->setAssetsRoot(TERVOLK_ASSETS_DIR);
+#endif
+        return f;
+    }();
+    return files;
+}
+
+void Files::setAssetsRoot(const std::string& dir) {
+    root_ = withSlash(dir);
+}
+
+const std::string& Files::getAssetsRoot() const {
+    return root_;
+}
+
+void Files::setSearchPaths(const std::vector<std::string>& dirs) {
+    paths_ = dirs;
+}
+
+const std::vector<std::string>& Files::getSearchPaths() const {
+    return paths_;
+}
+
+std::string Files::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    if (climbsOut(name)) {
+        logOnce("climbs:" + name, "Files: refusing name %s (leaves its directory)", name.c_str());
+        return "";
+    }
+    for (const std::string& d : paths_) {
+        if (d.empty()) continue;
+        std::string dir = withSlash(d[0] == '/' ? d : root_ + d);
+        std::string p = dir + name;
+        if (isRegularFile(p)) return p;
+    }
+    if (!root_.empty() && isRegularFile(root_ + name)) return root_ + name;
+    return "";
+}
+
+bool Files::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+std::string Files::getStringFromFile(const std::string& name) const {
+    std::string p = fullPathForFilename(name);
+    std::string out;
+    if (p.empty() || !readWhole(p, out, SIZE_MAX / 2)) return "";
+    return out;
+}
+
+std::vector<uint8_t> Files::getDataFromFile(const std::string& name) const {
+    std::string s = getStringFromFile(name);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::string Files::getWritablePath() const {
+    std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
+    if (!makeDirs(dir))
+        logOnce("writable:" + dir, "Files: cannot create %s: %s", dir.c_str(), std::strerror(errno));
+    return dir;
+}
+
+void Files::setWritablePath(const std::string& dir) {
+    writable_ = dir.empty() ? std::string() : withSlash(dir);
+}
+
+ValueMap Files::readPlistMap(const std::string& path) const {
+    Value v = readPlist(*this, path);
+    if (v.isNull()) return {};
+    if (!v.mapValue()) {
+        log("Files: property list %s is not a dictionary", path.c_str());
+        return {};
+    }
+    return *v.mapValue();
+}
+
+ValueVector Files::readPlistVector(const std::string& path) const {
+    Value v = readPlist(*this, path);
+    if (v.isNull()) return {};
+    if (!v.vectorValue()) {
+        log("Files: property list %s is not an array", path.c_str());
+        return {};
+    }
+    return *v.vectorValue();
+}
+
+bool Files::writePlist(const ValueMap& root, const std::string& path) const {
+    return writePlistValue(*this, Value(root), path);
+}
+
+bool Files::writePlist(const ValueVector& root, const std::string& path) const {
+    return writePlistValue(*this, Value(root), path);
+}
+
+// Temporary file beside the target, fsync, rename over the target, fsync the directory: after a
+// crash or a power cut the file is the old one or the new one, never a mix.
+bool Files::writeFileAtomic(const std::string& path, const std::string& data) const {
+    static std::mutex mutex;  // one temporary name per target
+    std::lock_guard<std::mutex> lock(mutex);
+    if (path.empty() || path.back() == '/') {
+        log("Files: cannot write to \"%s\"", path.c_str());
+        return false;
+    }
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string tmp = path + ".tmp";
+    auto fail = [&](const char* what) {
+        log("Files: writing %s failed (%s): %s", path.c_str(), what, std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return fail("create");
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int e = errno;
+            ::close(fd);
+            errno = e;
+            return fail("write");
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return fail("fsync");
+    }
+    if (::close(fd) != 0) return fail("close");
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        log("Files: %s written but its directory cannot be synced: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    // Some file systems cannot sync a directory (EINVAL); there the rename is as durable as it gets.
+    bool ok = ::fsync(dfd) == 0 || errno == EINVAL;
+    if (!ok) log("Files: %s written but its directory sync failed: %s", path.c_str(), std::strerror(errno));
+    ::close(dfd);
+    return ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,597 @@
+// Software rasteriser, headless and window backends, PNG output.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "RenderBackends.h"
+
+namespace eng {
+
+ShowAll ShowAll::compute(float frameW, float frameH, float designW, float designH) {
+    ShowAll m;
+    if (!(frameW > 0) || !(frameH > 0) || !(designW > 0) || !(designH > 0)) return m;
+    m.scale = std::min(frameW / designW, frameH / designH);
+    m.offsetX = (frameW - designW * m.scale) / 2;
+    m.offsetY = (frameH - designH * m.scale) / 2;
+    return m;
+}
+
+namespace {
+
+// x * y / 255, exact for 0..255.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Texel (0xAARRGGBB) times a colour; Tint multiplies rgb, Fade multiplies alpha.
+template <bool Tint, bool Fade>
+inline uint32_t modulate(uint32_t t, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca) {
+    if constexpr (!Tint && !Fade) {
+        return t;
+    } else {
+        uint32_t a = t >> 24;
+        if constexpr (Fade) a = mul255(a, ca);
+        if constexpr (Tint) {
+            uint32_t r = mul255((t >> 16) & 0xff, cr);
+            uint32_t g = mul255((t >> 8) & 0xff, cg);
+            uint32_t b = mul255(t & 0xff, cb);
+            return (a << 24) | (r << 16) | (g << 8) | b;
+        } else {
+            return (a << 24) | (t & 0xffffff);
+        }
+    }
+}
+
+// dst = src * a + dst * (1 - a); alpha = a + dstA * (1 - a).
+inline void blendNormal(uint32_t& d, uint32_t s) {
+    uint32_t a = s >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        d = s;
+        return;
+    }
+    uint32_t ia = 255 - a;
+    uint32_t rb = (s & 0xff00ff) * a + (d & 0xff00ff) * ia + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    uint32_t g = (s & 0xff00) * a + (d & 0xff00) * ia + 0x8000;
+    g = ((g + ((g >> 8) & 0xff00)) >> 8) & 0xff00;
+    uint32_t oa = a + mul255(d >> 24, ia);
+    d = (oa << 24) | rb | g;
+}
+
+// dst = dst + src * a (saturating).
+inline void blendAdd(uint32_t& d, uint32_t s) {
+    uint32_t a = s >> 24;
+    if (a == 0) return;
+    uint32_t r = std::min<uint32_t>(255, ((d >> 16) & 0xff) + mul255((s >> 16) & 0xff, a));
+    uint32_t g = std::min<uint32_t>(255, ((d >> 8) & 0xff) + mul255((s >> 8) & 0xff, a));
+    uint32_t b = std::min<uint32_t>(255, (d & 0xff) + mul255(s & 0xff, a));
+    uint32_t oa = std::min<uint32_t>(255, (d >> 24) + a);
+    d = (oa << 24) | (r << 16) | (g << 8) | b;
+}
+
+template <bool Add>
+inline void blend(uint32_t& d, uint32_t s) {
+    if constexpr (Add) {
+        blendAdd(d, s);
+    } else {
+        blendNormal(d, s);
+    }
+}
+
+inline uint32_t packColor(const Color4B& c) {
+    return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+}
+
+// Floor and ceiling of a / b for b > 0.
+inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t ceilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+// Pixel columns whose centres lie in [a, b) (pixel units): [first, last).
+inline void centreSpan(float a, float b, int& first, int& last) {
+    first = int(std::ceil(a - 0.5f));
+    last = int(std::ceil(b - 0.5f));
+}
+
+// Coordinates beyond this (in pixels) are dropped rather than rasterised.
+constexpr float kMaxCoord = 1.0e6f;
+
+inline bool sane(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoord; }
+
+// Span loops: the inner loops of every fill, instantiated per colour mode and blend.
+template <bool Tint, bool Fade, bool Add>
+void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, const Color4B& c) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t t = row[cols[i]];
+        if (t < 0x01000000u) continue;  // fully transparent texel
+        blend<Add>(dst[i], modulate<Tint, Fade>(t, c.r, c.g, c.b, c.a));
+    }
+}
+
+template <bool Tint, bool Fade, bool Add>
+void spanTexturedUV(uint32_t* dst, const uint32_t* pix, int stride, int n, int64_t u, int64_t v, int64_t du,
+                    int64_t dv, int uLo, int uHi, int vLo, int vHi, const Color4B& c) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        int tx = int(std::clamp<int64_t>(u >> 16, uLo, uHi));
+        int ty = int(std::clamp<int64_t>(v >> 16, vLo, vHi));
+        uint32_t t = pix[size_t(ty) * stride + tx];
+        if (t < 0x01000000u) continue;
+        blend<Add>(dst[i], modulate<Tint, Fade>(t, c.r, c.g, c.b, c.a));
+    }
+}
+
+using SpanFn = void (*)(uint32_t*, const uint32_t*, const int*, int, const Color4B&);
+using SpanUVFn = void (*)(uint32_t*, const uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, int, int,
+                          int, int, const Color4B&);
+
+// Texel coordinate to 16.16 fixed point (bounded, so nothing overflows).
+inline int64_t toFixed(float t) {
+    return std::isfinite(t) ? int64_t(std::clamp(t, -1.0e6f, 1.0e6f) * 65536.0f) : 0;
+}
+
+template <bool Add>
+SpanFn pickSpan(bool tint, bool fade) {
+    if (tint) return fade ? spanTextured<true, true, Add> : spanTextured<true, false, Add>;
+    return fade ? spanTextured<false, true, Add> : spanTextured<false, false, Add>;
+}
+
+template <bool Add>
+SpanUVFn pickSpanUV(bool tint, bool fade) {
+    if (tint) return fade ? spanTexturedUV<true, true, Add> : spanTexturedUV<true, false, Add>;
+    return fade ? spanTexturedUV<false, true, Add> : spanTexturedUV<false, false, Add>;
+}
+
+void spanSolid(uint32_t* dst, int n, uint32_t s, bool add) {
+    if (add) {
+        for (int i = 0; i < n; ++i) blendAdd(dst[i], s);
+    } else if ((s >> 24) == 255) {
+        std::fill(dst, dst + n, s);
+    } else {
+        for (int i = 0; i < n; ++i) blendNormal(dst[i], s);
+    }
+}
+
+// Texel index along one axis for a pixel centre, clamped to [lo, hi].
+inline int texelAt(float t, int size, int lo, int hi) {
+    float f = std::floor(t * float(size));
+    int i = f < float(lo) ? lo : (f > float(hi) ? hi : int(f));
+    return i;
+}
+
+// Texel range [lo, hi] covered by texture coordinates a..b along an axis of the given size.
+inline void texelRange(float a, float b, int size, int& lo, int& hi) {
+    float mn = std::min(a, b), mx = std::max(a, b);
+    lo = std::clamp(int(std::floor(mn * size + 1e-3f)), 0, size - 1);
+    hi = std::clamp(int(std::ceil(mx * size - 1e-3f)) - 1, lo, size - 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+SoftwareRenderer::SoftwareRenderer(int w, int h) { resize(w, h); }
+
+void SoftwareRenderer::resize(int w, int h) {
+    w = std::clamp(w, 0, 8192);
+    h = std::clamp(h, 0, 8192);
+    if (w == w_ && h == h_ && !buf_.empty()) return;
+    w_ = w;
+    h_ = h;
+    buf_.assign(size_t(w_) * h_, 0xff000000u);
+    drawn_ = false;
+    updateMapping();
+}
+
+void SoftwareRenderer::updateMapping() {
+    Size design = Director::get()->getWinSize();
+    if (!(design.width > 0) || !(design.height > 0)) design = Size(640, 1136);
+    designH_ = design.height;
+    map_ = ShowAll::compute(float(w_), float(h_), design.width, design.height);
+    IRect base;
+    centreSpan(map_.offsetX, map_.offsetX + design.width * map_.scale, base.x0, base.x1);
+    centreSpan(map_.offsetY, map_.offsetY + design.height * map_.scale, base.y0, base.y1);
+    base.x0 = std::clamp(base.x0, 0, w_);
+    base.x1 = std::clamp(base.x1, 0, w_);
+    base.y0 = std::clamp(base.y0, 0, h_);
+    base.y1 = std::clamp(base.y1, 0, h_);
+    clips_.assign(1, base);
+}
+
+void SoftwareRenderer::beginFrame(const Color4B& clear) {
+    updateMapping();
+    const IRect& base = clips_.front();
+    uint32_t c = packColor(clear);
+    bool bars = base.x0 > 0 || base.y0 > 0 || base.x1 < w_ || base.y1 < h_;
+    if (bars) std::fill(buf_.begin(), buf_.end(), 0xff000000u);
+    for (int y = base.y0; y < base.y1; ++y) {
+        uint32_t* row = buf_.data() + size_t(y) * w_;
+        std::fill(row + base.x0, row + base.x1, c);
+    }
+    drawn_ = true;
+}
+
+bool SoftwareRenderer::readPixels(int& w, int& h, std::vector<uint32_t>& out) {
+    if (w_ == 0 || h_ == 0) return false;
+    w = w_;
+    h = h_;
+    out = buf_;
+    return true;
+}
+
+void SoftwareRenderer::pushClip(const Rect& r) {
+    IRect top = clips_.empty() ? IRect{0, 0, w_, h_} : clips_.back();
+    IRect c{0, 0, 0, 0};
+    float x0 = map_.offsetX + r.getMinX() * map_.scale;
+    float x1 = map_.offsetX + r.getMaxX() * map_.scale;
+    float y0 = map_.offsetY + (designH_ - r.getMaxY()) * map_.scale;
+    float y1 = map_.offsetY + (designH_ - r.getMinY()) * map_.scale;
+    if (sane(x0) && sane(x1) && sane(y0) && sane(y1) && r.size.width > 0 && r.size.height > 0) {
+        centreSpan(x0, x1, c.x0, c.x1);
+        centreSpan(y0, y1, c.y0, c.y1);
+        c.x0 = std::max(c.x0, top.x0);
+        c.y0 = std::max(c.y0, top.y0);
+        c.x1 = std::min(c.x1, top.x1);
+        c.y1 = std::min(c.y1, top.y1);
+        if (c.empty()) c = IRect{0, 0, 0, 0};
+    }
+    clips_.push_back(c);
+}
+
+void SoftwareRenderer::popClip() {
+    if (clips_.size() > 1) clips_.pop_back();
+}
+
+void SoftwareRenderer::toPixels(const Vertex& in, PV& out) const {
+    out.x = map_.offsetX + in.pos.x * map_.scale;
+    out.y = map_.offsetY + (designH_ - in.pos.y) * map_.scale;
+    out.u = in.u;
+    out.v = in.v;
+    out.c = in.color;
+}
+
+void SoftwareRenderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendMode blend) {
+    if (w_ == 0 || h_ == 0 || !v || count == 0 || clips_.empty() || clips_.back().empty()) return;
+    if (tex && (tex->width() <= 0 || tex->height() <= 0)) return;
+    size_t i = 0;
+    while (i < count) {
+        if (i + 1 < count && tryQuad(tex, v + 3 * i, blend)) {
+            i += 2;
+            continue;
+        }
+        PV p[3];
+        for (int k = 0; k < 3; ++k) toPixels(v[3 * i + k], p[k]);
+        drawTriangle(tex, p, blend);
+        ++i;
+    }
+}
+
+// Two triangles that together form an axis-aligned rectangle whose texture coordinates follow the
+// axes and whose colour is uniform: drawn as one rectangle.
+bool SoftwareRenderer::tryQuad(const Texture* tex, const Vertex* v, BlendMode blend) {
+    PV p[6];
+    for (int k = 0; k < 6; ++k) toPixels(v[k], p[k]);
+    for (int k = 1; k < 6; ++k)
+        if (!(p[k].c == p[0].c)) return false;
+    float xmin = p[0].x, xmax = p[0].x, ymin = p[0].y, ymax = p[0].y;
+    for (int k = 1; k < 6; ++k) {
+        xmin = std::min(xmin, p[k].x);
+        xmax = std::max(xmax, p[k].x);
+        ymin = std::min(ymin, p[k].y);
+        ymax = std::max(ymax, p[k].y);
+    }
+    if (!sane(xmin) || !sane(xmax) || !sane(ymin) || !sane(ymax)) return false;
+    const float eps = 1e-3f;
+    if (xmax - xmin < eps || ymax - ymin < eps) return false;
+    float uL = 0, uR = 0, vT = 0, vB = 0;
+    bool hasL = false, hasR = false, hasT = false, hasB = false;
+    int corners[2] = {0, 0};  // bit mask of corners per triangle: bit (xbit + 2 * ybit)
+    for (int k = 0; k < 6; ++k) {
+        int xb, yb;
+        if (std::fabs(p[k].x - xmin) < eps) {
+            xb = 0;
+            if (hasL && std::fabs(p[k].u - uL) > 1e-6f) return false;
+            uL = p[k].u;
+            hasL = true;
+        } else if (std::fabs(p[k].x - xmax) < eps) {
+            xb = 1;
+            if (hasR && std::fabs(p[k].u - uR) > 1e-6f) return false;
+            uR = p[k].u;
+            hasR = true;
+        } else {
+            return false;
+        }
+        if (std::fabs(p[k].y - ymin) < eps) {
+            yb = 0;
+            if (hasT && std::fabs(p[k].v - vT) > 1e-6f) return false;
+            vT = p[k].v;
+            hasT = true;
+        } else if (std::fabs(p[k].y - ymax) < eps) {
+            yb = 1;
+            if (hasB && std::fabs(p[k].v - vB) > 1e-6f) return false;
+            vB = p[k].v;
+            hasB = true;
+        } else {
+            return false;
+        }
+        corners[k / 3] |= 1 << (xb + 2 * yb);
+    }
+    // Each triangle uses three distinct corners, and the corners they leave out are opposite.
+    auto missing = [](int m) {
+        if (__builtin_popcount(unsigned(m)) != 3) return -1;
+        return __builtin_ctz(unsigned(~m & 0xf));
+    };
+    int ma = missing(corners[0]), mb = missing(corners[1]);
+    if (ma < 0 || mb < 0 || (ma ^ mb) != 3) return false;
+    fillRect(tex, xmin, ymin, xmax, ymax, uL, uR, vT, vB, p[0].c, blend);
+    return true;
+}
+
+void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1, float y1, float uL, float uR,
+                                float vT, float vB, Color4B c, BlendMode blend) {
+    if (c.a == 0) return;
+    const IRect& clip = clips_.back();
+    int px0, px1, py0, py1;
+    centreSpan(x0, x1, px0, px1);
+    centreSpan(y0, y1, py0, py1);
+    int cx0 = std::max(px0, clip.x0), cx1 = std::min(px1, clip.x1);
+    int cy0 = std::max(py0, clip.y0), cy1 = std::min(py1, clip.y1);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    int n = cx1 - cx0;
+    bool add = blend == BlendMode::Additive;
+    if (!tex) {
+        uint32_t s = packColor(c);
+        for (int y = cy0; y < cy1; ++y) spanSolid(buf_.data() + size_t(y) * w_ + cx0, n, s, add);
+        return;
+    }
+    const int tw = tex->width(), th = tex->height();
+    int uLo, uHi, vLo, vHi;
+    texelRange(uL, uR, tw, uLo, uHi);
+    texelRange(vT, vB, th, vLo, vHi);
+    // Texel column of every pixel column (the same for every row).
+    cols_.resize(size_t(n));
+    const float du = (uR - uL) / (x1 - x0);
+    for (int i = 0; i < n; ++i) {
+        float xc = float(cx0 + i) + 0.5f;
+        cols_[size_t(i)] = texelAt(uL + (xc - x0) * du, tw, uLo, uHi);
+    }
+    const float dv = (vB - vT) / (y1 - y0);
+    bool tint = (c.r & c.g & c.b) != 255;
+    bool fade = c.a != 255;
+    SpanFn fn = add ? pickSpan<true>(tint, fade) : pickSpan<false>(tint, fade);
+    const uint32_t* pix = tex->pixels();
+    for (int y = cy0; y < cy1; ++y) {
+        float yc = float(y) + 0.5f;
+        int ty = texelAt(vT + (yc - y0) * dv, th, vLo, vHi);
+        fn(buf_.data() + size_t(y) * w_ + cx0, pix + size_t(ty) * tw, cols_.data(), n, c);
+    }
+}
+
+// General triangle: integer edge functions in 1/16 pixel, one span per row, texture coordinates
+// stepped in 16.16 fixed point. Pixel centres exactly on an edge belong to left and top edges
+// only, so triangles that share an edge never draw a pixel twice.
+void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode blend) {
+    for (int k = 0; k < 3; ++k)
+        if (!sane(in[k].x) || !sane(in[k].y) || !std::isfinite(in[k].u) || !std::isfinite(in[k].v)) return;
+    const PV* p[3] = {&in[0], &in[1], &in[2]};
+    int64_t X[3], Y[3];
+    for (int k = 0; k < 3; ++k) {
+        X[k] = std::llround(p[k]->x * 16.0f);
+        Y[k] = std::llround(p[k]->y * 16.0f);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(p[1], p[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+    }
+    // Edge k from vertex k to k+1: E(P) = A*Px + B*Py + C >= 0 inside.
+    int64_t A[3], B[3], C[3];
+    for (int k = 0; k < 3; ++k) {
+        int j = (k + 1) % 3;
+        A[k] = -(Y[j] - Y[k]);
+        B[k] = X[j] - X[k];
+        C[k] = -(B[k] * Y[k]) - A[k] * X[k];
+        bool inclusive = A[k] > 0 || (A[k] == 0 && B[k] > 0);
+        if (!inclusive) C[k] -= 1;
+    }
+    const IRect& clip = clips_.back();
+    int64_t ymn = std::min({Y[0], Y[1], Y[2]}), ymx = std::max({Y[0], Y[1], Y[2]});
+    int64_t xmn = std::min({X[0], X[1], X[2]}), xmx = std::max({X[0], X[1], X[2]});
+    int yStart = int(std::max<int64_t>(clip.y0, ceilDiv(ymn - 8, 16)));
+    int yEnd = int(std::min<int64_t>(clip.y1 - 1, floorDiv(ymx - 8, 16)));
+    int xClip0 = int(std::max<int64_t>(clip.x0, ceilDiv(xmn - 8, 16)));
+    int xClip1 = int(std::min<int64_t>(clip.x1 - 1, floorDiv(xmx - 8, 16)));
+    if (yStart > yEnd || xClip0 > xClip1) return;
+
+    // Attribute planes in pixel space.
+    const float x0 = p[0]->x, y0 = p[0]->y;
+    const float ex1 = p[1]->x - x0, ey1 = p[1]->y - y0, ex2 = p[2]->x - x0, ey2 = p[2]->y - y0;
+    const float den = ex1 * ey2 - ex2 * ey1;
+    if (den == 0 || !std::isfinite(den)) return;
+    auto plane = [&](float a0, float a1, float a2, float& ddx, float& ddy) {
+        ddx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) / den;
+        ddy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) / den;
+    };
+    bool uniform = p[0]->c == p[1]->c && p[0]->c == p[2]->c;
+    bool add = blend == BlendMode::Additive;
+
+    float dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
+    int uLo = 0, uHi = 0, vLo = 0, vHi = 0, tw = 0, th = 0;
+    if (tex) {
+        tw = tex->width();
+        th = tex->height();
+        plane(p[0]->u * tw, p[1]->u * tw, p[2]->u * tw, dudx, dudy);
+        plane(p[0]->v * th, p[1]->v * th, p[2]->v * th, dvdx, dvdy);
+        float umn = std::min({p[0]->u, p[1]->u, p[2]->u}), umx = std::max({p[0]->u, p[1]->u, p[2]->u});
+        float vmn = std::min({p[0]->v, p[1]->v, p[2]->v}), vmx = std::max({p[0]->v, p[1]->v, p[2]->v});
+        texelRange(umn, umx, tw, uLo, uHi);
+        texelRange(vmn, vmx, th, vLo, vHi);
+    }
+    float cd[4][2] = {};
+    if (!uniform) {
+        plane(p[0]->c.r, p[1]->c.r, p[2]->c.r, cd[0][0], cd[0][1]);
+        plane(p[0]->c.g, p[1]->c.g, p[2]->c.g, cd[1][0], cd[1][1]);
+        plane(p[0]->c.b, p[1]->c.b, p[2]->c.b, cd[2][0], cd[2][1]);
+        plane(p[0]->c.a, p[1]->c.a, p[2]->c.a, cd[3][0], cd[3][1]);
+    }
+    const Color4B c = p[0]->c;
+    if (uniform && c.a == 0) return;
+    bool tint = (c.r & c.g & c.b) != 255;
+    bool fade = c.a != 255;
+    SpanUVFn fnUV = add ? pickSpanUV<true>(tint, fade) : pickSpanUV<false>(tint, fade);
+    const uint32_t solid = packColor(c);
+
+    for (int y = yStart; y <= yEnd; ++y) {
+        const int64_t py = int64_t(y) * 16 + 8;
+        int64_t lo = xClip0, hi = xClip1;
+        bool emptyRow = false;
+        for (int k = 0; k < 3; ++k) {
+            int64_t kk = B[k] * py + C[k];
+            if (A[k] > 0) {
+                int64_t m = ceilDiv(-kk, A[k]);
+                lo = std::max(lo, ceilDiv(m - 8, 16));
+            } else if (A[k] < 0) {
+                int64_t m = floorDiv(kk, -A[k]);
+                hi = std::min(hi, floorDiv(m - 8, 16));
+            } else if (kk < 0) {
+                emptyRow = true;
+            }
+        }
+        if (emptyRow || lo > hi) continue;
+        const int xs = int(lo), n = int(hi - lo + 1);
+        uint32_t* dst = buf_.data() + size_t(y) * w_ + xs;
+        const float fx = float(xs) + 0.5f - x0, fy = float(y) + 0.5f - y0;
+        if (uniform) {
+            if (!tex) {
+                spanSolid(dst, n, solid, add);
+                continue;
+            }
+            float u = p[0]->u * tw + dudx * fx + dudy * fy;
+            float v = p[0]->v * th + dvdx * fx + dvdy * fy;
+            fnUV(dst, tex->pixels(), tw, n, toFixed(u), toFixed(v), toFixed(dudx), toFixed(dvdx), uLo, uHi, vLo,
+                 vHi, c);
+            continue;
+        }
+        // Colours vary across the triangle (rare): interpolate per pixel.
+        float base[4] = {float(p[0]->c.r), float(p[0]->c.g), float(p[0]->c.b), float(p[0]->c.a)};
+        for (int i = 0; i < n; ++i) {
+            float ox = fx + float(i);
+            Color4B pc;
+            uint8_t* ch[4] = {&pc.r, &pc.g, &pc.b, &pc.a};
+            for (int q = 0; q < 4; ++q)
+                *ch[q] = uint8_t(std::clamp(base[q] + cd[q][0] * ox + cd[q][1] * fy + 0.5f, 0.0f, 255.0f));
+            uint32_t s;
+            if (tex) {
+                float u = p[0]->u * tw + dudx * ox + dudy * fy;
+                float v = p[0]->v * th + dvdx * ox + dvdy * fy;
+                int tx = std::clamp(int(std::floor(u)), uLo, uHi);
+                int ty = std::clamp(int(std::floor(v)), vLo, vHi);
+                uint32_t t = tex->pixelAt(tx, ty);
+                if (t < 0x01000000u) continue;
+                s = modulate<true, true>(t, pc.r, pc.g, pc.b, pc.a);
+            } else {
+                s = packColor(pc);
+            }
+            if (add) {
+                blendAdd(dst[i], s);
+            } else {
+                blendNormal(dst[i], s);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+class HeadlessRenderer : public Renderer {
+public:
+    void beginFrame(const Color4B&) override {}
+    void endFrame() override {}
+    void drawTriangles(const Texture*, const Vertex*, size_t, BlendMode) override {}
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    bool isHeadless() const override { return true; }
+};
+
+// Rasterises in software, then shows the frame in the window through one streaming texture. The
+// logical size keeps the design aspect (letter-boxed) and maps mouse events to frame pixels.
+class WindowRenderer : public SoftwareRenderer {
+public:
+    WindowRenderer(SDL_Renderer* r, int w, int h) : SoftwareRenderer(w, h), sdl_(r) {}
+    ~WindowRenderer() override {
+        if (tex_) SDL_DestroyTexture(tex_);
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+    }
+    void endFrame() override {
+        if (width() == 0 || height() == 0) return;
+        if (!tex_ || texW_ != width() || texH_ != height()) {
+            if (tex_) SDL_DestroyTexture(tex_);
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            tex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width(),
+                                     height());
+            if (!tex_) {
+                logOnce("window-texture", "window: cannot make the frame texture: %s", SDL_GetError());
+                return;
+            }
+            texW_ = width();
+            texH_ = height();
+            SDL_RenderSetLogicalSize(sdl_, texW_, texH_);
+        }
+        SDL_UpdateTexture(tex_, nullptr, data(), width() * 4);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        SDL_RenderCopy(sdl_, tex_, nullptr, nullptr);
+        SDL_RenderPresent(sdl_);
+    }
+
+private:
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Texture* tex_ = nullptr;
+    int texW_ = 0, texH_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeHeadlessRenderer() { return std::make_unique<HeadlessRenderer>(); }
+
+std::unique_ptr<SoftwareRenderer> makeWindowRenderer(SDL_Window* window, int w, int h) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        log("window: cannot make a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(r, w, h);
+    return std::make_unique<WindowRenderer>(r, w, h);
+}
+
+// ---------------------------------------------------------------------------------------------
+bool writePng(const std::string& path, int w, int h, const std::vector<uint32_t>& pixels) {
+    if (w <= 0 || h <= 0 || pixels.size() < size_t(w) * size_t(h)) {
+        log("writePng: no pixels for %s", path.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        log("writePng: %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        log("writePng: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

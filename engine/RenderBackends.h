@@ -1,0 +1,71 @@
+// The engine's drawing backends (internal to the engine): the software rasteriser that the
+// off-screen surface and the window share, and the headless backend that draws nothing.
+#pragma once
+
+#include <memory>
+
+#include "Director.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+// Show-all mapping of the design area into a frame: scale and offset of the design area's top
+// left corner, in frame pixels.
+struct ShowAll {
+    float scale = 1, offsetX = 0, offsetY = 0;
+    static ShowAll compute(float frameW, float frameH, float designW, float designH);
+};
+
+// Rasterises textured, colour-modulated triangles (straight alpha, nearest texels) into an
+// ARGB buffer of the frame size. Design space is mapped into the buffer with show-all; the bars
+// outside the design area stay black.
+class SoftwareRenderer : public Renderer {
+public:
+    SoftwareRenderer(int w, int h);
+    void resize(int w, int h);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    const uint32_t* data() const { return buf_.data(); }
+
+    void beginFrame(const Color4B& clear) override;
+    void endFrame() override {}
+    void drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendMode blend) override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+    bool readPixels(int& w, int& h, std::vector<uint32_t>& out) override;
+
+    struct IRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, x1/y1 exclusive
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+
+private:
+    struct PV {
+        float x, y, u, v;
+        Color4B c;
+    };
+    void toPixels(const Vertex& in, PV& out) const;
+    bool tryQuad(const Texture* tex, const Vertex* v, BlendMode blend);
+    void fillRect(const Texture* tex, float x0, float y0, float x1, float y1, float uL, float uR, float vT,
+                  float vB, Color4B c, BlendMode blend);
+    void drawTriangle(const Texture* tex, const PV* p, BlendMode blend);
+    void updateMapping();
+
+    int w_ = 0, h_ = 0;
+    std::vector<uint32_t> buf_;
+    std::vector<IRect> clips_;
+    ShowAll map_;
+    float designH_ = 1136;
+    std::vector<int> cols_;  // scratch: texel column per pixel column of a quad
+    bool drawn_ = false;     // a frame has been drawn since the last resize
+};
+
+// A renderer that draws nothing (headless runs and tests).
+std::unique_ptr<Renderer> makeHeadlessRenderer();
+
+// The software rasteriser whose frames are shown in an SDL window, letter-boxed; null (and a log
+// line) when SDL cannot make a renderer for the window.
+std::unique_ptr<SoftwareRenderer> makeWindowRenderer(SDL_Window* window, int w, int h);
+
+}  // namespace eng

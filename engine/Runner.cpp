@@ -1,0 +1,365 @@
+// The desktop runner: flags, launch, the frame loop (window or headless), command scripts.
+#include <SDL.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Director.h"
+#include "Services.h"
+
+namespace eng {
+
+namespace {
+
+void usage() {
+    log("usage: tervolk [options]");
+    log("  --headless            no display; draws off-screen (needs --frames or --script)");
+    log("  --frames N            run N frames, then stop");
+    log("  --screenshot FILE     write the last frame as PNG");
+    log("  --data-dir DIR        writable directory (default $XDG_DATA_HOME/tervolk)");
+    log("  --assets DIR          package directory (default %s)", TERVOLK_ASSETS_DIR);
+    log("  --lang xx             device language (ja, en, ...)");
+    log("  --set KEY=VALUE       store a key before launch (integer, true/false, or text)");
+    log("  --script FILE         play a command file: wait N, tap X Y, drag X1 Y1 X2 Y2 N,");
+    log("                        screenshot FILE, background, foreground, clock +S, quit");
+}
+
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno || !end || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (!end || *end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// --- command scripts ---
+struct Command {
+    enum class Op { Wait, Tap, Drag, Screenshot, Background, Foreground, Clock, Quit } op;
+    int line = 0;
+    long long n = 0;          // frames (wait, drag) or seconds (clock)
+    Vec2 a, b;                // points (tap, drag)
+    std::string file;         // screenshot
+};
+
+bool loadScript(const std::string& path, std::vector<Command>& out) {
+    std::ifstream in(path);
+    if (!in) {
+        log("script %s: cannot be read", path.c_str());
+        return false;
+    }
+    std::string line;
+    int no = 0;
+    while (std::getline(in, line)) {
+        ++no;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream ss(line);
+        std::vector<std::string> w;
+        for (std::string t; ss >> t;) w.push_back(t);
+        if (w.empty() || w[0][0] == '#') continue;
+        Command c{};
+        c.line = no;
+        const std::string& op = w[0];
+        auto bad = [&](const char* what) {
+            log("script %s:%d: %s: \"%s\"", path.c_str(), no, what, line.c_str());
+            return false;
+        };
+        auto args = [&](size_t n) { return w.size() == n + 1; };
+        float f[4];
+        if (op == "wait") {
+            if (!args(1) || !parseInt(w[1], 0, 100000000, c.n)) return bad("wait needs a frame count");
+            c.op = Command::Op::Wait;
+        } else if (op == "tap") {
+            if (!args(2) || !parseFloat(w[1], f[0]) || !parseFloat(w[2], f[1])) return bad("tap needs X Y");
+            c.op = Command::Op::Tap;
+            c.a = Vec2(f[0], f[1]);
+        } else if (op == "drag") {
+            if (!args(5) || !parseFloat(w[1], f[0]) || !parseFloat(w[2], f[1]) || !parseFloat(w[3], f[2]) ||
+                !parseFloat(w[4], f[3]) || !parseInt(w[5], 0, 100000, c.n))
+                return bad("drag needs X1 Y1 X2 Y2 N");
+            c.op = Command::Op::Drag;
+            c.a = Vec2(f[0], f[1]);
+            c.b = Vec2(f[2], f[3]);
+        } else if (op == "screenshot") {
+            if (!args(1)) return bad("screenshot needs a file name");
+            c.op = Command::Op::Screenshot;
+            c.file = w[1];
+        } else if (op == "background" || op == "foreground" || op == "quit") {
+            if (!args(0)) return bad("takes no arguments");
+            c.op = op == "background" ? Command::Op::Background
+                   : op == "foreground" ? Command::Op::Foreground
+                                        : Command::Op::Quit;
+        } else if (op == "clock") {
+            std::string s = args(1) ? w[1] : "";
+            if (!s.empty() && s[0] == '+') s.erase(0, 1);
+            if (!args(1) || !parseInt(s, -(1LL << 40), 1LL << 40, c.n)) return bad("clock needs +SECONDS");
+            c.op = Command::Op::Clock;
+        } else {
+            return bad("unknown command");
+        }
+        out.push_back(c);
+    }
+    return true;
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/tervolk";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/tervolk";
+    return "tervolk-data";
+}
+
+bool screenshot(const std::string& file, bool anyFrame) {
+    Director* d = Director::get();
+    View* v = d->getView();
+    if (!v || !v->renderer()) {
+        log("screenshot %s: no view", file.c_str());
+        return false;
+    }
+    if (!anyFrame) d->drawScene();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    if (!v->renderer()->readPixels(w, h, px)) {
+        log("screenshot %s: this view draws nothing", file.c_str());
+        return false;
+    }
+    if (!writePng(file, w, h, px)) return false;
+    log("screenshot %s (%d x %d)", file.c_str(), w, h);
+    return true;
+}
+
+// Typed store value of --set: integers and true/false keep their type, the rest is text.
+void applySetting(const std::string& key, const std::string& value) {
+    Store* s = Store::get();
+    long long n;
+    if (parseInt(value, INT32_MIN, INT32_MAX, n)) {
+        s->setInt(key, int(n));
+    } else if (value == "true" || value == "false") {
+        s->setBool(key, value == "true");
+    } else {
+        s->setString(key, value);
+    }
+}
+
+}  // namespace
+
+RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
+    RunOptions o;
+    ok = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                log("%s needs a value", a.c_str());
+                ok = false;
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (value(v) && !parseInt(v, 0, 100000000, n)) {
+                log("--frames: not a frame count: %s", v.c_str());
+                ok = false;
+            }
+            o.frames = int(n);
+        } else if (a == "--screenshot") {
+            value(o.screenshot);
+        } else if (a == "--data-dir") {
+            value(o.dataDir);
+        } else if (a == "--assets") {
+            value(o.assetsDir);
+        } else if (a == "--script") {
+            value(o.script);
+        } else if (a == "--lang") {
+            if (value(v)) {
+                if (v.empty() || v.size() > 8) {
+                    log("--lang: bad language: %s", v.c_str());
+                    ok = false;
+                }
+                o.language = v;
+            }
+        } else if (a == "--set") {
+            if (value(v)) {
+                size_t eq = v.find('=');
+                if (eq == std::string::npos || eq == 0) {
+                    log("--set: expected KEY=VALUE, got %s", v.c_str());
+                    ok = false;
+                } else {
+                    o.settings[v.substr(0, eq)] = v.substr(eq + 1);
+                }
+            }
+        } else {
+            if (a != "--help" && a != "-h") log("unknown option: %s", a.c_str());
+            ok = false;
+        }
+        if (!ok) break;
+    }
+    if (ok && o.headless && o.frames < 0 && o.script.empty()) {
+        log("--headless needs --frames N or --script FILE");
+        ok = false;
+    }
+    if (!ok) usage();
+    return o;
+}
+
+int run(Application& app, const RunOptions& opts) {
+    // Paths and device settings come first: the launch reads them.
+    std::string data = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    if (!std::filesystem::is_directory(data)) {
+        log("data directory %s cannot be made: %s", data.c_str(), ec.message().c_str());
+        return 1;
+    }
+    Files::get()->setWritablePath(data);
+    std::string assets = opts.assetsDir.empty() ? std::string(TERVOLK_ASSETS_DIR) : opts.assetsDir;
+    if (!std::filesystem::is_directory(assets)) log("assets directory %s not found", assets.c_str());
+    Files::get()->setAssetsRoot(assets);
+    if (!opts.language.empty()) Device::setLanguage(opts.language);
+
+    std::vector<Command> script;
+    if (!opts.script.empty() && !loadScript(opts.script, script)) return 2;
+    const bool hasScript = !opts.script.empty();
+
+    if (!opts.settings.empty()) {
+        for (const auto& [k, v] : opts.settings) applySetting(k, v);
+        Store::get()->flush();
+    }
+
+    View::setDefaultKind(opts.headless ? ViewKind::Offscreen : ViewKind::Window);
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) {
+        log("the application did not start");
+        return 1;
+    }
+    Director* d = Director::get();
+    if (!d->getView()) d->setView(View::create("Tervolk"));
+    View* view = d->getView();
+    if (!opts.headless && view->kind() != ViewKind::Window) {
+        log("no window could be opened (run with --headless for no display)");
+        return 1;
+    }
+    const bool window = view->kind() == ViewKind::Window;
+
+    int exitCode = 0;
+    long long frame = 0;
+    size_t pc = 0;
+    long long waitLeft = 0;
+    // A drag in progress: frames done of n.
+    bool dragging = false;
+    long long dragDone = 0, dragN = 0;
+    Vec2 dragFrom, dragTo;
+    bool quit = false;
+    auto next = std::chrono::steady_clock::now();
+
+    while (!quit) {
+        if (window && !view->pollEvents()) break;
+        // Run script commands until one needs frames to pass.
+        while (!quit && hasScript && waitLeft == 0 && !dragging && pc < script.size()) {
+            const Command& c = script[pc++];
+            switch (c.op) {
+                case Command::Op::Wait:
+                    waitLeft = c.n;
+                    break;
+                case Command::Op::Tap:
+                    d->injectTap(c.a);
+                    break;
+                case Command::Op::Drag:
+                    d->injectTouchBegan(c.a);
+                    if (c.n == 0) {
+                        d->injectTouchMoved(c.b);
+                        d->injectTouchEnded(c.b);
+                    } else {
+                        dragging = true;
+                        dragDone = 0;
+                        dragN = c.n;
+                        dragFrom = c.a;
+                        dragTo = c.b;
+                    }
+                    break;
+                case Command::Op::Screenshot:
+                    if (!screenshot(c.file, frame > 0)) {
+                        log("script %s:%d: screenshot failed", opts.script.c_str(), c.line);
+                        exitCode = 1;
+                        quit = true;
+                    }
+                    break;
+                case Command::Op::Background:
+                    app.applicationDidEnterBackground();
+                    break;
+                case Command::Op::Foreground:
+                    app.applicationWillEnterForeground();
+                    break;
+                case Command::Op::Clock:
+                    Clock::advance(c.n);
+                    break;
+                case Command::Op::Quit:
+                    quit = true;
+                    break;
+            }
+        }
+        if (quit) break;
+        const bool scriptDone = pc >= script.size() && waitLeft == 0 && !dragging;
+        if (opts.frames >= 0 && frame >= opts.frames) {
+            if (hasScript && !scriptDone) log("script %s stopped after %d frames", opts.script.c_str(), opts.frames);
+            break;
+        }
+        if (opts.headless && hasScript && scriptDone && opts.frames < 0) break;
+
+        if (dragging) {
+            ++dragDone;
+            float t = float(dragDone) / float(dragN);
+            d->injectTouchMoved(dragFrom + (dragTo - dragFrom) * t);
+        }
+        d->stepFrame();
+        ++frame;
+        if (waitLeft > 0) --waitLeft;
+        if (dragging && dragDone >= dragN) {
+            dragging = false;
+            d->injectTouchEnded(dragTo);
+        }
+        if (d->isEnding()) break;
+
+        if (window) {
+            // Pace the window at the animation interval.
+            auto step = std::chrono::duration<double>(std::max(0.001, d->getAnimationInterval()));
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
+            auto now = std::chrono::steady_clock::now();
+            if (next > now) {
+                std::this_thread::sleep_until(next);
+            } else if (now - next > std::chrono::milliseconds(250)) {
+                next = now;
+            }
+        }
+    }
+
+    if (exitCode == 0 && !opts.screenshot.empty() && !screenshot(opts.screenshot, frame > 0)) exitCode = 1;
+    d->reset();
+    if (window) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return exitCode;
+}
+
+}  // namespace eng

@@ -1,0 +1,320 @@
+// Key-value store on SQLite.
+//
+// One table, kv(key, type, value). Every value lives in memory from open() on, so reads never touch
+// the database; set*() marks the key dirty and flush() writes the dirty keys in one transaction.
+//
+// Durability: journal_mode=WAL with synchronous=FULL. A commit appends the batch to the WAL and
+// fsyncs the WAL before COMMIT returns (and SQLite fsyncs the directory when the WAL is created), so a
+// flushed batch is on disk and survives a power cut; a batch cut off half way fails its checksum
+// and is ignored on recovery, so it vanishes whole. Checkpoints fsync the database before the WAL is
+// reused. (WAL with synchronous=NORMAL would lose the last batches on a power cut; DELETE+FULL is as
+// safe but needs several fsyncs per flush.)
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "Services.h"
+
+namespace eng {
+
+namespace {
+
+enum class Kind : int { Int = 0, Bool = 1, Text = 2 };
+
+struct Entry {
+    Kind kind = Kind::Int;
+    int32_t i = 0;  // Int and Bool
+    std::string s;  // Text
+    bool dirty = false;
+    bool fresh = false;  // made by a write, not yet given a value
+};
+
+bool fileExists(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Errors that mean the file itself is damaged or is not our database (as opposed to a locked,
+// unreadable or full disk, where moving the file aside would lose a good save).
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
+}
+
+// The log takes one line per call; quick_check may answer with several.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (s.size() > 300) s = s.substr(0, 300) + "...";
+    return s;
+}
+
+}  // namespace
+
+struct Store::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, Entry> values;
+    std::vector<std::string> dirty;  // keys in the order they were first changed since the last flush
+
+    bool openCalled = false;
+
+    ~Impl() { closeDb(); }
+
+    // The entry a write goes to (a fresh one is marked so that the write never counts as a no-op).
+    Entry& slot(const std::string& key) {
+        auto [it, inserted] = values.try_emplace(key);
+        it->second.fresh = inserted;
+        return it->second;
+    }
+
+    void markDirty(const std::string& key, Entry& e) {
+        e.fresh = false;
+        if (!e.dirty) {
+            e.dirty = true;
+            dirty.push_back(key);
+        }
+    }
+
+    void closeDb() {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Runs SQL without results; returns the SQLite code.
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    const char* err() const { return db ? sqlite3_errmsg(db) : "no database"; }
+
+    // Opens the file and loads every row. rc receives the failing SQLite code.
+    bool tryOpen(int& rc, std::string& why) {
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = std::string("open: ") + err();
+            return false;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        // quick_check reads every page: a damaged file is found now, not in the middle of a game.
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                const char* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                if (!r || std::strcmp(r, "ok") != 0) {
+                    why = std::string("quick_check: ") + (r ? r : "?");
+                    sqlite3_finalize(st);
+                    rc = SQLITE_CORRUPT;
+                    return false;
+                }
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            why = std::string("quick_check: ") + err();
+            return false;
+        }
+        if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK ||
+            (rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK ||
+            (rc = exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                       "value) WITHOUT ROWID")) != SQLITE_OK) {
+            why = std::string("setup: ") + err();
+            return false;
+        }
+        rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            why = std::string("load: ") + err();
+            return false;
+        }
+        int skipped = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            int kind = sqlite3_column_int(st, 1);
+            int vt = sqlite3_column_type(st, 2);
+            if (!k) {
+                ++skipped;
+                continue;
+            }
+            Entry e;
+            if ((kind == int(Kind::Int) || kind == int(Kind::Bool)) && vt == SQLITE_INTEGER) {
+                sqlite3_int64 v = sqlite3_column_int64(st, 2);
+                if (v < INT32_MIN || v > INT32_MAX || (kind == int(Kind::Bool) && v != 0 && v != 1)) {
+                    ++skipped;
+                    continue;
+                }
+                e.kind = Kind(kind);
+                e.i = int32_t(v);
+            } else if (kind == int(Kind::Text) && vt == SQLITE_TEXT) {
+                e.kind = Kind::Text;
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                e.s.assign(t ? t : "", size_t(sqlite3_column_bytes(st, 2)));
+            } else {
+                ++skipped;
+                continue;
+            }
+            values.emplace(k, std::move(e));
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            why = std::string("load: ") + err();
+            values.clear();
+            return false;
+        }
+        if (skipped) log("Store: %s: skipped %d malformed rows", path.c_str(), skipped);
+        rc = SQLITE_OK;
+        return true;
+    }
+
+    // Moves the damaged database (and its WAL or journal) aside so that nothing of it is lost.
+    void setAside() {
+        std::string base = path + ".corrupt-" + std::to_string(Clock::now());
+        std::string aside = base;
+        for (int n = 1; fileExists(aside); ++n) aside = base + "-" + std::to_string(n);
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            log("Store: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+            return;
+        }
+        // A stale WAL or hot journal next to a fresh database would be replayed into it.
+        for (const char* ext : {"-wal", "-journal"}) {
+            if (fileExists(path + ext)) ::rename((path + ext).c_str(), (aside + ext).c_str());
+        }
+        ::unlink((path + "-shm").c_str());
+        log("Store: damaged database moved to %s; starting empty", aside.c_str());
+    }
+};
+
+Store* Store::get() {
+    static Store store;
+    if (!store.impl_ || !store.impl_->openCalled) store.open(Files::get()->getWritablePath() + "store.db");
+    return &store;
+}
+
+bool Store::open(const std::string& path) {
+    close();
+    impl_ = std::make_shared<Impl>();
+    impl_->path = path;
+    impl_->openCalled = true;
+    int rc = SQLITE_OK;
+    std::string why;
+    if (impl_->tryOpen(rc, why)) return true;
+    impl_->closeDb();
+    impl_->values.clear();
+    if (!isDamage(rc) || !fileExists(path)) {
+        log("Store: cannot open %s (%s); changes will not be saved", path.c_str(), oneLine(why).c_str());
+        return false;
+    }
+    log("Store: %s is damaged (%s)", path.c_str(), oneLine(why).c_str());
+    impl_->setAside();
+    if (impl_->tryOpen(rc, why)) return true;
+    impl_->closeDb();
+    impl_->values.clear();
+    log("Store: cannot open %s after setting it aside (%s)", path.c_str(), oneLine(why).c_str());
+    return false;
+}
+
+void Store::close() {
+    if (!impl_) return;
+    if (!impl_->dirty.empty()) log("Store: closing with %zu unsaved keys", impl_->dirty.size());
+    std::string p = impl_->path;
+    impl_ = std::make_shared<Impl>();
+    impl_->path = p;
+}
+
+int Store::getInt(const std::string& key, int def) const {
+    if (!impl_) return def;
+    auto it = impl_->values.find(key);
+    return it != impl_->values.end() && it->second.kind == Kind::Int ? it->second.i : def;
+}
+
+bool Store::getBool(const std::string& key, bool def) const {
+    if (!impl_) return def;
+    auto it = impl_->values.find(key);
+    return it != impl_->values.end() && it->second.kind == Kind::Bool ? it->second.i != 0 : def;
+}
+
+std::string Store::getString(const std::string& key, const std::string& def) const {
+    if (!impl_) return def;
+    auto it = impl_->values.find(key);
+    return it != impl_->values.end() && it->second.kind == Kind::Text ? it->second.s : def;
+}
+
+void Store::setInt(const std::string& key, int v) {
+    if (!impl_) impl_ = std::make_shared<Impl>();
+    Entry& e = impl_->slot(key);
+    if (e.kind == Kind::Int && e.i == v && !e.fresh) return;
+    e.kind = Kind::Int, e.i = v, e.s.clear();
+    impl_->markDirty(key, e);
+}
+
+void Store::setBool(const std::string& key, bool v) {
+    if (!impl_) impl_ = std::make_shared<Impl>();
+    Entry& e = impl_->slot(key);
+    if (e.kind == Kind::Bool && e.i == int(v) && !e.fresh) return;
+    e.kind = Kind::Bool, e.i = v, e.s.clear();
+    impl_->markDirty(key, e);
+}
+
+void Store::setString(const std::string& key, const std::string& v) {
+    if (!impl_) impl_ = std::make_shared<Impl>();
+    Entry& e = impl_->slot(key);
+    if (e.kind == Kind::Text && e.s == v && !e.fresh) return;
+    e.kind = Kind::Text, e.i = 0, e.s = v;
+    impl_->markDirty(key, e);
+}
+
+bool Store::flush() {
+    if (!impl_) return false;
+    Impl& m = *impl_;
+    if (m.dirty.empty()) return m.db != nullptr;
+    if (!m.db) {
+        log("Store: flush of %zu keys failed: %s is not open", m.dirty.size(), m.path.c_str());
+        return false;
+    }
+    if (m.exec("BEGIN IMMEDIATE") != SQLITE_OK) {
+        log("Store: flush failed (begin): %s", m.err());
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m.db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                                &st, nullptr);
+    for (size_t n = 0; rc == SQLITE_OK && n < m.dirty.size(); ++n) {
+        const std::string& key = m.dirty[n];
+        const Entry& e = m.values.at(key);
+        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, int(e.kind));
+        if (e.kind == Kind::Text)
+            sqlite3_bind_text(st, 3, e.s.data(), int(e.s.size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_int(st, 3, e.i);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) rc = m.exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        // The dirty keys stay dirty: the next flush tries the whole batch again.
+        log("Store: flush of %zu keys failed: %s", m.dirty.size(), m.err());
+        m.exec("ROLLBACK");
+        return false;
+    }
+    for (const std::string& key : m.dirty) m.values.at(key).dirty = false;
+    m.dirty.clear();
+    return true;
+}
+
+bool Store::has(const std::string& key) const {
+    return impl_ && impl_->values.count(key) != 0;
+}
+
+const std::string& Store::path() const {
+    static const std::string none;
+    return impl_ ? impl_->path : none;
+}
+
+}  // namespace eng

@@ -1,0 +1,130 @@
+// The CSV reading rules: splitting, rows, empty lines, short and long rows, cell conversions.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/CommonUtils.h"
+#include "startup_support.h"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+TEST(CsvSplit, Pieces) {
+    struct Case {
+        std::string text;
+        char delim;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"", ',', {""}},
+        {"a", ',', {"a"}},
+        {"a,b", ',', {"a", "b"}},
+        {",,", ',', {"", "", ""}},
+        {"a,,b", ',', {"a", "", "b"}},
+        {"a,b,", ',', {"a", "b", ""}},
+        {",a", ',', {"", "a"}},
+        {"l1\nl2\n", '\n', {"l1", "l2", ""}},
+        {"x\r", ',', {"x\r"}},
+        {"名前,値", ',', {"名前", "値"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommonUtils::csvSplit(c.text, c.delim), c.pieces) << c.text;
+}
+
+// Rows as plain maps, for comparing.
+std::vector<std::map<std::string, std::string>> asMaps(const std::vector<CsvRow>& rows) {
+    std::vector<std::map<std::string, std::string>> out;
+    for (const CsvRow& r : rows) {
+        std::map<std::string, std::string> m;
+        for (size_t k = 0; k < r.size(); ++k) m[r.columns()[k]] = r.cell(k);
+        out.push_back(m);
+    }
+    return out;
+}
+
+TEST(CsvRows, ReadingRules) {
+    using Rows = std::vector<std::map<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        std::string text;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"final line feed adds nothing", "a,b\n1,2\n3,4\n", {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}}},
+        {"no final line feed", "a,b\n1,2", {{{"a", "1"}, {"b", "2"}}}},
+        {"empty lines are no rows", "a,b\n\n1,2\n\n\n3,4\n\n", {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}}},
+        {"short row lacks the column", "a,b\n1\n", {{{"a", "1"}}}},
+        {"empty cells are kept", "a,b,c\n,,\n", {{{"a", ""}, {"b", ""}, {"c", ""}}}},
+        {"no trimming", "a,b\n 1 , x\n", {{{"a", " 1 "}, {"b", " x"}}}},
+        {"a carriage return stays in the last cell", "a,b\r\n1,2\r\n", {{{"a", "1"}, {"b\r", "2\r"}}}},
+        {"header only", "a,b\n", {}},
+        {"empty file", "", {}},
+        {"only line feeds", "\n\n", {}},
+        {"Japanese text", "no,name\n0,スライム\n", {{{"no", "0"}, {"name", "スライム"}}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(asMaps(CommonUtils::parseCsvText(c.text, "t.csv")), c.rows) << c.what;
+    }
+}
+
+TEST(CsvRows, ARowWithMoreCellsThanTheHeaderIsSkippedAndLogged) {
+    std::vector<std::string> log;
+    const int sink = eng::addLogSink([&](const std::string& l) { log.push_back(l); });
+    const auto rows = CommonUtils::parseCsvText("a,b\n1,2\n\n1,2,3\n4,5\n", "broken.csv");
+    eng::removeLogSink(sink);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("a"), "1");
+    EXPECT_EQ(rows[1].at("a"), "4");
+    EXPECT_EQ(rows[1].line(), 5);
+    bool named = false;
+    for (const auto& l : log) named |= l.find("broken.csv") != std::string::npos && l.find("line 4") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
+TEST(CsvRows, RowLookup) {
+    const auto rows = CommonUtils::parseCsvText("no,name,no\n1,a,2\n3\n", "t.csv");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("no"), "2");  // a repeated column: the later cell, as when stored in turn
+    EXPECT_EQ(rows[0]["name"], "a");
+    EXPECT_EQ(rows[0].count("name"), 1u);
+    EXPECT_EQ(rows[1].at("no"), "3");
+    EXPECT_FALSE(rows[1].has("name"));
+    EXPECT_EQ(rows[1]["name"], "");
+    EXPECT_EQ(rows[1].count("missing"), 0u);
+}
+
+TEST(CsvCells, Integers) {
+    const std::pair<std::string, int> cases[] = {
+        {"0", 0},          {"42", 42},          {"-7", -7},       {"+5", 5},       {"", 0},
+        {"abc", 0},        {"12abc", 12},       {"3.9", 3},       {" 8", 8},       {"-", 0},
+        {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"1\r", 1},
+    };
+    for (const auto& [text, v] : cases) EXPECT_EQ(CommonUtils::toInt(text), v) << "\"" << text << "\"";
+}
+
+TEST(CsvCells, Reals) {
+    const std::pair<std::string, double> cases[] = {
+        {"3.5", 3.5}, {"-0.25", -0.25}, {"2", 2.0}, {"", 0.0}, {"x1", 0.0}, {"1.5s", 1.5}, {".5", 0.5},
+        {"+2.5", 2.5},
+    };
+    for (const auto& [text, v] : cases) EXPECT_DOUBLE_EQ(CommonUtils::toReal(text), v) << "\"" << text << "\"";
+}
+
+class CsvFileTest : public startup_test::LaunchFixture {};
+
+TEST_F(CsvFileTest, FilesAreFoundByBareNameThroughTheSearchPaths) {
+    writeFile("pkg/first/t.csv", "a\nfirst\n");
+    writeFile("pkg/second/t.csv", "a\nsecond\n");
+    writeFile("pkg/second/u.csv", "a\nonly\n");
+    eng::Files::get()->setAssetsRoot(dir_ + "/pkg");
+    eng::Files::get()->setSearchPaths({"first", "second"});
+    ASSERT_EQ(CommonUtils::getCsvData("t.csv").size(), 1u);
+    EXPECT_EQ(CommonUtils::getCsvData("t.csv")[0].at("a"), "first");
+    EXPECT_EQ(CommonUtils::getCsvData("u.csv")[0].at("a"), "only");
+    EXPECT_TRUE(CommonUtils::getCsvData("missing.csv").empty());
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Shared set-up of the launch, CSV and package tests: a fresh director, store and writable
+// directory per test, a fixed clock and language, the recording audio backend, and a log capture.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/CommonUtils.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+
+namespace startup_test {
+
+// 2023-11-14 22:13:20 UTC.
+constexpr int64_t kNow = 1700000000;
+
+class LaunchFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tervolk-startup-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        eng::Director::get()->reset();
+        eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
+        eng::Files::get()->setSearchPaths({});
+        eng::Files::get()->setWritablePath(dir_ + "/");
+        ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
+        eng::Clock::set(kNow);
+        eng::Device::setLanguage("ja");
+        eng::Device::setKeepScreenOn(false);
+        eng::Audio::setBackend(eng::Audio::Backend::Recording);
+        eng::Audio::stopAll();
+        eng::Audio::clearRecorded();
+        logSink_ = eng::addLogSink([this](const std::string& l) { log_.push_back(l); });
+    }
+    void TearDown() override {
+        eng::removeLogSink(logSink_);
+        eng::Director::get()->reset();
+        eng::Store::get()->close();
+        eng::Clock::useReal();
+        std::filesystem::remove_all(dir_);
+    }
+
+    static eng::Store* store() { return eng::Store::get(); }
+    static GameManager* gm() { return GameManager::sharedGameManager(); }
+
+    // Closes and reopens the store: what the last flush put on disk.
+    void reopenStore() {
+        store()->close();
+        ASSERT_TRUE(store()->open(dir_ + "/store.db"));
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& l : log_)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // A file under the test directory (folders created).
+    std::string writeFile(const std::string& rel, const std::string& text) const {
+        const std::string path = dir_ + "/" + rel;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::string dir_;
+    std::vector<std::string> log_;
+    int logSink_ = -1;
+};
+
+}  // namespace startup_test

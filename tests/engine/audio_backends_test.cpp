@@ -1,0 +1,186 @@
+// Audio: ids and states of the recording backend, missing files, and the SDL2_mixer backend on
+// SDL's dummy audio driver.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "engine/Services.h"
+#include "files_tempdir.h"
+
+using eng::Audio;
+using State = eng::Audio::State;
+using eng_test::LogCapture;
+using eng_test::TempDir;
+
+namespace {
+
+// A short 16-bit mono WAV (a quiet tone).
+std::string wav(double seconds) {
+    const int rate = 22050;
+    int n = int(seconds * rate);
+    std::string d;
+    auto u32 = [&](uint32_t v) { d.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { d.append(reinterpret_cast<const char*>(&v), 2); };
+    d += "RIFF";
+    u32(36 + n * 2);
+    d += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    d += "data";
+    u32(n * 2);
+    for (int i = 0; i < n; ++i) u16(uint16_t(int16_t(800 * std::sin(i * 0.05))));
+    return d;
+}
+
+int countLinesWith(const LogCapture& log, const std::string& part) {
+    int n = 0;
+    for (const auto& l : log.lines)
+        if (l.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+struct RecordingAudio : ::testing::Test {
+    TempDir dir;
+    void SetUp() override {
+        eng::Files::get()->setSearchPaths({dir.path});
+        eng_test::writeFile(dir / "se.wav", wav(0.1));
+        eng_test::writeFile(dir / "bgm.wav", wav(0.1));
+        Audio::setBackend(Audio::Backend::Recording);
+        Audio::clearRecorded();
+    }
+    void TearDown() override {
+        Audio::stopAll();
+        Audio::setBackend(Audio::Backend::Silent);
+    }
+};
+
+}  // namespace
+
+TEST_F(RecordingAudio, IdsGrowFromOneAndStatesFollowTheCalls) {
+    int music = Audio::play("bgm.wav", true, 1.0f);
+    int effect = Audio::play("se.wav");
+    ASSERT_GE(music, 1);
+    EXPECT_EQ(effect, music + 1);
+    EXPECT_EQ(Audio::getState(music), State::Playing);
+    EXPECT_EQ(Audio::getState(effect), State::Playing);  // a one-shot stays playing until stopped
+    EXPECT_EQ(Audio::getState(0), State::Error);
+    EXPECT_EQ(Audio::getState(-1), State::Error);
+    EXPECT_EQ(Audio::getState(effect + 1), State::Error);  // not handed out yet
+
+    Audio::pauseAll();
+    EXPECT_EQ(Audio::getState(music), State::Paused);
+    EXPECT_EQ(Audio::getState(effect), State::Paused);
+    EXPECT_FALSE(Audio::isPlaying(music));
+    Audio::resumeAll();
+    EXPECT_TRUE(Audio::isPlaying(music));
+    EXPECT_TRUE(Audio::isPlaying(effect));
+
+    Audio::stop(effect);
+    EXPECT_EQ(Audio::getState(effect), State::Stopped);
+    EXPECT_TRUE(Audio::isPlaying(music));
+    Audio::pauseAll();
+    Audio::resumeAll();
+    EXPECT_EQ(Audio::getState(effect), State::Stopped);  // a stopped sound is not resumed
+
+    int next = Audio::play("se.wav");
+    EXPECT_EQ(next, effect + 1);  // ids are never reused
+    Audio::stopAll();
+    EXPECT_EQ(Audio::getState(music), State::Stopped);
+    EXPECT_EQ(Audio::getState(next), State::Stopped);
+}
+
+TEST_F(RecordingAudio, RecordsEveryCallInOrder) {
+    Audio::preload("se.wav");
+    int a = Audio::play("bgm.wav", true, 0.5f);
+    Audio::setVolume(a, 3.0f);  // clamped to 1
+    Audio::pauseAll();
+    Audio::resumeAll();
+    Audio::stop(a);
+    Audio::stopAll();
+    const auto& ev = Audio::recorded();
+    ASSERT_EQ(ev.size(), 7u);
+    const char* ops[] = {"preload", "play", "volume", "pauseAll", "resumeAll", "stop", "stopAll"};
+    for (size_t i = 0; i < ev.size(); ++i) EXPECT_EQ(ev[i].op, ops[i]) << i;
+    EXPECT_EQ(ev[0].file, "se.wav");
+    EXPECT_EQ(ev[1].file, "bgm.wav");
+    EXPECT_EQ(ev[1].id, a);
+    EXPECT_TRUE(ev[1].loop);
+    EXPECT_FLOAT_EQ(ev[1].volume, 0.5f);
+    EXPECT_EQ(ev[2].id, a);
+    EXPECT_FLOAT_EQ(ev[2].volume, 1.0f);
+    EXPECT_EQ(ev[5].id, a);
+    Audio::clearRecorded();
+    EXPECT_TRUE(Audio::recorded().empty());
+}
+
+TEST_F(RecordingAudio, AMissingFileIsLoggedOnceAndStillGetsAnId) {
+    LogCapture log;
+    int a = Audio::play("nothere.mp3");
+    int b = Audio::play("nothere.mp3");
+    Audio::preload("nothere.mp3");
+    EXPECT_GE(a, 1);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_TRUE(Audio::isPlaying(b));
+    EXPECT_EQ(countLinesWith(log, "nothere.mp3"), 1);
+}
+
+TEST_F(RecordingAudio, SilentBackendKeepsTheSameStatesWithoutRecording) {
+    Audio::setBackend(Audio::Backend::Silent);
+    int a = Audio::play("se.wav", false);
+    EXPECT_TRUE(Audio::isPlaying(a));
+    Audio::pauseAll();
+    EXPECT_EQ(Audio::getState(a), State::Paused);
+    Audio::resumeAll();
+    Audio::stop(a);
+    EXPECT_EQ(Audio::getState(a), State::Stopped);
+    EXPECT_TRUE(Audio::recorded().empty());
+}
+
+TEST(MixerAudio, AMissingFileGivesMinusOneAndOneLogLine) {
+    TempDir dir;
+    eng::Files::get()->setSearchPaths({dir.path});
+    Audio::setBackend(Audio::Backend::Mixer);
+    LogCapture log;
+    EXPECT_EQ(Audio::play("absent.mp3"), -1);
+    EXPECT_EQ(Audio::play("absent.mp3", true), -1);
+    EXPECT_EQ(countLinesWith(log, "absent.mp3"), 1);
+    Audio::shutdown();
+}
+
+TEST(MixerAudio, PlaysStopsAndFinishesOnTheDummyDriver) {
+    TempDir dir;
+    eng::Files::get()->setSearchPaths({dir.path});
+    eng_test::writeFile(dir / "short.wav", wav(0.05));
+    eng_test::writeFile(dir / "loop.wav", wav(0.05));
+    Audio::setBackend(Audio::Backend::Mixer);
+    int loop = Audio::play("loop.wav", true);
+    if (loop == -1) {
+        Audio::shutdown();
+        GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
+    }
+    int once = Audio::play("short.wav");
+    ASSERT_EQ(once, loop + 1);
+    EXPECT_TRUE(Audio::isPlaying(loop));
+    Audio::pauseAll();
+    EXPECT_EQ(Audio::getState(loop), State::Paused);
+    Audio::resumeAll();
+    EXPECT_EQ(Audio::getState(loop), State::Playing);
+
+    // The one-shot ends by itself; the looped one plays on until stopped.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Audio::isPlaying(once) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Audio::getState(once), State::Stopped);
+    EXPECT_TRUE(Audio::isPlaying(loop));
+    Audio::stop(loop);
+    EXPECT_EQ(Audio::getState(loop), State::Stopped);
+    Audio::shutdown();
+}
