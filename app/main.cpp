@@ -10,6 +10,7 @@
 
 #if __has_include("core/AppDelegate.h")
 #include "core/AppDelegate.h"
+#include "core/NtpChecker.h"
 #define TERVOLK_HAVE_GAME 1
 #endif
 
@@ -36,8 +37,8 @@ public:
         title->setPosition(320, 980);
         scene->addChild(title);
 
-        Label* jp = Label::createWithTTF("エンジンのサンプル画面です。日本語の文字も折り返して表示します。", "", 32,
-                                         Size(520, 0), TextHAlign::Center);
+        Label* jp = Label::createWithTTF("エンジンのサンプル画面です。日本語の文字も折り返して表示します。",
+                                         "", 32, Size(520, 0), TextHAlign::Center);
         jp->enableShadow();
         jp->setPosition(320, 800);
         scene->addChild(jp);
@@ -72,6 +73,7 @@ public:
         count->setPosition(320, 300);
         scene->addChild(count);
         LayerColor* face = LayerColor::create(Color4B(60, 160, 90, 255), 260, 80);
+        face->setCascadeColorEnabled(false);
         Label* caption = Label::createWithTTF("ボタン", "", 34);
         caption->setPosition(130, 40);
         face->addChild(caption);
@@ -112,6 +114,10 @@ int main(int argc, char** argv) {
 #ifdef TERVOLK_HAVE_GAME
     if (!sample) {
         host::registerDesktopHost();
+        // --set ntp_url=<address of the time service for the clock check>
+        if (auto it = opts.settings.find("ntp_url"); it != opts.settings.end()) {
+            NtpChecker::setServiceUrl(it->second);
+        }
         AppDelegate app;
         return eng::run(app, opts);
     }

@@ -20,10 +20,10 @@ ExLayer* runningMainLayer() {
 
 const std::vector<std::string>& AppDelegate::searchPaths() {
     static const std::vector<std::string> paths = {
-        "object",  "home",    "ensei",    "armor",       "text",   "data",    "character", "game",
-        "weapon",  "monster", "effect",   "tactics",     "materials", "hihou", "member",   "pvp",
-        "achievement", "skill", "roulette", "ranking",   "drill",  "tutorial", "story",    "shop",
-        "guild",   "koryujo", "event",    "setting",     "music/bgm", "music/effect",
+        "object",      "home",    "ensei",    "armor",   "text",      "data",         "character", "game",
+        "weapon",      "monster", "effect",   "tactics", "materials", "hihou",        "member",    "pvp",
+        "achievement", "skill",   "roulette", "ranking", "drill",     "tutorial",     "story",     "shop",
+        "guild",       "koryujo", "event",    "setting", "music/bgm", "music/effect",
     };
     return paths;
 }
@@ -114,7 +114,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
             store->setInt(StoreKeys::indexed(StoreKeys::kPartyMemberTacticsPre, k), tactics[k]);
         }
         for (int k = 0; k < 6; ++k) {
-            store->setString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, k), CommonUtils::getInitTacticsName(k));
+            store->setString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, k),
+                             CommonUtils::getInitTacticsName(k));
         }
         store->flush();
         gm->prologueKbn = 0;

@@ -142,8 +142,8 @@ std::vector<CsvRow> CommonData::parseCsvText(const std::string& text, const std:
                     p = comma + 1;
                 }
                 if (tooMany) {
-                    eng::log("csv %s line %d: more cells than the %zu columns, row skipped", fileName.c_str(), line,
-                             header->size());
+                    eng::log("csv %s line %d: more cells than the %zu columns, row skipped", fileName.c_str(),
+                             line, header->size());
                 } else {
                     rows.emplace_back(header, std::move(cells), line);
                 }
@@ -200,8 +200,9 @@ void CommonData::initSetupCharaMst() {
     for (const CsvRow& row : getCsvData(file)) {
         const int no = tableIndex(row, file, "no", 0, kCharaMstCount);
         if (no < 0) continue;
-        checkColumns(row, file, {"name", "hp", "mp", "attack", "deffence", "attackSpeed", "weaponType", "weaponNo",
-                                 "armorNo", "releaseCost", "releaseRank"});
+        checkColumns(row, file,
+                     {"name", "hp", "mp", "attack", "deffence", "attackSpeed", "weaponType", "weaponNo",
+                      "armorNo", "releaseCost", "releaseRank"});
         charaStatusInfo c;
         c.name = row.at("name");
         c.hp = csvInt(row, "hp");
@@ -224,7 +225,8 @@ void CommonData::initSetupMonsterMst() {
     for (const CsvRow& row : getCsvData(file)) {
         const int no = tableIndex(row, file, "no", 0, kMonsterMstCount);
         if (no < 0) continue;
-        checkColumns(row, file, {"name", "file", "rank", "hp", "mp", "attack", "deffence", "attackSpeed", "exp"});
+        checkColumns(row, file,
+                     {"name", "file", "rank", "hp", "mp", "attack", "deffence", "attackSpeed", "exp"});
         charaStatusInfo m;
         m.name = row.at("name");
         m.file = row.at("file");
@@ -247,7 +249,8 @@ void loadHihouFile(const char* file, std::array<hihouInfo, N>& table, bool story
     for (const CsvRow& row : CommonData::getCsvData(file)) {
         const int no = tableIndex(row, file, "no", 0, static_cast<int>(N));
         if (no < 0) continue;
-        checkColumns(row, file, {"name", "fileName", "type", "needKbn", "discript", "baseEffect", "needCube", "rank"});
+        checkColumns(row, file,
+                     {"name", "fileName", "type", "needKbn", "discript", "baseEffect", "needCube", "rank"});
         if (story) checkColumns(row, file, {"noGetDiscript"});
         hihouInfo h;
         h.lv = -1;
@@ -277,8 +280,9 @@ void CommonData::initSetupSkillData() {
     for (const CsvRow& row : getCsvData(file)) {
         const int no = tableIndex(row, file, "no", 0, kSkillCount);
         if (no < 0) continue;
-        checkColumns(row, file, {"name", "discription", "time", "type", "fileName", "effectPer", "effectTime",
-                                 "needCube", "needKoryuCoin", "rank", "effect", "semusic", "order"});
+        checkColumns(row, file,
+                     {"name", "discription", "time", "type", "fileName", "effectPer", "effectTime",
+                      "needCube", "needKoryuCoin", "rank", "effect", "semusic", "order"});
         skillInfo s;
         s.name = row.at("name");
         s.no = no;
@@ -341,12 +345,24 @@ void CommonData::initOfficeRankArray() {
 
 // --- accessors ---
 
-charaStatusInfo CommonData::getCharaMst(int no) { return entryOrZero(g_charaMst, no); }
-charaStatusInfo CommonData::getMonsterInfo(int no) { return entryOrZero(g_monsterMst, no); }
-hihouInfo CommonData::getHihouData(int no) { return entryOrZero(g_hihou, no); }
-hihouInfo CommonData::getStoryHihouData(int no) { return entryOrZero(g_storyHihou, no); }
-skillInfo CommonData::getSkillData(int no) { return entryOrZero(g_skill, no); }
-orderActionInfo CommonData::getOrderActionInfo(int no) { return entryOrZero(g_orderAction, no); }
+charaStatusInfo CommonData::getCharaMst(int no) {
+    return entryOrZero(g_charaMst, no);
+}
+charaStatusInfo CommonData::getMonsterInfo(int no) {
+    return entryOrZero(g_monsterMst, no);
+}
+hihouInfo CommonData::getHihouData(int no) {
+    return entryOrZero(g_hihou, no);
+}
+hihouInfo CommonData::getStoryHihouData(int no) {
+    return entryOrZero(g_storyHihou, no);
+}
+skillInfo CommonData::getSkillData(int no) {
+    return entryOrZero(g_skill, no);
+}
+orderActionInfo CommonData::getOrderActionInfo(int no) {
+    return entryOrZero(g_orderAction, no);
+}
 
 int CommonData::getNeedExpForLv(int lv) {
     if (lv > 999) return lv > INT_MAX / 100 ? INT_MAX : lv * 100;
@@ -361,10 +377,13 @@ int CommonData::getOfficeRank(int stock) {
     return 99;
 }
 
-int CommonData::getOfficeRankNeedStock(int r) { return entryOrZero(g_officeRank, r - 1); }
+int CommonData::getOfficeRankNeedStock(int r) {
+    return entryOrZero(g_officeRank, r - 1);
+}
 
 std::string CommonData::getInitTacticsName(int k) {
-    static const char* const names[6] = {"攻撃重視", "回復重視", "援護重視", "命令セット3", "命令セット4", "命令セット5"};
+    static const char* const names[6] = {"攻撃重視",    "回復重視",    "援護重視",
+                                         "命令セット3", "命令セット4", "命令セット5"};
     if (k < 0 || k > 5) return "";
     return names[k];
 }

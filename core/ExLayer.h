@@ -290,6 +290,11 @@ eng::Scene* exCreateScene() {
 
 // In a screen's class: the callbacks it passes on to its child with the tag, e.g.
 //   EX_FORWARD_TO(popupTag, ExCb::movieRewardGetReward, ExCb::movieRewardCloseAd)
+// A screen that does something first and then forwards calls the base:
+//   void movieRewardCloseAd() override {
+//       CommonUtils::cmPlayBkMusic("home", true);
+//       ExLayer::movieRewardCloseAd();
+//   }
 #define EX_FORWARD_TO(tag, ...)                                                         \
     const ExForwarding* exForwarding() const override {                                 \
         static constexpr ExForwarding forwarding{(tag), exCallbackMask({__VA_ARGS__})}; \

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/Engine.h"
 
@@ -44,8 +45,9 @@ public:
 
     // Starts a check for this target: the verdict goes to (target->*method)(result). Only the
     // latest target is remembered (and retained): an answer to an earlier request goes to it too.
-    template <class T>
-    void check(T* target, void (T::*method)(NtpResult)) {
+    template <class T, class M>
+    void check(T* target, void (M::*method)(NtpResult)) {
+        static_assert(std::is_base_of_v<M, T>, "the method must belong to the target");
         checkWith(target, [target, method](NtpResult r) { (target->*method)(r); });
     }
     void checkWith(eng::Ref* target, std::function<void(NtpResult)> deliver);

@@ -31,8 +31,8 @@ struct GetItemInfo {
 // The status of one character or monster: a master row, or a combatant's base or current record.
 struct charaStatusInfo {
     std::string name;
-    int32_t rank = 0;         // monster rank (<= 14 normal, >= 15 boss, 50 special); party: class level
-    std::string file;         // monster image; empty for characters
+    int32_t rank = 0;  // monster rank (<= 14 normal, >= 15 boss, 50 special); party: class level
+    std::string file;  // monster image; empty for characters
     int32_t weaponNo = 0;
     int32_t armorNo = 0;
     int32_t releaseCost = 0;  // cost to release a locked character
@@ -41,24 +41,24 @@ struct charaStatusInfo {
     int32_t mp = 0;
     int32_t attack = 0;
     int32_t deffence = 0;
-    int32_t weaponAtk = 0;    // attack added by the equipped weapon
-    int32_t armorDef = 0;     // defence added by the equipped armour
-    float attackSpeed = 0;    // seconds between two actions
-    int32_t lv = 0;           // 0 marks an empty place in the battle party
-    int32_t msLv = 0;         // master level, -1 locked
-    int32_t tacticsNo = 0;    // order set (0-5)
-    int32_t exp = 0;          // monster reward value
-    int32_t msDiv0 = 0;       // master points in HP
-    int32_t msDiv1 = 0;       // master points in attack
-    int32_t msDiv2 = 0;       // master points in defence
-    int32_t weaponType = 0;   // weapon kind 0-3
+    int32_t weaponAtk = 0;   // attack added by the equipped weapon
+    int32_t armorDef = 0;    // defence added by the equipped armour
+    float attackSpeed = 0;   // seconds between two actions
+    int32_t lv = 0;          // 0 marks an empty place in the battle party
+    int32_t msLv = 0;        // master level, -1 locked
+    int32_t tacticsNo = 0;   // order set (0-5)
+    int32_t exp = 0;         // monster reward value
+    int32_t msDiv0 = 0;      // master points in HP
+    int32_t msDiv1 = 0;      // master points in attack
+    int32_t msDiv2 = 0;      // master points in defence
+    int32_t weaponType = 0;  // weapon kind 0-3
     int32_t weaponLv = 0;
     int32_t armorLv = 0;
     int32_t weaponKakuLv = 0;
     int32_t armorKakuLv = 0;
     GetItemInfo weaponInfo;
     GetItemInfo armorInfo;
-    int32_t kakuLv = 0;       // the character's awakening level
+    int32_t kakuLv = 0;  // the character's awakening level
     // Battle state.
     int32_t tameAtk = 0;
     int32_t tameTurn = 0;
@@ -94,17 +94,17 @@ struct charaStatusInfo {
 
 // One treasure: master row and owned level.
 struct hihouInfo {
-    int32_t lv = 0;          // owned level, -1 not owned
+    int32_t lv = 0;  // owned level, -1 not owned
     std::string name;
-    std::string fileName;    // icon
-    int32_t needKbn = 0;     // which gem a level-up costs (0-2)
+    std::string fileName;  // icon
+    int32_t needKbn = 0;   // which gem a level-up costs (0-2)
     std::string discript;
-    int32_t type = 0;        // effect kind
-    int32_t baseEffect = 0;  // effect per level
-    int32_t needCube = 0;    // price in cubes
-    int32_t rank = 0;        // 0-4
+    int32_t type = 0;           // effect kind
+    int32_t baseEffect = 0;     // effect per level
+    int32_t needCube = 0;       // price in cubes
+    int32_t rank = 0;           // 0-4
     std::string noGetDiscript;  // shown while not obtained (story treasures)
-    int32_t kakuseiLv = 0;   // awakening stage (set by the screens)
+    int32_t kakuseiLv = 0;      // awakening stage (set by the screens)
 };
 
 // One party skill: master row, owned and set flags.
@@ -114,17 +114,17 @@ struct skillInfo {
     std::string name;
     std::string fileName;
     std::string discription;
-    int32_t effectPer = 0;      // percent
-    int32_t time = 0;           // cool-down seconds
-    int32_t effectTime = 0;     // seconds
+    int32_t effectPer = 0;   // percent
+    int32_t time = 0;        // cool-down seconds
+    int32_t effectTime = 0;  // seconds
     int32_t needCube = 0;
     int32_t needKoryuCoin = 0;  // price in red crystals
     int32_t haveFlg = 0;        // owned (-1 from the loader)
     int32_t setFlg = 0;         // equipped (-1 from the loader)
     int32_t rank = 0;           // 0-4
     int32_t effect = 0;
-    std::string semusic;        // sound-effect name
-    int32_t order = 0;          // display sort key
+    std::string semusic;  // sound-effect name
+    int32_t order = 0;    // display sort key
 };
 
 // One order action.

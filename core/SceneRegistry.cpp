@@ -29,13 +29,17 @@ eng::Scene* standIn() {
 
 namespace SceneRegistry {
 
-void add(const std::string& name, SceneFactory factory) { factories()[name] = std::move(factory); }
+void add(const std::string& name, SceneFactory factory) {
+    factories()[name] = std::move(factory);
+}
 
 void provide(const std::string& name, SceneFactory factory) {
     if (!has(name)) add(name, std::move(factory));
 }
 
-bool has(const std::string& name) { return factories().count(name) != 0; }
+bool has(const std::string& name) {
+    return factories().count(name) != 0;
+}
 
 eng::Scene* create(const std::string& name) {
     requestedNames().push_back(name);
@@ -52,10 +56,16 @@ eng::Scene* create(const std::string& name) {
     return scene;
 }
 
-const std::vector<std::string>& requested() { return requestedNames(); }
+const std::vector<std::string>& requested() {
+    return requestedNames();
+}
 
-void clearRequested() { requestedNames().clear(); }
+void clearRequested() {
+    requestedNames().clear();
+}
 
-void clear() { factories().clear(); }
+void clear() {
+    factories().clear();
+}
 
 }  // namespace SceneRegistry

@@ -6,13 +6,17 @@
 
 namespace StoreKeys {
 
-std::string indexed(const std::string& prefix, int n) { return prefix + std::to_string(n); }
+std::string indexed(const std::string& prefix, int n) {
+    return prefix + std::to_string(n);
+}
 
 std::string indexed2(const std::string& prefix, int a, int b) {
     return prefix + std::to_string(a) + std::to_string(b);
 }
 
-std::string tutorialKey(int k) { return "key_tutorial_" + std::to_string(k) + "_no"; }
+std::string tutorialKey(int k) {
+    return "key_tutorial_" + std::to_string(k) + "_no";
+}
 
 std::string donationKey(const std::string& base, int kind) {
     static const char* const suffix[5] = {"", "_gem1", "_gem2", "_gem3", "_magic_sand"};
@@ -20,7 +24,9 @@ std::string donationKey(const std::string& base, int kind) {
     return base + suffix[kind];
 }
 
-int32_t capped(int64_t v, int32_t cap) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, cap)); }
+int32_t capped(int64_t v, int32_t cap) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, cap));
+}
 
 int32_t addCapped(const std::string& key, int64_t delta, int32_t cap, int32_t def) {
     eng::Store* store = eng::Store::get();

@@ -22,13 +22,13 @@ std::string tutorialKey(int k);
 std::string donationKey(const std::string& base, int kind);
 
 // Caps applied by the writers.
-constexpr int32_t kCounterCap = 99999999;     // key_movie_ad, key_rein_cnt, key_drill_cnt, ...
-constexpr int32_t kCurrencyCap = 999999999;   // key_st_crystal, key_st_koryujo_tuka, ...
+constexpr int32_t kCounterCap = 99999999;       // key_movie_ad, key_rein_cnt, key_drill_cnt, ...
+constexpr int32_t kCurrencyCap = 999999999;     // key_st_crystal, key_st_koryujo_tuka, ...
 constexpr int32_t kBigCounterCap = 2000000000;  // key_getsoul_for_day, key_ruikei_event_pt
-constexpr int32_t kRenshoCap = 999999;        // key_pvp_battle_rensho_cnt
-constexpr int32_t kMegaCap = 999999;          // the high word of an amount
-constexpr int32_t kShopItemCap = 99;          // key_shop_item_cnt_ + row
-constexpr int32_t kShopItemCapKind20 = 10;    // ... for rows of shop kind 20
+constexpr int32_t kRenshoCap = 999999;          // key_pvp_battle_rensho_cnt
+constexpr int32_t kMegaCap = 999999;            // the high word of an amount
+constexpr int32_t kShopItemCap = 99;            // key_shop_item_cnt_ + row
+constexpr int32_t kShopItemCapKind20 = 10;      // ... for rows of shop kind 20
 
 // v limited to [0, cap] (computed in 64 bits, so a sum that would overflow is capped too).
 int32_t capped(int64_t v, int32_t cap);

@@ -20,10 +20,14 @@ uint8_t lerp8(uint8_t a, uint8_t b, float t) {
     return uint8_t(std::clamp(std::lround(v), 0l, 255l));
 }
 
-uint8_t clamp8(float v) { return uint8_t(std::clamp(std::lround(v), 0l, 255l)); }
+uint8_t clamp8(float v) {
+    return uint8_t(std::clamp(std::lround(v), 0l, 255l));
+}
 
 // A time between 0 and 1 from any float (NaN counts as 0).
-float clampUnit(float t) { return t > 0 ? (t < 1 ? t : 1) : 0; }
+float clampUnit(float t) {
+    return t > 0 ? (t < 1 ? t : 1) : 0;
+}
 
 }  // namespace
 
@@ -52,7 +56,9 @@ void ActionInterval::step(float dt) {
     update(clampUnit(float(t)));
 }
 
-bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ >= double(duration_) - kTimeTolerance; }
+bool ActionInterval::isDone() const {
+    return !firstTick_ && elapsed_ >= double(duration_) - kTimeTolerance;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -68,7 +74,9 @@ void ActionInstant::step(float dt) {
 
 // --- moves ---
 
-MoveTo* MoveTo::create(float d, const Vec2& pos) { return makeRef<MoveTo>(d, pos); }
+MoveTo* MoveTo::create(float d, const Vec2& pos) {
+    return makeRef<MoveTo>(d, pos);
+}
 
 bool MoveTo::init(float d, const Vec2& pos) {
     end_ = pos;
@@ -87,9 +95,13 @@ void MoveTo::update(float t) {
     prevPos_ = target_->getPosition();
 }
 
-MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(duration_, end_);
+}
 
-MoveBy* MoveBy::create(float d, const Vec2& delta) { return makeRef<MoveBy>(d, delta); }
+MoveBy* MoveBy::create(float d, const Vec2& delta) {
+    return makeRef<MoveBy>(d, delta);
+}
 
 bool MoveBy::init(float d, const Vec2& delta) {
     delta_ = delta;
@@ -109,9 +121,13 @@ void MoveBy::update(float t) {
     prev_ = target_->getPosition();
 }
 
-MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
+MoveBy* MoveBy::clone() const {
+    return MoveBy::create(duration_, delta_);
+}
 
-MoveBy* MoveBy::reverse() const { return MoveBy::create(duration_, Vec2(-delta_.x, -delta_.y)); }
+MoveBy* MoveBy::reverse() const {
+    return MoveBy::create(duration_, Vec2(-delta_.x, -delta_.y));
+}
 
 JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {
     return makeRef<JumpBy>(d, delta, height, jumps);
@@ -138,7 +154,9 @@ void JumpBy::update(float t) {
     prev_ = target_->getPosition();
 }
 
-JumpBy* JumpBy::clone() const { return JumpBy::create(duration_, delta_, height_, jumps_); }
+JumpBy* JumpBy::clone() const {
+    return JumpBy::create(duration_, delta_, height_, jumps_);
+}
 
 JumpTo* JumpTo::create(float d, const Vec2& pos, float height, int jumps) {
     JumpTo* a = makeRef<JumpTo>(d, pos, height, jumps);
@@ -151,7 +169,9 @@ void JumpTo::startWithTarget(Node* t) {
     delta_ = endPos_ - start_;
 }
 
-JumpTo* JumpTo::clone() const { return JumpTo::create(duration_, endPos_, height_, jumps_); }
+JumpTo* JumpTo::clone() const {
+    return JumpTo::create(duration_, endPos_, height_, jumps_);
+}
 
 namespace {
 
@@ -162,7 +182,9 @@ float bezier(float a, float b, float c, float d, float t) {
 
 }  // namespace
 
-BezierBy* BezierBy::create(float d, const BezierConfig& c) { return makeRef<BezierBy>(d, c); }
+BezierBy* BezierBy::create(float d, const BezierConfig& c) {
+    return makeRef<BezierBy>(d, c);
+}
 
 bool BezierBy::init(float d, const BezierConfig& c) {
     config_ = c;
@@ -184,7 +206,9 @@ void BezierBy::update(float t) {
     prev_ = target_->getPosition();
 }
 
-BezierBy* BezierBy::clone() const { return BezierBy::create(duration_, config_); }
+BezierBy* BezierBy::clone() const {
+    return BezierBy::create(duration_, config_);
+}
 
 BezierTo* BezierTo::create(float d, const BezierConfig& c) {
     BezierTo* a = makeRef<BezierTo>(d, c);
@@ -199,11 +223,15 @@ void BezierTo::startWithTarget(Node* t) {
     config_.endPosition = toConfig_.endPosition - start_;
 }
 
-BezierTo* BezierTo::clone() const { return BezierTo::create(duration_, toConfig_); }
+BezierTo* BezierTo::clone() const {
+    return BezierTo::create(duration_, toConfig_);
+}
 
 // --- opacity and colour ---
 
-FadeTo* FadeTo::create(float d, uint8_t opacity) { return makeRef<FadeTo>(d, opacity); }
+FadeTo* FadeTo::create(float d, uint8_t opacity) {
+    return makeRef<FadeTo>(d, opacity);
+}
 
 bool FadeTo::init(float d, uint8_t opacity) {
     to_ = opacity;
@@ -219,17 +247,29 @@ void FadeTo::update(float t) {
     if (target_) target_->setOpacity(lerp8(from_, to_, t));
 }
 
-FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, to_); }
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(duration_, to_);
+}
 
-FadeIn* FadeIn::create(float d) { return makeRef<FadeIn>(d, uint8_t(255)); }
+FadeIn* FadeIn::create(float d) {
+    return makeRef<FadeIn>(d, uint8_t(255));
+}
 
-FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(duration_);
+}
 
-FadeOut* FadeOut::create(float d) { return makeRef<FadeOut>(d, uint8_t(0)); }
+FadeOut* FadeOut::create(float d) {
+    return makeRef<FadeOut>(d, uint8_t(0));
+}
 
-FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(duration_);
+}
 
-TintTo* TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) { return makeRef<TintTo>(d, r, g, b); }
+TintTo* TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) {
+    return makeRef<TintTo>(d, r, g, b);
+}
 
 bool TintTo::init(float d, uint8_t r, uint8_t g, uint8_t b) {
     to_ = Color3B(r, g, b);
@@ -246,9 +286,13 @@ void TintTo::update(float t) {
     target_->setColor(Color3B(lerp8(from_.r, to_.r, t), lerp8(from_.g, to_.g, t), lerp8(from_.b, to_.b, t)));
 }
 
-TintTo* TintTo::clone() const { return TintTo::create(duration_, to_.r, to_.g, to_.b); }
+TintTo* TintTo::clone() const {
+    return TintTo::create(duration_, to_.r, to_.g, to_.b);
+}
 
-TintBy* TintBy::create(float d, int16_t dr, int16_t dg, int16_t db) { return makeRef<TintBy>(d, dr, dg, db); }
+TintBy* TintBy::create(float d, int16_t dr, int16_t dg, int16_t db) {
+    return makeRef<TintBy>(d, dr, dg, db);
+}
 
 bool TintBy::init(float d, int16_t dr, int16_t dg, int16_t db) {
     dr_ = dr;
@@ -270,13 +314,19 @@ void TintBy::update(float t) {
     target_->setColor(Color3B(clamp8(fr_ + dr_ * t), clamp8(fg_ + dg_ * t), clamp8(fb_ + db_ * t)));
 }
 
-TintBy* TintBy::clone() const { return TintBy::create(duration_, dr_, dg_, db_); }
+TintBy* TintBy::clone() const {
+    return TintBy::create(duration_, dr_, dg_, db_);
+}
 
 // --- scale and rotation ---
 
-ScaleTo* ScaleTo::create(float d, float s) { return makeRef<ScaleTo>(d, s, s); }
+ScaleTo* ScaleTo::create(float d, float s) {
+    return makeRef<ScaleTo>(d, s, s);
+}
 
-ScaleTo* ScaleTo::create(float d, float sx, float sy) { return makeRef<ScaleTo>(d, sx, sy); }
+ScaleTo* ScaleTo::create(float d, float sx, float sy) {
+    return makeRef<ScaleTo>(d, sx, sy);
+}
 
 bool ScaleTo::init(float d, float sx, float sy) {
     sx1_ = sx;
@@ -295,9 +345,13 @@ void ScaleTo::update(float t) {
     target_->setScale(sx0_ + (sx1_ - sx0_) * t, sy0_ + (sy1_ - sy0_) * t);
 }
 
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, sx1_, sy1_); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(duration_, sx1_, sy1_);
+}
 
-ScaleBy* ScaleBy::create(float d, float s) { return create(d, s, s); }
+ScaleBy* ScaleBy::create(float d, float s) {
+    return create(d, s, s);
+}
 
 ScaleBy* ScaleBy::create(float d, float sx, float sy) {
     ScaleBy* a = makeRef<ScaleBy>(d, sx, sy);
@@ -314,9 +368,13 @@ void ScaleBy::startWithTarget(Node* t) {
     sy1_ = sy0_ * fy_;
 }
 
-ScaleBy* ScaleBy::clone() const { return ScaleBy::create(duration_, fx_, fy_); }
+ScaleBy* ScaleBy::clone() const {
+    return ScaleBy::create(duration_, fx_, fy_);
+}
 
-RotateTo* RotateTo::create(float d, float degrees) { return makeRef<RotateTo>(d, degrees); }
+RotateTo* RotateTo::create(float d, float degrees) {
+    return makeRef<RotateTo>(d, degrees);
+}
 
 bool RotateTo::init(float d, float degrees) {
     to_ = degrees;
@@ -336,9 +394,13 @@ void RotateTo::update(float t) {
     if (target_) target_->setRotation(from_ + diff_ * t);
 }
 
-RotateTo* RotateTo::clone() const { return RotateTo::create(duration_, to_); }
+RotateTo* RotateTo::clone() const {
+    return RotateTo::create(duration_, to_);
+}
 
-RotateBy* RotateBy::create(float d, float degrees) { return makeRef<RotateBy>(d, degrees); }
+RotateBy* RotateBy::create(float d, float degrees) {
+    return makeRef<RotateBy>(d, degrees);
+}
 
 bool RotateBy::init(float d, float degrees) {
     by_ = degrees;
@@ -354,11 +416,17 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(from_ + by_ * t);
 }
 
-RotateBy* RotateBy::clone() const { return RotateBy::create(duration_, by_); }
+RotateBy* RotateBy::clone() const {
+    return RotateBy::create(duration_, by_);
+}
 
-DelayTime* DelayTime::create(float d) { return makeRef<DelayTime>(d); }
+DelayTime* DelayTime::create(float d) {
+    return makeRef<DelayTime>(d);
+}
 
-DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(duration_);
+}
 
 // --- composites ---
 // A composite driven through update(t) (inside an ease) seeks forward to that time by stepping.
@@ -374,7 +442,9 @@ std::vector<FiniteTimeAction*> clones(const std::vector<RefPtr<FiniteTimeAction>
 
 }  // namespace
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return makeRef<Sequence>(actions); }
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return makeRef<Sequence>(actions);
+}
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     double total = 0;
@@ -420,7 +490,9 @@ void Sequence::update(float t) {
     if (d > 0 || (t >= 1 && !done_)) step(float(std::max(d, 0.0)));
 }
 
-bool Sequence::isDone() const { return !firstTick_ && done_; }
+bool Sequence::isDone() const {
+    return !firstTick_ && done_;
+}
 
 void Sequence::stop() {
     if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
@@ -428,9 +500,13 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-Sequence* Sequence::clone() const { return Sequence::create(clones(actions_)); }
+Sequence* Sequence::clone() const {
+    return Sequence::create(clones(actions_));
+}
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return makeRef<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return makeRef<Spawn>(actions);
+}
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0;
@@ -477,9 +553,13 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-Spawn* Spawn::clone() const { return Spawn::create(clones(actions_)); }
+Spawn* Spawn::clone() const {
+    return Spawn::create(clones(actions_));
+}
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return makeRef<Repeat>(action, times); }
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return makeRef<Repeat>(action, times);
+}
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) {
@@ -518,16 +598,22 @@ void Repeat::update(float t) {
     if (d > 0 || (t >= 1 && !isDone())) step(float(std::max(d, 0.0)));
 }
 
-bool Repeat::isDone() const { return !firstTick_ && count_ >= times_; }
+bool Repeat::isDone() const {
+    return !firstTick_ && count_ >= times_;
+}
 
 void Repeat::stop() {
     if (inner_->getTarget()) inner_->stop();
     ActionInterval::stop();
 }
 
-Repeat* Repeat::clone() const { return Repeat::create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+    return Repeat::create(inner_->clone(), times_);
+}
 
-RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return makeRef<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    return makeRef<RepeatForever>(action);
+}
 
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) {
@@ -563,7 +649,9 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
-RepeatForever* RepeatForever::clone() const { return RepeatForever::create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return RepeatForever::create(inner_->clone());
+}
 
 EaseRate* EaseRate::create(FiniteTimeAction* inner, Kind kind, float rate) {
     return makeRef<EaseRate>(inner, kind, rate);
@@ -588,16 +676,26 @@ void EaseRate::startWithTarget(Node* t) {
 void EaseRate::update(float t) {
     float e = t;
     switch (kind_) {
-        case Kind::In: e = std::pow(t, rate_); break;
-        case Kind::Out: e = std::pow(t, 1 / rate_); break;
+        case Kind::In:
+            e = std::pow(t, rate_);
+            break;
+        case Kind::Out:
+            e = std::pow(t, 1 / rate_);
+            break;
         case Kind::InOut: {
             float u = t * 2;
             e = u < 1 ? 0.5f * std::pow(u, rate_) : 1 - 0.5f * std::pow(2 - u, rate_);
             break;
         }
-        case Kind::SineIn: e = 1 - std::cos(t * kPi / 2); break;
-        case Kind::SineOut: e = std::sin(t * kPi / 2); break;
-        case Kind::SineInOut: e = -0.5f * (std::cos(kPi * t) - 1); break;
+        case Kind::SineIn:
+            e = 1 - std::cos(t * kPi / 2);
+            break;
+        case Kind::SineOut:
+            e = std::sin(t * kPi / 2);
+            break;
+        case Kind::SineInOut:
+            e = -0.5f * (std::cos(kPi * t) - 1);
+            break;
     }
     if (t >= 1) e = 1;
     if (t <= 0) e = 0;
@@ -609,9 +707,13 @@ void EaseRate::stop() {
     ActionInterval::stop();
 }
 
-EaseRate* EaseRate::clone() const { return EaseRate::create(inner_->clone(), kind_, rate_); }
+EaseRate* EaseRate::clone() const {
+    return EaseRate::create(inner_->clone(), kind_, rate_);
+}
 
-Animate* Animate::create(Animation* animation) { return makeRef<Animate>(animation); }
+Animate* Animate::create(Animation* animation) {
+    return makeRef<Animate>(animation);
+}
 
 bool Animate::init(Animation* animation) {
     if (!animation) {
@@ -620,7 +722,8 @@ bool Animate::init(Animation* animation) {
     }
     anim_.reset(animation);
     double loops = std::max(1u, animation->getLoops());
-    return initWithDuration(float(double(animation->getFrames().size()) * animation->getDelayPerUnit() * loops));
+    return initWithDuration(
+        float(double(animation->getFrames().size()) * animation->getDelayPerUnit() * loops));
 }
 
 void Animate::startWithTarget(Node* t) {
@@ -650,57 +753,83 @@ void Animate::stop() {
     ActionInterval::stop();
 }
 
-Animate* Animate::clone() const { return Animate::create(anim_.get()); }
+Animate* Animate::clone() const {
+    return Animate::create(anim_.get());
+}
 
 // --- instants ---
 
-CallFunc* CallFunc::create(std::function<void()> fn) { return makeRef<CallFunc>(std::move(fn)); }
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    return makeRef<CallFunc>(std::move(fn));
+}
 
 void CallFunc::update(float) {
     if (fn_) fn_();
 }
 
-CallFunc* CallFunc::clone() const { return CallFunc::create(fn_); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(fn_);
+}
 
-CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) { return makeRef<CallFuncN>(std::move(fn)); }
+CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
+    return makeRef<CallFuncN>(std::move(fn));
+}
 
 void CallFuncN::update(float) {
     if (fn_ && target_) fn_(target_);
 }
 
-CallFuncN* CallFuncN::clone() const { return CallFuncN::create(fn_); }
+CallFuncN* CallFuncN::clone() const {
+    return CallFuncN::create(fn_);
+}
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return makeRef<RemoveSelf>(cleanup); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return makeRef<RemoveSelf>(cleanup);
+}
 
 void RemoveSelf::update(float) {
     if (target_) target_->removeFromParentAndCleanup(cleanup_);
 }
 
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(cleanup_); }
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create(cleanup_);
+}
 
-Show* Show::create() { return makeRef<Show>(); }
+Show* Show::create() {
+    return makeRef<Show>();
+}
 
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 
-Show* Show::clone() const { return Show::create(); }
+Show* Show::clone() const {
+    return Show::create();
+}
 
-Hide* Hide::create() { return makeRef<Hide>(); }
+Hide* Hide::create() {
+    return makeRef<Hide>();
+}
 
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 
-Hide* Hide::clone() const { return Hide::create(); }
+Hide* Hide::clone() const {
+    return Hide::create();
+}
 
-Place* Place::create(const Vec2& pos) { return makeRef<Place>(pos); }
+Place* Place::create(const Vec2& pos) {
+    return makeRef<Place>(pos);
+}
 
 void Place::update(float) {
     if (target_) target_->setPosition(pos_);
 }
 
-Place* Place::clone() const { return Place::create(pos_); }
+Place* Place::clone() const {
+    return Place::create(pos_);
+}
 
 // --- the action manager ---
 // Removal only marks a slot; slots and targets are swept after the next update, so an action may
@@ -729,7 +858,9 @@ struct ActionManager::State {
 
 ActionManager::ActionManager() : state_(std::make_shared<State>()) {}
 
-void ActionManager::beginFrameTick() { state_->ticking = true; }
+void ActionManager::beginFrameTick() {
+    state_->ticking = true;
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {

@@ -12,6 +12,7 @@
 //   every call in order (recorded()).
 // States: Playing -> Paused by pauseAll, back to Playing by resumeAll; Stopped by stop/stopAll
 // (and by a Mixer channel that finished). An id that was never handed out reads as Error.
+// Until setBackend() is called the backend follows the view: Mixer with a window, else Silent.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "Director.h"
 #include "Services.h"
 
 namespace eng {
@@ -39,6 +41,7 @@ struct Voice {
 struct AudioState {
     std::mutex mu;
     Audio::Backend backend = Audio::Backend::Silent;
+    bool chosen = false;  // setBackend was called; until then the backend follows the view
     int nextId = 1;
     std::unordered_map<int, Voice> voices;
     std::vector<Audio::Event> events;
@@ -155,29 +158,45 @@ void stopEverything(AudioState& s) {
     s.channelOwner.assign(kChannels, 0);
 }
 
-}  // namespace
-
-void Audio::setBackend(Backend b) {
-    auto& s = st();
-    std::lock_guard<std::mutex> lock(s.mu);
+void switchTo(AudioState& s, Audio::Backend b) {
     if (b == s.backend) return;
     stopEverything(s);  // voices of the old backend end; their ids read as Stopped
     s.backend = b;
 }
 
+// Until a backend is chosen: the mixer when the game shows a window, silence otherwise.
+void follow(AudioState& s) {
+    if (s.chosen) return;
+    View* v = Director::get()->getView();
+    switchTo(s, v && v->kind() == ViewKind::Window ? Audio::Backend::Mixer : Audio::Backend::Silent);
+}
+
+}  // namespace
+
+void Audio::setBackend(Backend b) {
+    auto& s = st();
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.chosen = true;
+    switchTo(s, b);
+}
+
 Audio::Backend Audio::backend() {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     return s.backend;
 }
 
 void Audio::preload(const std::string& file) {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     record(s, "preload", file);
     if (s.backend == Backend::Mixer) {
-        if (openMixer(s)) chunkFor(s, file);
-        else resolve(file);
+        if (openMixer(s))
+            chunkFor(s, file);
+        else
+            resolve(file);
     } else {
         resolve(file);
     }
@@ -186,6 +205,7 @@ void Audio::preload(const std::string& file) {
 int Audio::play(const std::string& file, bool loop, float volume) {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     volume = clampVolume(volume);
     prune(s);
     Voice v;
@@ -222,6 +242,7 @@ int Audio::play(const std::string& file, bool loop, float volume) {
 void Audio::stop(int id) {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     record(s, "stop", "", id);
     auto it = s.voices.find(id);
     if (it != s.voices.end()) stopVoice(s, id, it->second);
@@ -230,6 +251,7 @@ void Audio::stop(int id) {
 void Audio::stopAll() {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     record(s, "stopAll");
     stopEverything(s);
 }
@@ -237,6 +259,7 @@ void Audio::stopAll() {
 void Audio::pauseAll() {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     record(s, "pauseAll");
     if (s.backend == Backend::Mixer && s.mixerOpen) Mix_Pause(-1);
     for (auto& [id, v] : s.voices) {
@@ -248,6 +271,7 @@ void Audio::pauseAll() {
 void Audio::resumeAll() {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     record(s, "resumeAll");
     if (s.backend == Backend::Mixer && s.mixerOpen) Mix_Resume(-1);
     for (auto& [id, v] : s.voices) {
@@ -259,6 +283,7 @@ void Audio::resumeAll() {
 void Audio::setVolume(int id, float vol) {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     vol = clampVolume(vol);
     record(s, "volume", "", id, false, vol);
     auto it = s.voices.find(id);
@@ -272,6 +297,7 @@ void Audio::setVolume(int id, float vol) {
 Audio::State Audio::getState(int id) {
     auto& s = st();
     std::lock_guard<std::mutex> lock(s.mu);
+    follow(s);
     if (id <= 0 || id >= s.nextId) return State::Error;
     auto it = s.voices.find(id);
     if (it == s.voices.end()) return State::Stopped;  // forgotten after it stopped

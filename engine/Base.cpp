@@ -141,7 +141,9 @@ void emit(const std::string& line) {
 
 }  // namespace
 
-void logv(const char* fmt, va_list ap) { emit(formatLine(fmt, ap)); }
+void logv(const char* fmt, va_list ap) {
+    emit(formatLine(fmt, ap));
+}
 
 void log(const char* fmt, ...) {
     va_list ap;

@@ -66,8 +66,9 @@ struct Scheduler::Impl {
     void sweep() {
         if (!dirty) return;
         dirty = false;
-        updates.erase(std::remove_if(updates.begin(), updates.end(), [](const Update& u) { return u.removed; }),
-                      updates.end());
+        updates.erase(
+            std::remove_if(updates.begin(), updates.end(), [](const Update& u) { return u.removed; }),
+            updates.end());
         std::vector<std::unique_ptr<Timer>> graveyard;
         size_t w = 0;
         for (size_t r = 0; r < timers.size(); ++r) {
@@ -81,7 +82,9 @@ struct Scheduler::Impl {
     }
 };
 
-std::shared_ptr<Scheduler::Impl> Scheduler::makeImpl() { return std::make_shared<Impl>(); }
+std::shared_ptr<Scheduler::Impl> Scheduler::makeImpl() {
+    return std::make_shared<Impl>();
+}
 
 void Scheduler::scheduleUpdate(Node* target) {
     if (!target) return;
@@ -271,7 +274,9 @@ struct TouchDispatcher::Impl {
     static void collect(const Node* n, std::vector<TouchListener*>& out);
 };
 
-std::shared_ptr<TouchDispatcher::Impl> TouchDispatcher::makeImpl() { return std::make_shared<Impl>(); }
+std::shared_ptr<TouchDispatcher::Impl> TouchDispatcher::makeImpl() {
+    return std::make_shared<Impl>();
+}
 
 void TouchDispatcher::Impl::collect(const Node* n, std::vector<TouchListener*>& out) {
     if (!n->isVisible()) return;
@@ -306,8 +311,9 @@ void TouchDispatcher::removeListener(TouchListener* l) {
     auto it = impl_->byNode.find(node);
     if (it != impl_->byNode.end()) {
         auto& v = it->second;
-        v.erase(std::remove_if(v.begin(), v.end(), [l](const RefPtr<TouchListener>& p) { return p.get() == l; }),
-                v.end());
+        v.erase(
+            std::remove_if(v.begin(), v.end(), [l](const RefPtr<TouchListener>& p) { return p.get() == l; }),
+            v.end());
         if (v.empty()) impl_->byNode.erase(it);
     }
 }
@@ -434,7 +440,9 @@ void Director::reset() {
     resetLogOnce();
 }
 
-void Director::setView(View* v) { view_.reset(v); }
+void Director::setView(View* v) {
+    view_.reset(v);
+}
 
 void Director::runWithScene(Scene* s) {
     if (!s) {
@@ -480,11 +488,16 @@ void Director::setAnimationInterval(double seconds) {
     interval_ = seconds;
 }
 
-void Director::purgeCachedData() { TextureCache::get()->removeAllTextures(); }
+void Director::purgeCachedData() {
+    TextureCache::get()->removeAllTextures();
+}
 
 void Director::stepFrame() {
     scheduler_.runMainThreadTasks();
-    if (!animating_) return;
+    if (!animating_) {
+        drainReleasePool();
+        return;
+    }
     if (next_) {
         RefPtr<Scene> incoming = next_;
         next_.reset();
@@ -532,12 +545,16 @@ namespace {
 Application* g_app = nullptr;
 }
 
-Application::Application() { g_app = this; }
+Application::Application() {
+    g_app = this;
+}
 
 Application::~Application() {
     if (g_app == this) g_app = nullptr;
 }
 
-Application* Application::getInstance() { return g_app; }
+Application* Application::getInstance() {
+    return g_app;
+}
 
 }  // namespace eng

@@ -187,7 +187,7 @@ public:
 
     // One frame with dt = the animation interval: main-thread tasks, pending scene change,
     // updates and timers, actions, drawing (when there is a view), release pool.
-    // While the animation is stopped only the main-thread tasks run.
+    // While the animation is stopped only the main-thread tasks run (and the frame count stays).
     void stepFrame();
     void stepFrames(int n) { for (int i = 0; i < n; ++i) stepFrame(); }
     uint64_t getTotalFrames() const { return frames_; }

@@ -97,9 +97,13 @@ size_t prefixBytes(const std::string& s, int n) {
     return i;
 }
 
-bool isControl(uint32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0); }
+bool isControl(uint32_t cp) {
+    return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0);
+}
 
-bool videoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool videoUp() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 }  // namespace
 
@@ -223,7 +227,8 @@ void EditBox::beginEditing() {
             Size fs = v->getFrameSize(), ds = Director::get()->getWinSize();
             float sc = std::min(fs.width / ds.width, fs.height / ds.height);
             float ox = (fs.width - ds.width * sc) / 2, oy = (fs.height - ds.height * sc) / 2;
-            Rect bb = applyToRect(getNodeToWorldTransform(), Rect(0, 0, contentSize_.width, contentSize_.height));
+            Rect bb =
+                applyToRect(getNodeToWorldTransform(), Rect(0, 0, contentSize_.width, contentSize_.height));
             SDL_Rect r{int(ox + bb.getMinX() * sc), int(oy + (ds.height - bb.getMaxY()) * sc),
                        int(bb.size.width * sc), int(bb.size.height * sc)};
             SDL_SetTextInputRect(&r);
@@ -249,36 +254,8 @@ void EditBox::endEditing(bool returnKey) {
     release();  // last: the delegate may have removed the box
 }
 
-EditBox* EditBox::focused() { return gFocused; }
-
-bool EditBox::handleTextEvent(const void* sdlEvent) {
-    if (!sdlEvent || !gFocused) return false;
-    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
-    EditBox* box = gFocused;
-    switch (e.type) {
-        case SDL_TEXTINPUT:
-            box->insertText(e.text.text);
-            return true;
-        case SDL_TEXTEDITING:
-            return true;  // the IME shows its composition itself
-        case SDL_KEYDOWN:
-            switch (e.key.keysym.sym) {
-                case SDLK_BACKSPACE:
-                    box->deleteBackward();
-                    return true;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    box->endEditing(true);
-                    return true;
-                case SDLK_ESCAPE:
-                    box->endEditing(false);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+EditBox* EditBox::focused() {
+    return gFocused;
 }
 
 void EditBox::refreshLabel() {

@@ -125,7 +125,8 @@ void Http::get(const std::string& url, double connectTimeout, double totalTimeou
             auto shared = std::make_shared<HttpResponse>(std::move(r));
             // The log line is written on the main thread too (sinks are not thread-safe).
             sched->performInMainThread([done = std::move(done), shared, url]() {
-                if (!shared->error.empty()) log("Http: GET %s failed: %s", url.c_str(), shared->error.c_str());
+                if (!shared->error.empty())
+                    log("Http: GET %s failed: %s", url.c_str(), shared->error.c_str());
                 if (done) done(*shared);
             });
         }

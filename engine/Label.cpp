@@ -74,21 +74,24 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
     return out;
 }
 
-bool isSpace(uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool isSpace(uint32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
 
 // Scripts written without spaces: a line may break between any two of their characters.
 bool isCJK(uint32_t c) {
-    return (c >= 0x2e80 && c <= 0x9fff) ||   // radicals, CJK punctuation, kana, unified ideographs
-           (c >= 0xac00 && c <= 0xd7af) ||   // hangul
-           (c >= 0xf900 && c <= 0xfaff) ||   // compatibility ideographs
-           (c >= 0xfe30 && c <= 0xfe4f) ||   // compatibility forms
-           (c >= 0xff00 && c <= 0xffef) ||   // full-width forms
-           (c >= 0x20000 && c <= 0x3ffff);   // extension planes
+    return (c >= 0x2e80 && c <= 0x9fff) ||  // radicals, CJK punctuation, kana, unified ideographs
+           (c >= 0xac00 && c <= 0xd7af) ||  // hangul
+           (c >= 0xf900 && c <= 0xfaff) ||  // compatibility ideographs
+           (c >= 0xfe30 && c <= 0xfe4f) ||  // compatibility forms
+           (c >= 0xff00 && c <= 0xffef) ||  // full-width forms
+           (c >= 0x20000 && c <= 0x3ffff);  // extension planes
 }
 
 // Characters that never start a line, and those that never end one.
 bool noLineStart(uint32_t c) {
-    static const char32_t kSet[] = U"、。，．・：；？！ー～…‥）」』】〕〉》］｝’”ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.!?:;)]}";
+    static const char32_t kSet[] =
+        U"、。，．・：；？！ー～…‥）」』】〕〉》］｝’”ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.!?:;)]}";
     for (char32_t k : kSet)
         if (k && uint32_t(k) == c) return true;
     return false;
@@ -175,8 +178,8 @@ TTF_Font* fontFor(const std::string& name, float size) {
     std::string err;
     TTF_Font* f = openFont(TERVOLK_FONT_FALLBACK, px, &err);
     if (!f)
-        logOnce("font-fallback", "fallback font %s cannot be opened (%s); text stays empty", TERVOLK_FONT_FALLBACK,
-                err.c_str());
+        logOnce("font-fallback", "fallback font %s cannot be opened (%s); text stays empty",
+                TERVOLK_FONT_FALLBACK, err.c_str());
     return f;
 }
 
@@ -206,12 +209,14 @@ const Glyph& glyphInk(TTF_Font* font, uint32_t cp) {
     g.rendered = true;
     SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
     if (!s) return g;
-    SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s
-                                                                   : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? s
+                         : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (c) {
         int x0 = c->w, y0 = c->h, x1 = -1, y1 = -1;
         auto px = [&](int x, int y) {
-            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + size_t(y) * c->pitch)[x];
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) +
+                                                     size_t(y) * c->pitch)[x];
         };
         for (int y = 0; y < c->h; ++y)
             for (int x = 0; x < c->w; ++x)
@@ -368,7 +373,8 @@ std::shared_ptr<BMFontData> parseFnt(const std::string& full, const std::string&
         }
         f->pages.emplace_back(t);
     }
-    if (badChars) log("bmfont %s: %d bad char lines skipped (first on line %d)", full.c_str(), badChars, firstBad);
+    if (badChars)
+        log("bmfont %s: %d bad char lines skipped (first on line %d)", full.c_str(), badChars, firstBad);
     // Drop characters that point outside their page.
     for (auto it = f->chars.begin(); it != f->chars.end();) {
         const BMChar& c = it->second;
@@ -433,8 +439,8 @@ struct Label::Impl {
     // One laid-out code point.
     struct Item {
         uint32_t cp = 0;
-        float x = 0;       // pen position (node space)
-        float top = 0;     // top of its line's glyph cell (node space, y up)
+        float x = 0;    // pen position (node space)
+        float top = 0;  // top of its line's glyph cell (node space, y up)
         float advance = 0;
         TTF_Font* font = nullptr;  // TTF: the font that draws it
         const BMChar* bm = nullptr;
@@ -517,7 +523,8 @@ Texture* bakeText(const std::vector<Stamp>& stamps, int left, int bottom, int w,
         std::vector<std::pair<int, int>> disc;
         for (int dy = -outlineWidth; dy <= outlineWidth; ++dy)
             for (int dx = -outlineWidth; dx <= outlineWidth; ++dx)
-                if (dx * dx + dy * dy <= outlineWidth * outlineWidth + outlineWidth) disc.emplace_back(dx, dy);
+                if (dx * dx + dy * dy <= outlineWidth * outlineWidth + outlineWidth)
+                    disc.emplace_back(dx, dy);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 uint8_t v = a[size_t(y) * w + x];
@@ -539,7 +546,9 @@ Texture* bakeText(const std::vector<Stamp>& stamps, int left, int bottom, int w,
                 int fx = x - sx, fy = y - sy;
                 if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
                 uint8_t v = body[size_t(fy) * w + fx];
-                if (v) over(px[size_t(y) * w + x], shadowColor.r, shadowColor.g, shadowColor.b, mul255(v, shadowColor.a));
+                if (v)
+                    over(px[size_t(y) * w + x], shadowColor.r, shadowColor.g, shadowColor.b,
+                         mul255(v, shadowColor.a));
             }
     }
     if (outlineWidth > 0)
@@ -599,7 +608,9 @@ void Label::setTextColor(const Color4B& c) {
     relayout();
 }
 
-void Label::setWidth(float w) { setDimensions(w, dimensions_.height); }
+void Label::setWidth(float w) {
+    setDimensions(w, dimensions_.height);
+}
 
 void Label::setDimensions(float w, float h) {
     dimensions_ = Size(std::isfinite(w) ? std::max(0.0f, w) : 0, std::isfinite(h) ? std::max(0.0f, h) : 0);
@@ -622,7 +633,9 @@ void Label::setLineHeight(float h) {
     relayout();
 }
 
-float Label::getLineHeight() const { return impl_->lineHeight(); }
+float Label::getLineHeight() const {
+    return impl_->lineHeight();
+}
 
 void Label::setSystemFontSize(float s) {
     if (bmfont_ || !std::isfinite(s) || s <= 0) return;
@@ -651,7 +664,9 @@ void Label::setBMFontScale(float s) {
     relayout();
 }
 
-int Label::getStringLength() const { return int(impl_->items.size()); }
+int Label::getStringLength() const {
+    return int(impl_->items.size());
+}
 
 // Lays the code points out into lines and sets the content size. Rebuilds the letter sprites
 // when they are in use.
@@ -674,142 +689,143 @@ void Label::relayout() {
     m.lettersOn = false;
     m.laidOutText = text_;
     auto layoutItems = [&]() {
-    Impl& m = *impl_;
-    m.items.clear();
-    m.texDirty = true;
-    m.tex.reset();
-    if (!m.font && !bmfont_) m.font = fontFor(font_, fontSize_);
+        Impl& m = *impl_;
+        m.items.clear();
+        m.texDirty = true;
+        m.tex.reset();
+        if (!m.font && !bmfont_) m.font = fontFor(font_, fontSize_);
 
-    std::vector<uint32_t> cps = decodeUtf8(text_);
-    const bool haveFont = bmfont_ ? bool(m.bm) : m.font != nullptr;
-    if (!haveFont) {
-        // No usable font: every code point still has an index, nothing has a size.
-        for (uint32_t c : cps)
-            if (c != '\n') m.items.push_back(Impl::Item{c, 0, 0, 0, nullptr, nullptr});
-        setContentSize(Size());
-        return;
-    }
-    if (!bmfont_ && !m.fallback) m.fallback = openFont(TERVOLK_FONT_FALLBACK, fontPixels(fontSize_));
+        std::vector<uint32_t> cps = decodeUtf8(text_);
+        const bool haveFont = bmfont_ ? bool(m.bm) : m.font != nullptr;
+        if (!haveFont) {
+            // No usable font: every code point still has an index, nothing has a size.
+            for (uint32_t c : cps)
+                if (c != '\n') m.items.push_back(Impl::Item{c, 0, 0, 0, nullptr, nullptr});
+            setContentSize(Size());
+            return;
+        }
+        if (!bmfont_ && !m.fallback) m.fallback = openFont(TERVOLK_FONT_FALLBACK, fontPixels(fontSize_));
 
-    // Per code point: font and advance (kerning is added while placing).
-    struct Cell {
-        uint32_t cp;
-        float adv;
-        TTF_Font* font;
-        const BMChar* bm;
-    };
-    std::vector<Cell> cells;
-    cells.reserve(cps.size());
-    for (uint32_t c : cps) {
-        Cell cell{c, 0, nullptr, nullptr};
-        if (c != '\n') {
-            if (bmfont_) {
-                auto it = m.bm->chars.find(c);
-                if (it == m.bm->chars.end() && isSpace(c)) it = m.bm->chars.find(' ');
-                if (it != m.bm->chars.end()) {
-                    cell.bm = &it->second;
-                    cell.adv = float(it->second.xadv) * m.bmScale;
+        // Per code point: font and advance (kerning is added while placing).
+        struct Cell {
+            uint32_t cp;
+            float adv;
+            TTF_Font* font;
+            const BMChar* bm;
+        };
+        std::vector<Cell> cells;
+        cells.reserve(cps.size());
+        for (uint32_t c : cps) {
+            Cell cell{c, 0, nullptr, nullptr};
+            if (c != '\n') {
+                if (bmfont_) {
+                    auto it = m.bm->chars.find(c);
+                    if (it == m.bm->chars.end() && isSpace(c)) it = m.bm->chars.find(' ');
+                    if (it != m.bm->chars.end()) {
+                        cell.bm = &it->second;
+                        cell.adv = float(it->second.xadv) * m.bmScale;
+                    }
+                } else {
+                    TTF_Font* f = m.font;
+                    if (c >= 0x20 && !TTF_GlyphIsProvided32(f, c) && m.fallback &&
+                        TTF_GlyphIsProvided32(m.fallback, c))
+                        f = m.fallback;
+                    cell.font = f;
+                    cell.adv = float(glyphMetrics(f, c).advance);
                 }
-            } else {
-                TTF_Font* f = m.font;
-                if (c >= 0x20 && !TTF_GlyphIsProvided32(f, c) && m.fallback && TTF_GlyphIsProvided32(m.fallback, c))
-                    f = m.fallback;
-                cell.font = f;
-                cell.adv = float(glyphMetrics(f, c).advance);
             }
+            cells.push_back(cell);
         }
-        cells.push_back(cell);
-    }
-    auto kern = [&](size_t i) -> float {
-        if (i == 0) return 0;
-        const Cell& a = cells[i - 1];
-        const Cell& b = cells[i];
-        if (bmfont_) {
-            auto it = m.bm->kerning.find({a.cp, b.cp});
-            return it == m.bm->kerning.end() ? 0 : float(it->second) * m.bmScale;
-        }
-        if (a.font && a.font == b.font && a.cp >= 0x20 && b.cp >= 0x20)
-            return float(TTF_GetFontKerningSizeGlyphs32(a.font, a.cp, b.cp));
-        return 0;
-    };
+        auto kern = [&](size_t i) -> float {
+            if (i == 0) return 0;
+            const Cell& a = cells[i - 1];
+            const Cell& b = cells[i];
+            if (bmfont_) {
+                auto it = m.bm->kerning.find({a.cp, b.cp});
+                return it == m.bm->kerning.end() ? 0 : float(it->second) * m.bmScale;
+            }
+            if (a.font && a.font == b.font && a.cp >= 0x20 && b.cp >= 0x20)
+                return float(TTF_GetFontKerningSizeGlyphs32(a.font, a.cp, b.cp));
+            return 0;
+        };
 
-    // Lines: [begin, end) over cells; width without trailing spaces.
-    struct Line {
-        size_t begin, end;
-        float width;
-    };
-    std::vector<Line> lines;
-    const float wrap = dimensions_.width;
-    auto widthOf = [&](size_t b, size_t e) {
-        float x = 0, w = 0;
-        for (size_t i = b; i < e; ++i) {
-            if (i > b) x += kern(i);
-            x += cells[i].adv;
-            if (!isSpace(cells[i].cp)) w = x;
-        }
-        return w;
-    };
-    size_t para = 0;
-    while (para <= cells.size()) {
-        size_t paraEnd = para;
-        while (paraEnd < cells.size() && cells[paraEnd].cp != '\n') ++paraEnd;
-        size_t i = para;
-        if (i == paraEnd) lines.push_back(Line{i, i, 0});
-        while (i < paraEnd) {
-            float x = 0;
-            size_t lastOpp = 0, j = i;
-            bool overflow = false;
-            for (; j < paraEnd; ++j) {
-                float adv = cells[j].adv + (j > i ? kern(j) : 0);
-                if (j > i && breakBefore(cps, j)) lastOpp = j;
-                if (wrap > 0 && j > i && x + adv > wrap + 0.01f && !isSpace(cells[j].cp)) {
-                    overflow = true;
+        // Lines: [begin, end) over cells; width without trailing spaces.
+        struct Line {
+            size_t begin, end;
+            float width;
+        };
+        std::vector<Line> lines;
+        const float wrap = dimensions_.width;
+        auto widthOf = [&](size_t b, size_t e) {
+            float x = 0, w = 0;
+            for (size_t i = b; i < e; ++i) {
+                if (i > b) x += kern(i);
+                x += cells[i].adv;
+                if (!isSpace(cells[i].cp)) w = x;
+            }
+            return w;
+        };
+        size_t para = 0;
+        while (para <= cells.size()) {
+            size_t paraEnd = para;
+            while (paraEnd < cells.size() && cells[paraEnd].cp != '\n') ++paraEnd;
+            size_t i = para;
+            if (i == paraEnd) lines.push_back(Line{i, i, 0});
+            while (i < paraEnd) {
+                float x = 0;
+                size_t lastOpp = 0, j = i;
+                bool overflow = false;
+                for (; j < paraEnd; ++j) {
+                    float adv = cells[j].adv + (j > i ? kern(j) : 0);
+                    if (j > i && breakBefore(cps, j)) lastOpp = j;
+                    if (wrap > 0 && j > i && x + adv > wrap + 0.01f && !isSpace(cells[j].cp)) {
+                        overflow = true;
+                        break;
+                    }
+                    x += adv;
+                }
+                if (!overflow) {
+                    lines.push_back(Line{i, paraEnd, widthOf(i, paraEnd)});
                     break;
                 }
-                x += adv;
+                size_t b = lastOpp > i ? lastOpp : j;
+                size_t e = b;
+                // Spaces at the break hang at the end of the line.
+                while (e < paraEnd && isSpace(cells[e].cp)) ++e;
+                lines.push_back(Line{i, e, widthOf(i, b)});
+                i = e;
             }
-            if (!overflow) {
-                lines.push_back(Line{i, paraEnd, widthOf(i, paraEnd)});
-                break;
+            if (paraEnd >= cells.size()) break;
+            para = paraEnd + 1;
+        }
+        if (cells.empty()) lines.clear();
+
+        const float lh = m.lineHeight();
+        float maxW = 0;
+        for (const Line& l : lines) maxW = std::max(maxW, l.width);
+        const float textH = float(lines.size()) * lh;
+        const float cw = dimensions_.width > 0 ? dimensions_.width : maxW;
+        const float ch = dimensions_.height > 0 ? dimensions_.height : textH;
+        float textTop = ch;
+        if (vAlign_ == TextVAlign::Center) textTop = ch - (ch - textH) / 2;
+        if (vAlign_ == TextVAlign::Bottom) textTop = textH;
+        const float cellShift = (lh - m.cellHeight()) / 2;  // centre the glyph cell in the line
+
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const Line& l = lines[li];
+            float x = 0;
+            if (hAlign_ == TextHAlign::Center) x = (cw - l.width) / 2;
+            if (hAlign_ == TextHAlign::Right) x = cw - l.width;
+            x = std::round(x);
+            float top = std::round(textTop - float(li) * lh - cellShift);
+            for (size_t i = l.begin; i < l.end; ++i) {
+                if (cells[i].cp == '\n') continue;
+                if (i > l.begin) x += kern(i);
+                m.items.push_back(Impl::Item{cells[i].cp, x, top, cells[i].adv, cells[i].font, cells[i].bm});
+                x += cells[i].adv;
             }
-            size_t b = lastOpp > i ? lastOpp : j;
-            size_t e = b;
-            // Spaces at the break hang at the end of the line.
-            while (e < paraEnd && isSpace(cells[e].cp)) ++e;
-            lines.push_back(Line{i, e, widthOf(i, b)});
-            i = e;
         }
-        if (paraEnd >= cells.size()) break;
-        para = paraEnd + 1;
-    }
-    if (cells.empty()) lines.clear();
-
-    const float lh = m.lineHeight();
-    float maxW = 0;
-    for (const Line& l : lines) maxW = std::max(maxW, l.width);
-    const float textH = float(lines.size()) * lh;
-    const float cw = dimensions_.width > 0 ? dimensions_.width : maxW;
-    const float ch = dimensions_.height > 0 ? dimensions_.height : textH;
-    float textTop = ch;
-    if (vAlign_ == TextVAlign::Center) textTop = ch - (ch - textH) / 2;
-    if (vAlign_ == TextVAlign::Bottom) textTop = textH;
-    const float cellShift = (lh - m.cellHeight()) / 2;  // centre the glyph cell in the line
-
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& l = lines[li];
-        float x = 0;
-        if (hAlign_ == TextHAlign::Center) x = (cw - l.width) / 2;
-        if (hAlign_ == TextHAlign::Right) x = cw - l.width;
-        x = std::round(x);
-        float top = std::round(textTop - float(li) * lh - cellShift);
-        for (size_t i = l.begin; i < l.end; ++i) {
-            if (cells[i].cp == '\n') continue;
-            if (i > l.begin) x += kern(i);
-            m.items.push_back(Impl::Item{cells[i].cp, x, top, cells[i].adv, cells[i].font, cells[i].bm});
-            x += cells[i].adv;
-        }
-    }
-    setContentSize(Size(cw, ch));
+        setContentSize(Size(cw, ch));
     };
     layoutItems();
     if (letters && getLetter(0) && sameText && keep.size() == m.letters.size()) {
@@ -910,7 +926,8 @@ void Label::draw(Renderer& r, const DrawState& state) {
         }
         for (size_t p = 0; p < perPage.size(); ++p)
             if (!perPage[p].empty())
-                r.drawTriangles(m.bm->pages[p].get(), perPage[p].data(), perPage[p].size() / 3, BlendMode::Normal);
+                r.drawTriangles(m.bm->pages[p].get(), perPage[p].data(), perPage[p].size() / 3,
+                                BlendMode::Normal);
         return;
     }
 
@@ -952,6 +969,8 @@ void Label::draw(Renderer& r, const DrawState& state) {
     r.drawTriangles(m.tex.get(), v, 2, BlendMode::Normal);
 }
 
-void Label::visit(Renderer& r, const DrawState& parentState) { Node::visit(r, parentState); }
+void Label::visit(Renderer& r, const DrawState& parentState) {
+    Node::visit(r, parentState);
+}
 
 }  // namespace eng

@@ -9,7 +9,9 @@ namespace eng {
 
 // --- items ---
 
-MenuItem* MenuItem::create(Callback cb) { return makeRef<MenuItem>(std::move(cb)); }
+MenuItem* MenuItem::create(Callback cb) {
+    return makeRef<MenuItem>(std::move(cb));
+}
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
@@ -18,7 +20,9 @@ void MenuItem::activate() {
     cb(this);
 }
 
-Rect MenuItem::rect() const { return getBoundingBox(); }
+Rect MenuItem::rect() const {
+    return getBoundingBox();
+}
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Callback cb) {
     return create(normal, selected, nullptr, std::move(cb));
@@ -108,7 +112,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     return makeRef<MenuItemImage>(n, s, d, std::move(cb));
 }
 
-MenuItemLabel* MenuItemLabel::create(Node* label, Callback cb) { return makeRef<MenuItemLabel>(label, std::move(cb)); }
+MenuItemLabel* MenuItemLabel::create(Node* label, Callback cb) {
+    return makeRef<MenuItemLabel>(label, std::move(cb));
+}
 
 bool MenuItemLabel::init(Node* label, Callback cb) {
     callback_ = std::move(cb);
@@ -203,7 +209,9 @@ void MenuItemToggle::setEnabled(bool e) {
 
 // --- menu ---
 
-Menu* Menu::create() { return makeRef<Menu>(); }
+Menu* Menu::create() {
+    return makeRef<Menu>();
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* m = new Menu();
@@ -215,7 +223,9 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     return m;
 }
 
-bool Menu::init() { return initWithArray({}); }
+bool Menu::init() {
+    return initWithArray({});
+}
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
@@ -260,8 +270,15 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     l->onTouchCancelled = [this](Touch* t) {
         if (t->id == activeTouch_) resetTouch();
     };
+    listener_.reset(l);
     addTouchListener(l);
     return true;
+}
+
+void Menu::onEnter() {
+    Layer::onEnter();
+    // A removal with cleanup drops touch listeners; a menu added again must still work.
+    if (listener_ && !listener_->getNode()) addTouchListener(listener_.get());
 }
 
 bool Menu::hasItem(const MenuItem* item) const {

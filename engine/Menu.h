@@ -116,6 +116,7 @@ public:
     void alignItemsVertically(float padding = 5);
     void alignItemsHorizontally(float padding = 5);
     MenuItem* getSelectedItem() const { return selectedItem_; }
+    void onEnter() override;  // brings its touch listener back after a cleanup
     void onExit() override;
 
 private:
@@ -127,6 +128,7 @@ private:
     MenuItem* selectedItem_ = nullptr;
     MenuItem* touchItem_ = nullptr;  // the item the claimed touch began on
     int activeTouch_ = -1;
+    RefPtr<TouchListener> listener_;
 };
 
 }  // namespace eng

@@ -100,7 +100,8 @@ void MessageOverlay::attachListener() {
         l->onTouchBegan = [](Touch*) { return true; };  // modal: every touch stops here
         l->onTouchEnded = [this](Touch* t) {
             Vec2 p = convertToNodeSpace(t->getLocation());
-            if (!closed_ && ok_.containsPoint(p) && ok_.containsPoint(convertToNodeSpace(t->getStartLocation())))
+            if (!closed_ && ok_.containsPoint(p) &&
+                ok_.containsPoint(convertToNodeSpace(t->getStartLocation())))
                 close();
         };
         listener_.reset(l);
@@ -166,11 +167,17 @@ void MessageBox::show(const std::string& text, const std::string& title) {
     scene->addChild(box, kTopZ + int(s.open.size()));
 }
 
-const std::vector<std::string>& MessageBox::recorded() { return bs().recorded; }
+const std::vector<std::string>& MessageBox::recorded() {
+    return bs().recorded;
+}
 
-void MessageBox::clearRecorded() { bs().recorded.clear(); }
+void MessageBox::clearRecorded() {
+    bs().recorded.clear();
+}
 
-bool MessageBox::isShowing() { return !bs().open.empty(); }
+bool MessageBox::isShowing() {
+    return !bs().open.empty();
+}
 
 void MessageBox::dismiss() {
     auto& open = bs().open;

@@ -10,9 +10,13 @@ namespace {
 // Order of arrival: among children of equal z, the one added (or reordered) later draws later.
 unsigned g_arrival = 0;
 
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(const Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
-uint8_t mul8(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); }
+uint8_t mul8(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * b + 127) / 255);
+}
 
 constexpr float kPi = 3.14159265358979323846f;
 
@@ -108,7 +112,9 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -140,7 +146,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* c = getChildByName(name)) removeChild(c, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> kids;
@@ -189,7 +197,9 @@ void Node::setAnchorPoint(const Vec2& a) {
     anchor_ = a;
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+}
 
 void Node::setContentSize(const Size& s) {
     if (!std::isfinite(s.width) || !std::isfinite(s.height)) {
@@ -235,7 +245,8 @@ void Node::setScaleY(float s) {
 
 void Node::setRotation(float degrees) {
     if (!std::isfinite(degrees)) {
-        logOnce("node-rotation-not-finite", "Node: rotation %g is not a finite number; kept", double(degrees));
+        logOnce("node-rotation-not-finite", "Node: rotation %g is not a finite number; kept",
+                double(degrees));
         return;
     }
     rotation_ = degrees;
@@ -243,14 +254,18 @@ void Node::setRotation(float degrees) {
 
 // --- colour and opacity ---
 
-void Node::setOpacity(uint8_t o) { opacity_ = o; }
+void Node::setOpacity(uint8_t o) {
+    opacity_ = o;
+}
 
 uint8_t Node::getDisplayedOpacity() const {
     if (parent_ && parent_->cascadeOpacity_) return mul8(opacity_, parent_->getDisplayedOpacity());
     return opacity_;
 }
 
-void Node::setColor(const Color3B& c) { color_ = c; }
+void Node::setColor(const Color3B& c) {
+    color_ = c;
+}
 
 Color3B Node::getDisplayedColor() const {
     if (parent_ && parent_->cascadeColor_) {
@@ -288,11 +303,17 @@ Affine Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Affine Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+Affine Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+    return getWorldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+    return getNodeToWorldTransform().apply(local);
+}
 
 Rect Node::getBoundingBox() const {
     return applyToRect(getNodeToParentTransform(), Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -326,9 +347,13 @@ void Node::cleanup() {
 
 // --- updates and timers ---
 
-void Node::scheduleUpdate() { Director::get()->getScheduler()->scheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Director::get()->getScheduler()->scheduleUpdate(this);
+}
 
-void Node::unscheduleUpdate() { Director::get()->getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::get()->getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
@@ -343,13 +368,17 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     schedule(std::move(fn), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::get()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::get()->getScheduler()->unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::get()->getScheduler()->isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() { Director::get()->getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::get()->getScheduler()->unscheduleAllForTarget(this);
+}
 
 // --- actions ---
 
@@ -362,13 +391,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::get()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::get()->getActionManager()->removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action && action->getTarget() == this) Director::get()->getActionManager()->removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { Director::get()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::get()->getActionManager()->removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag) {
     Director::get()->getActionManager()->removeAllActionsByTag(tag, this);

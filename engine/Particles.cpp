@@ -37,11 +37,25 @@ struct Config {
 };
 
 const std::set<std::string>& knownKeys() {
-    static const std::set<std::string> k{"texture", "maxParticles", "emissionRate", "duration",
-                                         "life", "lifeVariance", "speed", "speedVariance", "angle",
-                                         "angleVariance", "gravityX", "gravityY", "startSize",
-                                         "endSize", "startColor", "endColor", "positionVarianceX",
-                                         "positionVarianceY", "additive"};
+    static const std::set<std::string> k{"texture",
+                                         "maxParticles",
+                                         "emissionRate",
+                                         "duration",
+                                         "life",
+                                         "lifeVariance",
+                                         "speed",
+                                         "speedVariance",
+                                         "angle",
+                                         "angleVariance",
+                                         "gravityX",
+                                         "gravityY",
+                                         "startSize",
+                                         "endSize",
+                                         "startColor",
+                                         "endColor",
+                                         "positionVarianceX",
+                                         "positionVarianceY",
+                                         "additive"};
     return k;
 }
 
@@ -142,7 +156,9 @@ bool parseConfig(const ValueMap& m, const std::string& file, Config& c) {
 }
 
 // [-1, 1) from the display source.
-float spread() { return float(Random::displayNext() >> 8) / 8388608.0f - 1.0f; }
+float spread() {
+    return float(Random::displayNext() >> 8) / 8388608.0f - 1.0f;
+}
 
 // A soft white dot for systems without a texture of their own.
 Texture* defaultDot() {
@@ -223,7 +239,9 @@ void ParticleSystem::stopSystem() {
     if (impl_) impl_->emitDebt = 0;
 }
 
-size_t ParticleSystem::getParticleCount() const { return impl_ ? impl_->ps.size() : 0; }
+size_t ParticleSystem::getParticleCount() const {
+    return impl_ ? impl_->ps.size() : 0;
+}
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
@@ -242,8 +260,9 @@ void ParticleSystem::update(float dt) {
         p.vel += Vec2(c.gravityX, c.gravityY) * dt;
         p.pos += p.vel * dt;
     }
-    s.ps.erase(std::remove_if(s.ps.begin(), s.ps.end(), [](const Impl::Particle& p) { return p.age >= p.life; }),
-               s.ps.end());
+    s.ps.erase(
+        std::remove_if(s.ps.begin(), s.ps.end(), [](const Impl::Particle& p) { return p.age >= p.life; }),
+        s.ps.end());
 
     if (active_) {
         s.emitDebt += c.emissionRate * dt;
@@ -294,7 +313,8 @@ void ParticleSystem::draw(Renderer& r, const DrawState& st) {
         }
     }
     if (!out.empty())
-        r.drawTriangles(s.tex.get(), out.data(), out.size() / 3, c.additive ? BlendMode::Additive : BlendMode::Normal);
+        r.drawTriangles(s.tex.get(), out.data(), out.size() / 3,
+                        c.additive ? BlendMode::Additive : BlendMode::Normal);
 }
 
 }  // namespace eng

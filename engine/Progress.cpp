@@ -61,7 +61,9 @@ void barSpan(float mid, float rate, float alpha, float& lo, float& hi) {
 
 }  // namespace
 
-ProgressBar* ProgressBar::create(Sprite* sprite) { return makeRef<ProgressBar>(sprite); }
+ProgressBar* ProgressBar::create(Sprite* sprite) {
+    return makeRef<ProgressBar>(sprite);
+}
 
 bool ProgressBar::init(Sprite* sprite) {
     if (!sprite) return false;
@@ -82,9 +84,11 @@ void ProgressBar::draw(Renderer& r, const DrawState& s) {
     const Texture* tex = sp->getTexture();
     if (tex->width() <= 0 || tex->height() <= 0) return;
     Color3B c = sp->getColor();
-    Emitter e{sp, s, contentSize_,
-              Color4B(uint8_t(c.r * s.color.r / 255), uint8_t(c.g * s.color.g / 255), uint8_t(c.b * s.color.b / 255),
-                      uint8_t(sp->getOpacity() * s.opacity / 255)),
+    Emitter e{sp,
+              s,
+              contentSize_,
+              Color4B(uint8_t(c.r * s.color.r / 255), uint8_t(c.g * s.color.g / 255),
+                      uint8_t(c.b * s.color.b / 255), uint8_t(sp->getOpacity() * s.opacity / 255)),
               {}};
     float alpha = percent_ / 100;
     if (type_ == Type::Bar) {
@@ -124,7 +128,9 @@ void ProgressBar::draw(Renderer& r, const DrawState& s) {
 
 // --- ProgressTo ---
 
-ProgressTo* ProgressTo::create(float d, float percent) { return makeRef<ProgressTo>(d, percent); }
+ProgressTo* ProgressTo::create(float d, float percent) {
+    return makeRef<ProgressTo>(d, percent);
+}
 
 bool ProgressTo::init(float d, float percent) {
     to_ = percent;
@@ -141,6 +147,8 @@ void ProgressTo::update(float t) {
     if (auto* bar = dynamic_cast<ProgressBar*>(target_)) bar->setPercentage(from_ + (to_ - from_) * t);
 }
 
-ProgressTo* ProgressTo::clone() const { return ProgressTo::create(duration_, to_); }
+ProgressTo* ProgressTo::clone() const {
+    return ProgressTo::create(duration_, to_);
+}
 
 }  // namespace eng

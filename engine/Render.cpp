@@ -1,6 +1,7 @@
 // Software rasteriser, headless and window backends, PNG output.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,32 +22,25 @@ ShowAll ShowAll::compute(float frameW, float frameH, float designW, float design
 
 namespace {
 
-// x * y / 255, exact for 0..255.
-inline uint32_t mul255(uint32_t x, uint32_t y) {
-    uint32_t t = x * y + 128;
+// x * y / 255 rounded, exact for 0..255 (t is the product).
+inline uint32_t div255(uint32_t t) {
+    t += 128;
     return (t + (t >> 8)) >> 8;
 }
-
-// Texel (0xAARRGGBB) times a colour; Tint multiplies rgb, Fade multiplies alpha.
-template <bool Tint, bool Fade>
-inline uint32_t modulate(uint32_t t, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca) {
-    if constexpr (!Tint && !Fade) {
-        return t;
-    } else {
-        uint32_t a = t >> 24;
-        if constexpr (Fade) a = mul255(a, ca);
-        if constexpr (Tint) {
-            uint32_t r = mul255((t >> 16) & 0xff, cr);
-            uint32_t g = mul255((t >> 8) & 0xff, cg);
-            uint32_t b = mul255(t & 0xff, cb);
-            return (a << 24) | (r << 16) | (g << 8) | b;
-        } else {
-            return (a << 24) | (t & 0xffffff);
-        }
-    }
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    return div255(x * y);
 }
 
-// dst = src * a + dst * (1 - a); alpha = a + dstA * (1 - a).
+// Texel (0xAARRGGBB) times a colour, per channel.
+inline uint32_t modulate(uint32_t t, const Color4B& c) {
+    uint32_t a = mul255(t >> 24, c.a);
+    uint32_t r = mul255((t >> 16) & 0xff, c.r);
+    uint32_t g = mul255((t >> 8) & 0xff, c.g);
+    uint32_t b = mul255(t & 0xff, c.b);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Normal: dst = src * a + dst * (1 - a), and the same for alpha with src alpha taken as 1.
 inline void blendNormal(uint32_t& d, uint32_t s) {
     uint32_t a = s >> 24;
     if (a == 0) return;
@@ -55,15 +49,14 @@ inline void blendNormal(uint32_t& d, uint32_t s) {
         return;
     }
     uint32_t ia = 255 - a;
-    uint32_t rb = (s & 0xff00ff) * a + (d & 0xff00ff) * ia + 0x800080;
-    rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
-    uint32_t g = (s & 0xff00) * a + (d & 0xff00) * ia + 0x8000;
-    g = ((g + ((g >> 8) & 0xff00)) >> 8) & 0xff00;
-    uint32_t oa = a + mul255(d >> 24, ia);
-    d = (oa << 24) | rb | g;
+    uint32_t r = div255(((s >> 16) & 0xff) * a + ((d >> 16) & 0xff) * ia);
+    uint32_t g = div255(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * ia);
+    uint32_t b = div255((s & 0xff) * a + (d & 0xff) * ia);
+    uint32_t oa = div255(255 * a + (d >> 24) * ia);
+    d = (oa << 24) | (r << 16) | (g << 8) | b;
 }
 
-// dst = dst + src * a (saturating).
+// Additive: dst = dst + src * a (saturating); alpha adds a.
 inline void blendAdd(uint32_t& d, uint32_t s) {
     uint32_t a = s >> 24;
     if (a == 0) return;
@@ -87,41 +80,124 @@ inline uint32_t packColor(const Color4B& c) {
     return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
 }
 
-// Floor and ceiling of a / b for b > 0.
-inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-inline int64_t ceilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
-
-// Pixel columns whose centres lie in [a, b) (pixel units): [first, last).
-inline void centreSpan(float a, float b, int& first, int& last) {
-    first = int(std::ceil(a - 0.5f));
-    last = int(std::ceil(b - 0.5f));
+// --- four pixels at a time (SSE2), the same arithmetic as the scalar forms above ---
+inline __m128i div255x8(__m128i t) {
+    t = _mm_add_epi16(t, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
-// Coordinates beyond this (in pixels) are dropped rather than rasterised.
-constexpr float kMaxCoord = 1.0e6f;
+inline __m128i colorLanes(const Color4B& c) {
+    return _mm_set_epi16(c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b);  // memory order b, g, r, a
+}
 
-inline bool sane(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoord; }
-
-// Span loops: the inner loops of every fill, instantiated per colour mode and blend.
-template <bool Tint, bool Fade, bool Add>
-void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, const Color4B& c) {
-    for (int i = 0; i < n; ++i) {
-        uint32_t t = row[cols[i]];
-        if (t < 0x01000000u) continue;  // fully transparent texel
-        blend<Add>(dst[i], modulate<Tint, Fade>(t, c.r, c.g, c.b, c.a));
+// Two pixels in 16-bit lanes: source (already modulated) over / onto destination.
+template <bool Add>
+inline __m128i blendHalf(__m128i s, __m128i d) {
+    const __m128i alphaOne = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    s = _mm_or_si128(_mm_and_si128(s, rgb), alphaOne);
+    if constexpr (Add) {
+        return div255x8(_mm_mullo_epi16(s, a));
+    } else {
+        __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        return div255x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
     }
 }
 
-template <bool Tint, bool Fade, bool Add>
+template <bool Mod, bool Add>
+inline __m128i blend4(__m128i s8, __m128i d8, __m128i c16) {
+    const __m128i z = _mm_setzero_si128();
+    __m128i sl = _mm_unpacklo_epi8(s8, z), sh = _mm_unpackhi_epi8(s8, z);
+    if constexpr (Mod) {
+        sl = div255x8(_mm_mullo_epi16(sl, c16));
+        sh = div255x8(_mm_mullo_epi16(sh, c16));
+    }
+    if constexpr (Add) {
+        return _mm_adds_epu8(d8, _mm_packus_epi16(blendHalf<true>(sl, z), blendHalf<true>(sh, z)));
+    } else {
+        __m128i dl = _mm_unpacklo_epi8(d8, z), dh = _mm_unpackhi_epi8(d8, z);
+        return _mm_packus_epi16(blendHalf<false>(sl, dl), blendHalf<false>(sh, dh));
+    }
+}
+
+inline bool allTransparent(__m128i s8) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s8, 24), _mm_setzero_si128())) == 0xffff;
+}
+inline bool allOpaque(__m128i s8) {
+    const __m128i ones = _mm_set1_epi32(-1);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(s8, _mm_set1_epi32(0x00ffffff)), ones)) == 0xffff;
+}
+
+// Blends four source texels onto dst[0..3].
+template <bool Mod, bool Add>
+inline void put4(uint32_t* dst, __m128i s8, __m128i c16) {
+    if (allTransparent(s8)) return;
+    if (!Mod && !Add && allOpaque(s8)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s8);
+        return;
+    }
+    __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), blend4<Mod, Add>(s8, d8, c16));
+}
+
+template <bool Mod, bool Add>
+inline void put1(uint32_t& d, uint32_t t, const Color4B& c) {
+    if (t < 0x01000000u) return;  // fully transparent texel
+    blend<Add>(d, Mod ? modulate(t, c) : t);
+}
+
+// Span loops: every fill's inner loop, instantiated per colour mode and blend.
+// Texels of one row picked through a column table.
+template <bool Mod, bool Add>
+void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, const Color4B& c) {
+    const __m128i c16 = colorLanes(c);
+    int i = 0;
+    if (n >= 4 && cols[n - 1] - cols[0] == n - 1) {
+        // One texel per pixel, left to right (the table is monotonic, so this means contiguous).
+        const uint32_t* src = row + cols[0];
+        for (; i + 4 <= n; i += 4)
+            put4<Mod, Add>(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), c16);
+    } else {
+        for (; i + 4 <= n; i += 4)
+            put4<Mod, Add>(dst + i,
+                           _mm_set_epi32(int(row[cols[i + 3]]), int(row[cols[i + 2]]), int(row[cols[i + 1]]),
+                                         int(row[cols[i]])),
+                           c16);
+    }
+    for (; i < n; ++i) put1<Mod, Add>(dst[i], row[cols[i]], c);
+}
+
+// Texels stepped in 16.16 fixed point along the span (rotated or sheared triangles).
+template <bool Mod, bool Add>
 void spanTexturedUV(uint32_t* dst, const uint32_t* pix, int stride, int n, int64_t u, int64_t v, int64_t du,
                     int64_t dv, int uLo, int uHi, int vLo, int vHi, const Color4B& c) {
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        int tx = int(std::clamp<int64_t>(u >> 16, uLo, uHi));
-        int ty = int(std::clamp<int64_t>(v >> 16, vLo, vHi));
-        uint32_t t = pix[size_t(ty) * stride + tx];
-        if (t < 0x01000000u) continue;
-        blend<Add>(dst[i], modulate<Tint, Fade>(t, c.r, c.g, c.b, c.a));
+    const __m128i c16 = colorLanes(c);
+    // Coordinates are affine along the span: when both ends fall inside the texel range, no texel
+    // in between needs clamping.
+    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+    auto within = [](int64_t a, int lo, int hi) { return (a >> 16) >= lo && (a >> 16) <= hi; };
+    const bool inRange = within(u, uLo, uHi) && within(uEnd, uLo, uHi) && within(v, vLo, vHi) &&
+                         within(vEnd, vLo, vHi);
+    auto texel = [&]() {
+        int tx, ty;
+        if (inRange) {
+            tx = int(u >> 16);
+            ty = int(v >> 16);
+        } else {
+            tx = int(std::clamp<int64_t>(u >> 16, uLo, uHi));
+            ty = int(std::clamp<int64_t>(v >> 16, vLo, vHi));
+        }
+        u += du;
+        v += dv;
+        return pix[size_t(ty) * stride + tx];
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t t0 = texel(), t1 = texel(), t2 = texel(), t3 = texel();
+        put4<Mod, Add>(dst + i, _mm_set_epi32(int(t3), int(t2), int(t1), int(t0)), c16);
     }
+    for (; i < n; ++i) put1<Mod, Add>(dst[i], texel(), c);
 }
 
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int*, int, const Color4B&);
@@ -133,26 +209,65 @@ inline int64_t toFixed(float t) {
     return std::isfinite(t) ? int64_t(std::clamp(t, -1.0e6f, 1.0e6f) * 65536.0f) : 0;
 }
 
-template <bool Add>
-SpanFn pickSpan(bool tint, bool fade) {
-    if (tint) return fade ? spanTextured<true, true, Add> : spanTextured<true, false, Add>;
-    return fade ? spanTextured<false, true, Add> : spanTextured<false, false, Add>;
+// The colour modulates the texels unless it is opaque white.
+inline bool modulates(const Color4B& c) {
+    return (c.r & c.g & c.b & c.a) != 255;
 }
 
-template <bool Add>
-SpanUVFn pickSpanUV(bool tint, bool fade) {
-    if (tint) return fade ? spanTexturedUV<true, true, Add> : spanTexturedUV<true, false, Add>;
-    return fade ? spanTexturedUV<false, true, Add> : spanTexturedUV<false, false, Add>;
+SpanFn pickSpan(const Color4B& c, bool add) {
+    if (modulates(c)) return add ? spanTextured<true, true> : spanTextured<true, false>;
+    return add ? spanTextured<false, true> : spanTextured<false, false>;
 }
 
+SpanUVFn pickSpanUV(const Color4B& c, bool add) {
+    if (modulates(c)) return add ? spanTexturedUV<true, true> : spanTexturedUV<true, false>;
+    return add ? spanTexturedUV<false, true> : spanTexturedUV<false, false>;
+}
+
+// A plain colour (straight alpha) over a span.
 void spanSolid(uint32_t* dst, int n, uint32_t s, bool add) {
-    if (add) {
-        for (int i = 0; i < n; ++i) blendAdd(dst[i], s);
-    } else if ((s >> 24) == 255) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return;
+    if (!add && a == 255) {
         std::fill(dst, dst + n, s);
-    } else {
-        for (int i = 0; i < n; ++i) blendNormal(dst[i], s);
+        return;
     }
+    const __m128i s8 = _mm_set1_epi32(int(s));
+    const __m128i white = _mm_set1_epi16(255);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i r = add ? blend4<false, true>(s8, d8, white) : blend4<false, false>(s8, d8, white);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
+    }
+    for (; i < n; ++i) {
+        if (add) {
+            blendAdd(dst[i], s);
+        } else {
+            blendNormal(dst[i], s);
+        }
+    }
+}
+
+// Floor and ceiling of a / b for b > 0.
+inline int64_t floorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+inline int64_t ceilDiv(int64_t a, int64_t b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// Pixel columns whose centres lie in [a, b) (pixel units): [first, last).
+inline void centreSpan(float a, float b, int& first, int& last) {
+    first = int(std::ceil(a - 0.5f));
+    last = int(std::ceil(b - 0.5f));
+}
+
+// Coordinates beyond this (in pixels) are dropped rather than rasterised.
+constexpr float kMaxCoord = 1.0e6f;
+
+inline bool sane(float v) {
+    return std::isfinite(v) && std::fabs(v) < kMaxCoord;
 }
 
 // Texel index along one axis for a pixel centre, clamped to [lo, hi].
@@ -172,7 +287,9 @@ inline void texelRange(float a, float b, int size, int& lo, int& hi) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-SoftwareRenderer::SoftwareRenderer(int w, int h) { resize(w, h); }
+SoftwareRenderer::SoftwareRenderer(int w, int h) {
+    resize(w, h);
+}
 
 void SoftwareRenderer::resize(int w, int h) {
     w = std::clamp(w, 0, 8192);
@@ -329,8 +446,8 @@ bool SoftwareRenderer::tryQuad(const Texture* tex, const Vertex* v, BlendMode bl
     return true;
 }
 
-void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1, float y1, float uL, float uR,
-                                float vT, float vB, Color4B c, BlendMode blend) {
+void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1, float y1, float uL,
+                                float uR, float vT, float vB, Color4B c, BlendMode blend) {
     if (c.a == 0) return;
     const IRect& clip = clips_.back();
     int px0, px1, py0, py1;
@@ -358,9 +475,7 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
         cols_[size_t(i)] = texelAt(uL + (xc - x0) * du, tw, uLo, uHi);
     }
     const float dv = (vB - vT) / (y1 - y0);
-    bool tint = (c.r & c.g & c.b) != 255;
-    bool fade = c.a != 255;
-    SpanFn fn = add ? pickSpan<true>(tint, fade) : pickSpan<false>(tint, fade);
+    SpanFn fn = pickSpan(c, add);
     const uint32_t* pix = tex->pixels();
     for (int y = cy0; y < cy1; ++y) {
         float yc = float(y) + 0.5f;
@@ -398,6 +513,8 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
         bool inclusive = A[k] > 0 || (A[k] == 0 && B[k] > 0);
         if (!inclusive) C[k] -= 1;
     }
+    double invA[3];
+    for (int k = 0; k < 3; ++k) invA[k] = A[k] != 0 ? 1.0 / double(A[k]) : 0.0;
     const IRect& clip = clips_.back();
     int64_t ymn = std::min({Y[0], Y[1], Y[2]}), ymx = std::max({Y[0], Y[1], Y[2]});
     int64_t xmn = std::min({X[0], X[1], X[2]}), xmx = std::max({X[0], X[1], X[2]});
@@ -440,9 +557,7 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
     }
     const Color4B c = p[0]->c;
     if (uniform && c.a == 0) return;
-    bool tint = (c.r & c.g & c.b) != 255;
-    bool fade = c.a != 255;
-    SpanUVFn fnUV = add ? pickSpanUV<true>(tint, fade) : pickSpanUV<false>(tint, fade);
+    SpanUVFn fnUV = pickSpanUV(c, add);
     const uint32_t solid = packColor(c);
 
     for (int y = yStart; y <= yEnd; ++y) {
@@ -450,13 +565,27 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
         int64_t lo = xClip0, hi = xClip1;
         bool emptyRow = false;
         for (int k = 0; k < 3; ++k) {
-            int64_t kk = B[k] * py + C[k];
-            if (A[k] > 0) {
-                int64_t m = ceilDiv(-kk, A[k]);
-                lo = std::max(lo, ceilDiv(m - 8, 16));
-            } else if (A[k] < 0) {
-                int64_t m = floorDiv(kk, -A[k]);
-                hi = std::min(hi, floorDiv(m - 8, 16));
+            const int64_t kk = B[k] * py + C[k];
+            const int64_t a = A[k];
+            // Inside where a * (16x + 8) + kk >= 0: estimate the crossing in floating point, then
+            // settle it exactly with the integer edge function.
+            auto inside = [&](int64_t x) { return a * (16 * x + 8) + kk >= 0; };
+            if (a != 0) {
+                // Only the crossing within the clipped columns matters: search [xClip0 - 1, xClip1 + 1].
+                const double xf = std::clamp((-double(kk) * invA[k] - 8.0) / 16.0, double(xClip0 - 1),
+                                             double(xClip1 + 1));
+                if (a > 0) {
+                    int64_t x = int64_t(std::ceil(xf));
+                    while (x <= xClip1 && !inside(x)) ++x;
+                    while (x > xClip0 && inside(x - 1)) --x;
+                    lo = std::max(lo, x);
+                } else {
+                    int64_t x = int64_t(std::floor(xf));
+                    while (x >= xClip0 && !inside(x)) --x;
+                    while (x < xClip1 && inside(x + 1)) ++x;
+                    hi = std::min(hi, x);
+                }
+                if (lo > hi) break;
             } else if (kk < 0) {
                 emptyRow = true;
             }
@@ -472,8 +601,8 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
             }
             float u = p[0]->u * tw + dudx * fx + dudy * fy;
             float v = p[0]->v * th + dvdx * fx + dvdy * fy;
-            fnUV(dst, tex->pixels(), tw, n, toFixed(u), toFixed(v), toFixed(dudx), toFixed(dvdx), uLo, uHi, vLo,
-                 vHi, c);
+            fnUV(dst, tex->pixels(), tw, n, toFixed(u), toFixed(v), toFixed(dudx), toFixed(dvdx), uLo, uHi,
+                 vLo, vHi, c);
             continue;
         }
         // Colours vary across the triangle (rare): interpolate per pixel.
@@ -492,7 +621,7 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
                 int ty = std::clamp(int(std::floor(v)), vLo, vHi);
                 uint32_t t = tex->pixelAt(tx, ty);
                 if (t < 0x01000000u) continue;
-                s = modulate<true, true>(t, pc.r, pc.g, pc.b, pc.a);
+                s = modulate(t, pc);
             } else {
                 s = packColor(pc);
             }
@@ -557,7 +686,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> makeHeadlessRenderer() { return std::make_unique<HeadlessRenderer>(); }
+std::unique_ptr<Renderer> makeHeadlessRenderer() {
+    return std::make_unique<HeadlessRenderer>();
+}
 
 std::unique_ptr<SoftwareRenderer> makeWindowRenderer(SDL_Window* window, int w, int h) {
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);

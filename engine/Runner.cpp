@@ -54,9 +54,9 @@ bool parseFloat(const std::string& s, float& out) {
 struct Command {
     enum class Op { Wait, Tap, Drag, Screenshot, Background, Foreground, Clock, Quit } op;
     int line = 0;
-    long long n = 0;          // frames (wait, drag) or seconds (clock)
-    Vec2 a, b;                // points (tap, drag)
-    std::string file;         // screenshot
+    long long n = 0;   // frames (wait, drag) or seconds (clock)
+    Vec2 a, b;         // points (tap, drag)
+    std::string file;  // screenshot
 };
 
 bool loadScript(const std::string& path, std::vector<Command>& out) {
@@ -103,7 +103,7 @@ bool loadScript(const std::string& path, std::vector<Command>& out) {
             c.file = w[1];
         } else if (op == "background" || op == "foreground" || op == "quit") {
             if (!args(0)) return bad("takes no arguments");
-            c.op = op == "background" ? Command::Op::Background
+            c.op = op == "background"   ? Command::Op::Background
                    : op == "foreground" ? Command::Op::Foreground
                                         : Command::Op::Quit;
         } else if (op == "clock") {
@@ -324,7 +324,8 @@ int run(Application& app, const RunOptions& opts) {
         if (quit) break;
         const bool scriptDone = pc >= script.size() && waitLeft == 0 && !dragging;
         if (opts.frames >= 0 && frame >= opts.frames) {
-            if (hasScript && !scriptDone) log("script %s stopped after %d frames", opts.script.c_str(), opts.frames);
+            if (hasScript && !scriptDone)
+                log("script %s stopped after %d frames", opts.script.c_str(), opts.frames);
             break;
         }
         if (opts.headless && hasScript && scriptDone && opts.frames < 0) break;

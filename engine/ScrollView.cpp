@@ -68,7 +68,9 @@ Vec2 ScrollView::minContainerOffset() const {
                 viewSize_.height - cs.height * container_->getScaleY());
 }
 
-Vec2 ScrollView::maxContainerOffset() const { return Vec2(0, 0); }
+Vec2 ScrollView::maxContainerOffset() const {
+    return Vec2(0, 0);
+}
 
 void ScrollView::setContentOffset(const Vec2& offset) {
     if (!container_) return;
@@ -79,7 +81,9 @@ void ScrollView::setContentOffset(const Vec2& offset) {
     if (delegate_) delegate_->scrollViewDidScroll(this);
 }
 
-Vec2 ScrollView::getContentOffset() const { return container_ ? container_->getPosition() : Vec2(0, 0); }
+Vec2 ScrollView::getContentOffset() const {
+    return container_ ? container_->getPosition() : Vec2(0, 0);
+}
 
 bool ScrollView::onTouchBegan(Touch* t) {
     if (!touchEnabled_ || !container_) return false;
@@ -98,9 +102,13 @@ void ScrollView::onTouchMoved(Touch* t) {
     setContentOffset(Vec2(o.x, o.y + dy));
 }
 
-void ScrollView::onTouchEnded(Touch*) { dragging_ = false; }
+void ScrollView::onTouchEnded(Touch*) {
+    dragging_ = false;
+}
 
-void ScrollView::onTouchCancelled(Touch*) { dragging_ = false; }
+void ScrollView::onTouchCancelled(Touch*) {
+    dragging_ = false;
+}
 
 void ScrollView::visit(Renderer& r, const DrawState& parentState) {
     if (!visible_) return;

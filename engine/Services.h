@@ -166,7 +166,8 @@ public:
 // (tests). Silent and Recording keep the same ids and states but, having nothing to finish, keep a
 // one-shot play Playing until stop or stopAll; a missing file is logged once yet play still returns
 // an id, so they need no sound files. pauseAll turns Playing into Paused, resumeAll back; an id
-// never handed out reads as Error. The default backend is Silent.
+// never handed out reads as Error. Until setBackend is called the backend follows the view:
+// Mixer when the director's view is a window, Silent otherwise.
 class Audio {
 public:
     enum class Backend { Silent, Mixer, Recording };

@@ -59,8 +59,8 @@ bool decodeImage(const std::string& path, int& w, int& h, std::vector<uint32_t>&
         out.resize(size_t(w) * h);
         SDL_LockSurface(c);
         for (int y = 0; y < h; ++y)
-            std::memcpy(out.data() + size_t(y) * w, static_cast<const uint8_t*>(c->pixels) + size_t(y) * c->pitch,
-                        size_t(w) * 4);
+            std::memcpy(out.data() + size_t(y) * w,
+                        static_cast<const uint8_t*>(c->pixels) + size_t(y) * c->pitch, size_t(w) * 4);
         SDL_UnlockSurface(c);
     } else {
         err = "bad image size";
@@ -111,7 +111,9 @@ Texture* TextureCache::addImage(const std::string& file) {
     return t;
 }
 
-void TextureCache::removeAllTextures() { textureMap().clear(); }
+void TextureCache::removeAllTextures() {
+    textureMap().clear();
+}
 
 // ---------------------------------------------------------------------------------------------
 SpriteFrame* SpriteFrame::create(const std::string& file, const Rect& rect) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "RenderBackends.h"
 #include "Widgets.h"
@@ -15,10 +16,18 @@ GLContextAttrs gAttrs;
 bool gMouseDown = false;  // the left button is held (one window at a time)
 }  // namespace
 
-void View::setDefaultKind(ViewKind k) { gDefaultKind = k; }
-ViewKind View::defaultKind() { return gDefaultKind; }
-void View::setGLContextAttrs(const GLContextAttrs& a) { gAttrs = a; }
-GLContextAttrs View::getGLContextAttrs() { return gAttrs; }
+void View::setDefaultKind(ViewKind k) {
+    gDefaultKind = k;
+}
+ViewKind View::defaultKind() {
+    return gDefaultKind;
+}
+void View::setGLContextAttrs(const GLContextAttrs& a) {
+    gAttrs = a;
+}
+GLContextAttrs View::getGLContextAttrs() {
+    return gAttrs;
+}
 
 View* View::create(const std::string& title) {
     auto* v = makeRef<View>();
@@ -33,11 +42,26 @@ View* View::create(const std::string& title) {
             // Fit the design aspect into the desktop's usable area.
             SDL_Rect usable{0, 0, fw, fh};
             if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, fw, fh};
-            float s = std::min({1.0f, float(usable.w) * 0.95f / float(fw), float(usable.h) * 0.95f / float(fh)});
+            float s =
+                std::min({1.0f, float(usable.w) * 0.95f / float(fw), float(usable.h) * 0.95f / float(fh)});
             int ww = std::max(1, int(std::lround(fw * s))), wh = std::max(1, int(std::lround(fh * s)));
             win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-            if (!win) log("view: cannot open a window: %s", SDL_GetError());
+            if (!win) {
+                log("view: cannot open a window: %s", SDL_GetError());
+            } else {
+                // SDL falls back to invisible drivers when there is no display; only take them when
+                // asked for by name.
+                std::string drv = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+                const char* asked = std::getenv("SDL_VIDEODRIVER");
+                if ((drv == "offscreen" || drv == "dummy") && !(asked && *asked)) {
+                    log("view: no display (SDL chose the %s driver)", drv.c_str());
+                    SDL_DestroyWindow(win);
+                    win = nullptr;
+                } else {
+                    log("view: window %d x %d (%s)", ww, wh, drv.c_str());
+                }
+            }
         }
         std::unique_ptr<SoftwareRenderer> r;
         if (win) r = makeWindowRenderer(win, fw, fh);
@@ -76,12 +100,14 @@ void View::setFrameSize(float w, float h) {
         return;
     }
     frame_ = Size(std::round(w), std::round(h));
-    if (auto* sw = dynamic_cast<SoftwareRenderer*>(renderer_.get())) sw->resize(int(frame_.width), int(frame_.height));
+    if (auto* sw = dynamic_cast<SoftwareRenderer*>(renderer_.get()))
+        sw->resize(int(frame_.width), int(frame_.height));
     if (window_) {
         SDL_Window* win = static_cast<SDL_Window*>(window_);
         SDL_Rect usable{0, 0, int(frame_.width), int(frame_.height)};
         SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(win), &usable);
-        float s = std::min({1.0f, float(usable.w) * 0.95f / frame_.width, float(usable.h) * 0.95f / frame_.height});
+        float s =
+            std::min({1.0f, float(usable.w) * 0.95f / frame_.width, float(usable.h) * 0.95f / frame_.height});
         SDL_SetWindowSize(win, std::max(1, int(std::lround(frame_.width * s))),
                           std::max(1, int(std::lround(frame_.height * s))));
     }
@@ -119,7 +145,8 @@ bool View::pollEvents() {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (gMouseDown) d->injectTouchMoved(frameToDesign(Vec2(float(e.motion.x), float(e.motion.y))));
+                if (gMouseDown)
+                    d->injectTouchMoved(frameToDesign(Vec2(float(e.motion.x), float(e.motion.y))));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && gMouseDown) {

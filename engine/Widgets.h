@@ -48,10 +48,6 @@ public:
     void endEditing(bool returnKey);
     bool isEditing() const { return editing_; }
     static EditBox* focused();  // the box receiving text, or null
-    // Window input: the view hands every SDL event (an SDL_Event*) here first. Text input and
-    // Backspace go to the focused box, Enter is the done key (endEditing(true)), Escape ends
-    // editing. True when the event was used.
-    static bool handleTextEvent(const void* sdlEvent);
     void draw(Renderer& r, const DrawState& s) override;
     void onExit() override;
 

@@ -3,6 +3,9 @@
 
     tools/gen_master_data.py [--out ASSETS_DIR] [--check]
 
+With the default ASSETS_DIR it also writes tools/art/manifest/startup.csv, the placeholder-art
+manifest of the pictures these tables name (run tools/art/regen.sh afterwards).
+
 The numbers come from the formulas below; --check also runs a rough climb of the first party
 (level growth only, no equipment, treasures or class levels) and prints how far it gets, which is
 what the monster and experience constants were tuned with.
@@ -459,6 +462,30 @@ def climb(monsters, hours, equip_per_floor=0.0):
 
 
 # ---------------------------------------------------------------------------------------------
+# Placeholder-art manifest of the pictures the tables name
+# ---------------------------------------------------------------------------------------------
+
+def art_manifest_rows():
+    rows = []
+    for no in range(154):
+        big = no >= 118
+        rows.append(["monster", f"monster_{no}.png", 160 if big else 100, 160 if big else 100,
+                     "boss" if big else "monster"])
+    for no in range(80):
+        rows.append(["hihou", f"hihou_{no}.png", 64, 64, "treasure"])
+    for no in range(4):
+        rows.append(["hihou", f"story_hihou_{no}.png", 64, 64, "treasure"])
+    for no in range(46):
+        rows.append(["skill", f"skill_icon_{no}.png", 64, 64, "skill"])
+    for no in range(35):
+        # Frames of 50 x 75: rows y 0 and y 150 are used by the screens.
+        rows.append(["character", f"chara_{no}.png", 150, 225, "character"])
+        rows.append(["character", f"chara_{no}_t.png", 100, 75, "character"])
+    for no in range(35):
+        rows.append(["weapon", f"weapon_{no}.png", 64, 64, "weapon"])
+        rows.append(["armor", f"armor_{no}.png", 64, 64, "armor"])
+    return ["dir", "name", "width", "height", "kind"], rows
+
 
 def write_csv(path, header, rows):
     with open(path, "w", encoding="utf-8", newline="\n") as f:
@@ -474,7 +501,8 @@ def write_csv(path, header, rows):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(here, "..", "assets"), help="the package root")
+    default_out = os.path.join(here, "..", "assets")
+    ap.add_argument("--out", default=default_out, help="the package root")
     ap.add_argument("--check", action="store_true", help="also print a rough climb of the first party")
     args = ap.parse_args()
 
@@ -496,6 +524,10 @@ def main():
     for name, (header, rows) in tables.items():
         write_csv(os.path.join(data, name), header, rows)
     print(f"wrote {len(tables)} files to {os.path.normpath(data)}")
+    manifest = os.path.join(here, "art", "manifest", "startup.csv")
+    if os.path.samefile(args.out, default_out) and os.path.isdir(os.path.dirname(manifest)):
+        write_csv(manifest, *art_manifest_rows())
+        print(f"wrote {os.path.normpath(manifest)}")
 
     if args.check:
         for label, eq in (("level growth only", 0.0), ("with equipment (+0.15 ATK per floor reached)", 0.15)):

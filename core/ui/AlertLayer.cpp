@@ -50,19 +50,22 @@ bool AlertLayer::init() {
     return true;
 }
 
-bool AlertLayer::onTouchBegan(eng::Touch* touch) { return true; }
+bool AlertLayer::onTouchBegan(eng::Touch* touch) {
+    return true;
+}
 
 // --- building blocks ---
 
-eng::Label* AlertLayer::createOnlyTx(const std::string& text, const Vec2& pos, float size, const Color3B& color,
-                                     const Vec2& anchor) {
+eng::Label* AlertLayer::createOnlyTx(const std::string& text, const Vec2& pos, float size,
+                                     const Color3B& color, const Vec2& anchor) {
     eng::Label* label = popup::makeLabel(text, size, color, anchor);
     label->setPosition(pos);
     addChild(label, 2);
     return label;
 }
 
-eng::Label* AlertLayer::createOnlyTx(const std::string& text, const Vec2& pos, float size, const Color3B& color) {
+eng::Label* AlertLayer::createOnlyTx(const std::string& text, const Vec2& pos, float size,
+                                     const Color3B& color) {
     return createOnlyTx(text, pos, size, color, kMiddle);
 }
 
@@ -70,7 +73,9 @@ eng::Label* AlertLayer::createOnlyTx(const std::string& text, const Vec2& pos, f
     return createOnlyTx(text, pos, size, Color3B::WHITE);
 }
 
-eng::Label* AlertLayer::createOnlyTx(const std::string& text, const Vec2& pos) { return createOnlyTx(text, pos, 35); }
+eng::Label* AlertLayer::createOnlyTx(const std::string& text, const Vec2& pos) {
+    return createOnlyTx(text, pos, 35);
+}
 
 eng::Label* AlertLayer::createAutoNextLineTx(const std::string& text, const Vec2& pos, float size,
                                              const Color3B& color, const Vec2& anchor, float width) {
@@ -98,7 +103,9 @@ void AlertLayer::changeBkSp(const std::string& file) {
     addChild(frame, 1, kFrameTag);
 }
 
-void AlertLayer::createParticle(const Vec2& pos) { popup::addStarParticle(this, pos, 3); }
+void AlertLayer::createParticle(const Vec2& pos) {
+    popup::addStarParticle(this, pos, 3);
+}
 
 eng::MenuItemSprite* AlertLayer::button(const std::string& file, int tag, const Vec2& pos) {
     return popup::makeButton(file, tag, pos, [this](eng::Ref* sender) { pushBtn(sender); });
@@ -108,13 +115,17 @@ void AlertLayer::createOKBtn(const Vec2& pos) {
     popup::addMenu(this, {button("cmConfirmBtn.png", kTagOk, pos)}, 2);
 }
 
-void AlertLayer::createOKBtn() { createOKBtn(Vec2(size_.width / 2, 270)); }
+void AlertLayer::createOKBtn() {
+    createOKBtn(Vec2(size_.width / 2, 270));
+}
 
 void AlertLayer::createCloseBtn(const Vec2& pos) {
     popup::addMenu(this, {button("cmCloseBtn.png", kTagClose, pos)}, 2, kCloseMenuTag);
 }
 
-void AlertLayer::createCloseBtn() { createCloseBtn(Vec2(size_.width / 2, 270)); }
+void AlertLayer::createCloseBtn() {
+    createCloseBtn(Vec2(size_.width / 2, 270));
+}
 
 void AlertLayer::createAlertTx(const std::string& text, const Vec2& pos) {
     createOnlyTx(text, pos, 35, Color3B::WHITE);
@@ -171,8 +182,8 @@ void AlertLayer::createReinBonusTime() {
 void AlertLayer::createOfficeStockAddAfter(bool rankUp) {
     float cx = size_.width / 2;
     if (rankUp) createSp("officeRankUpTitle.png", Vec2(cx, 707), 1.0f);
-    createOnlyTx(rankUp ? "ランクアップしました。" : "寄付が完了しました。", Vec2(cx, size_.height / 2 + 70), 35,
-                 Color3B::WHITE);
+    createOnlyTx(rankUp ? "ランクアップしました。" : "寄付が完了しました。", Vec2(cx, size_.height / 2 + 70),
+                 35, Color3B::WHITE);
     popup::addMenu(this, {button("cmConfirmBtn.png", kTagOfficeStockAdd, Vec2(cx, 270))}, 2);
 }
 

@@ -39,9 +39,10 @@ public:
     bool init() override;
 
     // --- building blocks ---
-    eng::Label* createOnlyTx(const std::string& text, const eng::Vec2& pos, float size, const eng::Color3B& color,
-                             const eng::Vec2& anchor);
-    eng::Label* createOnlyTx(const std::string& text, const eng::Vec2& pos, float size, const eng::Color3B& color);
+    eng::Label* createOnlyTx(const std::string& text, const eng::Vec2& pos, float size,
+                             const eng::Color3B& color, const eng::Vec2& anchor);
+    eng::Label* createOnlyTx(const std::string& text, const eng::Vec2& pos, float size,
+                             const eng::Color3B& color);
     eng::Label* createOnlyTx(const std::string& text, const eng::Vec2& pos, float size);
     eng::Label* createOnlyTx(const std::string& text, const eng::Vec2& pos);
     eng::Label* createAutoNextLineTx(const std::string& text, const eng::Vec2& pos, float size,
@@ -68,7 +69,9 @@ public:
     void materialConfirm(int kind, int cost, const std::string& message);
     void confirmCrystal(int cost, const std::string& message) { materialConfirm(kCrystal, cost, message); }
     void confirmSoul(int cost, const std::string& message) { materialConfirm(kSoul, cost, message); }
-    void confirmMagicStone(int cost, const std::string& message) { materialConfirm(kMagicStone, cost, message); }
+    void confirmMagicStone(int cost, const std::string& message) {
+        materialConfirm(kMagicStone, cost, message);
+    }
     // The text is not shown.
     void confirmAd(const std::string& text);
     // The reward of an interstitial ad: kind 0 gold, 1 gems, 2 magic sand, 3 cubes, 4 spheres.

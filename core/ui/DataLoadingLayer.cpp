@@ -11,8 +11,8 @@ bool DataLoadingLayer::init() {
 
 void DataLoadingLayer::createBackground(int updating) {
     popup::addDim(this);
-    eng::Label* label = popup::makeLabel(updating != 0 ? "データ更新中" : "データ取得中", 40, eng::Color3B::WHITE,
-                                         eng::Vec2(0.5f, 0.5f), "fonts/Jiyucho.ttf");
+    eng::Label* label = popup::makeLabel(updating != 0 ? "データ更新中" : "データ取得中", 40,
+                                         eng::Color3B::WHITE, eng::Vec2(0.5f, 0.5f), "fonts/Jiyucho.ttf");
     label->setPosition(size_.width / 2, size_.height / 2);
     addChild(label, 2);
 }

@@ -43,13 +43,14 @@ void GeneralItemDetailLayer::createNeedPt(int kind, int amount, float y) {
         icon->setPosition(240, y);
         addChild(icon, 2);
     }
-    eng::Label* label = popup::makeLabel(CommonUtils::formatNumber(amount), 29, Color3B::WHITE, Vec2(0, 0.5f));
+    eng::Label* label =
+        popup::makeLabel(CommonUtils::formatNumber(amount), 29, Color3B::WHITE, Vec2(0, 0.5f));
     label->setPosition(290, y);
     addChild(label, 2, kPriceLabelTag);
 }
 
-void GeneralItemDetailLayer::createText(const std::string& text, const Vec2& pos, float size, const Color3B& color,
-                                        const Vec2& anchor) {
+void GeneralItemDetailLayer::createText(const std::string& text, const Vec2& pos, float size,
+                                        const Color3B& color, const Vec2& anchor) {
     eng::Label* label = popup::makeLabel(text, size, color, anchor);
     if (label->getContentSize().width > kTextWidth) label->setWidth(kTextWidth);
     label->setPosition(pos);

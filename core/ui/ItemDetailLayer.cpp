@@ -18,13 +18,20 @@ constexpr float kDescriptionWidth = 545;
 
 const char* titleLogoFile(int kind) {
     switch (kind) {
-        case 1: return "shopTitleLogo.png";
-        case 2: return "weaponLogo.png";
-        case 3: return "armorLogo.png";
-        case 4: return "kakuseiTitle.png";
-        case 7: return "itemGetLogo.png";
-        case 8: return "caravanLogo.png";
-        default: return nullptr;
+        case 1:
+            return "shopTitleLogo.png";
+        case 2:
+            return "weaponLogo.png";
+        case 3:
+            return "armorLogo.png";
+        case 4:
+            return "kakuseiTitle.png";
+        case 7:
+            return "itemGetLogo.png";
+        case 8:
+            return "caravanLogo.png";
+        default:
+            return nullptr;
     }
 }
 
@@ -49,8 +56,8 @@ bool ItemDetailLayer::init() {
     return true;
 }
 
-eng::Label* ItemDetailLayer::addLabel(const std::string& text, const Vec2& pos, float size, const Color3B& color,
-                                      const Vec2& anchor, int z) {
+eng::Label* ItemDetailLayer::addLabel(const std::string& text, const Vec2& pos, float size,
+                                      const Color3B& color, const Vec2& anchor, int z) {
     eng::Label* label = popup::makeLabel(text, size, color, anchor);
     label->setPosition(pos);
     addChild(label, z);
@@ -85,7 +92,9 @@ void ItemDetailLayer::createItemSp(const std::string& file, int particle) {
     createItemSp(file, Vec2(size_.width / 2, size_.height / 2), particle);
 }
 
-void ItemDetailLayer::createItemSp(const std::string& file) { createItemSp(file, 0); }
+void ItemDetailLayer::createItemSp(const std::string& file) {
+    createItemSp(file, 0);
+}
 
 eng::Sprite* ItemDetailLayer::makeItemPicture() const {
     // A character is the front-facing cell of its sheet.
@@ -109,7 +118,8 @@ void ItemDetailLayer::createWeaponAndArmor(const GetItemInfo& item) {
     createWeaponAndArmor(item, Vec2(size_.width / 2, size_.height / 2));
 }
 
-void ItemDetailLayer::createWeaponAndArmorGatya(const std::string& file, int rank, const Vec2& pos, int particle) {
+void ItemDetailLayer::createWeaponAndArmorGatya(const std::string& file, int rank, const Vec2& pos,
+                                                int particle) {
     eng::Node* frame = CommonUtils::getCmSFrameAddStar(file, rank);
     frame->setPosition(pos);
     addChild(frame, 4, kItemFrameTag);
@@ -207,7 +217,8 @@ void ItemDetailLayer::createNeedCube(int amount, int currency) {
     eng::Sprite* icon = eng::Sprite::create(currency == 0 ? "crystalCube.png" : "redCrystal.png");
     icon->setPosition(276, 425);
     addChild(icon, 2, kCostIconTag);
-    eng::Label* label = addLabel(fmt("x %d", amount), Vec2(276 + 40, 425), 30, Color3B::WHITE, kMiddleLeft, 2);
+    eng::Label* label =
+        addLabel(fmt("x %d", amount), Vec2(276 + 40, 425), 30, Color3B::WHITE, kMiddleLeft, 2);
     label->setTag(kCostLabelTag);
 }
 
@@ -244,7 +255,9 @@ void ItemDetailLayer::setKakuseiInfo(int oldLimit, int newLimit, float oldBonus,
     newBonus_ = newBonus;
 }
 
-void ItemDetailLayer::setDropItem(const GetItemInfo& item) { dropItem_ = item; }
+void ItemDetailLayer::setDropItem(const GetItemInfo& item) {
+    dropItem_ = item;
+}
 
 void ItemDetailLayer::addGetEffect() {
     eng::Node* frame = getChildByTag(kItemFrameTag);
@@ -300,7 +313,8 @@ void ItemDetailLayer::createTimesBtn(int kind) {
     static const struct {
         const char* file;
         int tag;
-    } kTimes[] = {{"cm10TimesBtn.png", kTagTimes10}, {"cm100TimesBtn.png", kTagTimes100},
+    } kTimes[] = {{"cm10TimesBtn.png", kTagTimes10},
+                  {"cm100TimesBtn.png", kTagTimes100},
                   {"cm1000TimesBtn.png", kTagTimes1000}};
     if (kind == -10) {
         for (int tag : {int(kCostIconTag), int(kCostLabelTag)})
@@ -338,7 +352,8 @@ void ItemDetailLayer::createKakuseiBtn(bool enabled) {
 }
 
 void ItemDetailLayer::createGatyaCloseBtn(float y) {
-    popup::addMenu(this, {button("cmCloseBtn.png", kTagGatyaClose, Vec2(size_.width / 2, y))}, 2, kMainMenuTag);
+    popup::addMenu(this, {button("cmCloseBtn.png", kTagGatyaClose, Vec2(size_.width / 2, y))}, 2,
+                   kMainMenuTag);
 }
 
 void ItemDetailLayer::pushBtn(eng::Ref* sender) {
@@ -419,10 +434,11 @@ void ItemDetailLayer::kakusei() {
             copy->setOpacity(0);
             copy->setBlendMode(eng::BlendMode::Additive);
             frame->addChild(copy, pic->getLocalZOrder() + 1);
-            copy->runAction(eng::Sequence::create(
-                eng::DelayTime::create(0.2f * i),
-                eng::Spawn::create(eng::ScaleTo::create(1.0f, isChara_ ? 1.3f : 2.0f), eng::FadeTo::create(1.0f, 200)),
-                eng::FadeTo::create(1.0f, 0), eng::RemoveSelf::create()));
+            copy->runAction(
+                eng::Sequence::create(eng::DelayTime::create(0.2f * i),
+                                      eng::Spawn::create(eng::ScaleTo::create(1.0f, isChara_ ? 1.3f : 2.0f),
+                                                         eng::FadeTo::create(1.0f, 200)),
+                                      eng::FadeTo::create(1.0f, 0), eng::RemoveSelf::create()));
         }
     }
 
@@ -438,7 +454,8 @@ void ItemDetailLayer::showKakuseiResult() {
     eng::Node* frame = getChildByTag(kItemFrameTag);
     if (frame) popup::addStarParticle(this, frame->getPosition(), 3);
     const float size = 23;
-    auto pair = [&](const std::string& caption, const std::string& value, float x, float y, const Color3B& color) {
+    auto pair = [&](const std::string& caption, const std::string& value, float x, float y,
+                    const Color3B& color) {
         addLabel(caption, Vec2(x, y), size, Color3B::WHITE, kMiddleRight, 2);
         addLabel(value, Vec2(x, y), size, color, kMiddleLeft, 2);
     };

@@ -29,7 +29,7 @@ public:
     };
     // Child tags.
     enum ChildTag {
-        kFrameTag = 1,       // the popup's panel; also the picture inside the item frame
+        kFrameTag = 1,  // the popup's panel; also the picture inside the item frame
         kTitleLogoTag = 5,
         kCostLabelTag = 6,
         kDescriptionTag = 7,
@@ -44,7 +44,8 @@ public:
     bool init() override;
 
     // --- the item ---
-    void createItemSp(const std::string& file, const eng::Vec2& pos, int particle, bool isChara, bool percent);
+    void createItemSp(const std::string& file, const eng::Vec2& pos, int particle, bool isChara,
+                      bool percent);
     void createItemSp(const std::string& file, const eng::Vec2& pos, int particle);
     void createItemSp(const std::string& file, int particle);
     void createItemSp(const std::string& file);
@@ -57,9 +58,10 @@ public:
 
     // --- texts ---
     void createItemTitle(const std::string& text);
-    void createItemDiscription(const std::string& text, const eng::Vec2& pos, float size, const eng::Color3B& color,
-                               const eng::Vec2& anchor);
-    void createItemDiscription(const std::string& text, const eng::Vec2& pos, float size, const eng::Color3B& color);
+    void createItemDiscription(const std::string& text, const eng::Vec2& pos, float size,
+                               const eng::Color3B& color, const eng::Vec2& anchor);
+    void createItemDiscription(const std::string& text, const eng::Vec2& pos, float size,
+                               const eng::Color3B& color);
     void createItemDiscription(const std::string& text, const eng::Vec2& pos, float size);
     void createItemDiscription(const std::string& text, const eng::Vec2& pos);
     void createItemDiscription(const std::string& text);

@@ -4,7 +4,9 @@
 
 namespace popup {
 
-eng::Size visibleSize() { return eng::Director::get()->getVisibleSize(); }
+eng::Size visibleSize() {
+    return eng::Director::get()->getVisibleSize();
+}
 
 eng::Label* makeLabel(const std::string& text, float size, const eng::Color3B& color, const eng::Vec2& anchor,
                       const std::string& font) {
@@ -59,7 +61,9 @@ int senderTag(eng::Ref* sender) {
     return node ? node->getTag() : eng::kNoTag;
 }
 
-void playPressSound() { CommonUtils::cmPlayEffect("commonSe"); }
+void playPressSound() {
+    CommonUtils::cmPlayEffect("commonSe");
+}
 
 eng::ParticleSystem* addStarParticle(eng::Node* parent, const eng::Vec2& pos, int z) {
     eng::ParticleSystem* p = eng::ParticleSystem::create("par_star.plist");

@@ -32,11 +32,10 @@ bool ScrollMenu::initWithArray(const std::vector<eng::MenuItem*>& items) {
 }
 
 void ScrollMenu::onEnter() {
-    eng::Menu::onEnter();
+    // Not Menu::onEnter: that would bring back the menu's own swallowing listener.
+    eng::Layer::onEnter();
     // A cleanup drops touch listeners; a list that is shown again gets its own back.
-    if (listener_ && std::find(touchListeners_.begin(), touchListeners_.end(), listener_.get()) ==
-                         touchListeners_.end())
-        addTouchListener(listener_.get());
+    if (listener_ && !listener_->getNode()) addTouchListener(listener_.get());
 }
 
 void ScrollMenu::onExit() {

@@ -33,4 +33,6 @@ void ScrollMenuView::onTouchMoved(eng::Touch* t) {
     eng::ScrollView::onTouchMoved(t);
 }
 
-void ScrollMenuView::onTouchEnded(eng::Touch* t) { eng::ScrollView::onTouchEnded(t); }
+void ScrollMenuView::onTouchEnded(eng::Touch* t) {
+    eng::ScrollView::onTouchEnded(t);
+}

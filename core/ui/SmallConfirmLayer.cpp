@@ -19,7 +19,8 @@ eng::MenuItemSprite* SmallConfirmLayer::button(const std::string& file, int tag,
 
 void SmallConfirmLayer::createShopMoveConfirm() {
     createAlertTx("アイテムがありません。", Vec2(size_.width / 2, size_.height / 2 + 5), 30, Color3B::WHITE);
-    createAlertTx("ショップに移動しますか。", Vec2(size_.width / 2, size_.height / 2 - 45), 30, Color3B::WHITE);
+    createAlertTx("ショップに移動しますか。", Vec2(size_.width / 2, size_.height / 2 - 45), 30,
+                  Color3B::WHITE);
 }
 
 void SmallConfirmLayer::createNotEnogh(const std::string& name) {
@@ -39,7 +40,8 @@ void SmallConfirmLayer::createCloseBtn() {
     popup::addMenu(this, {button("cmCloseBtn.png", kTagClose, Vec2(size_.width / 2, 420))}, 2);
 }
 
-void SmallConfirmLayer::createAlertTx(const std::string& text, const Vec2& pos, float size, const Color3B& color) {
+void SmallConfirmLayer::createAlertTx(const std::string& text, const Vec2& pos, float size,
+                                      const Color3B& color) {
     eng::Label* label = popup::makeLabel(text, size, color);
     label->setPosition(pos);
     addChild(label, 2);

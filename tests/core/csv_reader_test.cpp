@@ -52,9 +52,13 @@ TEST(CsvRows, ReadingRules) {
         Rows rows;
     };
     const Case cases[] = {
-        {"final line feed adds nothing", "a,b\n1,2\n3,4\n", {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}}},
+        {"final line feed adds nothing",
+         "a,b\n1,2\n3,4\n",
+         {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}}},
         {"no final line feed", "a,b\n1,2", {{{"a", "1"}, {"b", "2"}}}},
-        {"empty lines are no rows", "a,b\n\n1,2\n\n\n3,4\n\n", {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}}},
+        {"empty lines are no rows",
+         "a,b\n\n1,2\n\n\n3,4\n\n",
+         {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}}},
         {"short row lacks the column", "a,b\n1\n", {{{"a", "1"}}}},
         {"empty cells are kept", "a,b,c\n,,\n", {{{"a", ""}, {"b", ""}, {"c", ""}}}},
         {"no trimming", "a,b\n 1 , x\n", {{{"a", " 1 "}, {"b", " x"}}}},
@@ -79,7 +83,8 @@ TEST(CsvRows, ARowWithMoreCellsThanTheHeaderIsSkippedAndLogged) {
     EXPECT_EQ(rows[1].at("a"), "4");
     EXPECT_EQ(rows[1].line(), 5);
     bool named = false;
-    for (const auto& l : log) named |= l.find("broken.csv") != std::string::npos && l.find("line 4") != std::string::npos;
+    for (const auto& l : log)
+        named |= l.find("broken.csv") != std::string::npos && l.find("line 4") != std::string::npos;
     EXPECT_TRUE(named);
 }
 
@@ -97,9 +102,19 @@ TEST(CsvRows, RowLookup) {
 
 TEST(CsvCells, Integers) {
     const std::pair<std::string, int> cases[] = {
-        {"0", 0},          {"42", 42},          {"-7", -7},       {"+5", 5},       {"", 0},
-        {"abc", 0},        {"12abc", 12},       {"3.9", 3},       {" 8", 8},       {"-", 0},
-        {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"12abc", 12},
+        {"3.9", 3},
+        {" 8", 8},
+        {"-", 0},
+        {"2147483647", 2147483647},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
         {"1\r", 1},
     };
     for (const auto& [text, v] : cases) EXPECT_EQ(CommonUtils::toInt(text), v) << "\"" << text << "\"";
@@ -107,10 +122,11 @@ TEST(CsvCells, Integers) {
 
 TEST(CsvCells, Reals) {
     const std::pair<std::string, double> cases[] = {
-        {"3.5", 3.5}, {"-0.25", -0.25}, {"2", 2.0}, {"", 0.0}, {"x1", 0.0}, {"1.5s", 1.5}, {".5", 0.5},
-        {"+2.5", 2.5},
+        {"3.5", 3.5}, {"-0.25", -0.25}, {"2", 2.0},  {"", 0.0},
+        {"x1", 0.0},  {"1.5s", 1.5},    {".5", 0.5}, {"+2.5", 2.5},
     };
-    for (const auto& [text, v] : cases) EXPECT_DOUBLE_EQ(CommonUtils::toReal(text), v) << "\"" << text << "\"";
+    for (const auto& [text, v] : cases)
+        EXPECT_DOUBLE_EQ(CommonUtils::toReal(text), v) << "\"" << text << "\"";
 }
 
 class CsvFileTest : public startup_test::LaunchFixture {};

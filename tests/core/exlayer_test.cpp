@@ -305,6 +305,29 @@ TEST_F(ExLayerTest, ForwardingAndItselfHandlesTheCallbackWhenTheChildIsAbsent) {
     EXPECT_EQ(popup->calls, (std::vector<std::string>{"dbError", "afterConfirmYes"}));
 }
 
+// Restarts its music before passing the close of a reward movie on.
+struct MusicHub : ExLayer {
+    EX_CREATE_FUNC(MusicHub)
+    EX_FORWARD_TO(popupTag, ExCb::movieRewardCloseAd)
+    void movieRewardCloseAd() override {
+        CommonUtils::cmPlayBkMusic("home", true);
+        ExLayer::movieRewardCloseAd();
+    }
+};
+
+TEST_F(ExLayerTest, AScreenCanActBeforeForwarding) {
+    auto* gm = GameManager::sharedGameManager();
+    gm->bgmFlg = 1;
+    gm->bgmId = -1;
+    auto* hub = MusicHub::create();
+    auto* popup = Recorder::create();
+    hub->addChild(popup, 13, popupTag);
+    hub->movieRewardCloseAd();
+    EXPECT_EQ(popup->calls, (std::vector<std::string>{"movieRewardCloseAd"}));
+    EXPECT_NE(gm->bgmId, -1);
+    EXPECT_EQ(eng::Store::get()->getString("key_last_play_bgm", ""), "home");
+}
+
 struct ForwardingPopup : ExLayer {
     EX_CREATE_FUNC(ForwardingPopup)
     EX_FORWARD_TO(innerPopupTag, ExCb::dbError)

@@ -58,13 +58,14 @@ TEST(NtpVerdictTest, Table) {
         {"three pieces", ok(page(0, ".25.5")), NtpResult::Un},
         {"white space kept", ok("<HTML><BODY>\n" + bodyText(kDevice + 2208988800LL) + "\n</BODY></HTML>"),
          NtpResult::OK},
-        {"later top-level element", ok("<A/><HTML><BODY>" + bodyText(kDevice + 2208988800LL) + "</BODY></HTML>"),
-         NtpResult::OK},
-        {"first BODY only", ok("<HTML><BODY>1.2.3</BODY><BODY>" + bodyText(kDevice + 2208988800LL) +
-                               "</BODY></HTML>"),
+        {"later top-level element",
+         ok("<A/><HTML><BODY>" + bodyText(kDevice + 2208988800LL) + "</BODY></HTML>"), NtpResult::OK},
+        {"first BODY only",
+         ok("<HTML><BODY>1.2.3</BODY><BODY>" + bodyText(kDevice + 2208988800LL) + "</BODY></HTML>"),
          NtpResult::Un},
         {"no BODY", ok("<HTML><HEAD>3900000000.5</HEAD></HTML>"), NtpResult::Un},
-        {"BODY not directly under the top", ok("<HTML><DIV><BODY>3900000000.5</BODY></DIV></HTML>"), NtpResult::Un},
+        {"BODY not directly under the top", ok("<HTML><DIV><BODY>3900000000.5</BODY></DIV></HTML>"),
+         NtpResult::Un},
         {"empty body", ok(""), NtpResult::Un},
         {"malformed", ok("<HTML><BODY>3900000000.5</HTML>"), NtpResult::Un},
         {"not a number", ok("<HTML><BODY>abc.def</BODY></HTML>"), NtpResult::Un},
@@ -170,7 +171,8 @@ TEST_F(NtpCheckTest, AMalformedBodyIsUnusable) {
 
 TEST_F(NtpCheckTest, ACorrectClockPassesInEveryTimeZone) {
     ASSERT_TRUE(startServer(200, page(12)));
-    for (const char* tz : {"UTC0", "JST-9", "EST5EDT,M3.2.0,M11.1.0", "NZST-12NZDT,M9.5.0,M4.1.0/3", "IST-5:30"}) {
+    for (const char* tz :
+         {"UTC0", "JST-9", "EST5EDT,M3.2.0,M11.1.0", "NZST-12NZDT,M9.5.0,M4.1.0/3", "IST-5:30"}) {
         setenv("TZ", tz, 1);
         tzset();
         CheckingScreen* s = CheckingScreen::create();
@@ -201,8 +203,8 @@ TEST_F(NtpCheckTest, AServerThatNeverAnswersEndsUnusableAfterTheTimeOut) {
 }
 
 TEST_F(NtpCheckTest, NoServiceListeningIsUnusable) {
-    NtpChecker::setServiceUrl("http://127.0.0.1:" + std::to_string(testsupport::HttpTestServer::refusedPort()) +
-                              kPath);
+    NtpChecker::setServiceUrl(
+        "http://127.0.0.1:" + std::to_string(testsupport::HttpTestServer::refusedPort()) + kPath);
     CheckingScreen* s = CheckingScreen::create();
     eng::RefPtr<CheckingScreen> keep(s);
     Singleton<NtpChecker>::sharedInstance()->check(s, &CheckingScreen::onTimeCheck);

@@ -89,8 +89,8 @@ TEST_F(LaunchTest, FreshInstallRunsThePrologueAndWritesTheFirstRunKeys) {
     EXPECT_EQ(store()->getInt("key_party_member_tactics_key_pre_0", -1), 0);
     EXPECT_EQ(store()->getInt("key_party_member_tactics_key_pre_1", -1), 2);
     EXPECT_EQ(store()->getInt("key_party_member_tactics_key_pre_2", -1), 0);
-    const std::vector<std::string> names = {"攻撃重視", "回復重視", "援護重視", "命令セット3", "命令セット4",
-                                            "命令セット5"};
+    const std::vector<std::string> names = {"攻撃重視",    "回復重視",    "援護重視",
+                                            "命令セット3", "命令セット4", "命令セット5"};
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(store()->getString("key_tactics_name_pre_" + std::to_string(k), "<none>"), names[k]);
     }
@@ -155,8 +155,7 @@ TEST_F(LaunchTest, HiddenCharactersFollowTheirStoredState) {
     };
     const Case cases[] = {
         {29, false, 0, -99},  // never stored: default -1, hidden
-        {30, true, -5, -99},  {31, true, -1, -99}, {32, true, 0, 0},
-        {33, true, 1, 1},     {34, true, 51, 51},
+        {30, true, -5, -99}, {31, true, -1, -99}, {32, true, 0, 0}, {33, true, 1, 1}, {34, true, 51, 51},
     };
     for (const Case& c : cases) {
         if (c.stored) store()->setInt("key_member_st_key_pre_" + std::to_string(c.no), c.value);
@@ -211,10 +210,10 @@ TEST_F(LaunchTest, TheEngineIsSetUpForTheGame) {
     EXPECT_FALSE(d->isDisplayStats());
     EXPECT_TRUE(eng::Device::isKeepScreenOn());
     const std::vector<std::string> paths = {
-        "object", "home",   "ensei",   "armor",       "text",    "data",      "character",   "game",
-        "weapon", "monster", "effect", "tactics",     "materials", "hihou",   "member",      "pvp",
-        "achievement", "skill", "roulette", "ranking", "drill", "tutorial",  "story",       "shop",
-        "guild",  "koryujo", "event",  "setting",     "music/bgm", "music/effect"};
+        "object",      "home",    "ensei",    "armor",   "text",      "data",        "character", "game",
+        "weapon",      "monster", "effect",   "tactics", "materials", "hihou",       "member",    "pvp",
+        "achievement", "skill",   "roulette", "ranking", "drill",     "tutorial",    "story",     "shop",
+        "guild",       "koryujo", "event",    "setting", "music/bgm", "music/effect"};
     EXPECT_EQ(eng::Files::get()->getSearchPaths(), paths);
 }
 

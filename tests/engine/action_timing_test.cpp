@@ -7,6 +7,9 @@ using enginetest::EngineTest;
 using enginetest::LogCapture;
 using enginetest::TraceNode;
 
+// Everything of this file stays local to it (the test executable holds many files).
+namespace {
+
 class ActionTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -21,7 +24,8 @@ protected:
 
 TEST_F(ActionTest, DelayThenCallFiresOnFrameSixtyAndNeverAgain) {
     std::vector<int> fired;
-    node->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([&] { fired.push_back(frameNo()); })));
+    node->runAction(
+        Sequence::create(DelayTime::create(1), CallFunc::create([&] { fired.push_back(frameNo()); })));
     dir()->stepFrames(300);
     EXPECT_EQ(fired, std::vector<int>{60});
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -32,7 +36,8 @@ TEST_F(ActionTest, ActionStartedInsideAFrameCountsItsTimeFromThatFrame) {
     node->scheduleUpdate();
     node->onUpdate = [&](TraceNode* n) {
         if (n->updates == 10)
-            n->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([&] { fired.push_back(frameNo()); })));
+            n->runAction(Sequence::create(DelayTime::create(1),
+                                          CallFunc::create([&] { fired.push_back(frameNo()); })));
     };
     dir()->stepFrames(200);
     EXPECT_EQ(fired, std::vector<int>{70});
@@ -63,10 +68,12 @@ TEST_F(ActionTest, TimersHonourDelayRepeatAndOneShots) {
     std::vector<int> repeated, once, everyFrame;
     node->schedule([&](float) { repeated.push_back(frameNo()); }, 0.5f, 2, 1, "repeat");
     node->scheduleOnce([&](float) { once.push_back(frameNo()); }, 0.5f, "once");
-    node->schedule([&](float dt) {
-        everyFrame.push_back(frameNo());
-        EXPECT_NEAR(dt, 1.0 / 60, 1e-6);
-    }, 0, 2, 0, "frames");
+    node->schedule(
+        [&](float dt) {
+            everyFrame.push_back(frameNo());
+            EXPECT_NEAR(dt, 1.0 / 60, 1e-6);
+        },
+        0, 2, 0, "frames");
     EXPECT_TRUE(node->isScheduled("repeat"));
     dir()->stepFrames(300);
     EXPECT_EQ(repeated, (std::vector<int>{60, 90, 120}));
@@ -78,13 +85,17 @@ TEST_F(ActionTest, TimersHonourDelayRepeatAndOneShots) {
 
 TEST_F(ActionTest, TimerCanUnscheduleOrReplaceItselfFromItsCallback) {
     int a = 0, b = 0;
-    node->schedule([&](float) {
-        if (++a == 2) node->unschedule("a");
-    }, 0, "a");
-    node->schedule([&](float) {
-        ++b;
-        node->schedule([&](float) { b += 100; }, 0, "b");  // replaces itself
-    }, 0, "b");
+    node->schedule(
+        [&](float) {
+            if (++a == 2) node->unschedule("a");
+        },
+        0, "a");
+    node->schedule(
+        [&](float) {
+            ++b;
+            node->schedule([&](float) { b += 100; }, 0, "b");  // replaces itself
+        },
+        0, "b");
     dir()->stepFrames(5);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1 + 4 * 100);
@@ -95,6 +106,7 @@ TEST_F(ActionTest, UpdatesRunInSchedulingOrderAndOnlyWhileRunning) {
     auto* x = TraceNode::create("x", &trace);
     auto* y = TraceNode::create("y", &trace);
     auto* z = TraceNode::create("z", &trace);
+    z->retain();  // kept outside the scene for a frame
     y->scheduleUpdate();
     x->scheduleUpdate();
     z->scheduleUpdate();
@@ -108,6 +120,7 @@ TEST_F(ActionTest, UpdatesRunInSchedulingOrderAndOnlyWhileRunning) {
     dir()->stepFrame();
     EXPECT_EQ(trace, (std::vector<std::string>{"x.update", "z.update"}));
     EXPECT_NEAR(x->lastDt, 1.0 / 60, 1e-7);
+    z->release();
 }
 
 TEST_F(ActionTest, PausedTargetsStandStill) {
@@ -170,16 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Node* n) { expectPos(n, 150, 140); }, [](Node* n) { expectPos(n, 200, 100); }},
         ActionCase{"JumpTo", [] { return JumpTo::create(1, Vec2(0, 0), 10, 2); }, nullptr,
                    [](Node* n) { expectPos(n, 0, 0); }},
-        ActionCase{"BezierBy", [] { return BezierBy::create(1, {{0, 100}, {100, 100}, {100, 0}}); },
+        ActionCase{"BezierBy",
+                   [] {
+                       return BezierBy::create(1, {{0, 100}, {100, 100}, {100, 0}});
+                   },
                    [](Node* n) { expectPos(n, 150, 175); }, [](Node* n) { expectPos(n, 200, 100); }},
-        ActionCase{"BezierTo", [] { return BezierTo::create(1, {{0, 0}, {10, 10}, {20, 30}}); }, nullptr,
-                   [](Node* n) { expectPos(n, 20, 30); }},
+        ActionCase{"BezierTo",
+                   [] {
+                       return BezierTo::create(1, {{0, 0}, {10, 10}, {20, 30}});
+                   },
+                   nullptr, [](Node* n) { expectPos(n, 20, 30); }},
         ActionCase{"FadeTo", [] { return FadeTo::create(1, 100); },
-                   [](Node* n) { EXPECT_EQ(n->getOpacity(), 150); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 100); }},
+                   [](Node* n) { EXPECT_EQ(n->getOpacity(), 150); },
+                   [](Node* n) { EXPECT_EQ(n->getOpacity(), 100); }},
         ActionCase{"FadeIn", [] { return FadeIn::create(1); }, nullptr,
                    [](Node* n) { EXPECT_EQ(n->getOpacity(), 255); }},
         ActionCase{"FadeOut", [] { return FadeOut::create(1); },
-                   [](Node* n) { EXPECT_EQ(n->getOpacity(), 100); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
+                   [](Node* n) { EXPECT_EQ(n->getOpacity(), 100); },
+                   [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
         ActionCase{"TintTo", [] { return TintTo::create(1, 200, 0, 100); },
                    [](Node* n) { EXPECT_EQ(n->getColor(), Color3B(150, 50, 100)); },
                    [](Node* n) { EXPECT_EQ(n->getColor(), Color3B(200, 0, 100)); }},
@@ -199,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Node* n) { EXPECT_NEAR(n->getRotation(), 370, 1e-3); }},
         ActionCase{"RotateBy", [] { return RotateBy::create(1, -90); }, nullptr,
                    [](Node* n) { EXPECT_NEAR(n->getRotation(), 260, 1e-3); }},
-        ActionCase{"Spawn", [] { return Spawn::create(MoveBy::create(0.5f, Vec2(10, 0)), FadeOut::create(1)); },
+        ActionCase{"Spawn",
+                   [] { return Spawn::create(MoveBy::create(0.5f, Vec2(10, 0)), FadeOut::create(1)); },
                    [](Node* n) { expectPos(n, 110, 100); },
                    [](Node* n) {
                        expectPos(n, 110, 100);
@@ -207,16 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ActionCase{"Repeat", [] { return Repeat::create(MoveBy::create(0.25f, Vec2(10, 0)), 4); },
                    [](Node* n) { expectPos(n, 120, 100); }, [](Node* n) { expectPos(n, 140, 100); }},
-        ActionCase{"EaseIn", [] { return EaseRate::create(MoveBy::create(1, Vec2(100, 0)), EaseRate::Kind::In, 2); },
+        ActionCase{"EaseIn",
+                   [] { return EaseRate::create(MoveBy::create(1, Vec2(100, 0)), EaseRate::Kind::In, 2); },
                    [](Node* n) { expectPos(n, 125, 100); }, [](Node* n) { expectPos(n, 200, 100); }},
         ActionCase{"EaseOutOfASequence",
                    [] {
-                       return EaseRate::create(Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 10))),
+                       return EaseRate::create(Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)),
+                                                                MoveBy::create(0.5f, Vec2(0, 10))),
                                                EaseRate::Kind::SineOut);
                    },
                    nullptr, [](Node* n) { expectPos(n, 110, 110); }},
         ActionCase{"PlaceHideShow",
-                   [] { return Sequence::create(Place::create(Vec2(1, 2)), Hide::create(), DelayTime::create(0.9f), Show::create()); },
+                   [] {
+                       return Sequence::create(Place::create(Vec2(1, 2)), Hide::create(),
+                                               DelayTime::create(0.9f), Show::create());
+                   },
                    [](Node* n) {
                        expectPos(n, 1, 2);
                        EXPECT_FALSE(n->isVisible());
@@ -274,12 +301,12 @@ TEST_F(ActionTest, StoppingFromInsideAnActionIsSafeAndFinal) {
     auto* other = TraceNode::create("other");
     scene->addChild(other);
     int after = 0;
-    other->runAction(Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(),
-                                      CallFunc::create([&] { ++after; })));
+    other->runAction(
+        Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     dir()->stepFrames(30);
     expectPos(node, 0, 0);
-    EXPECT_EQ(after, 0);  // removal with cleanup stopped the rest
-    EXPECT_EQ(other->getParent(), nullptr);
+    EXPECT_EQ(after, 0);             // removal with cleanup stopped the rest
+    EXPECT_EQ(TraceNode::alive, 1);  // the removed node went at the end of its frame
     EXPECT_EQ(scene->getChildrenCount(), 1u);
 }
 
@@ -287,9 +314,10 @@ TEST_F(ActionTest, CallbacksSeeTheirNodeAndRepeatsCountExactly) {
     Node* seen = nullptr;
     int calls = 0, forever = 0;
     node->runAction(Repeat::create(CallFuncN::create([&](Node* n) {
-        seen = n;
-        ++calls;
-    }), 5));
+                                       seen = n;
+                                       ++calls;
+                                   }),
+                                   5));
     node->runAction(RepeatForever::create(CallFunc::create([&] { ++forever; })));
     dir()->stepFrame();
     EXPECT_EQ(seen, node);
@@ -331,3 +359,5 @@ TEST_F(ActionTest, RunningTheSameActionTwiceIsRefused) {
     EXPECT_EQ(node->runAction(nullptr), nullptr);
     EXPECT_EQ(logs.lines.size(), 2u);
 }
+
+}  // namespace

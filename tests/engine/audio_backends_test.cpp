@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/Director.h"
 #include "engine/Services.h"
 #include "files_tempdir.h"
 
@@ -153,6 +154,7 @@ TEST(MixerAudio, AMissingFileGivesMinusOneAndOneLogLine) {
     EXPECT_EQ(Audio::play("absent.mp3", true), -1);
     EXPECT_EQ(countLinesWith(log, "absent.mp3"), 1);
     Audio::shutdown();
+    Audio::setBackend(Audio::Backend::Silent);
 }
 
 TEST(MixerAudio, PlaysStopsAndFinishesOnTheDummyDriver) {
@@ -183,4 +185,14 @@ TEST(MixerAudio, PlaysStopsAndFinishesOnTheDummyDriver) {
     Audio::stop(loop);
     EXPECT_EQ(Audio::getState(loop), State::Stopped);
     Audio::shutdown();
+    Audio::setBackend(Audio::Backend::Silent);
+}
+
+TEST(AudioDefault, AHeadlessRunIsSilent) {
+    eng::Director::get()->reset();
+    EXPECT_EQ(Audio::backend(), Audio::Backend::Silent);
+    int id = Audio::play("whatever.mp3");
+    EXPECT_GE(id, 1);
+    EXPECT_TRUE(Audio::isPlaying(id));
+    Audio::stopAll();
 }

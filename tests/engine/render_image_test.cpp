@@ -67,8 +67,9 @@ TEST(RenderImages, MissingFontFallsBackToTheJapaneseFontLoggedOnce) {
 TEST(RenderImages, BrokenBitmapFontsGiveEmptyLabelsOfZeroSize) {
     eng_test::TempDir dir;
     eng_test::writeFile(dir / "garbage.fnt", "\x01\x02 nonsense\nchar id=\n");
-    eng_test::writeFile(dir / "nopage.fnt", "common lineHeight=20 base=16 pages=1\npage id=0 file=\"gone.png\"\n"
-                                            "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9\n");
+    eng_test::writeFile(dir / "nopage.fnt",
+                        "common lineHeight=20 base=16 pages=1\npage id=0 file=\"gone.png\"\n"
+                        "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9\n");
     Scene* scene = render_test::offscreenScene(dir.path);
     eng_test::LogCapture log;
     for (const char* name : {"missing.fnt", "garbage.fnt", "nopage.fnt"}) {

@@ -235,8 +235,11 @@ TEST(RenderPng, WritesAndDecodesTheSamePixels) {
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->width(), 3);
     ASSERT_EQ(t->height(), 2);
-    for (int i = 0; i < 6; ++i)
-        if (px[size_t(i)] >> 24) EXPECT_EQ(t->pixelAt(i % 3, i / 3), px[size_t(i)]) << i;
+    for (int i = 0; i < 6; ++i) {
+        if (px[size_t(i)] >> 24) {
+            EXPECT_EQ(t->pixelAt(i % 3, i / 3), px[size_t(i)]) << i;
+        }
+    }
     EXPECT_EQ(TextureCache::get()->addImage(dir / "sub/dir/p.png"), t);  // one texture per file
     eng_test::LogCapture log;
     EXPECT_FALSE(writePng("/proc/no/such/dir/p.png", 3, 2, px));

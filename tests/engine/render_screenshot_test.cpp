@@ -13,7 +13,8 @@ constexpr uint32_t kRed = 0xffff0000u, kGreen = 0xff00ff00u;
 TEST(RenderScreenshot, RotatedScaledChildSpriteLayerAtOpacity150AndJapaneseLabel) {
     eng_test::TempDir dir;
     // 20 x 20 image: left half red, right half green.
-    ASSERT_TRUE(render_test::writeImage(dir / "halves.png", 20, 20, [](int x, int) { return x < 10 ? kRed : kGreen; }));
+    ASSERT_TRUE(render_test::writeImage(dir / "halves.png", 20, 20,
+                                        [](int x, int) { return x < 10 ? kRed : kGreen; }));
     Scene* scene = render_test::offscreenScene(dir.path);
 
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));

@@ -54,15 +54,17 @@ inline Frame drawFrame() {
     return grab();
 }
 
-inline int ch(uint32_t c, int shift) { return int((c >> shift) & 0xff); }
+inline int ch(uint32_t c, int shift) {
+    return int((c >> shift) & 0xff);
+}
 
 // Colour close to (r, g, b) within tol per channel.
 inline ::testing::AssertionResult near(uint32_t c, int r, int g, int b, int tol = 3) {
     if (std::abs(ch(c, 16) - r) <= tol && std::abs(ch(c, 8) - g) <= tol && std::abs(ch(c, 0) - b) <= tol)
         return ::testing::AssertionSuccess();
     char buf[128];
-    std::snprintf(buf, sizeof buf, "pixel (%d, %d, %d) is not near (%d, %d, %d)", ch(c, 16), ch(c, 8), ch(c, 0),
-                  r, g, b);
+    std::snprintf(buf, sizeof buf, "pixel (%d, %d, %d) is not near (%d, %d, %d)", ch(c, 16), ch(c, 8),
+                  ch(c, 0), r, g, b);
     return ::testing::AssertionFailure() << buf;
 }
 

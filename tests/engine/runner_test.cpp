@@ -82,9 +82,10 @@ Result runBinary(const std::string& args) {
 
 TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     bool ok = false;
-    RunOptions o = parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--assets",
-                          "/a", "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b", "--script", "run.txt"},
-                         ok);
+    RunOptions o =
+        parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--assets", "/a",
+               "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b", "--script", "run.txt"},
+              ok);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 12);
@@ -101,8 +102,8 @@ TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     EXPECT_EQ(d.frames, -1);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"}, {"--frames"}, {"--frames", "x"}, {"--frames", "-3"}, {"--set", "novalue"},
-        {"--set", "=1"}, {"--headless"}, {"--screenshot"}};
+        {"--bogus"},          {"--frames"},    {"--frames", "x"}, {"--frames", "-3"},
+        {"--set", "novalue"}, {"--set", "=1"}, {"--headless"},    {"--screenshot"}};
     for (const auto& args : bad) {
         parse(args, ok);
         EXPECT_FALSE(ok) << args[0];
@@ -121,8 +122,10 @@ TEST(RunnerScript, CommandsDriveFramesTouchesClockAndTheApplication) {
                         "clock +3600\n"
                         "background\n"
                         "foreground\n"
-                        "screenshot " + dir.path + "mid.png\n"
-                        "wait 2\n");
+                        "screenshot " +
+                            dir.path +
+                            "mid.png\n"
+                            "wait 2\n");
     Clock::set(1000000);
     RecordingApp app;
     RunOptions o;
@@ -165,8 +168,8 @@ TEST(RunnerScript, FramesCapTheRunAndQuitEndsIt) {
         int frames;
         int expect;
     };
-    const Case cases[] = {{"", 7, 7}, {"long.txt", 10, 10}, {"quit.txt", -1, 3}, {"quit.txt", 2, 2},
-                          {"short.txt", -1, 2}, {"short.txt", 5, 5}};
+    const Case cases[] = {{"", 7, 7},         {"long.txt", 10, 10}, {"quit.txt", -1, 3},
+                          {"quit.txt", 2, 2}, {"short.txt", -1, 2}, {"short.txt", 5, 5}};
     for (const Case& c : cases) {
         RecordingApp app;
         RunOptions o;
@@ -196,7 +199,8 @@ TEST(RunnerBinary, HeadlessScriptWritesItsScreenshots) {
 TEST(RunnerBinary, UnknownCommandFailsNamingTheLine) {
     eng_test::TempDir dir;
     eng_test::writeFile(dir / "bad.txt", "wait 1\n# fine\njump 3\nwait 1\n");
-    Result r = runBinary("--sample --headless --data-dir " + dir.path + "data --script " + dir.path + "bad.txt");
+    Result r =
+        runBinary("--sample --headless --data-dir " + dir.path + "data --script " + dir.path + "bad.txt");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("bad.txt:3: unknown command"), std::string::npos) << r.output;
 

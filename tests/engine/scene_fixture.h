@@ -53,7 +53,9 @@ public:
 // Captures log lines while alive.
 class LogCapture {
 public:
-    LogCapture() { id_ = eng::addLogSink([this](const std::string& l) { lines.push_back(l); }); }
+    LogCapture() {
+        id_ = eng::addLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
     ~LogCapture() { eng::removeLogSink(id_); }
     int count(const std::string& part) const {
         int n = 0;

@@ -6,6 +6,9 @@ using namespace eng;
 using enginetest::EngineTest;
 using enginetest::TraceNode;
 
+// Everything of this file stays local to it (the test executable holds many files).
+namespace {
+
 namespace {
 
 // A popup: a layer holding a menu with one button that closes the popup.
@@ -68,7 +71,8 @@ TEST_F(LifetimeTest, PopupRemovedInsideItsOwnButtonCallbackStaysValidUntilTheFra
 TEST_F(LifetimeTest, PopupRemovedFromAnActionCallbackInsideAFrame) {
     Scene* scene = runScene();
     Popup popup;
-    makePopup(scene, [](Popup&) {}, popup);
+    makePopup(
+        scene, [](Popup&) {}, popup);
     bool after = false;
     popup.layer->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
                                                 popup.layer->removeFromParent();
@@ -110,7 +114,9 @@ TEST_F(LifetimeTest, SceneReplacedInsideAnUpdateTakesOverOnTheNextFrame) {
     nb->scheduleUpdate();
     b->retain();  // kept by the test to look at it before it runs
 
+    int aUpdates = 0;  // counted here: a's nodes are gone once it has been replaced
     na->onUpdate = [&](TraceNode* self) {
+        aUpdates = self->updates;
         if (self->updates == 3) {
             dir()->replaceScene(b);
             // Nothing changes inside the frame.
@@ -125,12 +131,13 @@ TEST_F(LifetimeTest, SceneReplacedInsideAnUpdateTakesOverOnTheNextFrame) {
 
     dir()->stepFrame();  // frame 4: b enters, a exits and is cleaned up
     EXPECT_EQ(dir()->getRunningScene(), b);
-    EXPECT_EQ(na->updates, 3);
+    EXPECT_EQ(aUpdates, 3);
     EXPECT_EQ(nb->updates, 1);
     EXPECT_EQ(TraceNode::alive, 1);  // a's tree went with the end of frame 4
 
     dir()->stepFrames(10);
     EXPECT_EQ(nb->updates, 11);
+    EXPECT_EQ(aUpdates, 3);
     b->release();
 }
 
@@ -230,3 +237,5 @@ TEST_F(LifetimeTest, OnEnterAndOnExitFollowTheRunningTree) {
     EXPECT_EQ(p->exits, 1);
     EXPECT_FALSE(p->isRunning());
 }
+
+}  // namespace

@@ -11,6 +11,9 @@ using enginetest::LogCapture;
 using enginetest::RecordingRenderer;
 using enginetest::TraceNode;
 
+// Everything of this file stays local to it (the test executable holds many files).
+namespace {
+
 class NodeTest : public EngineTest {};
 
 namespace {
@@ -128,25 +131,28 @@ TEST_P(TransformTest, BoundingBoxAndConversions) {
     EXPECT_NEAR(back.y, c.local.y, 1e-3);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransformTest,
     ::testing::Values(
-        TransformCase{"centred", {100, 50}, {0.5f, 0.5f}, {200, 300}, 1, 1, 0, false, {150, 275, 100, 50}, {0, 0}, {150, 275}},
-        TransformCase{"scaled", {100, 50}, {0.5f, 0.5f}, {200, 300}, 2, 2, 0, false, {100, 250, 200, 100}, {100, 50}, {300, 350}},
+        //           name                    size        anchor        pos         sx  sy   rot  ignore box                    local       world
+        TransformCase{"centred",              {100, 50}, {0.5f, 0.5f}, {200, 300},  1, 1,    0, false, {150, 275, 100, 50},  {0, 0},    {150, 275}},
+        TransformCase{"scaled",               {100, 50}, {0.5f, 0.5f}, {200, 300},  2, 2,    0, false, {100, 250, 200, 100}, {100, 50}, {300, 350}},
         // Clockwise: the local +x axis turns to point down.
-        TransformCase{"rotated", {100, 50}, {0.5f, 0.5f}, {200, 300}, 1, 1, 90, false, {175, 250, 50, 100}, {100, 25}, {200, 250}},
-        TransformCase{"origin anchor", {100, 50}, {0, 0}, {10, 20}, 1, 1, 0, false, {10, 20, 100, 50}, {5, 5}, {15, 25}},
-        TransformCase{"ignore anchor", {100, 50}, {0.5f, 0.5f}, {10, 20}, 1, 1, 0, true, {10, 20, 100, 50}, {0, 0}, {10, 20}},
+        TransformCase{"rotated",              {100, 50}, {0.5f, 0.5f}, {200, 300},  1, 1,   90, false, {175, 250, 50, 100},  {100, 25}, {200, 250}},
+        TransformCase{"origin anchor",        {100, 50}, {0, 0},       {10, 20},    1, 1,    0, false, {10, 20, 100, 50},    {5, 5},    {15, 25}},
+        TransformCase{"ignore anchor",        {100, 50}, {0.5f, 0.5f}, {10, 20},    1, 1,    0, true,  {10, 20, 100, 50},    {0, 0},    {10, 20}},
         // Ignore-anchor nodes still scale about their anchor.
-        TransformCase{"ignore anchor scaled", {100, 50}, {0.5f, 0.5f}, {0, 0}, 2, 2, 0, true, {-50, -25, 200, 100}, {0, 0}, {-50, -25}},
-        TransformCase{"mirrored", {100, 50}, {0.5f, 0.5f}, {200, 300}, -1, 1, 0, false, {150, 275, 100, 50}, {0, 0}, {250, 275}},
-        TransformCase{"squashed", {100, 50}, {0, 0}, {0, 0}, 1, 0.5f, 0, false, {0, 0, 100, 25}, {100, 50}, {100, 25}}),
+        TransformCase{"ignore anchor scaled", {100, 50}, {0.5f, 0.5f}, {0, 0},      2, 2,    0, true,  {-50, -25, 200, 100}, {0, 0},    {-50, -25}},
+        TransformCase{"mirrored",             {100, 50}, {0.5f, 0.5f}, {200, 300}, -1, 1,    0, false, {150, 275, 100, 50},  {0, 0},    {250, 275}},
+        TransformCase{"squashed",             {100, 50}, {0, 0},       {0, 0},      1, 0.5f, 0, false, {0, 0, 100, 25},      {100, 50}, {100, 25}}),
     [](const auto& info) {
         std::string s = info.param.name;
         for (char& ch : s)
             if (ch == ' ') ch = '_';
         return s;
     });
+// clang-format on
 
 TEST_F(NodeTest, NestedTransformsCompose) {
     auto* parent = Node::create();
@@ -315,10 +321,12 @@ TEST_F(NodeTest, TaskPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFrame) {
     const std::thread::id mainId = std::this_thread::get_id();
     std::thread::id ranOn;
     int runs = 0;
-    std::thread worker([&] { dir()->getScheduler()->performInMainThread([&] {
-                                 ranOn = std::this_thread::get_id();
-                                 ++runs;
-                             }); });
+    std::thread worker([&] {
+        dir()->getScheduler()->performInMainThread([&] {
+            ranOn = std::this_thread::get_id();
+            ++runs;
+        });
+    });
     worker.join();
     EXPECT_EQ(runs, 0);  // not before the next frame
     dir()->stepFrame();
@@ -358,3 +366,5 @@ TEST_F(NodeTest, DirectorRefusesBadSettings) {
     dir()->runWithScene(nullptr);
     EXPECT_EQ(logs.lines.size(), 5u);
 }
+
+}  // namespace

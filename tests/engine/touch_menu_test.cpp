@@ -5,6 +5,9 @@
 using namespace eng;
 using enginetest::EngineTest;
 
+// Everything of this file stays local to it (the test executable holds many files).
+namespace {
+
 namespace {
 
 MenuItem* button(const Vec2& pos, int* hits, int tag = kNoTag) {
@@ -230,6 +233,21 @@ TEST_F(TouchTest, MenuLetsTouchesOffItsItemsThroughToNodesBelow) {
     EXPECT_EQ(log.size(), 8u);
 }
 
+TEST_F(TouchTest, MenuMovedWithCleanupStillTakesTouches) {
+    int hits = 0;
+    Menu* menu = menuAtOrigin({button(Vec2(320, 568), &hits)});
+    menu->retain();
+    scene->addChild(menu);
+    menu->removeFromParent();  // with cleanup
+    dir()->stepFrame();
+    auto* holder = Node::create();
+    scene->addChild(holder);
+    holder->addChild(menu);
+    dir()->injectTap(Vec2(320, 568));
+    EXPECT_EQ(hits, 1);
+    menu->release();
+}
+
 TEST_F(TouchTest, MenuSitsAtTheDesignCentreByDefault) {
     int hits = 0;
     Menu* menu = Menu::create(button(Vec2(0, 0), &hits));
@@ -348,7 +366,8 @@ TEST_F(TouchTest, SpriteItemShowsItsImagesByState) {
 
 TEST_F(TouchTest, ImageItemWithMissingFilesIsEmptyButSafe) {
     int hits = 0;
-    MenuItemImage* item = MenuItemImage::create("no-such-button.png", "no-such-button-on.png", [&](Ref*) { ++hits; });
+    MenuItemImage* item =
+        MenuItemImage::create("no-such-button.png", "no-such-button-on.png", [&](Ref*) { ++hits; });
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getContentSize(), Size(0, 0));
     EXPECT_NE(item->getNormalImage(), nullptr);
@@ -384,3 +403,5 @@ TEST_F(TouchTest, MenuAlignsItsItems) {
     EXPECT_EQ(a->getPosition(), Vec2(-60, 0));
     EXPECT_EQ(b->getPosition(), Vec2(60, 0));
 }
+
+}  // namespace

@@ -1,8 +1,5 @@
 // Edit box: length in code points, input modes, masked text, the delegate, taps and SDL input.
-#include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "widget_support.h"
 
@@ -190,29 +187,4 @@ TEST_F(EditBoxTest, RemovingTheFocusedBoxEndsEditing) {
     box->removeFromParent();
     EXPECT_FALSE(box->isEditing());
     EXPECT_EQ(EditBox::focused(), nullptr);
-}
-
-TEST_F(EditBoxTest, SdlTextEventsReachTheFocusedBox) {
-    Recorder rec;
-    box->setDelegate(&rec);
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_TEXTINPUT;
-    std::strcpy(e.text.text, "ギ");
-    EXPECT_FALSE(EditBox::handleTextEvent(&e));  // nothing focused yet
-    box->beginEditing();
-    EXPECT_TRUE(EditBox::handleTextEvent(&e));
-    EXPECT_EQ(box->getText(), "ギ");
-
-    SDL_Event k;
-    std::memset(&k, 0, sizeof k);
-    k.type = SDL_KEYDOWN;
-    k.key.keysym.sym = SDLK_BACKSPACE;
-    EXPECT_TRUE(EditBox::handleTextEvent(&k));
-    EXPECT_EQ(box->getText(), "");
-    k.key.keysym.sym = SDLK_RETURN;
-    EXPECT_TRUE(EditBox::handleTextEvent(&k));
-    EXPECT_FALSE(box->isEditing());
-    ASSERT_FALSE(rec.calls.empty());
-    EXPECT_EQ(rec.calls.back(), "return");
 }

@@ -58,8 +58,13 @@ TEST(ProgressBar, PercentageIsClampedToZeroToHundred) {
     ASSERT_NE(bar, nullptr);
     struct Case {
         float in, out;
-    } cases[] = {{-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {150, 100},
-                 {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 100}};
+    } cases[] = {{-5, 0},
+                 {0, 0},
+                 {42.5f, 42.5f},
+                 {100, 100},
+                 {150, 100},
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {std::numeric_limits<float>::infinity(), 100}};
     for (const auto& c : cases) {
         bar->setPercentage(c.in);
         EXPECT_FLOAT_EQ(bar->getPercentage(), c.out) << c.in;

@@ -69,7 +69,10 @@ TEST_F(ScrollTest, SetContentOffsetIsClamped) {
     struct Case {
         Vec2 in, out;
     } cases[] = {
-        {{0, -300}, {0, -300}}, {{0, 50}, {0, 0}}, {{0, -900}, {0, -600}}, {{40, -10}, {0, -10}},
+        {{0, -300}, {0, -300}},
+        {{0, 50}, {0, 0}},
+        {{0, -900}, {0, -600}},
+        {{40, -10}, {0, -10}},
     };
     for (const auto& c : cases) {
         view->setContentOffset(c.in);
@@ -86,8 +89,8 @@ TEST_F(ScrollTest, AShortContentStaysAtTheTop) {
 
 TEST_F(ScrollTest, ATouchOutsideTheViewDoesNotScroll) {
     view->setContentOffset(Vec2(0, -300));
-    drag(Vec2(50, 200), Vec2(50, 400));     // left of the view
-    drag(Vec2(250, 600), Vec2(250, 800));   // above it
+    drag(Vec2(50, 200), Vec2(50, 400));    // left of the view
+    drag(Vec2(250, 600), Vec2(250, 800));  // above it
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -300));
     view->setTouchEnabled(false);
     drag(Vec2(250, 200), Vec2(250, 300));

@@ -34,7 +34,8 @@ public:
 
     void beginFrame(const eng::Color4B&) override {}
     void endFrame() override {}
-    void drawTriangles(const eng::Texture* tex, const eng::Vertex* v, size_t count, eng::BlendMode b) override {
+    void drawTriangles(const eng::Texture* tex, const eng::Vertex* v, size_t count,
+                       eng::BlendMode b) override {
         batches.push_back({tex, std::vector<eng::Vertex>(v, v + count * 3), b});
     }
     void pushClip(const eng::Rect& r) override {

@@ -23,16 +23,26 @@ constexpr size_t kMaxRequestBytes = 16 * 1024;
 
 const char* reason(int code) {
     switch (code) {
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -53,13 +63,15 @@ struct HttpTestServer::Conn {
     std::string in;
     bool headDone = false;
     bool silent = false;
-    std::string out;             // the response, once known
+    std::string out;              // the response, once known
     SteadyClock::time_point due;  // when to send it
 };
 
 HttpTestServer::HttpTestServer(double lifetimeSeconds) : lifetime_(lifetimeSeconds) {}
 
-HttpTestServer::~HttpTestServer() { stop(); }
+HttpTestServer::~HttpTestServer() {
+    stop();
+}
 
 void HttpTestServer::answer(const std::string& path, int code, const std::string& body, double delaySeconds) {
     Answer a;
@@ -184,8 +196,7 @@ void HttpTestServer::loop() {
         std::vector<pollfd> fds;
         fds.push_back({wakeFd_[0], POLLIN, 0});
         fds.push_back({listenFd_, short(conns.size() < kMaxConnections ? POLLIN : 0), 0});
-        for (const auto& c : conns)
-            fds.push_back({c.fd, short(c.headDone ? 0 : POLLIN), 0});
+        for (const auto& c : conns) fds.push_back({c.fd, short(c.headDone ? 0 : POLLIN), 0});
         int n = ::poll(fds.data(), fds.size(), timeout);
         if (n < 0 && errno != EINTR) break;
         if (n <= 0) continue;

@@ -19,6 +19,7 @@
 #include "core/CommonUtils.h"
 #include "core/ExLayer.h"
 #include "core/GameManager.h"
+#include "core/ui/PopupParts.h"
 #include "home/GatyaEffectLayer.h"
 #include "home/HomeScene.h"
 #include "online/OfficeMainScene.h"
@@ -99,10 +100,10 @@ using RecLayer = Recorder<ExLayer>;
 // The 30 search directories of the package, in their order.
 inline const std::vector<std::string>& packageDirs() {
     static const std::vector<std::string> dirs = {
-        "object", "home",   "ensei",   "armor", "text",    "data",  "character", "game",    "weapon",    "monster",
-        "effect", "tactics", "materials", "hihou", "member", "pvp", "achievement", "skill", "roulette", "ranking",
-        "drill",  "tutorial", "story",  "shop",  "guild",   "koryujo", "event",   "setting", "music/bgm",
-        "music/effect"};
+        "object",      "home",    "ensei",    "armor",   "text",      "data",        "character", "game",
+        "weapon",      "monster", "effect",   "tactics", "materials", "hihou",       "member",    "pvp",
+        "achievement", "skill",   "roulette", "ranking", "drill",     "tutorial",    "story",     "shop",
+        "guild",       "koryujo", "event",    "setting", "music/bgm", "music/effect"};
     return dirs;
 }
 

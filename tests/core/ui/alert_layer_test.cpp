@@ -2,9 +2,9 @@
 // the cost confirmations and the reward movie.
 #include <functional>
 
+#include "UiFixture.h"
 #include "core/ui/AlertLayer.h"
 #include "support/ScriptedHost.h"
-#include "UiFixture.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -23,39 +23,83 @@ struct BuilderCase {
 
 const std::vector<BuilderCase>& builderCases() {
     static const std::vector<BuilderCase> cases = {
-        {"alertText", [](AlertLayer* a) { a->createAlertTx("通信エラーが発生しました。"); },
-         {"通信エラーが発生しました。"}, {2}, {"cmConfirmBtn.png"}},
+        {"alertText",
+         [](AlertLayer* a) { a->createAlertTx("通信エラーが発生しました。"); },
+         {"通信エラーが発生しました。"},
+         {2},
+         {"cmConfirmBtn.png"}},
         {"okOnly", [](AlertLayer* a) { a->createOKBtn(); }, {}, {2}, {}},
         {"closeOnly", [](AlertLayer* a) { a->createCloseBtn(); }, {}, {30}, {"cmCloseBtn.png"}},
-        {"confirmType1", [](AlertLayer* a) { a->createCommonConfirmBtn(); }, {}, {30, 31}, {"cmYesBtn.png", "cmNoBtn.png"}},
+        {"confirmType1",
+         [](AlertLayer* a) { a->createCommonConfirmBtn(); },
+         {},
+         {30, 31},
+         {"cmYesBtn.png", "cmNoBtn.png"}},
         {"confirmType2", [](AlertLayer* a) { a->createCommonConfirmBtn(2); }, {}, {30, 33}, {}},
         {"confirmType3", [](AlertLayer* a) { a->createCommonConfirmBtn(3); }, {}, {30, 32}, {}},
-        {"movie", [](AlertLayer* a) { a->createMoviePlayBtn(Vec2(320, 400)); }, {}, {51}, {"movieWatchBtn.png"}},
+        {"movie",
+         [](AlertLayer* a) { a->createMoviePlayBtn(Vec2(320, 400)); },
+         {},
+         {51},
+         {"movieWatchBtn.png"}},
         {"escape", [](AlertLayer* a) { a->createEscapeBtn(); }, {}, {21, 30}, {"escapeBtn_sq.png"}},
         {"rein", [](AlertLayer* a) { a->createReinBtn(); }, {}, {22, 30}, {"reinBtn.png"}},
-        {"dailyRanking", [](AlertLayer* a) { a->createDRankingBtn(); },
-         {"デイリーランキングに参加しますか？", "※デイリーランキングでは", "順位に応じた報酬が付与されます。"},
-         {23, 30}, {"cmJoinBtn.png"}},
-        {"reinBonusTime", [](AlertLayer* a) { a->createReinBonusTime(); },
-         {"転生後のボーナスタイム開始!!", "・取得経験値2倍(30分間)", "※残り時間はステータス画面に表示されます。"},
-         {30}, {}},
-        {"stockAddRankUp", [](AlertLayer* a) { a->createOfficeStockAddAfter(true); }, {"ランクアップしました。"}, {7},
+        {"dailyRanking",
+         [](AlertLayer* a) { a->createDRankingBtn(); },
+         {"デイリーランキングに参加しますか？", "※デイリーランキングでは",
+          "順位に応じた報酬が付与されます。"},
+         {23, 30},
+         {"cmJoinBtn.png"}},
+        {"reinBonusTime",
+         [](AlertLayer* a) { a->createReinBonusTime(); },
+         {"転生後のボーナスタイム開始!!", "・取得経験値2倍(30分間)",
+          "※残り時間はステータス画面に表示されます。"},
+         {30},
+         {}},
+        {"stockAddRankUp",
+         [](AlertLayer* a) { a->createOfficeStockAddAfter(true); },
+         {"ランクアップしました。"},
+         {7},
          {"officeRankUpTitle.png", "cmConfirmBtn.png"}},
-        {"stockAdd", [](AlertLayer* a) { a->createOfficeStockAddAfter(false); }, {"寄付が完了しました。"}, {7}, {}},
-        {"crystal", [](AlertLayer* a) { a->confirmCrystal(100, "キューブを使いますか？"); },
-         {"x 100", "キューブを使いますか？"}, {30, 31}, {"cmSFrame.png", "crystalCube.png", "cmReleaseBtn.png"}},
-        {"sphere", [](AlertLayer* a) { a->confirmSoul(5000, "スフィアを使いますか？"); },
-         {"x 5000", "スフィアを使いますか？"}, {30, 31}, {"crystalSphere.png"}},
-        {"magicStone", [](AlertLayer* a) { a->confirmMagicStone(3, "魔法石を使いますか？"); },
-         {"x 3", "魔法石を使いますか？"}, {30, 41}, {"magicStone.png"}},
-        {"adOffer", [](AlertLayer* a) { a->confirmAd("表示されない"); },
-         {"おすすめアプリ情報を見て", "ボーナスをゲット!!", "(広告が表示されます)"}, {4, 30},
+        {"stockAdd",
+         [](AlertLayer* a) { a->createOfficeStockAddAfter(false); },
+         {"寄付が完了しました。"},
+         {7},
+         {}},
+        {"crystal",
+         [](AlertLayer* a) { a->confirmCrystal(100, "キューブを使いますか？"); },
+         {"x 100", "キューブを使いますか？"},
+         {30, 31},
+         {"cmSFrame.png", "crystalCube.png", "cmReleaseBtn.png"}},
+        {"sphere",
+         [](AlertLayer* a) { a->confirmSoul(5000, "スフィアを使いますか？"); },
+         {"x 5000", "スフィアを使いますか？"},
+         {30, 31},
+         {"crystalSphere.png"}},
+        {"magicStone",
+         [](AlertLayer* a) { a->confirmMagicStone(3, "魔法石を使いますか？"); },
+         {"x 3", "魔法石を使いますか？"},
+         {30, 41},
+         {"magicStone.png"}},
+        {"adOffer",
+         [](AlertLayer* a) { a->confirmAd("表示されない"); },
+         {"おすすめアプリ情報を見て", "ボーナスをゲット!!", "(広告が表示されます)"},
+         {4, 30},
          {"adTitleLogo.png", "takarabako_2.png", "cmWatchBtn.png"}},
-        {"adBonusCubes", [](AlertLayer* a) { a->createAdBonust(150, 3); }, {"キューブを150個入手しました"}, {2},
+        {"adBonusCubes",
+         [](AlertLayer* a) { a->createAdBonust(150, 3); },
+         {"キューブを150個入手しました"},
+         {2},
          {"bonusLogo.png", "ribon.png", "crystalCube.png", "cmSFrameW.png"}},
-        {"adBonusGold", [](AlertLayer* a) { a->createAdBonust(3900, 0); }, {"ゴールドを3900個入手しました"}, {2},
+        {"adBonusGold",
+         [](AlertLayer* a) { a->createAdBonust(3900, 0); },
+         {"ゴールドを3900個入手しました"},
+         {2},
          {"coinMoney.png"}},
-        {"adBonusSpheres", [](AlertLayer* a) { a->createAdBonust(12, 4); }, {"スフィアを12個入手しました"}, {2},
+        {"adBonusSpheres",
+         [](AlertLayer* a) { a->createAdBonust(12, 4); },
+         {"スフィアを12個入手しました"},
+         {2},
          {"crystalSphere.png"}},
     };
     return cases;
@@ -144,29 +188,91 @@ TEST_F(AlertTest, EachButtonTagDoesWhatItsDialogSays) {
         {"ok", MainKind::Plain, [](AlertLayer* a) { a->createAlertTx("m"); }, 2, {}, {}, true},
         {"close", MainKind::Plain, [](AlertLayer* a) { a->createCloseBtn(); }, 30, {}, {}, true},
         {"no", MainKind::Plain, [](AlertLayer* a) { a->createCommonConfirmBtn(1); }, 30, {}, {}, true},
-        {"tutorialOk", MainKind::Plain, [](AlertLayer* a) { a->createTutorialText(1, 1, 0); }, 3,
-         {"afterTutorialOk"}, {}, true},
-        {"adConfirm", MainKind::Plain, [](AlertLayer* a) { a->confirmAd(""); }, 4, {"afterAdConfirm"}, {}, true},
-        {"escape", MainKind::Plain, [](AlertLayer* a) { a->createEscapeBtn(); }, 21, {"afterEscapeConfirmYes"}, {},
+        {"tutorialOk",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->createTutorialText(1, 1, 0); },
+         3,
+         {"afterTutorialOk"},
+         {},
          true},
-        {"yesMain", MainKind::Plain, [](AlertLayer* a) { a->createCommonConfirmBtn(1); }, 31, {"afterConfirmYes"},
-         {}, true},
-        {"yesMainStays", MainKind::Plain, [](AlertLayer* a) { a->createCommonConfirmBtn(3); }, 32,
-         {"afterConfirmYes"}, {}, false},
-        {"yesParent", MainKind::Plain, [](AlertLayer* a) { a->createCommonConfirmBtn(2); }, 33, {},
-         {"afterConfirmYes"}, true},
-        {"crystalRelease", MainKind::Plain, [](AlertLayer* a) { a->confirmCrystal(1000, "m"); }, 31,
-         {"afterConfirmYes"}, {}, true},
-        {"magicStoneRelease", MainKind::Plain, [](AlertLayer* a) { a->confirmMagicStone(5, "m"); }, 41, {},
-         {"afterConfirmYes"}, false},
-        {"reinOnHome", MainKind::Home, [](AlertLayer* a) { a->createReinBtn(); }, 22, {"afterReinConfirm"}, {}, true},
+        {"adConfirm",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->confirmAd(""); },
+         4,
+         {"afterAdConfirm"},
+         {},
+         true},
+        {"escape",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->createEscapeBtn(); },
+         21,
+         {"afterEscapeConfirmYes"},
+         {},
+         true},
+        {"yesMain",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->createCommonConfirmBtn(1); },
+         31,
+         {"afterConfirmYes"},
+         {},
+         true},
+        {"yesMainStays",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->createCommonConfirmBtn(3); },
+         32,
+         {"afterConfirmYes"},
+         {},
+         false},
+        {"yesParent",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->createCommonConfirmBtn(2); },
+         33,
+         {},
+         {"afterConfirmYes"},
+         true},
+        {"crystalRelease",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->confirmCrystal(1000, "m"); },
+         31,
+         {"afterConfirmYes"},
+         {},
+         true},
+        {"magicStoneRelease",
+         MainKind::Plain,
+         [](AlertLayer* a) { a->confirmMagicStone(5, "m"); },
+         41,
+         {},
+         {"afterConfirmYes"},
+         false},
+        {"reinOnHome",
+         MainKind::Home,
+         [](AlertLayer* a) { a->createReinBtn(); },
+         22,
+         {"afterReinConfirm"},
+         {},
+         true},
         {"reinElsewhere", MainKind::Plain, [](AlertLayer* a) { a->createReinBtn(); }, 22, {}, {}, true},
-        {"joinOnHome", MainKind::Home, [](AlertLayer* a) { a->createDRankingBtn(); }, 23, {"joinDRanking"}, {},
+        {"joinOnHome",
+         MainKind::Home,
+         [](AlertLayer* a) { a->createDRankingBtn(); },
+         23,
+         {"joinDRanking"},
+         {},
          false},
         {"joinElsewhere", MainKind::Plain, [](AlertLayer* a) { a->createDRankingBtn(); }, 23, {}, {}, false},
-        {"stockAddOnGuild", MainKind::Office, [](AlertLayer* a) { a->createOfficeStockAddAfter(false); }, 7,
-         {"afterOfficeStockAddLayer"}, {}, true},
-        {"stockAddElsewhere", MainKind::Home, [](AlertLayer* a) { a->createOfficeStockAddAfter(true); }, 7, {}, {},
+        {"stockAddOnGuild",
+         MainKind::Office,
+         [](AlertLayer* a) { a->createOfficeStockAddAfter(false); },
+         7,
+         {"afterOfficeStockAddLayer"},
+         {},
+         true},
+        {"stockAddElsewhere",
+         MainKind::Home,
+         [](AlertLayer* a) { a->createOfficeStockAddAfter(true); },
+         7,
+         {},
+         {},
          true},
     };
     for (const auto& c : cases) {
@@ -215,8 +321,8 @@ TEST_F(AlertTest, EachButtonTagDoesWhatItsDialogSays) {
 TEST_F(AlertTest, EveryPressPlaysTheSoundEvenWithoutAnAction) {
     runMain(RecLayer::create());
     AlertLayer* a = AlertLayer::create();
-    eng::MenuItemSprite* odd = popup::makeButton("cmConfirmBtn.png", 99, Vec2(320, 600),
-                                                 [a](eng::Ref* s) { a->pushBtn(s); });
+    eng::MenuItemSprite* odd =
+        popup::makeButton("cmConfirmBtn.png", 99, Vec2(320, 600), [a](eng::Ref* s) { a->pushBtn(s); });
     popup::addMenu(a, {odd}, 2);
     eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag)->addChild(a, 2, popupTag);
     step();
@@ -342,8 +448,8 @@ TEST_F(AlertTest, TutorialLinesAreCentredOn618With55PointsBetweenThem) {
         {"一行目\n二行目\n三行目", {673, 618, 563}},
         {"一行目\r\n二行目\r\n三行目\r\n", {673, 618, 563}},
         {"ひとつ", {618}},
-        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl", {865.5f, 810.5f, 755.5f, 700.5f, 645.5f, 590.5f, 535.5f, 480.5f,
-                                                425.5f, 370.5f}},
+        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl",
+         {865.5f, 810.5f, 755.5f, 700.5f, 645.5f, 590.5f, 535.5f, 480.5f, 425.5f, 370.5f}},
     };
     int page = 0;
     for (const auto& c : cases) {
@@ -425,12 +531,12 @@ TEST_F(MovieTest, NoMovieLoadedShowsTheNoticeAndGrantsNothing) {
 TEST_F(MovieTest, MovieWatchedToTheEndGrantsExactlyOnce) {
     GameManager::sharedGameManager()->bgmId = eng::Audio::play("home.mp3", true);
     ASSERT_NE(GameManager::sharedGameManager()->bgmId, -1);
-    host.answer("showAdMovie", {ScriptedHost::none("rewardVideoCallBack"),
-                                ScriptedHost::none("rewardVideoCloseCallBack")});
+    host.answer("showAdMovie",
+                {ScriptedHost::none("rewardVideoCallBack"), ScriptedHost::none("rewardVideoCloseCallBack")});
     open();
     pressMovie();
     EXPECT_EQ(host.count("showAdMovie"), 1);
-    EXPECT_EQ(GameManager::sharedGameManager()->bgmId, -1);  // the music was stopped
+    EXPECT_EQ(GameManager::sharedGameManager()->bgmId, -1);       // the music was stopped
     EXPECT_EQ(main->log.count("adMovieBonusFromAlertLayer"), 0);  // never inside the call
     step(5);
     EXPECT_EQ(main->log.count("adMovieBonusFromAlertLayer"), 1);
@@ -459,8 +565,8 @@ TEST_F(MovieTest, MovieClosedEarlyGrantsNothingAndTheNextPressStartsAfresh) {
     step(5);
     EXPECT_EQ(main->log.count("adMovieBonusFromAlertLayer"), 0);
 
-    host.answer("showAdMovie", {ScriptedHost::none("rewardVideoCallBack"),
-                                ScriptedHost::none("rewardVideoCloseCallBack")});
+    host.answer("showAdMovie",
+                {ScriptedHost::none("rewardVideoCallBack"), ScriptedHost::none("rewardVideoCloseCallBack")});
     settle();
     pressMovie();
     step(5);
@@ -469,8 +575,8 @@ TEST_F(MovieTest, MovieClosedEarlyGrantsNothingAndTheNextPressStartsAfresh) {
 }
 
 TEST_F(MovieTest, ADoubleTapStartsOneMovie) {
-    host.answer("showAdMovie", {ScriptedHost::none("rewardVideoCallBack"),
-                                ScriptedHost::none("rewardVideoCloseCallBack")},
+    host.answer("showAdMovie",
+                {ScriptedHost::none("rewardVideoCallBack"), ScriptedHost::none("rewardVideoCloseCallBack")},
                 100);
     open();
     pressMovie();

@@ -1,9 +1,9 @@
 // ItemDetailLayer driven headless: builders, button tags, the awakening and its comparison.
 #include <functional>
 
+#include "UiFixture.h"
 #include "battle/GameGetItemDetailLayer.h"
 #include "core/ui/ItemDetailLayer.h"
-#include "UiFixture.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -57,21 +57,33 @@ TEST_F(ItemDetailTest, SetUpShowsThePanelAndTheDefaultTitle) {
 TEST_F(ItemDetailTest, EachButtonBuilderShowsItsButtons) {
     runMain(RecLayer::create());
     const ButtonCase cases[] = {
-        {"buyAndClose", [](ItemDetailLayer* d) { d->createBtn(0); }, {2, 3},
+        {"buyAndClose",
+         [](ItemDetailLayer* d) { d->createBtn(0); },
+         {2, 3},
          {{2, Vec2(kW / 2 + 120, 270)}, {3, Vec2(kW / 2 - 120, 270)}}},
-        {"buyAndCloseHigher", [](ItemDetailLayer* d) { d->createBtn(0, 300); }, {2, 3}, {{2, Vec2(kW / 2 + 120, 300)}}},
+        {"buyAndCloseHigher",
+         [](ItemDetailLayer* d) { d->createBtn(0, 300); },
+         {2, 3},
+         {{2, Vec2(kW / 2 + 120, 300)}}},
         {"closeOnly", [](ItemDetailLayer* d) { d->createBtn(1); }, {3}, {{3, Vec2(kW / 2, 270)}}},
         {"unknownKind", [](ItemDetailLayer* d) { d->createBtn(5); }, {}, {}},
         {"times10", [](ItemDetailLayer* d) { d->createTimesBtn(0); }, {21}, {{21, Vec2(kW / 2, 360)}}},
         {"times100", [](ItemDetailLayer* d) { d->createTimesBtn(1); }, {22}, {}},
         {"times1000", [](ItemDetailLayer* d) { d->createTimesBtn(2); }, {23}, {}},
         {"timesUnknown", [](ItemDetailLayer* d) { d->createTimesBtn(3); }, {}, {}},
-        {"dropItem", [](ItemDetailLayer* d) { d->createDropItemBtn(0); }, {31, 32, 33},
+        {"dropItem",
+         [](ItemDetailLayer* d) { d->createDropItemBtn(0); },
+         {31, 32, 33},
          {{31, Vec2(kW / 2, 370)}, {32, Vec2(kW / 2 - 100, 450)}, {33, Vec2(kW / 2 + 100, 450)}}},
-        {"confirm", [](ItemDetailLayer* d) { d->createCommonConfirmBtn(); }, {4, 9},
+        {"confirm",
+         [](ItemDetailLayer* d) { d->createCommonConfirmBtn(); },
+         {4, 9},
          {{9, Vec2(kW / 2 + 120, 360)}, {4, Vec2(kW / 2 - 120, 360)}}},
         {"kakusei", [](ItemDetailLayer* d) { d->createKakuseiBtn(true); }, {41}, {{41, Vec2(kW / 2, 360)}}},
-        {"gatyaClose", [](ItemDetailLayer* d) { d->createGatyaCloseBtn(200); }, {61}, {{61, Vec2(kW / 2, 200)}}},
+        {"gatyaClose",
+         [](ItemDetailLayer* d) { d->createGatyaCloseBtn(200); },
+         {61},
+         {{61, Vec2(kW / 2, 200)}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,13 +175,18 @@ TEST_F(ItemDetailTest, CostRowsShowOneIconAndAmountPerCost) {
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {"treasure", [](ItemDetailLayer* d) { d->dispNeedGemForHihouKakusei(1000, 20, 300, 4000000); },
+        {"treasure",
+         [](ItemDetailLayer* d) { d->dispNeedGemForHihouKakusei(1000, 20, 300, 4000000); },
          {"crystalSphere.png", "gem1.png", "gem2.png", "gem3.png"},
          {"x 1,000", "x 20", "x 300", "x 4,000,000"}},
-        {"character", [](ItemDetailLayer* d) { d->dispNeedMaterialForCharaKakusei(50000, 30); },
-         {"crystalSphere.png", "magicStone.png"}, {"x 50,000", "x 30"}},
-        {"equipment", [](ItemDetailLayer* d) { d->dispNeedMaterialForEquipKakusei(1234567, 5); },
-         {"coinMoney.png", "magicStone.png"}, {"x 1,234,567", "x 5"}},
+        {"character",
+         [](ItemDetailLayer* d) { d->dispNeedMaterialForCharaKakusei(50000, 30); },
+         {"crystalSphere.png", "magicStone.png"},
+         {"x 50,000", "x 30"}},
+        {"equipment",
+         [](ItemDetailLayer* d) { d->dispNeedMaterialForEquipKakusei(1234567, 5); },
+         {"coinMoney.png", "magicStone.png"},
+         {"x 1,234,567", "x 5"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +242,8 @@ TEST_F(ItemDetailTest, ItemPicturesSitInTheSmallFrame) {
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->getFileName(), "chara_3.png");
     EXPECT_EQ(pic->getScale(), 0.8f);
-    EXPECT_EQ(pic->getPosition(), Vec2(frame->getContentSize().width / 2, frame->getContentSize().height / 2));
+    EXPECT_EQ(pic->getPosition(),
+              Vec2(frame->getContentSize().width / 2, frame->getContentSize().height / 2));
     auto parts = particlesOf(chara);
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0]->getPosition(), Vec2(320, 640));
@@ -277,8 +295,18 @@ TEST_F(ItemDetailTest, EachButtonTagDoesWhatItSays) {
         {"no", [](ItemDetailLayer* d) { d->createCommonConfirmBtn(); }, 4, {}, {}, true},
         {"yes", [](ItemDetailLayer* d) { d->createCommonConfirmBtn(); }, 9, {"afterConfirmYes"}, {}, false},
         {"times10", [](ItemDetailLayer* d) { d->createTimesBtn(0); }, 21, {}, {"setItemCntTimes:10"}, false},
-        {"times100", [](ItemDetailLayer* d) { d->createTimesBtn(1); }, 22, {}, {"setItemCntTimes:100"}, false},
-        {"times1000", [](ItemDetailLayer* d) { d->createTimesBtn(2); }, 23, {}, {"setItemCntTimes:1000"}, false},
+        {"times100",
+         [](ItemDetailLayer* d) { d->createTimesBtn(1); },
+         22,
+         {},
+         {"setItemCntTimes:100"},
+         false},
+        {"times1000",
+         [](ItemDetailLayer* d) { d->createTimesBtn(2); },
+         23,
+         {},
+         {"setItemCntTimes:1000"},
+         false},
         {"gatyaCloseElsewhere", [](ItemDetailLayer* d) { d->createGatyaCloseBtn(270); }, 61, {}, {}, false},
     };
     for (const auto& c : cases) {
@@ -343,7 +371,8 @@ TEST_F(ItemDetailTest, DropItemButtonsOpenTheirScreenOnThePopup) {
 
 TEST_F(ItemDetailTest, StayingButtonsActOncePerDoubleTap) {
     runMain(RecLayer::create());
-    RecLayer* main = dynamic_cast<RecLayer*>(eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag));
+    RecLayer* main =
+        dynamic_cast<RecLayer*>(eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag));
     ItemDetailLayer* d = ItemDetailLayer::create();
     d->createBtn(0);
     main->addChild(d, 3, popupTag);
@@ -374,9 +403,17 @@ struct KakuseiCase {
 TEST_F(ItemDetailTest, AwakeningCallsTheParentAndShowsTheComparison) {
     writeParticle();
     const KakuseiCase cases[] = {
-        {"treasureInPercent", false, true, 0.05f, 0.1f,
+        {"treasureInPercent",
+         false,
+         true,
+         0.05f,
+         0.1f,
          {"Lv上限：", "10", "Lv上限：", "20", "ボーナス：", "+5％", "ボーナス：", "+10％"}},
-        {"equipment", false, false, 0.1f, 0.2f,
+        {"equipment",
+         false,
+         false,
+         0.1f,
+         0.2f,
          {"Lv上限：", "10", "Lv上限：", "20", "ボーナス：", "+0.10", "ボーナス：", "+0.20"}},
         {"character", true, false, 0, 0, {"ランク上限：", "10", "ランク上限：", "20"}},
     };
@@ -453,8 +490,8 @@ TEST_F(ItemDetailTest, AutoCloseRemovesThePopupAfterItsDelay) {
 TEST_F(ItemDetailTest, APressOutsideTheButtonsReachesNothingBelow) {
     RecLayer* main = runMain(RecLayer::create());
     int below = 0;
-    eng::MenuItemSprite* under = popup::makeButton("cmConfirmBtn.png", 1, Vec2(kW / 2, 1000),
-                                                   [&](eng::Ref*) { ++below; });
+    eng::MenuItemSprite* under =
+        popup::makeButton("cmConfirmBtn.png", 1, Vec2(kW / 2, 1000), [&](eng::Ref*) { ++below; });
     popup::addMenu(main, {under}, 1);
     ItemDetailLayer* d = ItemDetailLayer::create();
     d->createBtn(1);

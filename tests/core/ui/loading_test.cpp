@@ -1,8 +1,9 @@
 // The loading overlay and the restart scene.
+#include "UiFixture.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/DataLoadingLayer.h"
 #include "core/ui/LoadingScene.h"
-#include "UiFixture.h"
+#include "core/ui/PopupParts.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -14,7 +15,9 @@ constexpr float kW = 640, kH = 1136;
 struct LogCapture {
     std::vector<std::string> lines;
     int id;
-    LogCapture() { id = eng::addLogSink([this](const std::string& l) { lines.push_back(l); }); }
+    LogCapture() {
+        id = eng::addLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
     ~LogCapture() { eng::removeLogSink(id); }
     int count(const std::string& line) const { return int(std::count(lines.begin(), lines.end(), line)); }
 };
@@ -53,8 +56,8 @@ TEST_F(LoadingTest, OverlayNamesWhatIsHappening) {
 TEST_F(LoadingTest, OverlaySwallowsEveryTouch) {
     RecLayer* main = runMain(RecLayer::create());
     int pressed = 0, reached = 0;
-    eng::MenuItemSprite* under = popup::makeButton("cmConfirmBtn.png", 1, Vec2(kW / 2, kH / 2),
-                                                   [&](eng::Ref*) { ++pressed; });
+    eng::MenuItemSprite* under =
+        popup::makeButton("cmConfirmBtn.png", 1, Vec2(kW / 2, kH / 2), [&](eng::Ref*) { ++pressed; });
     popup::addMenu(main, {under}, 1);
     auto* listener = eng::TouchListener::create();
     listener->onTouchBegan = [&](eng::Touch*) {

@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "UiFixture.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/SmallConfirmLayer.h"
-#include "UiFixture.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -27,6 +27,7 @@ protected:
 
     // Renders the running scene with the popup on it and writes the PNG; returns the pixels.
     std::vector<uint32_t> shoot(ExLayer* popup, const std::string& name) {
+        eng::RefPtr<ExLayer> keep(popup);  // made before the scene runs its first frame
         RecLayer* main = runMain(RecLayer::create());
         // Something under the dim layer, so the dimming shows.
         main->addChild(eng::LayerColor::create(eng::Color4B(90, 140, 90, 255)), 0);
@@ -42,7 +43,9 @@ protected:
         return px;
     }
 
-    static size_t colours(const std::vector<uint32_t>& px) { return std::set<uint32_t>(px.begin(), px.end()).size(); }
+    static size_t colours(const std::vector<uint32_t>& px) {
+        return std::set<uint32_t>(px.begin(), px.end()).size();
+    }
 };
 
 }  // namespace
@@ -59,9 +62,9 @@ TEST_F(PopupScreenshotTest, Alert) {
 TEST_F(PopupScreenshotTest, ItemDetail) {
     ItemDetailLayer* d = ItemDetailLayer::create();
     d->setTitleSp(1);
-    d->createItemSp("crystalSphere.png", Vec2(320, 760), 0);
+    d->createItemSp("crystalSphere.png", Vec2(320, 560), 0);
     d->createItemTitle("スフィアの袋");
-    d->createItemDiscription("転生の力を宿した結晶。キャラクターの覚醒に使います。", Vec2(320, 560), 25);
+    d->createItemDiscription("転生の力を宿した結晶。キャラクターの覚醒に使います。", Vec2(320, 480), 25);
     d->createNeedCube(300, 0);
     d->createBtn(0);
     auto px = shoot(d, "item_detail_layer.png");

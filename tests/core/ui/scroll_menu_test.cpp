@@ -1,6 +1,6 @@
 // ScrollMenu in its ScrollMenuView: taps outside the window, drags, the window's edges.
-#include "core/ui/ScrollMenuView.h"
 #include "UiFixture.h"
+#include "core/ui/ScrollMenuView.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -22,7 +22,8 @@ protected:
         RecLayer* main = runMain(RecLayer::create());
         std::vector<eng::MenuItem*> items;
         for (int i = 0; i < 10; ++i) {
-            items.push_back(popup::makeButton("cmConfirmBtn.png", 100 + i, Vec2(kViewW / 2, kContentH - 50 - 100 * i),
+            items.push_back(popup::makeButton("cmConfirmBtn.png", 100 + i,
+                                              Vec2(kViewW / 2, kContentH - 50 - 100 * i),
                                               [this](eng::Ref* s) { fired.push_back(popup::senderTag(s)); }));
         }
         menu = ScrollMenu::createWithArray(items);
@@ -93,8 +94,8 @@ TEST_F(ScrollMenuTest, ADragOfMoreThanFivePointsCancelsThePress) {
         bool fires;
     };
     const Case cases[] = {
-        {"4 up", Vec2(0, 4), true},   {"4 down", Vec2(0, -4), true},  {"5 up", Vec2(0, 5), true},
-        {"3-4-5", Vec2(3, 4), true},  {"6 up", Vec2(0, 6), false},    {"6 down", Vec2(0, -6), false},
+        {"4 up", Vec2(0, 4), true},        {"4 down", Vec2(0, -4), true},     {"5 up", Vec2(0, 5), true},
+        {"3-4-5", Vec2(3, 4), true},       {"6 up", Vec2(0, 6), false},       {"6 down", Vec2(0, -6), false},
         {"6 sideways", Vec2(6, 0), false}, {"long drag", Vec2(0, 30), false},
     };
     for (const auto& c : cases) {
@@ -103,7 +104,9 @@ TEST_F(ScrollMenuTest, ADragOfMoreThanFivePointsCancelsThePress) {
         view->setContentOffset(Vec2(0, kViewH - kContentH));
         drag(centreOf(1), c.by);
         EXPECT_EQ(fired.size(), c.fires ? 1u : 0u);
-        if (c.fires) EXPECT_EQ(fired[0], 101);
+        if (c.fires) {
+            EXPECT_EQ(fired[0], 101);
+        }
         EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(menu->getChildByTag(101))->isSelected());
     }
 }
@@ -173,4 +176,19 @@ TEST_F(ScrollMenuTest, ADisabledListIgnoresTaps) {
     menu->setEnabled(true);
     tapAt(centreOf(0).x, centreOf(0).y);
     EXPECT_EQ(fired, (std::vector<int>{100}));
+}
+
+TEST_F(ScrollMenuTest, AListShownAgainStillWorksAndStillLetsTheViewScroll) {
+    eng::RefPtr<ScrollMenuView> keep(view);
+    eng::Node* parent = view->getParent();
+    view->removeFromParent();  // with cleanup: touch listeners are dropped
+    step();
+    parent->addChild(view, 2, 3);
+    step();
+    tapAt(centreOf(0).x, centreOf(0).y);
+    EXPECT_EQ(fired, (std::vector<int>{100}));
+    float before = view->getContentOffset().y;
+    drag(centreOf(1), Vec2(0, 6));
+    EXPECT_EQ(view->getContentOffset().y, before + 6);
+    EXPECT_EQ(fired.size(), 1u);
 }

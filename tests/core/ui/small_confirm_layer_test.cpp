@@ -1,7 +1,7 @@
 // SmallConfirmLayer and GeneralItemDetailLayer driven headless.
+#include "UiFixture.h"
 #include "core/ui/GeneralItemDetailLayer.h"
 #include "core/ui/SmallConfirmLayer.h"
-#include "UiFixture.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -33,16 +33,20 @@ TEST_F(SmallConfirmTest, BuildersShowTheirTextsAndButtons) {
         std::multiset<int> tags;
     };
     const Case cases[] = {
-        {"shopMove", [](SmallConfirmLayer* s) {
+        {"shopMove",
+         [](SmallConfirmLayer* s) {
              s->createShopMoveConfirm();
              s->createCommonConfirmBtn(0);
          },
-         {"アイテムがありません。", "ショップに移動しますか。"}, {11, 30}},
-        {"notEnough", [](SmallConfirmLayer* s) {
+         {"アイテムがありません。", "ショップに移動しますか。"},
+         {11, 30}},
+        {"notEnough",
+         [](SmallConfirmLayer* s) {
              s->createNotEnogh("赤水晶");
              s->createCloseBtn();
          },
-         {"赤水晶がありません。"}, {30}},
+         {"赤水晶がありません。"},
+         {30}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,491 @@
+// GameScene: creation and set-up of the battle state.
+#include "battle/GameScene.h"
+
+#include <algorithm>
+
+#include "battle/BattleRules.h"
+#include "core/CommonUtils.h"
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+
+namespace {
+
+eng::Store* store() { return eng::Store::get(); }
+
+std::string key(const char* prefix, int n) { return StoreKeys::indexed(prefix, n); }
+
+bool inRange(int v, int count) { return v >= 0 && v < count; }
+
+// The party states of the three slots.
+constexpr int kPartyState[kBattleSlots] = {11, 12, 13};
+
+}  // namespace
+
+bool GameScene::init() {
+    if (!ExLayer::init()) return false;
+    initSetup();
+    createBackGround();
+    createMyChara();
+    createEnemy();
+    createCharaInfoDetail();
+    playBgmForStage();
+    execTutorial();
+    initSetupMaterialMegaSup();
+
+    GameManager* gm = GameManager::sharedGameManager();
+    if (gm->autoSortieRestartFlg == 1) {
+        timeCheckOk = gm->lastTimeCheckResult;
+        gm->autoSortieRestartFlg = 0;
+    } else {
+        Singleton<NtpChecker>::sharedInstance()->check(this, &GameScene::timeCheckResult);
+    }
+    return true;
+}
+
+void GameScene::initSetup() {
+    GameManager* gm = GameManager::sharedGameManager();
+    eng::Store* st = store();
+    visibleSize = eng::Director::get()->getVisibleSize();
+
+    // 1. Versus: the rival's set-up joins here (versus battles are not built yet; a request for
+    // one runs as a normal battle).
+    pvpFlg = 0;
+    if (gm->pvpBattleFlg != 0) eng::log("GameScene: versus battle requested; running a normal battle");
+
+    // 2. Reset.
+    stageNo = 0;
+    detailChara = 0;
+    bkMovingFlg = myCharaMovingFlg = enemyMovingFlg = 0;
+    victoryFlg = 0;
+    secAccum = 0;
+    detailOpenFlg = 0;
+    for (int s = 0; s < 2; ++s) {
+        damageUp[s] = damageCut[s] = slowPer[s] = firstStrike[s] = instantKillPer[s] = 0;
+        buffTurnBonus[s] = debuffTurnBonus[s] = 0;
+        for (int i = 0; i < kBattleSlots; ++i) {
+            planOrder[s][i] = kPlanNone;
+            planTarget[s][i] = -1;
+            stunCnt[s][i] = 0;
+        }
+    }
+    coolCut = 0;
+    itemListOpenFlg = frozenFlg = 0;
+    storyLayerFlg = 0;
+    timeCheckOk = 0;
+    moviePausedFlg = 0;
+    pvpGiveDamage = pvpRivalDamage = 0;
+    restartCount = -1;
+    for (int& t : itemTurn) t = 0;
+    for (int& t : treasureBoxTag) t = -1;
+    nextTreasureBoxTag = 21;
+
+    // 3. Taps.
+    auto* listener = eng::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
+    addTouchListener(listener);
+
+    // 4. Currencies and settings.
+    money = st->getInt("key_st_money", 0);
+    moneyMega = st->getInt("key_st_money_mega", 0);
+    crystal = st->getInt("key_st_crystal", 0);
+    soul = st->getInt("key_st_soul", 0);
+    soulMega = st->getInt("key_st_soul_mega", 0);
+    soulRank = st->getInt("key_st_soulrank", 0);
+    sphere = st->getInt("key_st_sphere", 0);
+    sphereMega = st->getInt("key_st_sphere_mega", 0);
+    magicSand = st->getInt("key_st_magic_sand", 0);
+    magicSandMega = st->getInt("key_st_magic_sand_mega", 0);
+    reinCnt = st->getInt("key_rein_cnt", 0);
+    eventKillCnt = st->getInt("key_event_kill_enemy_cnt", 0);
+    combatSpeed = BattleRules::checkedCombatSpeed(st->getInt("key_conbat_speed", 1));
+    skillAuto = st->getInt("key_skill_auto", 0);
+    soldSet = st->getInt("key_drop_item_sold_set", 0);
+    autoSold = st->getInt("key_drop_item_auto_sold", 0);
+    sortSet = st->getInt("key_drop_item_sort_set", 0);
+    autoSort = st->getInt("key_drop_item_auto_sort", 0);
+    for (int& k : floorKill) k = 0;
+    moneyUpSkill = TimedSkill{};
+    expUpSkill = TimedSkill{};
+
+    // 5. Battle items still running.
+    for (int n = 0; n < kBattleItemKinds; ++n) {
+        const int turns = st->getInt(key("key_battle_item_hojo_turn_", n), 0);
+        if (turns > 0) {
+            itemTurn[n] = turns;
+            if (!pvpFlg) createAndDeleteBattleItemIcon(n);
+        }
+    }
+
+    // 6. Tables and counters.
+    for (auto& row : pvpPassiveAcc) row[0] = row[1] = 0;
+    sandBonus[0] = static_cast<float>(st->getInt("key_sand_item_0", 0)) / 100;
+    sandBonus[1] = static_cast<float>(st->getInt("key_sand_item_1", 0)) / 100;
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        int no = st->getInt(key("key_set_skill_", slot), -1);
+        if (no != -1 && !inRange(no, kSkillCount)) {
+            eng::log("key_set_skill_%d: skill %d out of range; none set", slot, no);
+            no = -1;
+        }
+        setSkill[slot] = no;
+        cooldown[slot].full = cooldown[slot].remain = -1;
+    }
+    for (int n = 0; n < kSkillCount; ++n) {
+        skills[n] = CommonUtils::getSkillData(n);
+        skills[n].haveFlg = st->getInt(key("key_skill_key_", n), 0);
+    }
+    for (int n = 0; n < kHihouCount; ++n) {
+        hihou[n] = CommonUtils::getHihouData(n);
+        hihou[n].lv = st->getInt(key("key_hihou_key_", n), -1);
+        hihou[n].kakuseiLv = st->getInt(key("key_hihou_kakusei_key_", n), 0);
+    }
+    for (int n = 0; n < kStoryHihouCount; ++n) {
+        storyHihou[n] = CommonUtils::getStoryHihouData(n);
+        storyHihou[n].lv = st->getInt(key("key_story_hihou_key_", n), -1);
+    }
+    for (int g = 0; g < 3; ++g) {
+        gem[g].low = st->getInt(key("key_st_gem_", g), 0);
+        gem[g].mega = st->getInt(key("key_st_gem_mega_", g), 0);
+    }
+    floorSkipPer1 = BattleRules::floorSkipChance(st->getInt("key_shop_item_cnt_17", 0));
+    floorSkipPer2 = BattleRules::floorSkipChance(st->getInt("key_shop_item_cnt_19", 0));
+    killZako = st->getInt("key_kill_zako", 0);
+    killBoss = st->getInt("key_kill_boss", 0);
+    lvUpCnt = st->getInt("key_lvup_cnt", 0);
+    maxFloor = st->getInt("key_max_floor", 1);
+    dayKillZako = st->getInt("key_day_kill_zako", 0);
+    dayKillBoss = st->getInt("key_day_kill_boss", 0);
+    dayRein = st->getInt("key_day_rein", 0);
+    clearStage = st->getInt("key_cr_clear_stage", 1);
+    stageNo = BattleRules::checkedFloor(st->getInt("key_select_sortie_stage", 1), clearStage);
+
+    // 7. Guild.
+    if (st->getString("key_my_office_objid", "no_office_objId") != "no_office_objId") {
+        const int R = st->getInt("key_my_office_rank", -1);
+        const int I = st->getInt("key_my_office_investment_rank", -1);
+        guildDamageUp = guildDamageCut = BattleRules::guildDamageModifier(R, I);
+        guildExpBonus = CommonUtils::getGuildBonusByAsset(st->getInt("key_my_office_stock_magicsand", 0), I) / 100;
+    } else {
+        guildDamageUp = guildDamageCut = guildExpBonus = 0;
+    }
+
+    // 8. Loaders.
+    initCharaSkillInfo();
+    initSetupAllCharaEquip();
+    initSetupWeaponAction();
+    initSetupMychara();
+    initSetupEnemyInfo();
+    initSetupMyCharaOrder();
+    restoreOrderAble();
+    setEnemyInfo();
+    initSetupEffectInfo();
+    initSetupSkill();
+    initSetupStoryData();
+    initSetupSpBossDropPer();
+
+    // 9. The item box.
+    const int boxCount = st->getInt("key_drop_item_data_cnt", -1);
+    if (boxCount > 0) restoreItemBox(boxCount);
+
+    // 10. Versus clock (the rival's set-up joins here with versus battles).
+    pvpEndFlg = 0;
+    pvpSec = 60;
+    pvpFrameAcc = 0;
+
+    // 11. First gauges of the party.
+    for (int slot = 0; slot < kBattleSlots; ++slot)
+        gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+
+    // 12. Event milestones.
+    static constexpr int kMilestones[kEventMilestones][2] = {
+        {100, 10}, {1000, 120}, {5000, 650}, {10000, 1300}, {50000, 7000}, {100000, 14000}, {200000, 30000}};
+    for (int i = 0; i < kEventMilestones; ++i) {
+        eventMilestone[i].floor = kMilestones[i][0];
+        eventMilestone[i].points = kMilestones[i][1];
+        eventMilestone[i].claimed = st->getInt(key("key_event_pt_get_check_", i), -1);
+    }
+}
+
+void GameScene::initCharaSkillInfo() {
+    passiveOfChara.clear();
+    for (const CsvRow& row : CommonUtils::getCsvData("charaSkillData.csv")) {
+        const int no = CommonUtils::csvInt(row, "no");
+        if (!inRange(no, kPassiveRows)) {
+            eng::log("csv charaSkillData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
+                     kPassiveRows - 1);
+            continue;
+        }
+        PassiveRow& p = passiveSkill[no];
+        p.no = no;
+        p.charano = CommonUtils::csvInt(row, "charano");
+        p.initper = CommonUtils::csvInt(row, "initper");
+        p.addper = CommonUtils::csvInt(row, "addper");
+        p.name = CommonUtils::csvText(row, "name");
+        p.discript = CommonUtils::csvText(row, "discript");
+        p.discript2 = CommonUtils::csvText(row, "discript2");
+        p.discript3 = CommonUtils::csvText(row, "discript3");
+        p.always = CommonUtils::csvInt(row, "always");
+        if (!inRange(p.charano, kCharaMstCount)) {
+            eng::log("csv charaSkillData.csv line %d: charano %d outside 0-%d, no owner", row.line(), p.charano,
+                     kCharaMstCount - 1);
+            continue;
+        }
+        passiveOfChara[p.charano] = no;
+    }
+}
+
+void GameScene::initSetupAllCharaEquip() {
+    for (int no = 0; no < kCharaMstCount; ++no) {
+        charaEquip[no].weapon =
+            CommonUtils::getItemInfoForSt(store()->getString(key("key_chara_weapon_info_", no), kItemStDefault));
+        charaEquip[no].armor =
+            CommonUtils::getItemInfoForSt(store()->getString(key("key_chara_armor_info_", no), kItemStDefault));
+    }
+}
+
+void GameScene::initSetupWeaponAction() {
+    for (const CsvRow& row : CommonUtils::getCsvData("weaponData.csv")) {
+        const int no = CommonUtils::csvInt(row, "no");
+        if (!inRange(no, kWeaponActionRows)) {
+            eng::log("csv weaponData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
+                     kWeaponActionRows - 1);
+            continue;
+        }
+        weaponAction[no].action = CommonUtils::csvInt(row, "action");
+        weaponAction[no].effect = CommonUtils::csvInt(row, "effect");
+        weaponAction[no].rotaion = CommonUtils::csvInt(row, "rotaion");
+    }
+}
+
+void GameScene::initSetupMychara() {
+    eng::Store* st = store();
+    // Slot k holds the character whose state is 11 + k.
+    for (int slot = 0; slot < kBattleSlots; ++slot) charaNo[0][slot] = -1;
+    for (int no = 0; no < kCharaMstCount; ++no) {
+        const int state = st->getInt(key("key_member_st_key_pre_", no), -1);
+        for (int slot = 0; slot < kBattleSlots; ++slot) {
+            if (state != kPartyState[slot]) continue;
+            if (charaNo[0][slot] >= 0) {
+                eng::log("initSetupMychara: characters %d and %d both hold party slot %d; keeping %d",
+                         charaNo[0][slot], no, slot, charaNo[0][slot]);
+            } else {
+                charaNo[0][slot] = no;
+            }
+        }
+    }
+    pvpLv = 1;
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        const int no = charaNo[0][slot];
+        floorKill[slot] = 0;
+        if (no < 0) {
+            // An empty place: level 0 keeps it out of every turn; it is never a target.
+            eng::log("initSetupMychara: no character holds party slot %d; the slot stays empty", slot);
+            baseInfo[0][slot] = charaStatusInfo{};
+            nowInfo[0][slot] = charaStatusInfo{};
+            nowInfo[0][slot].battleSt = 2;
+            needExp[slot] = 0;
+            continue;
+        }
+        const int lv = pvpFlg ? pvpLv : st->getInt(key("key_chara_lv_pre_", no), 1);
+        initSetupTartgetChara(slot, lv);
+        needExp[slot] = st->getInt(key("key_chara_need_exp_", no), CommonUtils::getNeedExpForLv(lv));
+        updateHpEffect(slot, 0);
+    }
+    initSetupEternalEffect(0);
+}
+
+void GameScene::initSetupTartgetChara(int slot, int lv) {
+    eng::Store* st = store();
+    const int no = charaNo[0][slot];
+    const int classLv = st->getInt(key("key_chara_classlv_pre_", no), 0);
+    const int kakuLv = st->getInt(key("key_chara_kakulv_pre_", no), 0);
+    int rank = 0, ms[3] = {0, 0, 0};
+    if (!pvpFlg) {
+        rank = soulRank;
+        for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2("key_chara_mslv_div_pre_", no, i), 0);
+    }
+    charaStatusInfo& base = baseInfo[0][slot];
+    base = CommonUtils::getCharaInfo(no, classLv, lv, rank, kakuLv, ms[0], ms[1], ms[2], true);
+    if (pvpFlg) {
+        base.weaponAtk = base.armorDef = 0;
+        base.hp *= 10;
+    } else {
+        initSetupMyCharaEquip(slot);
+        base.hp += static_cast<int32_t>(base.hp * getHihouEffect(0));
+    }
+    int tactics = st->getInt(key("key_party_member_tactics_key_pre_", slot), 0);
+    if (!inRange(tactics, kTacticsCount))
+        eng::log("key_party_member_tactics_key_pre_%d: set %d outside 0-5; no orders", slot, tactics);
+    base.tacticsNo = tactics;
+    nowInfo[0][slot] = base;
+}
+
+void GameScene::initSetupMyCharaEquip(int slot) {
+    eng::Store* st = store();
+    const int no = charaNo[0][slot];
+    if (!inRange(no, kCharaMstCount)) return;
+    charaStatusInfo& c = baseInfo[0][slot];
+    c.weaponLv = st->getInt(key("key_chara_weapon_lv_", no), 1);
+    c.weaponKakuLv = st->getInt(key("key_chara_weapon_kakulv_", no), 0);
+    const GetItemInfo weapon =
+        CommonUtils::getItemInfoForSt(st->getString(key("key_chara_weapon_info_", no), kItemStDefault));
+    const GetItemInfo armor =
+        CommonUtils::getItemInfoForSt(st->getString(key("key_chara_armor_info_", no), kItemStDefault));
+    const int V = CommonUtils::getWeaponCorrectValue(c.weaponLv, weapon.itemRank, c.weaponKakuLv);
+    const int kind = BattleRules::weaponTypeHihouKind(c.weaponType);
+    c.weaponAtk = BattleRules::weaponAttack(V, getHihouEffect(1), kind >= 0 ? getHihouEffect(kind) : 0);
+    c.weaponInfo = weapon;
+    c.armorLv = st->getInt(key("key_chara_armor_lv_", no), 1);
+    c.armorKakuLv = st->getInt(key("key_chara_armor_kakulv_", no), 0);
+    const int A = CommonUtils::getArmorCorrectValue(c.armorLv, armor.itemRank, c.armorKakuLv);
+    c.armorDef = A + static_cast<int32_t>(A * getHihouEffect(2));
+    c.armorInfo = armor;
+}
+
+void GameScene::initSetupEnemyInfo() {
+    for (int n = 0; n < kMonsterMstCount; ++n) monsterMst[n] = CommonUtils::getMonsterInfo(n);
+}
+
+void GameScene::initSetupMyCharaOrder() {
+    // Every order starts zero-filled and disabled.
+    for (auto& member : orders[0])
+        for (orderInfo& o : member) o = orderInfo{};
+
+    OrderSets sets{};
+    std::array<std::array<bool, kOrderCount>, kTacticsCount> found{};
+    if (store()->getBool("key_exist_tactics", false)) {
+        sets = OrderSetStore::makeUnsetSets();
+        OrderSetStore::readPlist(OrderSetStore::plistPath(), sets, &found);
+    } else {
+        sets = OrderSetStore::loadDefaultSets();
+        for (auto& f : found) f.fill(true);
+    }
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        if (baseInfo[0][slot].lv <= 0) continue;
+        const int set = baseInfo[0][slot].tacticsNo;
+        if (!inRange(set, kTacticsCount)) continue;
+        for (int k = 0; k < kOrderCount; ++k) {
+            if (!found[set][k]) continue;
+            orders[0][slot][k] = sets[set][k];
+            orders[0][slot][k].enable = true;
+        }
+    }
+}
+
+void GameScene::initSetupEffectInfo() {
+    for (const CsvRow& row : CommonUtils::getCsvData("effectData.csv")) {
+        const int no = CommonUtils::csvInt(row, "no");
+        if (!inRange(no, kEffectRows)) {
+            eng::log("csv effectData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
+                     kEffectRows - 1);
+            continue;
+        }
+        EffectRow& e = effectInfo[no];
+        e.width = CommonUtils::csvInt(row, "width");
+        e.hight = CommonUtils::csvInt(row, "hight");
+        e.yokomas = CommonUtils::csvInt(row, "yokomas");
+        e.tatemas = CommonUtils::csvInt(row, "tatemas");
+        e.direction = CommonUtils::csvInt(row, "direction");
+    }
+}
+
+void GameScene::initSetupSkill() {
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        const int no = setSkill[slot];
+        if (!inRange(no, kSkillCount)) continue;
+        const int frames = static_cast<int>(static_cast<float>(skills[no].time) * (1 - coolCut) * 60);
+        cooldown[slot].full = cooldown[slot].remain = frames;
+    }
+}
+
+void GameScene::initSetupStoryData() {
+    const int latest = store()->getInt("key_latest_story_floor", 0);
+    storyCount = 0;
+    for (const CsvRow& row : CommonUtils::getCsvData("storyData.csv")) {
+        if (storyCount >= kStoryRows) {
+            eng::log("csv storyData.csv line %d: more than %d rows, row skipped", row.line(), kStoryRows);
+            continue;
+        }
+        StoryRow& s = storyData[storyCount++];
+        s.floor = CommonUtils::csvInt(row, "floor");
+        s.storyNo = CommonUtils::csvInt(row, "storyNo");
+        s.storyHihou = CommonUtils::csvInt(row, "storyHihou");
+        s.seen = latest >= s.floor ? 1 : 0;
+    }
+}
+
+void GameScene::initSetupSpBossDropPer() {
+    int r = 0;
+    for (const CsvRow& row : CommonUtils::getCsvData("spBossDropPer.csv")) {
+        if (r >= kSpBossDropRows) {
+            eng::log("csv spBossDropPer.csv line %d: more than %d rows, row skipped", row.line(), kSpBossDropRows);
+            continue;
+        }
+        for (int c = 0; c < kSpBossDropCols; ++c) spBossDropPer[r][c] = CommonUtils::csvFloat(row, std::to_string(c * 100));
+        ++r;
+    }
+}
+
+void GameScene::updateCharaEquip(GetItemInfo item) {
+    const int no = item.targetCharaNo;
+    if (!inRange(no, kCharaMstCount)) {
+        eng::log("updateCharaEquip: character %d out of range; ignored", no);
+        return;
+    }
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        if (charaNo[0][slot] != no || baseInfo[0][slot].lv <= 0) continue;
+        initSetupMyCharaEquip(slot);
+        nowInfo[0][slot].weaponAtk = baseInfo[0][slot].weaponAtk;
+        nowInfo[0][slot].armorDef = baseInfo[0][slot].armorDef;
+        updateCharaInfoDetail(slot);
+        break;
+    }
+    if (item.itemKbn == 0)
+        charaEquip[no].weapon = item;
+    else
+        charaEquip[no].armor = item;
+}
+
+float GameScene::getHihouEffect(int kind) { return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0); }
+
+float GameScene::getHihouEffectValue(int n) {
+    if (!inRange(n, kHihouCount)) return 0;
+    return BattleRules::hihouEffectValue(hihou[n].baseEffect, hihou[n].lv);
+}
+
+float GameScene::getKakuseiBonus(int n, int stage) {
+    if (!inRange(n, kHihouCount)) return 0;
+    return BattleRules::kakuseiBonus(hihou[n].baseEffect, stage);
+}
+
+void GameScene::timeCheckResult(NtpResult r) {
+    GameManager* gm = GameManager::sharedGameManager();
+    timeCheckOk = r != NtpResult::NG ? 1 : 0;
+    if (gm->timeCheckAllOkFlg) {
+        timeCheckOk = 1;
+        eng::log("timecheckresult allOk");
+    }
+    gm->lastTimeCheckResult = timeCheckOk;
+    if (timeCheckOk && CommonUtils::isEventPeriod()) eventFloorCheck();
+}
+
+void GameScene::enterForground() {
+    eng::log("enterForground");
+    timeCheckOk = 0;
+    Singleton<NtpChecker>::sharedInstance()->check(this, &GameScene::timeCheckResult);
+}
+
+void GameScene::playBgmForStage() {
+    CommonUtils::cmStomBkMusic();
+    // Only the versus music is drawn: a normal floor takes no seed from the random source.
+    std::string name;
+    if (pvpFlg) {
+        std::mt19937 gen = eng::Random::fresh();
+        name = BattleRules::bgmForStage(stageNo, true, [&gen] { return gen(); });
+    } else {
+        name = BattleRules::bgmForStage(stageNo, false, [] { return 0u; });
+    }
+    CommonUtils::cmPlayBkMusic(name, true);
+}

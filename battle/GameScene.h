@@ -1,0 +1,458 @@
+// GameScene: the dungeon battle. One full-screen layer that holds the whole battle in plain fixed
+// arrays and runs it on the per-frame update.
+//
+// Index conventions used everywhere in the battle:
+//   side 0 = the party, side 1 = the enemies (in versus: the rival's party);
+//   slot 0..2 within a side; sprites carry tag 101 + slot (party) and 201 + slot (enemies).
+// Arrays indexed [side][slot] hold the party in [0] and the enemies / rival in [1].
+//
+// The class is defined in several files:
+//   GameScene.cpp        state, creation and set-up
+//   GameSceneLoop.cpp    per-frame loop, gauges, combat speed, taps
+//   GameSceneFloor.cpp   the floor's enemies and bosses, enemy sprites
+//   GameSceneOrder/Action/Status/Passive/Skill.cpp   orders, actions, statuses, passives, party skills
+//   GameSceneVictory/Drop/End.cpp                    victory, drops, wipe, escape and save
+//   GameSceneDisplay.cpp                             layout, bars, effects, panels, tutorial hooks
+// Pure rules (no scene) live in BattleRules.h, CombatRules.h and VictoryRules.h.
+//
+// Every member starts at zero: the scene is made with new GameScene() (value-initialisation; no
+// user-provided constructor) and set-up assigns the rest.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ExLayer.h"
+#include "core/NtpChecker.h"
+#include "core/PlayerRecords.h"
+#include "core/Records.h"
+#include "engine/Engine.h"
+#include "party/OrderSet.h"
+
+// Plan codes of a member's next action (besides an order index 0..13).
+constexpr int kPlanAttack = -1;  // the fallback attack
+constexpr int kPlanTaihi = 999;  // retreated: the retreat heal runs
+constexpr int kPlanNone = -2;    // nothing to do (knocked out, or no target)
+
+// Table sizes of the battle.
+constexpr int kBattleSlots = 3;
+constexpr int kEffectRows = 59;
+constexpr int kWeaponActionRows = 208;
+constexpr int kPassiveRows = 35;
+constexpr int kStoryRows = 16;
+constexpr int kBattleItemKinds = 20;
+constexpr int kTreasureBoxSlots = 6;
+constexpr int kItemBoxMax = 60;
+constexpr int kEventMilestones = 7;
+constexpr int kSpBossDropRows = 10;
+constexpr int kSpBossDropCols = 11;
+
+class GameScene : public ExLayer {
+public:
+    struct EnemySlot {
+        int32_t no = 0;    // monster number (versus: the rival's character number)
+        int32_t lv = 0;
+        int32_t plus = 0;  // the "+%d" strength above floor 100000
+    };
+    struct Cooldown {
+        int32_t full = 0;    // speed-frames
+        int32_t remain = 0;  // speed-frames left; -1 no skill
+    };
+    struct EffectRow {
+        int32_t width = 0;
+        int32_t hight = 0;
+        int32_t yokomas = 0;
+        int32_t tatemas = 0;
+        int32_t direction = 0;
+    };
+    struct GemAmount {
+        int32_t low = 0;
+        int32_t mega = 0;
+    };
+    struct WeaponAction {
+        int32_t action = 0;
+        int32_t effect = 0;
+        int32_t rotaion = 0;
+    };
+    struct TimedSkill {
+        int32_t per = 0;  // percent
+        int32_t sec = 0;  // seconds left
+    };
+    struct PassiveRow {
+        int32_t no = 0;
+        int32_t charano = 0;
+        int32_t initper = 0;
+        int32_t addper = 0;
+        std::string name;
+        std::string discript;
+        std::string discript2;
+        std::string discript3;
+        int32_t always = 0;
+    };
+    struct StoryRow {
+        int32_t floor = 0;
+        int32_t storyNo = 0;
+        int32_t seen = 0;
+        int32_t storyHihou = 0;
+    };
+    struct CharaEquip {
+        GetItemInfo weapon;
+        GetItemInfo armor;
+    };
+    struct EventMilestone {
+        int32_t floor = 0;
+        int32_t points = 0;
+        int32_t claimed = 0;
+    };
+
+    EX_CREATE_FUNC(GameScene)
+    EX_CREATE_SCENE_FUNC(GameScene)
+
+    bool init() override;
+
+    // =====================================================================================
+    // --- state and set-up (GameScene.cpp) ---
+    // =====================================================================================
+    void initSetup();
+    void initCharaSkillInfo();      // charaSkillData.csv into passiveSkill / passiveOfChara
+    void initSetupAllCharaEquip();
+    void initSetupWeaponAction();
+    void initSetupMychara();
+    void initSetupTartgetChara(int slot, int lv);
+    void initSetupMyCharaEquip(int slot);
+    void initSetupEnemyInfo();
+    void initSetupMyCharaOrder();
+    void initSetupEffectInfo();
+    void initSetupSkill();
+    void initSetupStoryData();
+    void initSetupSpBossDropPer();
+
+    // After the item screens stored a newly equipped item.
+    void updateCharaEquip(GetItemInfo item);
+    float getHihouEffect(int kind);
+    float getHihouEffectValue(int n);
+    float getKakuseiBonus(int n, int stage);
+
+    void timeCheckResult(NtpResult r);
+    void enterForground() override;
+    void playBgmForStage();
+
+    // =====================================================================================
+    // --- loop and timing (GameSceneLoop.cpp) ---
+    // =====================================================================================
+    void update(float dt) override;
+    // Wait time in seconds between two actions of a combatant.
+    float getWaitTimeForChara(int side, int slot);
+    bool getCheckMoving();
+    void checkUpdate();
+    bool checkVictory();
+    // End callbacks of the walk-ins and the floor scroll: clear the flag and call checkUpdate.
+    void partyArrived();
+    void enemyArrived();
+    void backgroundScrolled();
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void pushCombatSpeedChangeBtn();
+    void createCombatSpeedChangeBtn();
+    // Passive 8's second action, after 0.25 / S seconds.
+    void actAgainLater(int side, int slot);
+
+    // =====================================================================================
+    // --- floors, enemies and bosses (GameSceneFloor.cpp) ---
+    // =====================================================================================
+    void setEnemyInfo();
+    void createEnemy();
+
+    // =====================================================================================
+    // --- orders, actions, status, passives, party skills (GameSceneOrder/Action/Status/Passive/Skill.cpp) ---
+    // The loop calls these (names the loop relies on):
+    //   planCharaAction (side, slot): fills planOrder / planTarget for the member (every frame);
+    //   execCharaAction (side, slot) -> true when a planned order (index 0..13) succeeded;
+    //   turnStartProc (side, slot): defend bonus and counter stance end (before acting);
+    //   turnEndProc (side, slot): the turn counters (charge, cover, curse, poison, regeneration);
+    //   regenSkillProc (side, slot): passives 9 and 10 at the member's turn (fighting only);
+    //   enemyAttackProc (slot): a normal-mode enemy's targeting and attack;
+    //   floorStartPassiveProc (): the instant-kill and brainwash rolls when a floor starts.
+    // =====================================================================================
+    void planCharaAction(int side, int slot);
+    bool execCharaAction(int side, int slot);
+    void turnStartProc(int side, int slot);
+    void turnEndProc(int side, int slot);
+    void regenSkillProc(int side, int slot);
+    void enemyAttackProc(int slot);
+    void floorStartPassiveProc();
+    int getTargetNoForCond(orderInfo order, charaStatusInfo base, charaStatusInfo now, int side, int slot);
+    bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
+    bool updateMyCharaHp(int slot, int delta);
+    bool updateEnemyHp(int slot, int delta, bool instantKill = false);
+    void updateStBySec(int side, int slot);
+    void taihiHealProc(int slot, int side);
+    int checkCharaSkill(int kind, int slot, int side = 0);
+    void initSetupEternalEffect(int side);
+    void updateHpEffect(int slot, int side);
+    void pushSkillBtn(int slot);
+    void pushSkillAutoBtn();
+    void pushOrderScrollItem(eng::Node* item);
+    // --- end of orders, actions, status, passives, party skills ---
+
+    // =====================================================================================
+    // --- victory, drops, wipe and save (GameSceneVictory/Drop/End.cpp) ---
+    // =====================================================================================
+    // Pure rules of this section: battle/VictoryRules.h (experience, levels, floor skips, drop
+    // chances and ranks, restart floors) and battle/ItemBox.h (the 60-piece box, its file, sell
+    // and sort rules).
+    //
+    // The story overlay: the overlay's code sets storyLayerMaker to a function that builds the
+    // overlay for an episode (storyNo, storyHihou: -1 none) and returns it, not yet added. While
+    // it is null no story page is ever due: the victory goes on as if the floor had no episode
+    // (episodes stay unseen, and the floor skip still stops at the next unseen episode's floor).
+    // The overlay's close calls afterBattleStoryLayer on the battle.
+    using StoryLayerMaker = eng::Node* (*)(int storyNo, int storyHihou);
+    static StoryLayerMaker storyLayerMaker;
+    //
+    // Other screens are reached by name through SceneRegistry: "HomeScene" (wipe, escape, the
+    // floor cap), "LoadingScene" (restart after a wipe with automatic sortie) and "PrologueScene"
+    // (the ending at the first clear of floor 10000, GameManager::prologueKbn = 1; while no
+    // "PrologueScene" is registered the battle goes to the home hub instead).
+
+    // Victory (GameSceneVictory.cpp).
+    void victoryProc();
+    int getHihouRankFromCrStage();
+    void getHihou(int rank);
+    void getSkill();
+    void getStoryHihou(int n);
+    void charaLvUpProc(int slot, int lv);
+    void createStoryLayer(int storyNo, int storyHihou);
+    void afterBattleStoryLayer();
+    void eventFloorCheck();
+    // The floor's story check: opens the episode due on floor f (when the overlay exists) and
+    // returns the floor of the next unseen episode (-1 none).
+    int storyCheckProc(int f);
+    // The two backgrounds scroll one picture to the left (ends in backgroundScrolled); after a
+    // boss floor the dark band (tag 7) fades in and the next dungeon picture is loaded.
+    void scrollBackground(bool afterBoss);
+
+    // Drops, item box and treasure boxes (GameSceneDrop.cpp).
+    // The death sequence of an enemy in normal mode (called by updateEnemyHp when it goes down):
+    // counters, gold, gems and the equipment drop are counted at once; the sprite then shows the
+    // drops, fades, runs the victory check and is removed.
+    void enemyDeadProc(int slot, bool instantKill);
+    GetItemInfo dropItemProc(const eng::Vec2& position, int rank, bool show);
+    GetItemInfo dropItemProc(const eng::Vec2& position);
+    int getBuguRank();
+    int getNextDropItemNo();
+    bool checkSoldTargetItem(const GetItemInfo& item);
+    void callbackAddMoney(int amount, bool flag);
+    void dropItemSortSetProc();
+    void dropItemSoldSetProc();
+    void deleteDropItem(int dropItemNo);
+    void afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg);
+    void pushItemListBtn();
+    void afterGameGetItemListLayer();
+    // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
+    int addStMoney(int amount);
+    void addStGem(int g, int amount);
+    void addCrystal(int amount);
+    // The flying coins, gems or cubes of a drop (kind 0 gold, 1-3 gems, 4 cubes). Display only:
+    // the amount was counted when it dropped; the rising number shows when the last one lands.
+    void effectDropItem(const eng::Vec2& position, int kind, int sprites, int amount);
+    // Rewrites the gold, gem and cube counters from the battle's own amounts.
+    void updateBattleMaterialLabels();
+    void saveItemBox();
+    void restoreItemBox(int count);
+    // A new box for the floor just reached (chance drawn by the victory), and the move of the
+    // kept boxes at a victory.
+    void createTreasureBox();
+    void moveTreasureBoxes();
+    void openTreasureBox(const eng::Vec2& point);
+    void pushTreasureBox(eng::Node* box);
+    void openTreasureBoxNode(eng::Node* box);
+    void afterAdConfirm() override;
+    void startMovieAd();
+    void movieRewardGetReward() override;
+    void movieRewardCloseAd() override;
+
+    // Wipe, retreat, escape and save (GameSceneEnd.cpp).
+    // mode 0 retreat, 1 return, 2 revive in place.
+    void backFromBattle(int slot, int mode, int side);
+    void zenmetuProc();
+    void escapeProc();
+    void pushBackBtn();
+    void afterConfirmYes() override;
+    void openShopLayer(int row) override;
+    void saveData();
+    bool saveOrderAble();
+    void restoreOrderAble();
+    void cacheClear();
+    // Stops every running action of the battle screen (the wipe).
+    void stopBattleActions();
+    // --- end of victory, drops, wipe and save ---
+
+    // =====================================================================================
+    // --- display (GameSceneDisplay.cpp) ---
+    // The loop and set-up call these:
+    //   updateBarForTargetSp (sprite tag, maximum, from, to, bar tag 50 HP / 51 turn);
+    //   updateNextActionLabel (slot, text): the party panel's next-action line (label 17);
+    //   tapEffect (point): effect 53 at a tap; tapGaugeEffect (slot): effect 52 on the member.
+    // =====================================================================================
+    void createBackGround();
+    void createMyChara();
+    void createCharaInfoDetail();
+    void updateCharaInfoDetail(int slot);
+    void updateNextActionMark(int order);
+    void orderSelectAction(int order);
+    void updateNextActionLabel(int slot, const std::string& text);
+    void updateBarForTargetSp(int tag, int maximum, int from, int to, int bar);
+    void createHPBar(eng::Sprite* sprite);
+    void createTurnBar(eng::Sprite* sprite);
+    void mycharaWaitMotion(int side);
+    void tapEffect(const eng::Vec2& point);
+    void tapGaugeEffect(int slot);
+    void createAndDeleteBattleItemIcon(int item);
+    void initSetupMaterialMegaSup();
+    void execTutorial();
+    // Buttons of the screen (menu tag 9) and the order list of one member.
+    void pushBtn(eng::Ref* sender);
+    void pushCharaStBtn(eng::Ref* sender);
+    void createCharaOrder();
+    void pushOrderBackBtn();
+    void pushBattleItemListBtn();
+    // The battle-item popup used item row `item`: ten floors of effect and its icon.
+    void afterBattleItemUseLayer(int item);
+    // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems), and
+    // gold, gems and cubes reread from the store.
+    void createMaterialEffect(int tag, int amount);
+    void updateDispMaterial();
+    // Rewrites every counter label from the battle's amounts.
+    void updateMaterialLabels();
+    // Effect animations of effectData.csv. unscaled: not divided by the combat speed.
+    eng::Sprite* getEffect(int n, int side, float rotation, float scale, const eng::Vec2& pos, bool unscaled);
+    void addEffectAnime(eng::Sprite* effect, int n, bool unscaled);
+    eng::Sprite* effectForPos(int n, int side, const eng::Vec2& pos, int z, bool unscaled = false);
+    void effectForTarget(int tag, int n, int side);
+    void effectForTarget(int tag, int n, int side, float rotation);
+    void effectForTarget(int tag, int n, int side, float rotation, float scale, const eng::Vec2& offset);
+    // The actor's weapon swing (weaponData.csv action) and, on the target, the weapon's effect.
+    void weaponEffectForAttack(int side, int actor, int target);
+    void addWeaponEffectAnime(eng::Sprite* sprite, int weaponNo, int action, int side);
+    void addAttackEffectAnime(eng::Sprite* sprite, bool mirrored);
+    void frontMoveTargetSp(eng::Sprite* sprite, int side);
+    eng::Animate* getCharaRunAnime(int chara);
+    // Rising numbers: font 0 damage, 1 heal, 2 "LevelUp".
+    void dispJumpText(const std::string& text, const eng::Vec2& pos, int font);
+    void dispJumpText(int value, const eng::Vec2& pos, bool heal);
+    // "%d" of value 30 below the sprite with the tag (101-103 party, 201-203 enemies).
+    void dispZogenNumber(int value, int tag, bool heal);
+    // The dropped piece flying from the enemy to the item list button. kind 0 weapon, 1 armour.
+    void effectDropWeaponAndArmor(const eng::Vec2& pos, int kind, int itemNo);
+    // Tutorial pages (AlertLayer) after delay seconds (not divided by the combat speed).
+    void createTutorialLayer(int type, int page, int sub, float delay);
+    void createTutorialHand(const eng::Vec2& pos, bool mirrored);
+    void afterTutorialOk() override;
+    // --- end of display ---
+
+    // =====================================================================================
+    // Battle state (every field starts at 0 unless set-up gives it a value)
+    // =====================================================================================
+    // The random source is the engine's (eng::Random::seed() for every fresh mt19937).
+    eng::Size visibleSize;
+    charaStatusInfo monsterMst[kMonsterMstCount];
+    int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)
+    int32_t clearStage = 0;  // key_cr_clear_stage, the highest floor reachable in this life
+    EnemySlot enemySlot[kBattleSlots];
+    // Combatants: base = the record as built (base hp is the maximum); now = the record that
+    // changes in battle (now hp is the hit points left).
+    charaStatusInfo baseInfo[2][kBattleSlots];
+    charaStatusInfo nowInfo[2][kBattleSlots];
+    int32_t gauge[2][kBattleSlots];     // speed-frames until the next action
+    int32_t charaNo[2][kBattleSlots];   // [0] party character numbers, [1] the rival's (versus)
+    int32_t setSkill[kBattleSlots];     // party skill per skill slot, -1 none
+    Cooldown cooldown[kBattleSlots];
+    EffectRow effectInfo[kEffectRows];
+    orderInfo orders[2][kBattleSlots][kOrderCount];  // [0] the party's, [1] the rival's (versus)
+    // The plan of each combatant for its next action: order 0..13, kPlanAttack, kPlanTaihi or
+    // kPlanNone, and the target slot (-1 none).
+    int32_t planOrder[2][kBattleSlots];
+    int32_t planTarget[2][kBattleSlots];
+    uint8_t victoryFlg = 0;
+    uint8_t bkMovingFlg = 0;
+    uint8_t myCharaMovingFlg = 0;
+    uint8_t enemyMovingFlg = 0;
+    uint8_t storyLayerFlg = 0;
+    int32_t secAccum = 0;  // per-second accumulator (speed-frames)
+    int32_t money = 0, moneyMega = 0, crystal = 0, soul = 0, soulMega = 0, soulRank = 0;
+    int32_t sphere = 0, sphereMega = 0, magicSand = 0, magicSandMega = 0;
+    int32_t needExp[kBattleSlots];  // experience still needed per party slot
+    GemAmount gem[3];
+    hihouInfo hihou[kHihouCount];
+    hihouInfo storyHihou[kStoryHihouCount];
+    int32_t killZako = 0, killBoss = 0, lvUpCnt = 0, maxFloor = 0;
+    int32_t dayKillZako = 0, dayKillBoss = 0, dayRein = 0, reinCnt = 0;
+    WeaponAction weaponAction[kWeaponActionRows];
+    uint8_t detailOpenFlg = 0;  // the order list of one member is shown
+    int32_t detailChara = 0;    // the member shown
+    skillInfo skills[kSkillCount];
+    int32_t floorKill[kBattleSlots];  // enemies downed by each member on this floor
+    TimedSkill moneyUpSkill;
+    TimedSkill expUpSkill;
+    float sandBonus[2];    // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
+    int32_t combatSpeed = 0;  // 1, 2 or 4
+    PassiveRow passiveSkill[kPassiveRows];
+    std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
+    int32_t pvpPassiveAcc[kCharaMstCount][2];
+    int32_t stunCnt[2][kBattleSlots];  // speed-frames of stun left
+    // Side modifiers ([side]), from the "always" passives.
+    float damageUp[2];
+    float damageCut[2];
+    float slowPer[2];
+    float firstStrike[2];
+    float coolCut = 0;  // party only
+    int32_t buffTurnBonus[2];
+    int32_t debuffTurnBonus[2];
+    float instantKillPer[2];
+    std::vector<GetItemInfo> itemBox;  // newest first, at most kItemBoxMax
+    int32_t nextItemNo = 0;            // last GetItemInfo::dropItemNo given
+    uint8_t itemListOpenFlg = 0;
+    uint8_t frozenFlg = 0;  // a wipe waits for the item list to close; the loop is frozen
+    int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
+    int32_t nextTreasureBoxTag = 0;              // 21..31
+    uint8_t spBossFlg = 0;
+    StoryRow storyData[kStoryRows];
+    int32_t storyCount = 0;
+    int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
+    int32_t skillAuto = 0;
+    float guildDamageUp = 0;
+    float guildDamageCut = 0;
+    float guildExpBonus = 0;
+    float spBossDropPer[kSpBossDropRows][kSpBossDropCols];
+    int32_t soldSet = 0, autoSold = 0, sortSet = 0, autoSort = 0;
+    CharaEquip charaEquip[kCharaMstCount];
+    float floorSkipPer1 = 0;
+    float floorSkipPer2 = 0;
+    uint8_t timeCheckOk = 0;
+    uint8_t moviePausedFlg = 0;
+    EventMilestone eventMilestone[kEventMilestones];
+    int32_t eventKillCnt = 0;
+    int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen
+    // Versus (the rival's characters live in side 1 of the arrays above).
+    uint8_t pvpFlg = 0;
+    playerSt rivalInfo;
+    int32_t pvpSec = 0;
+    int32_t pvpFrameAcc = 0;
+    int32_t pvpLv = 0;
+    int32_t pvpGiveDamage = 0;
+    int32_t pvpRivalDamage = 0;
+    uint8_t pvpEndFlg = 0;
+
+    // The loop's schedule state (true while update() is scheduled).
+    bool updateScheduled = false;
+    // Frames the loop has run, per-second ticks run, and the order of actions: actSeq[side][slot]
+    // is the value of actCounter at that combatant's last action (tests and logs).
+    int64_t frameCount = 0;
+    int64_t secondCount = 0;
+    int64_t actCounter = 0;
+    int64_t actSeq[2][kBattleSlots];
+};

@@ -1,0 +1,96 @@
+// GameScene: each floor's three enemies, the bosses, and the enemies' sprites and walk-in.
+#include <array>
+
+#include "battle/BattleRules.h"
+#include "battle/GameScene.h"
+#include "core/CommonUtils.h"
+#include "core/GameManager.h"
+
+namespace {
+
+constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
+constexpr int kSpBossSlot = 1;
+
+// A monster row the package lacks reads as a zero record.
+bool isPresent(const charaStatusInfo& m) { return !m.name.empty() || m.hp > 0; }
+
+}  // namespace
+
+void GameScene::setEnemyInfo() {
+    // Versus: the rival's characters fill the enemy slots here (with versus battles).
+    std::array<int32_t, kMonsterMstCount> ranks{};
+    for (int n = 0; n < kMonsterMstCount; ++n) ranks[n] = isPresent(monsterMst[n]) ? monsterMst[n].rank : -1;
+    const bool tutorial = GameManager::sharedGameManager()->tutorialNo[0] <= 3;
+
+    std::mt19937 gen = eng::Random::fresh();
+    const BattleRules::EnemyChoice c =
+        BattleRules::chooseEnemies(stageNo, ranks, tutorial, [&gen] { return static_cast<uint32_t>(gen()); });
+    spBossFlg = c.spBoss ? 1 : 0;
+    for (int j = 0; j < kBattleSlots; ++j) {
+        enemySlot[j].no = c.no[j];
+        enemySlot[j].lv = c.lv[j];
+        enemySlot[j].plus = c.plus[j];
+    }
+}
+
+void GameScene::createEnemy() {
+    enemyMovingFlg = 1;
+    const float S = static_cast<float>(combatSpeed);
+    for (int j = 0; j < kBattleSlots; ++j) {
+        const int tag = 201 + j;
+        if (eng::Node* old = getChildByTag(tag)) old->removeFromParent();
+
+        const EnemySlot& e = enemySlot[j];
+        // Versus: the rival characters' records and sheets go here (with versus battles).
+        baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, stageNo, e.plus);
+        nowInfo[1][j] = baseInfo[1][j];
+        eng::log("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
+
+        auto* sp = eng::Sprite::create(baseInfo[1][j].file);
+        sp->setPosition(eng::Vec2(j == 1 ? 1092 : 1140, 800 - 110 * j));
+        sp->setAnchorPoint(eng::Vec2(0.5f, 0));
+        sp->setFlippedX(true);
+        const eng::Size size = sp->getContentSize();
+        if (size.height > 120) sp->setScale(120 / size.height);
+        addChild(sp, 9, tag);
+
+        eng::FiniteTimeAction* walk = eng::MoveBy::create(1.7f / S, eng::Vec2(-640, 0));
+        if (j == kBattleSlots - 1) {
+            sp->runAction(eng::Sequence::create(walk, eng::CallFunc::create([this] { enemyArrived(); })));
+        } else {
+            sp->runAction(walk);
+        }
+
+        auto* lvLabel = eng::Label::createWithTTF("Lv." + std::to_string(e.lv), kFont, 20);
+        lvLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        lvLabel->setPosition(eng::Vec2(size.width / 2, size.height + 15));
+        sp->addChild(lvLabel);
+        if (e.plus > 0) {
+            auto* plusLabel = eng::Label::createWithTTF("+" + std::to_string(e.plus), kFont, 20);
+            plusLabel->setTextColor(eng::Color4B(223, 9, 255, 255));
+            plusLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
+            plusLabel->setPosition(eng::Vec2(size.width / 2 + lvLabel->getContentSize().width / 2 + 10,
+                                             size.height + 15));
+            sp->addChild(plusLabel);
+        }
+        createHPBar(sp);
+        createTurnBar(sp);
+
+        if (j == kSpBossSlot && spBossFlg) {
+            auto* glow = eng::Sprite::create(baseInfo[1][j].file);
+            glow->setScale(1.15f);
+            glow->setColor(eng::Color3B::RED);
+            glow->setOpacity(120);
+            glow->setFlippedX(true);
+            glow->setBlendMode(eng::BlendMode::Additive);
+            glow->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+            glow->runAction(eng::RepeatForever::create(
+                eng::Sequence::create(eng::FadeTo::create(1.0f, 0), eng::FadeTo::create(1.0f, 120))));
+            sp->addChild(glow);
+        }
+
+        gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
+        stunCnt[1][j] = 0;
+    }
+    eng::log("createEnemy finish");
+}

@@ -1,0 +1,255 @@
+// GameScene: the per-frame loop, gauges, combat speed, the per-second tick and taps.
+#include <algorithm>
+
+#include "battle/BattleRules.h"
+#include "battle/GameScene.h"
+#include "core/CommonUtils.h"
+#include "core/SceneRegistry.h"
+
+namespace {
+
+constexpr int kSpeedBtnTag = 6;
+constexpr int kBossBandTag = 7;
+constexpr int kTurnBar = 51;
+constexpr int kCooldownDialTag = 91;
+
+int partySpriteTag(int slot) { return 101 + slot; }
+int enemySpriteTag(int slot) { return 201 + slot; }
+
+}  // namespace
+
+float GameScene::getWaitTimeForChara(int side, int slot) {
+    const charaStatusInfo& base = baseInfo[side][slot];
+    const charaStatusInfo& now = nowInfo[side][slot];
+    return BattleRules::waitTime(base.attackSpeed, now.skillSpeed, now.passiveSpeed, now.battleSt,
+                                 slowPer[side == 0 ? 1 : 0]);
+}
+
+bool GameScene::getCheckMoving() { return !bkMovingFlg && !myCharaMovingFlg && !enemyMovingFlg && !storyLayerFlg; }
+
+bool GameScene::checkVictory() {
+    for (int j = 0; j < kBattleSlots; ++j)
+        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0) return false;
+    return true;
+}
+
+void GameScene::checkUpdate() {
+    eng::log("checkUpdate() start");
+    if (getCheckMoving()) {
+        if (eng::Node* band = getChildByTag(kBossBandTag)) {
+            band->stopAllActions();
+            band->removeFromParent();
+        }
+        eng::log("mycharaWaitMotion pre");
+        mycharaWaitMotion(0);
+        if (!updateScheduled) {
+            scheduleUpdate();
+            updateScheduled = true;
+        }
+        if (!pvpFlg) {
+            floorStartPassiveProc();
+            if (checkVictory()) victoryFlg = 1;
+        }
+    }
+    eng::log("checkUpdate() end");
+}
+
+void GameScene::partyArrived() {
+    myCharaMovingFlg = 0;
+    checkUpdate();
+}
+
+void GameScene::enemyArrived() {
+    enemyMovingFlg = 0;
+    eng::log("enemyMovingFlg = false");
+    checkUpdate();
+}
+
+void GameScene::backgroundScrolled() {
+    bkMovingFlg = 0;
+    eng::log("bkMovingFlg = false");
+    checkUpdate();
+}
+
+void GameScene::actAgainLater(int side, int slot) {
+    const float delay = 0.25f / static_cast<float>(combatSpeed);
+    scheduleOnce(
+        [this, side, slot](float) {
+            if (nowInfo[side][slot].battleSt == 0) nowInfo[side][slot].actAgainFlg = 1;
+        },
+        delay, "actAgain" + std::to_string(side) + std::to_string(slot));
+}
+
+void GameScene::update(float dt) {
+    (void)dt;  // time is counted in frames
+    ++frameCount;
+    const int S = combatSpeed;
+
+    // 1. The restart countdown (plain frames) holds the battle.
+    const int countdown = restartCount;
+    if (countdown >= 0) restartCount = countdown - 1;
+    if (countdown < 0 && !frozenFlg && !moviePausedFlg) {
+        bool anyActed = false;
+
+        // 2. The party, slot order.
+        for (int i = 0; i < kBattleSlots; ++i) {
+            if (baseInfo[0][i].lv <= 0) continue;
+            charaStatusInfo& now = nowInfo[0][i];
+            if (stunCnt[0][i] != 0) {
+                stunCnt[0][i] = std::max(stunCnt[0][i] - S, 0);
+                if (stunCnt[0][i] < 1)
+                    if (eng::Node* sp = getChildByTag(partySpriteTag(i))) sp->setColor(eng::Color3B::WHITE);
+                continue;
+            }
+            const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
+            updateBarForTargetSp(partySpriteTag(i), fullGauge, gauge[0][i] + S, gauge[0][i], kTurnBar);
+            planCharaAction(0, i);
+            if (detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
+
+            const bool runOut = BattleRules::stepGauge(gauge[0][i], S);
+            if (runOut || now.actAgainFlg == 1) {
+                turnStartProc(0, i);
+                if (now.battleSt == 0) {
+                    const bool fired = execCharaAction(0, i);
+                    if (fired && detailOpenFlg && detailChara == i) orderSelectAction(planOrder[0][i]);
+                    if (now.actAgainFlg == 1) {
+                        now.actAgainFlg = 0;
+                    } else if (checkCharaSkill(8, i, 0) > 0) {
+                        actAgainLater(0, i);
+                    }
+                    regenSkillProc(0, i);
+                } else if (now.battleSt == 1) {
+                    taihiHealProc(i, 0);
+                }
+                turnEndProc(0, i);
+                gauge[0][i] = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
+                actSeq[0][i] = ++actCounter;
+                anyActed = true;
+                updateCharaInfoDetail(i);
+            }
+
+            if (!detailOpenFlg) {
+                const int plan = planOrder[0][i];
+                if (plan == kPlanTaihi) {
+                    updateNextActionLabel(i, "退避中");
+                } else if (plan == kPlanAttack) {
+                    updateNextActionLabel(i, "攻撃");
+                } else if (plan >= 0 && plan < kOrderCount) {
+                    updateNextActionLabel(i, OrderSetStore::getOrderActionName(orders[0][i][plan].action));
+                }
+            }
+        }
+
+        // 3. Versus: the versus clock and the rival's turns join here with versus battles.
+
+        // 4. The enemies, slot order (normal mode).
+        if (!pvpFlg) {
+            for (int j = 0; j < kBattleSlots; ++j) {
+                if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].hp <= 0 || restartCount != -1) continue;
+                if (stunCnt[1][j] != 0) {
+                    stunCnt[1][j] = std::max(stunCnt[1][j] - S, 0);
+                    if (stunCnt[1][j] < 1)
+                        if (eng::Node* sp = getChildByTag(enemySpriteTag(j))) sp->setColor(eng::Color3B::WHITE);
+                    continue;
+                }
+                const int before = gauge[1][j];
+                const bool runOut = BattleRules::stepGauge(gauge[1][j], S);
+                updateBarForTargetSp(enemySpriteTag(j), BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed),
+                                     before, gauge[1][j], kTurnBar);
+                if (runOut) {
+                    enemyAttackProc(j);
+                    turnEndProc(1, j);
+                    gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
+                    actSeq[1][j] = ++actCounter;
+                    anyActed = true;
+                }
+            }
+        }
+
+        // 5. Status panels.
+        if (anyActed)
+            for (int i = 0; i < kBattleSlots; ++i) updateCharaInfoDetail(i);
+
+        // 6. Victory.
+        if (victoryFlg) {
+            unscheduleUpdate();
+            updateScheduled = false;
+            victoryProc();
+            return;
+        }
+
+        // 7. The per-second tick.
+        if (BattleRules::stepSecond(secAccum, S)) {
+            for (int i = 0; i < kBattleSlots; ++i) updateStBySec(0, i);
+            for (int j = 0; j < kBattleSlots; ++j) updateStBySec(1, j);
+            for (TimedSkill* t : {&moneyUpSkill, &expUpSkill}) {
+                if (t->sec > 0 && --t->sec == 0) t->per = 0;
+            }
+            ++secondCount;
+        }
+
+        // 8. Party-skill cooldowns.
+        if (!pvpFlg) {
+            for (int slot = 0; slot < kBattleSlots; ++slot) {
+                if (setSkill[slot] < 0) continue;
+                Cooldown& cd = cooldown[slot];
+                if (cd.remain > 0) cd.remain = std::max(cd.remain - S, 0);
+                if (cd.remain == 0 && skillAuto == 1) pushSkillBtn(slot);
+                if (cd.full > 0)
+                    if (auto* dial = dynamic_cast<eng::ProgressBar*>(getChildByTag(kCooldownDialTag + slot)))
+                        dial->setPercentage(static_cast<float>((cd.full - cd.remain) * 100 / cd.full));
+            }
+        }
+    }
+
+    // 9. Restart.
+    if (restartCount == 0) {
+        unscheduleUpdate();
+        updateScheduled = false;
+        CommonUtils::cmStomBkMusic();
+        eng::Director::get()->replaceScene(SceneRegistry::create("LoadingScene"));
+    }
+}
+
+bool GameScene::onTouchBegan(eng::Touch* touch) {
+    const eng::Vec2 p = touch->location;
+    if (!pvpFlg && storyHihou[1].lv > 0) {
+        tapEffect(p);
+        if (getCheckMoving()) {
+            for (int i = 0; i < kBattleSlots; ++i) {
+                if (baseInfo[0][i].lv <= 0) continue;
+                if (BattleRules::tapGauge(gauge[0][i])) tapGaugeEffect(i);
+            }
+        }
+    }
+    openTreasureBox(p);
+    return true;
+}
+
+void GameScene::onTouchMoved(eng::Touch* touch) { openTreasureBox(touch->location); }
+
+void GameScene::onTouchEnded(eng::Touch* touch) { (void)touch; }
+
+void GameScene::pushCombatSpeedChangeBtn() {
+    if (!getCheckMoving()) return;
+    combatSpeed = BattleRules::nextCombatSpeed(combatSpeed, storyHihou[2].lv >= 1);
+    eng::Store::get()->setInt("key_conbat_speed", combatSpeed);
+    eng::Store::get()->flush();
+    mycharaWaitMotion(0);
+    createCombatSpeedChangeBtn();
+}
+
+void GameScene::createCombatSpeedChangeBtn() {
+    if (eng::Node* old = getChildByTag(kSpeedBtnTag)) old->removeFromParent();
+    const std::string file = "speedBtn_" + std::to_string(combatSpeed) + ".png";
+    auto* item = CommonUtils::createPushBtn(file, file, [this](eng::Ref*) {
+        CommonUtils::cmPlayEffect("commonSe");
+        pushCombatSpeedChangeBtn();
+    });
+    item->setPosition(eng::Vec2(129, 917));
+    item->setScale(0.63f);
+    item->setTag(kSpeedBtnTag);
+    auto* menu = eng::Menu::create(item);
+    menu->setPosition(eng::Vec2(0, 0));
+    addChild(menu, 4, kSpeedBtnTag);
+}

@@ -1,0 +1,286 @@
+#include "party/OrderSet.h"
+
+#include "core/CommonData.h"
+#include "engine/Engine.h"
+
+namespace OrderSetStore {
+
+namespace {
+
+constexpr const char* kRootKey = "tacticsList";
+constexpr const char* kPartKeys[4] = {"target", "condKbn", "condDetail", "action"};
+
+orderInfo unsetOrder() {
+    orderInfo o;
+    o.target = o.condKbn = o.condDetail = o.action = -1;
+    return o;
+}
+
+bool isUnset(const orderInfo& o) {
+    return o.target == -1 && o.condKbn == -1 && o.condDetail == -1 && o.action == -1;
+}
+
+bool anyUnset(const orderInfo& o) {
+    return o.target == -1 || o.condKbn == -1 || o.condDetail == -1 || o.action == -1;
+}
+
+bool isValidDetail(int32_t kind, int32_t detail) {
+    switch (kind) {
+        case orderCondHpBelow:
+        case orderCondHpAbove:
+            return detail >= 0 && detail <= 100;
+        case orderCondMaxHp:
+        case orderCondLevel:
+            return detail == 0 || detail == 1;
+        case orderCondStatus:
+            return detail >= 0 && detail < kOrderStatusCount;
+        default:
+            return false;
+    }
+}
+
+// Checks one place read from outside: a complete order inside its ranges, or entirely unset.
+// A partly unset order becomes unset; an order with a part out of range becomes unset. Logged.
+orderInfo checkedPlace(orderInfo o, const std::string& where) {
+    if (isUnset(o)) return o;
+    if (anyUnset(o)) {
+        eng::log("%s: order partly unset (%d %d %d %d), read as unset", where.c_str(), o.target, o.condKbn,
+                 o.condDetail, o.action);
+        return unsetOrder();
+    }
+    if (!isValidOrder(o)) {
+        eng::log("%s: order out of range (%d %d %d %d), read as unset", where.c_str(), o.target, o.condKbn,
+                 o.condDetail, o.action);
+        return unsetOrder();
+    }
+    return o;
+}
+
+}  // namespace
+
+int32_t getOrderForDB(int32_t target, int32_t condKbn, int32_t condDetail, int32_t action) {
+    if (target == -1) return -1;
+    if (condKbn == -1) return -1;
+    if (condDetail == -1) return -1;
+    if (action == -1) return -1;
+    return target * 10000000 + condKbn * 100000 + condDetail * 100 + action;
+}
+
+orderInfo getOrderInfoForDB(int32_t code) {
+    if (code < 0) return unsetOrder();
+    orderInfo o;
+    o.target = code / 10000000;
+    o.condKbn = (code % 10000000) / 100000;
+    o.condDetail = (code % 100000) / 100;
+    o.action = code % 100;
+    return o;
+}
+
+bool isValidTarget(int32_t v) { return v >= 0 && v < kOrderTargetCount; }
+bool isValidCondKbn(int32_t v) { return v >= 0 && v < kOrderCondCount; }
+bool isValidAction(int32_t v) { return v >= 0 && v < kOrderActionKinds; }
+
+int orderSideOfTarget(int32_t target) {
+    static constexpr int kSide[kOrderTargetCount] = {0, 1, 2, 1, 1, 1, 2, 2};
+    return isValidTarget(target) ? kSide[target] : -1;
+}
+
+bool isValidOrder(const orderInfo& o) {
+    auto ok = [](bool valid, int32_t v) { return v == -1 || valid; };
+    if (!ok(isValidTarget(o.target), o.target)) return false;
+    if (!ok(isValidCondKbn(o.condKbn), o.condKbn)) return false;
+    if (!ok(isValidAction(o.action), o.action)) return false;
+    if (o.condDetail == -1) return true;
+    if (o.condKbn == -1) return o.condDetail >= 0;
+    return isValidDetail(o.condKbn, o.condDetail);
+}
+
+std::string getOrderTargetName(int32_t target) {
+    static const char* const kNames[kOrderTargetCount] = {"自分",  "味方",  "敵",   "メイン",
+                                                          "サブ1", "サブ2", "ボス", "ボス以外"};
+    return isValidTarget(target) ? kNames[target] : "";
+}
+
+std::string getOrderConditionName(int32_t condKbn, int32_t condDetail) {
+    char buf[64];
+    switch (condKbn) {
+        case orderCondHpBelow:
+            if (condDetail == 100) return "HPが最大の";
+            snprintf(buf, sizeof buf, "HPが%d％以下の", condDetail);
+            return buf;
+        case orderCondMaxHp:
+            if (condDetail == 0) return "HPのMAXが一番多い";
+            if (condDetail == 1) return "HPのMAXが一番少ない";
+            return "";
+        case orderCondStatus:
+            return getStatusName(condDetail);
+        case orderCondLevel:
+            if (condDetail == 0) return "自分のレベル以上の";
+            if (condDetail == 1) return "自分よりレベルが下の";
+            return "";
+        case orderCondHpAbove:
+            snprintf(buf, sizeof buf, "HPが%d％以上の", condDetail);
+            return buf;
+        default:
+            return "";
+    }
+}
+
+std::string getStatusName(int32_t status) {
+    static const char* const kNames[kOrderStatusCount] = {
+        "タメ中の", "微回復を受けている", "援護を受けている", "挑発をしている", "挑発を受けている",
+        "退避中の", "戦闘中の",           "呪いを受けている", "毒を受けている"};
+    return status >= 0 && status < kOrderStatusCount ? kNames[status] : "";
+}
+
+std::string getOrderActionName(int32_t action) {
+    if (!isValidAction(action)) return "";
+    return CommonData::getOrderActionInfo(action).name;
+}
+
+std::string getOrderActionDetail(int32_t action) {
+    if (!isValidAction(action)) return "";
+    return CommonData::getOrderActionInfo(action).discript;
+}
+
+OrderSets makeUnsetSets() {
+    OrderSets sets;
+    for (auto& set : sets)
+        for (auto& o : set) o = unsetOrder();
+    return sets;
+}
+
+void applyDefaultCsv(OrderSets& sets, const std::string& csvText, const std::string& fileName) {
+    for (const CsvRow& row : CommonData::parseCsvText(csvText, fileName)) {
+        const int set = CommonData::csvInt(row, "tacticsNo") - 1;
+        const int place = CommonData::csvInt(row, "orderNo") - 1;
+        if (set < 0 || set >= kTacticsCount || place < 0 || place >= kOrderCount) {
+            eng::log("csv %s line %d: set %d place %d outside 1-6 / 1-14, row skipped", fileName.c_str(),
+                     row.line(), set + 1, place + 1);
+            continue;
+        }
+        orderInfo o = unsetOrder();
+        o.target = CommonData::csvInt(row, "target");
+        o.condKbn = CommonData::csvInt(row, "condKbn");
+        o.condDetail = CommonData::csvInt(row, "condDetail");
+        o.action = CommonData::csvInt(row, "action");
+        char where[160];
+        snprintf(where, sizeof where, "csv %s line %d", fileName.c_str(), row.line());
+        sets[set][place] = checkedPlace(o, where);
+    }
+}
+
+OrderSets loadDefaultSets() {
+    OrderSets sets = makeUnsetSets();
+    const std::string text = eng::Files::get()->getStringFromFile(kDefaultCsvName);
+    if (text.empty()) eng::log("%s: missing or empty, every order unset", kDefaultCsvName);
+    applyDefaultCsv(sets, text, kDefaultCsvName);
+    return sets;
+}
+
+std::string plistPath() { return eng::Files::get()->getWritablePath() + kPlistName; }
+
+bool readPlist(const std::string& fullPath, OrderSets& sets,
+               std::array<std::array<bool, kOrderCount>, kTacticsCount>* found) {
+    if (found)
+        for (auto& f : *found) f.fill(false);
+    if (!eng::Files::get()->isFileExist(fullPath)) {
+        eng::log("%s: no file, every order unset", kPlistName);
+        return false;
+    }
+    const eng::ValueMap root = eng::Files::get()->readPlistMap(fullPath);
+    auto listIt = root.find(kRootKey);
+    const eng::ValueMap* list = listIt == root.end() ? nullptr : listIt->second.mapValue();
+    if (!list) {
+        eng::log("%s: no \"%s\", every order unset", kPlistName, kRootKey);
+        return false;
+    }
+    for (int n = 0; n < kTacticsCount; ++n) {
+        auto setIt = list->find(std::to_string(n));
+        if (setIt == list->end()) continue;
+        const eng::ValueMap* set = setIt->second.mapValue();
+        if (!set) {
+            eng::log("%s: set %d is not a dictionary, left unset", kPlistName, n);
+            continue;
+        }
+        for (int k = 0; k < kOrderCount; ++k) {
+            auto placeIt = set->find(std::to_string(k));
+            const eng::ValueMap* place = placeIt == set->end() ? nullptr : placeIt->second.mapValue();
+            if (!place) {
+                eng::log("%s: set %d place %d missing, left unset", kPlistName, n, k);
+                continue;
+            }
+            int32_t parts[4];
+            bool complete = true;
+            for (int p = 0; p < 4; ++p) {
+                auto it = place->find(kPartKeys[p]);
+                std::optional<int64_t> v;
+                if (it != place->end()) v = it->second.intValue();
+                if (!v || *v < INT32_MIN || *v > INT32_MAX) {
+                    complete = false;
+                    break;
+                }
+                parts[p] = static_cast<int32_t>(*v);
+            }
+            if (!complete) {
+                eng::log("%s: set %d place %d lacks an entry, left unset", kPlistName, n, k);
+                continue;
+            }
+            orderInfo o = unsetOrder();
+            o.target = parts[0];
+            o.condKbn = parts[1];
+            o.condDetail = parts[2];
+            o.action = parts[3];
+            char where[64];
+            snprintf(where, sizeof where, "%s set %d place %d", kPlistName, n, k);
+            sets[n][k] = checkedPlace(o, where);
+            if (found) (*found)[n][k] = true;
+        }
+    }
+    return true;
+}
+
+bool writePlist(const std::string& fullPath, const OrderSets& sets) {
+    eng::ValueMap list;
+    for (int n = 0; n < kTacticsCount; ++n) {
+        eng::ValueMap set;
+        for (int k = 0; k < kOrderCount; ++k) {
+            const orderInfo& o = sets[n][k];
+            eng::ValueMap place;
+            place["target"] = eng::Value(static_cast<int>(o.target));
+            place["condKbn"] = eng::Value(static_cast<int>(o.condKbn));
+            place["condDetail"] = eng::Value(static_cast<int>(o.condDetail));
+            place["action"] = eng::Value(static_cast<int>(o.action));
+            set[std::to_string(k)] = eng::Value(place);
+        }
+        list[std::to_string(n)] = eng::Value(set);
+    }
+    eng::ValueMap root;
+    root[kRootKey] = eng::Value(list);
+    const bool ok = eng::Files::get()->writePlist(root, fullPath);
+    if (!ok) eng::log("%s: write failed", kPlistName);
+    return ok;
+}
+
+OrderSets loadSets() {
+    if (!eng::Store::get()->getBool("key_exist_tactics", false)) return loadDefaultSets();
+    OrderSets sets = makeUnsetSets();
+    readPlist(plistPath(), sets);
+    return sets;
+}
+
+bool saveSets(const OrderSets& sets, const std::array<std::string, kTacticsCount>& names) {
+    if (!writePlist(plistPath(), sets)) return false;
+    eng::Store* store = eng::Store::get();
+    store->setBool("key_exist_tactics", true);
+    for (int n = 0; n < kTacticsCount; ++n) store->setString("key_tactics_name_pre_" + std::to_string(n), names[n]);
+    store->flush();
+    return true;
+}
+
+std::string loadSetName(int n) {
+    return eng::Store::get()->getString("key_tactics_name_pre_" + std::to_string(n),
+                                        CommonData::getInitTacticsName(n));
+}
+
+}  // namespace OrderSetStore
