@@ -113,6 +113,14 @@ struct BattleView {
     const charaStatusInfo* now[2] = {nullptr, nullptr};
     bool versus = false;
 };
+// The view of a scene's [side][slot] record arrays.
+inline BattleView makeView(const charaStatusInfo (&base)[2][3], const charaStatusInfo (&now)[2][3], bool versus) {
+    BattleView v;
+    v.base[0] = base[0], v.base[1] = base[1];
+    v.now[0] = now[0], v.now[1] = now[1];
+    v.versus = versus;
+    return v;
+}
 constexpr int kBossRank = 15;
 // The plan of a member: order index 0..13, kPlanFallback (the plain attack), kPlanRetreat (the
 // retreat heal) or kPlanIdle (nothing), with the target slot (-1 none).

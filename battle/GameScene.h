@@ -184,18 +184,69 @@ public:
     void regenSkillProc(int side, int slot);
     void enemyAttackProc(int slot);
     void floorStartPassiveProc();
-    int getTargetNoForCond(orderInfo order, charaStatusInfo base, charaStatusInfo now, int side, int slot);
+    //   taihiTurnHealProc (slot, side): a retreated combatant's turn (the retreat heal, the return).
+    // taihiHealProc is the passive-28 heal run once a retreat has moved (backFromBattle).
+    // Planning (planCharaAction, getTargetNoForCond, charaAction with exec false) makes no draw and
+    // changes nothing; the pure rules are in battle/CombatRules.h.
+    // The member's records are read from the scene (the two given are the member's own).
+    int getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base, const charaStatusInfo& now, int side,
+                           int slot);
     bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
     bool updateMyCharaHp(int slot, int delta);
     bool updateEnemyHp(int slot, int delta, bool instantKill = false);
     void updateStBySec(int side, int slot);
     void taihiHealProc(int slot, int side);
+    void taihiTurnHealProc(int slot, int side);
     int checkCharaSkill(int kind, int slot, int side = 0);
     void initSetupEternalEffect(int side);
     void updateHpEffect(int slot, int side);
     void pushSkillBtn(int slot);
     void pushSkillAutoBtn();
     void pushOrderScrollItem(eng::Node* item);
+    // Attack and defence sums of a combatant's current record.
+    int getAtkForChara(int side, int slot);
+    int getDefForChara(int side, int slot);
+    // HP change of either side: updateMyCharaHp (side 0) or updateEnemyHp (side 1); true when down.
+    bool updateCharaHp(int side, int slot, int delta);
+    // Status operations: mode 0 start, 1 end; side and slot of the combatant affected. Curse and
+    // poison take the debuff-turn bonus of the other side (the caster's).
+    void actionTame(int mode, int side, int slot);
+    void actionEngo(int mode, int side, int slot);
+    void actionTyohatu(int mode, int side, int target, int taunter);
+    void actionNorou(int mode, int side, int slot);
+    void actionDoku(int mode, int side, int slot);
+    void actionBikaihuku(int mode, int side, int slot);
+    void actionBogyo(int mode, int side, int slot);
+    void actionHangeki(int mode, int side, int slot);
+    // Every taunt by or of this combatant ends.
+    void releaseTyohatu(int side, int slot);
+    // Passives: the value of kind for the combatant (0 when not its own; no chance test).
+    int getCharaSkillValue(int kind, int slot, int side);
+    void charaSkillStUpProc(int slot, bool on, int type, int v, int side);
+    void checkCharaSkillWhenKill(int actor, int victim, int side);
+    void otherHealProc(int slot, int amount, int side);
+    void skill27Proc(int slot, int amount, int side);
+    void blackAttackProc(int side);
+    void brainWashProc(int slot);
+    // Party skills by type (skill number).
+    void execSkillType0(int no);
+    void execSkillType1(int no);
+    void execSkillType2(int no);
+    void execSkillType3(int no);
+    void execSkillType4(int no);
+    void execSkillType5(int no);
+    void execSkillType6(int no);
+    void execSkillType7(int no);
+    // The attack (action 0), the special strike and self-destruct when carried out.
+    void attackProc(int side, int actor, int target);
+    void hissatuProc(int side, int actor, int target);
+    void jibakuProc(int side, int actor, int target);
+    // After a hit that downed the target: the actor's kill (party) and its kill passives.
+    void killProc(int side, int actor, int target);
+    void stunProc(int side, int slot);
+    // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
+    static constexpr int kMaxCounterChain = 4;
+    int32_t counterChain = 0;
     // --- end of orders, actions, status, passives, party skills ---
 
     // =====================================================================================

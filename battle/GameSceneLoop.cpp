@@ -119,7 +119,7 @@ void GameScene::update(float dt) {
                     }
                     regenSkillProc(0, i);
                 } else if (now.battleSt == 1) {
-                    taihiHealProc(i, 0);
+                    taihiTurnHealProc(i, 0);  // the retreat heal instead of an action
                 }
                 turnEndProc(0, i);
                 gauge[0][i] = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));

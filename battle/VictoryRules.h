@@ -10,6 +10,8 @@
 
 #include "battle/BattleRules.h"
 #include "core/Records.h"
+#include "engine/Engine.h"
+#include "party/OrderSet.h"
 
 namespace VictoryRules {
 
@@ -116,3 +118,24 @@ constexpr int32_t kEventKillStep = 100;  // every 100 kills: 10 event points
 constexpr int32_t kEventKillPoints = 10;
 
 }  // namespace VictoryRules
+
+// The order enable flags the player switched in battle, kept across battles in
+// "orderAbleInfo.plist" (writable directory):
+//   root "orderAbleList" -> { "0", "1", "2" (party slots) -> { "tacticsno": the slot's set,
+//        "0" .. "13" -> { "target", "condKbn", "condDetail", "action", "enable" (0/1) } } }
+// key_exist_order_able is set true only after a successful write.
+namespace OrderAbleFile {
+
+inline constexpr const char* kPlistName = "orderAbleInfo.plist";
+inline constexpr const char* kRootKey = "orderAbleList";
+inline constexpr const char* kExistKey = "key_exist_order_able";
+
+std::string plistPath();
+eng::ValueMap toPlist(const int32_t tacticsNo[3], const orderInfo orders[3][kOrderCount]);
+// Restores saved flags: for each slot whose entry names the slot's current set, each order whose
+// four parts equal the loaded order's takes the stored flag (enable = 1); every other order keeps
+// its flag. Outside input: a slot, order or field of another type is left alone and logged.
+// Returns the number of orders whose flag was taken from the file.
+int apply(const eng::ValueMap& root, const int32_t tacticsNo[3], orderInfo orders[3][kOrderCount]);
+
+}  // namespace OrderAbleFile

@@ -6,8 +6,10 @@
 #include "core/CommonFormula.h"
 #include "core/CommonAmount.h"
 #include "core/CommonWidget.h"
+#include "party/OrderSet.h"  // CommonOrder: the order texts and codes
 
-class CommonUtils : public CommonData, public CommonFormula, public CommonAmount, public CommonWidget {
+class CommonUtils : public CommonData, public CommonFormula, public CommonAmount, public CommonWidget,
+                    public CommonOrder {
 public:
     CommonUtils() = delete;
 };

@@ -689,7 +689,6 @@ void Label::relayout() {
     m.lettersOn = false;
     m.laidOutText = text_;
     auto layoutItems = [&]() {
-        Impl& m = *impl_;
         m.items.clear();
         m.texDirty = true;
         m.tex.reset();

@@ -177,8 +177,8 @@ void spanTexturedUV(uint32_t* dst, const uint32_t* pix, int stride, int n, int64
     // in between needs clamping.
     const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
     auto within = [](int64_t a, int lo, int hi) { return (a >> 16) >= lo && (a >> 16) <= hi; };
-    const bool inRange = within(u, uLo, uHi) && within(uEnd, uLo, uHi) && within(v, vLo, vHi) &&
-                         within(vEnd, vLo, vHi);
+    const bool inRange =
+        within(u, uLo, uHi) && within(uEnd, uLo, uHi) && within(v, vLo, vHi) && within(vEnd, vLo, vHi);
     auto texel = [&]() {
         int tx, ty;
         if (inRange) {
@@ -572,8 +572,8 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
             auto inside = [&](int64_t x) { return a * (16 * x + 8) + kk >= 0; };
             if (a != 0) {
                 // Only the crossing within the clipped columns matters: search [xClip0 - 1, xClip1 + 1].
-                const double xf = std::clamp((-double(kk) * invA[k] - 8.0) / 16.0, double(xClip0 - 1),
-                                             double(xClip1 + 1));
+                const double xf =
+                    std::clamp((-double(kk) * invA[k] - 8.0) / 16.0, double(xClip0 - 1), double(xClip1 + 1));
                 if (a > 0) {
                     int64_t x = int64_t(std::ceil(xf));
                     while (x <= xClip1 && !inside(x)) ++x;

@@ -155,3 +155,16 @@ bool saveSets(const OrderSets& sets, const std::array<std::string, kTacticsCount
 std::string loadSetName(int n);
 
 }  // namespace OrderSetStore
+
+// The order helpers as the screens call them (CommonUtils::getOrderActionName ...).
+class CommonOrder {
+public:
+    static std::string getOrderTargetName(int32_t target) { return OrderSetStore::getOrderTargetName(target); }
+    static std::string getOrderConditionName(int32_t condKbn, int32_t condDetail) {
+        return OrderSetStore::getOrderConditionName(condKbn, condDetail);
+    }
+    static std::string getStatusName(int32_t status) { return OrderSetStore::getStatusName(status); }
+    static std::string getOrderActionName(int32_t action) { return OrderSetStore::getOrderActionName(action); }
+    static std::string getOrderActionDetail(int32_t action) { return OrderSetStore::getOrderActionDetail(action); }
+    static orderInfo getOrderInfoForDB(int32_t code) { return OrderSetStore::getOrderInfoForDB(code); }
+};

@@ -207,11 +207,15 @@ TEST(FloorRules, BossFloorsAndLevels) {
         Script s(c.draws);
         const EnemyChoice e = chooseEnemies(c.floor, ranks, false, s.draw());
         EXPECT_EQ(s.used(), c.draws.size()) << "floor " << c.floor;
-        if (c.boss >= 0) EXPECT_EQ(e.no[1], c.boss) << "floor " << c.floor;
+        if (c.boss >= 0) {
+            EXPECT_EQ(e.no[1], c.boss) << "floor " << c.floor;
+        }
         for (int j = 0; j < 3; ++j) {
             EXPECT_EQ(e.lv[j], c.lv[j]) << "floor " << c.floor << " slot " << j;
             EXPECT_EQ(e.plus[j], c.plus[j]) << "floor " << c.floor << " slot " << j;
-            if (j != 1 || c.boss < 0) EXPECT_LE(ranks[e.no[j]], 14) << "floor " << c.floor << " slot " << j;
+            if (j != 1 || c.boss < 0) {
+                EXPECT_LE(ranks[e.no[j]], 14) << "floor " << c.floor << " slot " << j;
+            }
         }
         EXPECT_EQ(e.spBoss, c.spBoss) << "floor " << c.floor;
     }

@@ -1,0 +1,274 @@
+// The battle scene built headless from a first-run store: set-up, the loop's timing, taps, the
+// speed button, a long run and its replay.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "battle/BattleRules.h"
+#include "battle/GameScene.h"
+#include "support/BattleFixture.h"
+
+namespace {
+
+using battle_test::BattleFixture;
+
+class BattleSceneTest : public BattleFixture {
+protected:
+    // No one acts unless the test lets it.
+    static void holdEveryone(GameScene* g) {
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < kBattleSlots; ++i) g->gauge[s][i] = 1000000;
+    }
+    // A battle whose loop runs, on a floor without the tutorial's enemies.
+    GameScene* runningLoop() {
+        finishTutorial();
+        GameScene* g = startBattle();
+        if (!g) return nullptr;
+        EXPECT_TRUE(runUntilLoop(g));
+        return g;
+    }
+    // What a replay must reproduce.
+    static std::string snapshot(GameScene* g) {
+        std::ostringstream o;
+        o << "floor " << g->stageNo << " clear " << g->clearStage << " max " << g->maxFloor << " acts "
+          << g->actCounter << " frames " << g->frameCount << " money " << g->money << "/" << g->moneyMega
+          << " kills " << g->killZako << "/" << g->killBoss << " box " << g->itemBox.size() << "\n";
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < kBattleSlots; ++i) {
+                const charaStatusInfo& b = g->baseInfo[s][i];
+                const charaStatusInfo& n = g->nowInfo[s][i];
+                o << s << i << " lv " << b.lv << " hp " << n.hp << "/" << b.hp << " st " << n.battleSt << " g "
+                  << g->gauge[s][i] << " seq " << g->actSeq[s][i] << "\n";
+            }
+        for (int j = 0; j < kBattleSlots; ++j) o << "enemy " << g->enemySlot[j].no << " lv " << g->enemySlot[j].lv << "\n";
+        return o.str();
+    }
+};
+
+TEST_F(BattleSceneTest, SetUpFromTheFirstRunStore) {
+    GameScene* g = startBattle();
+    ASSERT_NE(g, nullptr);
+
+    // The first run's party: characters 0, 1, 2 in slots 0, 1, 2 at level 1, order sets 0, 2, 0.
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(g->charaNo[0][slot], slot);
+        EXPECT_EQ(g->baseInfo[0][slot].lv, 1);
+        EXPECT_GT(g->baseInfo[0][slot].hp, 0);
+        EXPECT_EQ(g->nowInfo[0][slot].hp, g->baseInfo[0][slot].hp);
+        EXPECT_EQ(g->baseInfo[0][slot].tacticsNo, slot == 1 ? 2 : 0);
+        EXPECT_EQ(g->gauge[0][slot],
+                  BattleRules::firstGauge(g->getWaitTimeForChara(0, slot), g->firstStrike[0]));
+    }
+    // No saved order sets: the package defaults, every order enabled.
+    const OrderSets defaults = OrderSetStore::loadDefaultSets();
+    for (int slot = 0; slot < 3; ++slot) {
+        const int set = g->baseInfo[0][slot].tacticsNo;
+        for (int k = 0; k < kOrderCount; ++k) {
+            EXPECT_EQ(g->orders[0][slot][k].target, defaults[set][k].target);
+            EXPECT_EQ(g->orders[0][slot][k].action, defaults[set][k].action);
+            EXPECT_TRUE(g->orders[0][slot][k].enable);
+        }
+    }
+    EXPECT_EQ(g->stageNo, 1);
+    EXPECT_EQ(g->clearStage, 1);
+    EXPECT_EQ(g->combatSpeed, 1);
+    EXPECT_EQ(g->restartCount, -1);
+    EXPECT_EQ(g->nextTreasureBoxTag, 21);
+    for (int t : g->treasureBoxTag) EXPECT_EQ(t, -1);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(g->setSkill[slot], -1);
+        EXPECT_EQ(g->cooldown[slot].remain, -1);
+    }
+    // The first run is in the tutorial: the training monsters.
+    EXPECT_EQ(g->enemySlot[0].no, 54);
+    EXPECT_EQ(g->enemySlot[1].no, 55);
+    EXPECT_EQ(g->enemySlot[2].no, 56);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_GT(g->baseInfo[1][j].hp, 0);
+        EXPECT_NE(g->getChildByTag(201 + j), nullptr);
+    }
+    EXPECT_TRUE(logged("createEnemy finish"));
+    // The loop waits for the walk-ins.
+    EXPECT_FALSE(g->updateScheduled);
+    EXPECT_TRUE(g->enemyMovingFlg);
+    EXPECT_TRUE(runUntilLoop(g));
+    EXPECT_TRUE(logged("enemyMovingFlg = false"));
+    EXPECT_TRUE(logged("checkUpdate() start"));
+}
+
+TEST_F(BattleSceneTest, OutsideValuesFromTheStoreAreBroughtInside) {
+    finishTutorial();
+    store()->setInt("key_select_sortie_stage", 500);
+    store()->setInt("key_cr_clear_stage", 300);
+    store()->setInt("key_conbat_speed", 3);
+    store()->setInt("key_set_skill_0", 99);
+    store()->setInt("key_member_st_key_pre_1", 1);  // nobody holds party slot 1
+    store()->setInt("key_party_member_tactics_key_pre_2", 9);
+    GameScene* g = startBattle();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->stageNo, 300);
+    EXPECT_TRUE(logged("above the highest cleared floor"));
+    EXPECT_EQ(g->combatSpeed, 1);
+    EXPECT_EQ(g->setSkill[0], -1);
+    EXPECT_EQ(g->charaNo[0][1], -1);
+    EXPECT_EQ(g->baseInfo[0][1].lv, 0);
+    EXPECT_TRUE(logged("no character holds party slot 1"));
+    for (int k = 0; k < kOrderCount; ++k) EXPECT_FALSE(g->orders[0][2][k].enable);
+    EXPECT_TRUE(logged("set 9 outside 0-5"));
+    // Floor 300 is a boss floor: the boss in slot 1.
+    EXPECT_EQ(g->enemySlot[1].no, 132);
+    EXPECT_TRUE(runUntilLoop(g));
+    stepFrames(300);  // the empty slot never takes a turn
+    EXPECT_EQ(g->actSeq[0][1], 0);
+}
+
+TEST_F(BattleSceneTest, SavedOrderSetsAreReadWithTheirEnableFlags) {
+    OrderSets sets = OrderSetStore::makeUnsetSets();
+    sets[0][0].target = 2, sets[0][0].condKbn = 2, sets[0][0].condDetail = 6, sets[0][0].action = 0;
+    sets[2][3].target = 1, sets[2][3].condKbn = 0, sets[2][3].condDetail = 50, sets[2][3].action = 4;
+    ASSERT_TRUE(OrderSetStore::writePlist(OrderSetStore::plistPath(), sets));
+    store()->setBool("key_exist_tactics", true);
+    GameScene* g = startBattle();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->orders[0][0][0].action, 0);
+    EXPECT_TRUE(g->orders[0][0][0].enable);
+    EXPECT_EQ(g->orders[0][0][1].target, -1);  // written unset: found, read as unset
+    EXPECT_EQ(g->orders[0][1][3].action, 4);
+    EXPECT_EQ(g->orders[0][1][3].condDetail, 50);
+}
+
+TEST_F(BattleSceneTest, AGaugeActsOnlyBelowZeroAndThePartyActsFirst) {
+    store()->setInt("key_conbat_speed", 4);
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->combatSpeed, 4);
+    holdEveryone(g);
+    g->gauge[0][0] = 10;  // 10 -> 6 -> 2 -> -2
+    stepFrames(2);
+    EXPECT_EQ(g->actSeq[0][0], 0);
+    EXPECT_EQ(g->gauge[0][0], 2);
+    stepFrames(1);
+    EXPECT_GT(g->actSeq[0][0], 0);
+    EXPECT_GT(g->gauge[0][0], 0) << "refilled from the wait";
+
+    // Party slot 2 and enemy slot 0 run out in the same frame: the party first.
+    holdEveryone(g);
+    g->gauge[0][2] = 3;
+    g->gauge[1][0] = 3;
+    const int64_t before = g->actCounter;
+    stepFrames(1);
+    ASSERT_GT(g->actSeq[0][2], before);
+    ASSERT_GT(g->actSeq[1][0], before);
+    EXPECT_LT(g->actSeq[0][2], g->actSeq[1][0]);
+}
+
+TEST_F(BattleSceneTest, AStunRunsOutEvenWhenTheSpeedOvershootsIt) {
+    store()->setInt("key_conbat_speed", 4);
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    g->stunCnt[0][0] = 2;
+    stepFrames(1);
+    EXPECT_EQ(g->stunCnt[0][0], 0);
+    EXPECT_EQ(g->gauge[0][0], 1000000) << "a stunned member's gauge stands still";
+    stepFrames(1);
+    EXPECT_EQ(g->gauge[0][0], 1000000 - 4);
+}
+
+TEST_F(BattleSceneTest, ATapTakesTwoWithTheHourglass) {
+    store()->setInt("key_story_hihou_key_1", 1);
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    g->gauge[0][0] = 1;
+    g->gauge[0][1] = 0;
+    eng::Director::get()->injectTap(eng::Vec2(320, 700));
+    EXPECT_EQ(g->gauge[0][0], -1);
+    EXPECT_EQ(g->gauge[0][1], 0) << "a gauge at 0 is not cut";
+    EXPECT_EQ(g->gauge[0][2], 1000000 - 2);
+    stepFrames(1);
+    EXPECT_GT(g->actSeq[0][0], 0);
+}
+
+TEST_F(BattleSceneTest, ATapDoesNothingWithoutTheHourglass) {
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    eng::Director::get()->injectTap(eng::Vec2(320, 700));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g->gauge[0][i], 1000000);
+}
+
+TEST_F(BattleSceneTest, ThePerSecondTickFollowsTheSpeed) {
+    for (int speed : {1, 2, 4}) {
+        SCOPED_TRACE(speed);
+        store()->setInt("key_conbat_speed", speed);
+        store()->setInt("key_story_hihou_key_2", 1);
+        GameScene* g = runningLoop();
+        ASSERT_NE(g, nullptr);
+        holdEveryone(g);
+        g->secAccum = 0;
+        const int64_t ticks = g->secondCount;
+        const int period = speed == 1 ? 62 : speed == 2 ? 32 : 17;
+        stepFrames(period * 3 - 1);
+        EXPECT_EQ(g->secondCount - ticks, 2);
+        stepFrames(1);
+        EXPECT_EQ(g->secondCount - ticks, 3);
+    }
+}
+
+TEST_F(BattleSceneTest, TheSpeedButtonCyclesOnlyWhenNothingMoves) {
+    GameScene* g = startBattle();
+    ASSERT_NE(g, nullptr);
+    g->pushCombatSpeedChangeBtn();  // during the walk-ins
+    EXPECT_EQ(g->combatSpeed, 1);
+    ASSERT_TRUE(runUntilLoop(g));
+    g->pushCombatSpeedChangeBtn();
+    EXPECT_EQ(g->combatSpeed, 2);
+    EXPECT_EQ(store()->getInt("key_conbat_speed", 0), 2);
+    g->pushCombatSpeedChangeBtn();  // no hourglass of speed: back to 1
+    EXPECT_EQ(g->combatSpeed, 1);
+    // The button is rebuilt with the speed's picture at tag 6.
+    eng::Node* btn = g->getChildByTag(6);
+    ASSERT_NE(btn, nullptr);
+    g->storyHihou[2].lv = 1;
+    g->combatSpeed = 2;
+    g->pushCombatSpeedChangeBtn();
+    EXPECT_EQ(g->combatSpeed, 4);
+    EXPECT_EQ(store()->getInt("key_conbat_speed", 0), 4);
+}
+
+TEST_F(BattleSceneTest, TenMinutesAtSpeedFourRunWithoutACrash) {
+    store()->setInt("key_conbat_speed", 4);
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    int frames = 0;
+    for (; frames < 36000 && runningBattle() == g; ++frames) stepFrames(1);
+    // Either the climb went on for ten minutes or the party fell and the battle went home.
+    if (runningBattle() == g) {
+        EXPECT_GT(g->actCounter, 100);
+        EXPECT_GE(g->stageNo, 1);
+    } else {
+        EXPECT_NE(eng::Director::get()->getRunningScene(), nullptr);
+    }
+}
+
+TEST_F(BattleSceneTest, TheSameSeedsReplayTheSameBattle) {
+    auto run = [this]() {
+        store()->setInt("key_conbat_speed", 4);
+        GameScene* g = runningLoop();
+        EXPECT_NE(g, nullptr);
+        if (!g) return std::string();
+        stepFrames(3000);
+        GameScene* now = runningBattle();
+        return now ? snapshot(now) : std::string("left the battle");
+    };
+    const std::string first = run();
+    TearDown();
+    SetUp();
+    const std::string second = run();
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
