@@ -310,8 +310,6 @@ public:
     // The flying coins, gems or cubes of a drop (kind 0 gold, 1-3 gems, 4 cubes). Display only:
     // the amount was counted when it dropped; the rising number shows when the last one lands.
     void effectDropItem(const eng::Vec2& position, int kind, int sprites, int amount);
-    // Rewrites the gold, gem and cube counters from the battle's own amounts.
-    void updateBattleMaterialLabels();
     void saveItemBox();
     void restoreItemBox(int count);
     // A new box for the floor just reached (chance drawn by the victory), and the move of the
@@ -319,7 +317,7 @@ public:
     void createTreasureBox();
     void moveTreasureBoxes();
     void openTreasureBox(const eng::Vec2& point);
-    void pushTreasureBox(eng::Node* box);
+    void pushTreasureBox(eng::Ref* sender);
     void openTreasureBoxNode(eng::Node* box);
     void afterAdConfirm() override;
     void startMovieAd();
@@ -340,6 +338,8 @@ public:
     void cacheClear();
     // Stops every running action of the battle screen (the wipe).
     void stopBattleActions();
+    // Set once the battle leaves for another screen (escape, wipe, floor cap, ending).
+    uint8_t leavingFlg = 0;
     // --- end of victory, drops, wipe and save ---
 
     // =====================================================================================

@@ -29,7 +29,7 @@ bool GameScene::getCheckMoving() { return !bkMovingFlg && !myCharaMovingFlg && !
 
 bool GameScene::checkVictory() {
     for (int j = 0; j < kBattleSlots; ++j)
-        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0) return false;
+        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0) return false;
     return true;
 }
 

@@ -239,18 +239,31 @@ TEST_F(BattleSceneTest, TheSpeedButtonCyclesOnlyWhenNothingMoves) {
 }
 
 TEST_F(BattleSceneTest, TenMinutesAtSpeedFourRunWithoutACrash) {
+    // With automatic sortie a wipe restarts the battle, so the climb goes on for the ten minutes.
     store()->setInt("key_conbat_speed", 4);
+    store()->setBool("key_auto_sortie_flg", true);
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
-    int frames = 0;
-    for (; frames < 36000 && runningBattle() == g; ++frames) stepFrames(1);
-    // Either the climb went on for ten minutes or the party fell and the battle went home.
-    if (runningBattle() == g) {
-        EXPECT_GT(g->actCounter, 100);
-        EXPECT_GE(g->stageNo, 1);
-    } else {
-        EXPECT_NE(eng::Director::get()->getRunningScene(), nullptr);
+    int loopFrames = 0, battles = 1, topFloor = 1;
+    int64_t acts = 0;
+    GameScene* last = g;
+    for (int frame = 0; frame < 36000; ++frame) {
+        stepFrames(1);
+        GameScene* now = runningBattle();
+        if (!now) continue;  // the restart screen
+        if (now != last) {
+            ++battles;
+            last = now;
+        }
+        if (now->updateScheduled) ++loopFrames;
+        acts = std::max(acts, now->actCounter);
+        topFloor = std::max(topFloor, now->stageNo);
+        ASSERT_EQ(now->combatSpeed, 4);
     }
+    EXPECT_NE(runningBattle(), nullptr) << "still fighting after ten minutes";
+    EXPECT_GT(loopFrames, 18000) << "battles " << battles << " top floor " << topFloor;
+    EXPECT_GT(acts, 100);
+    EXPECT_GT(topFloor, 1);
 }
 
 TEST_F(BattleSceneTest, TheSameSeedsReplayTheSameBattle) {
@@ -269,6 +282,7 @@ TEST_F(BattleSceneTest, TheSameSeedsReplayTheSameBattle) {
     const std::string second = run();
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
+    EXPECT_EQ(first.find("floor 1 "), std::string::npos) << "the replay should cover floor changes:\n" << first;
 }
 
 }  // namespace

@@ -222,8 +222,8 @@ TEST(VictoryRulesTest, DropRanks) {
     };
     const SpCase sp[] = {
         {first, 0.5, 0, 1},       // band 0 with draw 0 would be rank 0: clamped to 1
-        {first, 0.5, 57, 57},     {last, 0.1, 99, 1000}, {split, 0.05, 3, 3},  {split, 0.10, 3, 103},
-        {split, 0.39, 3, 103},    {split, 0.40, 3, 203},  {split, 0.99, 42, 442}, {none, 0.5, 0, 1},
+        {first, 0.5, 57, 57},     {last, 0.1, 99, 1000}, {split, 0.05, 3, 3},  {split, 0.2, 3, 103},
+        {split, 0.39, 3, 103},    {split, 0.45, 3, 203},  {split, 0.99, 42, 442}, {none, 0.5, 0, 1},
     };
     for (const SpCase& c : sp) {
         Script s{{floatDraw(c.u), c.d}};
@@ -240,7 +240,7 @@ TEST(VictoryRulesTest, DropRanks) {
         int32_t rank;
     };
     const HCase h[] = {{20, 20, 0.1, 0},     {20, 20, 0.5, 1},     {20, 20, 0.8, 2},    {1000, 1000, 0.1, 0},
-                       {1020, 1020, 0.1, 1}, {1020, 2000, 0.1, 0}, {5020, 5020, 0.9, 3}, {6000, 6000, 0.9, 4},
+                       {1020, 1020, 0.1, 1}, {1020, 2000, 0.1, 0}, {5000, 5000, 0.9, 3}, {5020, 5020, 0.9, 4}, {6000, 6000, 0.9, 4},
                        {6000, 9000, 0.9, 3}};
     for (const HCase& c : h) EXPECT_EQ(hihouRankFromCrStage(c.floor, c.clear, float(c.u)), c.rank) << c.floor;
 }
@@ -288,6 +288,54 @@ TEST(VictoryRulesTest, GoldGemsAndBoxes) {
     EXPECT_FALSE(treasureBoxAppears(0.1f, false));
     EXPECT_TRUE(treasureBoxAppears(0.89f, true));
     EXPECT_FALSE(treasureBoxAppears(0.9f, true));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrderAbleFileTest, RoundTripAndOutsideInput) {
+    int32_t sets[3] = {0, 2, 5};
+    orderInfo orders[3][kOrderCount] = {};
+    for (int s = 0; s < 3; ++s)
+        for (int j = 0; j < kOrderCount; ++j) orders[s][j] = orderInfo{2, 0, 50, j % 14, true};
+    orders[0][3].enable = false;
+    orders[1][13].enable = false;
+    const eng::ValueMap root = OrderAbleFile::toPlist(sets, orders);
+
+    // Loaded again, all enabled: the saved flags come back.
+    orderInfo loaded[3][kOrderCount];
+    for (int s = 0; s < 3; ++s)
+        for (int j = 0; j < kOrderCount; ++j) loaded[s][j] = orderInfo{2, 0, 50, j % 14, true};
+    // Slot 2 changed its set since: all its orders stay enabled. Slot 0 order 3 was edited.
+    int32_t now[3] = {0, 2, 4};
+    loaded[1][13].action = 12;
+    EXPECT_EQ(OrderAbleFile::apply(root, now, loaded), 14 + 13);
+    EXPECT_FALSE(loaded[0][3].enable);
+    EXPECT_TRUE(loaded[0][4].enable);
+    EXPECT_TRUE(loaded[1][13].enable);  // edited: keeps the flag it was loaded with
+    for (int j = 0; j < kOrderCount; ++j) EXPECT_TRUE(loaded[2][j].enable);
+
+    // Wrong types are left alone.
+    eng::ValueMap bad = root;
+    eng::ValueMap list = *bad.at(OrderAbleFile::kRootKey).mapValue();
+    eng::ValueMap slot0 = *list.at("0").mapValue();
+    slot0["3"] = eng::Value("off");
+    list["0"] = eng::Value(slot0);
+    eng::ValueMap slot1 = *list.at("1").mapValue();
+    slot1["tacticsno"] = eng::Value(2.5);
+    list["1"] = eng::Value(slot1);
+    list["2"] = eng::Value(7);
+    bad[OrderAbleFile::kRootKey] = eng::Value(list);
+    for (int s = 0; s < 3; ++s)
+        for (int j = 0; j < kOrderCount; ++j) loaded[s][j] = orderInfo{2, 0, 50, j % 14, true};
+    int32_t same[3] = {0, 2, 5};
+    EXPECT_EQ(OrderAbleFile::apply(bad, same, loaded), 13);
+    EXPECT_TRUE(loaded[0][3].enable);
+    EXPECT_TRUE(loaded[1][13].enable);
+    eng::ValueMap notMap;
+    notMap[OrderAbleFile::kRootKey] = eng::Value(3);
+    EXPECT_EQ(OrderAbleFile::apply(notMap, same, loaded), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/NtpChecker.h"
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
+#include "core/ui/LoadingScene.h"
 
 namespace battle_test {
 
@@ -71,8 +72,9 @@ void BattleFixture::TearDown() {
 void BattleFixture::launchFirstRun() {
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
     eng::Director::get()->stepFrame();
-    // The battle's factory, for the screens that ask for it by name.
-    SceneRegistry::add("GameScene", [] { return GameScene::createScene(); });
+    // The restart screen (automatic sortie after a wipe) and the battle it asks for by name.
+    SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    SceneRegistry::provide("GameScene", &GameScene::createScene);
 }
 
 void BattleFixture::finishTutorial() {

@@ -7,6 +7,8 @@
 // border and its name drawn on it. The first manifest row of a dir/name wins; a later row that
 // names the same file with another size is reported. Rows that are not a plain relative
 // directory, a bare .png name and a size of 1-4096 are rejected with a message.
+// An optional sixth column "x:y:w:h" (pixels, from the top left) leaves that window transparent,
+// for a screen frame through which what lies below shows.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -28,6 +30,7 @@ namespace {
 struct Image {
     std::string dir, name, kind, source;  // source: manifest file and line
     int width = 0, height = 0;
+    int holeX = 0, holeY = 0, holeW = 0, holeH = 0;  // transparent window (none when holeW is 0)
 };
 
 struct Rgba {
@@ -79,6 +82,24 @@ bool safeName(const std::string& n) {
            n.compare(n.size() - 4, 4, ".png") == 0 && n.front() != '.';
 }
 
+// "x:y:w:h" of a window inside a w x h image.
+bool parseHole(const std::string& s, Image& img) {
+    int v[4] = {};
+    size_t start = 0;
+    for (int k = 0; k < 4; ++k) {
+        const size_t at = s.find(':', start);
+        const std::string part = s.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (part.empty() || part.size() > 4 || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        v[k] = std::stoi(part);
+        if ((k < 3) != (at != std::string::npos)) return false;
+        start = at + 1;
+    }
+    if (v[2] < 1 || v[3] < 1 || v[0] + v[2] > img.width || v[1] + v[3] > img.height) return false;
+    img.holeX = v[0], img.holeY = v[1], img.holeW = v[2], img.holeH = v[3];
+    return true;
+}
+
 bool parseSize(const std::string& s, int& v) {
     if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     v = std::stoi(s);
@@ -111,8 +132,9 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
             const std::string where = f.filename().string() + ":" + std::to_string(lineNo);
             const auto cells = splitComma(line);
             Image img;
-            if (cells.size() != 5 || !safeDir(cells[0]) || !safeName(cells[1]) ||
-                !parseSize(cells[2], img.width) || !parseSize(cells[3], img.height) || cells[4].empty()) {
+            if ((cells.size() != 5 && cells.size() != 6) || !safeDir(cells[0]) || !safeName(cells[1]) ||
+                !parseSize(cells[2], img.width) || !parseSize(cells[3], img.height) || cells[4].empty() ||
+                (cells.size() == 6 && !parseHole(cells[5], img))) {
                 std::fprintf(stderr, "make_placeholders: %s: rejected row \"%s\"\n", where.c_str(),
                              line.c_str());
                 ok = false;
@@ -150,9 +172,12 @@ Rgba shade(Rgba c, float f) {
 }
 
 // Draws the text centred, shrinking the font until it fits (two lines when it must).
-void drawName(SDL_Surface* s, const std::string& fontPath, const std::string& text) {
+// Containers (panels, frames, backgrounds) carry their name small in the top-left corner, so that
+// what the game draws on them stays readable; everything else has it centred.
+void drawName(SDL_Surface* s, const std::string& fontPath, const std::string& text, bool corner, int border) {
     const int w = s->w, h = s->h;
-    for (int size = std::min(28, std::max(6, h / 3)); size >= 6; --size) {
+    const int maxSize = corner ? 12 : 28;
+    for (int size = std::min(maxSize, std::max(6, h / 3)); size >= 6; --size) {
         TTF_Font* font = TTF_OpenFont(fontPath.c_str(), size);
         if (!font) return;
         int tw = 0, th = 0;
@@ -164,6 +189,7 @@ void drawName(SDL_Surface* s, const std::string& fontPath, const std::string& te
             SDL_Surface* label = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
             if (label && shadow) {
                 SDL_Rect r{(w - label->w) / 2, (h - label->h) / 2, label->w, label->h};
+                if (corner) r = SDL_Rect{border + 2, border + 1, label->w, label->h};
                 SDL_Rect rs{r.x + 1, r.y + 1, r.w, r.h};
                 SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_BLEND);
                 SDL_SetSurfaceBlendMode(label, SDL_BLENDMODE_BLEND);
@@ -193,7 +219,9 @@ bool writeImage(const Image& img, const fs::path& out, const std::string& fontPa
         for (int y = 75; y < img.height; y += 75) fillRect(s, 0, y - 1, img.width, 2, shade(c, 0.55f));
     }
     std::string label = img.name.substr(0, img.name.size() - 4);
-    drawName(s, fontPath, label);
+    const bool corner = img.kind == "panel" || img.kind == "frame" || img.kind == "background";
+    drawName(s, fontPath, label, corner, b);
+    if (img.holeW > 0) fillRect(s, img.holeX, img.holeY, img.holeW, img.holeH, Rgba{0, 0, 0, 0});
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);
     const bool ok = IMG_SavePNG(s, out.c_str()) == 0;

@@ -7,4 +7,4 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-"$root/build-art"}
 cmake -S "$root" -B "$build" -DTERVOLK_TESTS=OFF >/dev/null
 cmake --build "$build" --target make_placeholders -j4 >/dev/null
-exec "$build/make_placeholders" --manifests "$root/tools/art/manifest" --out "$root/assets" "$@"
+exec "$build/tools/art/make_placeholders" --manifests "$root/tools/art/manifest" --out "$root/assets" "$@"

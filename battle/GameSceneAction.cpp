@@ -1,0 +1,369 @@
+// GameScene: the 14 order actions, the damage of attacks, HP changes with their consequences, and
+// the enemies' attack in normal mode. The numbers are CombatRules'; this file applies them to the
+// battle and asks the display to show them.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
+#include "battle/BattleRules.h"
+#include "battle/CombatRules.h"
+#include "battle/GameScene.h"
+#include "core/CommonUtils.h"
+#include "core/GameManager.h"
+
+namespace {
+
+constexpr int kHpBar = 50;
+constexpr int kFirstRankedBoss = 118;  // monsters numbered below are ordinary (instant kill, black attack)
+
+int spriteTag(int side, int slot) { return (side == 0 ? 101 : 201) + slot; }
+
+const char* weaponSound(int action) {
+    switch (action) {
+    case 1: return "tue";
+    case 2: return "yari";
+    case 3: return "yumi";
+    default: return "sword";
+    }
+}
+
+int32_t clampHp(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+int GameScene::getAtkForChara(int side, int slot) { return CombatRules::atkSum(nowInfo[side][slot]); }
+
+int GameScene::getDefForChara(int side, int slot) { return CombatRules::defSum(nowInfo[side][slot]); }
+
+bool GameScene::updateCharaHp(int side, int slot, int delta) {
+    return side == 0 ? updateMyCharaHp(slot, delta) : updateEnemyHp(slot, delta);
+}
+
+bool GameScene::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
+    if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
+    const bool feasible = CombatRules::actionFeasible(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0), action,
+                                                      side, actor, targetKind, target);
+    if (!exec || !feasible) return feasible;
+
+    const int ts = CombatRules::targetSide(side, targetKind);
+    if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(side, actor))) frontMoveTargetSp(sp, side);
+    switch (action) {
+    case orderActionAttack:
+        attackProc(side, actor, target);
+        break;
+    case orderActionHissatu:
+        hissatuProc(side, actor, target);
+        break;
+    case orderActionTame:
+        actionTame(0, side, actor);
+        break;
+    case orderActionEngo:
+        actionEngo(0, ts, target);
+        break;
+    case orderActionKaihuku: {
+        const int h = CombatRules::healAmount(baseInfo[ts][target].hp, getHihouEffect(12));
+        updateCharaHp(ts, target, h);
+        skill27Proc(target, h, ts);
+        effectForTarget(spriteTag(ts, target), 13, ts);
+        CommonUtils::cmPlayEffect("kaihuku");
+        if (GameManager::sharedGameManager()->tutorialNo[0] == 12) createTutorialLayer(1, 13, 0, 0.5f);
+        break;
+    }
+    case orderActionTyohatu:
+        actionTyohatu(0, ts, target, actor);
+        break;
+    case orderActionTaihi:
+        backFromBattle(actor, 0, side);
+        break;
+    case orderActionNorou:
+        actionNorou(0, ts, target);
+        break;
+    case orderActionDoku:
+        actionDoku(0, ts, target);
+        break;
+    case orderActionBikaihuku:
+        actionBikaihuku(0, ts, target);
+        break;
+    case orderActionJibaku:
+        jibakuProc(side, actor, target);
+        break;
+    case orderActionKotai:
+        gauge[ts][target] /= 2;
+        effectForTarget(spriteTag(ts, target), 12, ts);
+        CommonUtils::cmPlayEffect("kotai");
+        break;
+    case orderActionBogyo:
+        actionBogyo(0, ts, targetKind == orderTargetSelf ? actor : target);
+        break;
+    case orderActionHangeki:
+        actionHangeki(0, ts, targetKind == orderTargetSelf ? actor : target);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void GameScene::attackProc(int side, int actor, int target) {
+    const int other = 1 - side;
+    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    if (!CombatRules::isFighting(view, other, target)) return;
+
+    // 1. The targets: the chosen one, and with passive 12 every other fighting enemy.
+    bool hit[kBattleSlots] = {false, false, false};
+    hit[target] = true;
+    if (checkCharaSkill(12, actor, side) > 0)
+        for (int k = 0; k < kBattleSlots; ++k)
+            if (CombatRules::isFighting(view, other, k) && (pvpFlg || nowInfo[other][k].brainWashFlg == 0)) hit[k] = true;
+
+    // 2. Each target in slot order.
+    for (int t = 0; t < kBattleSlots; ++t) {
+        if (!hit[t]) continue;
+        if (!CombatRules::isFighting(view, side, actor)) break;  // the attacker has left the line
+        if (!CombatRules::isFighting(view, other, t)) continue;
+
+        const int sum = getAtkForChara(side, actor);
+        int atk = sum;
+        if (checkCharaSkill(18, actor, side) > 0) {
+            atk = clampHp(int64_t{sum} * 2);
+            effectForTarget(spriteTag(other, t), 50, side);
+        }
+        const charaStatusInfo& victim = nowInfo[other][t];
+        if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, actor, side) > 0)
+            atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, actor, side));
+        // A combatant in counter stance strikes back harder.
+        if (nowInfo[side][actor].counterFlg == 1) atk = CombatRules::counterAtk(atk);
+
+        int k = CombatRules::calcDamage(atk, getDefForChara(other, t));
+        k = CombatRules::applyHitModifiers(k, damageUp[side], guildDamageUp, damageCut[other]);
+
+        bool instantKill = false;
+        bool actorDown = false;
+        if (!pvpFlg) {
+            if (side == 0 && checkCharaSkill(15, actor, side) > 0 && enemySlot[t].no < kFirstRankedBoss)
+                instantKill = true;
+        } else {
+            if (checkCharaSkill(6, t, other) > 0) {
+                k = 0;
+                effectForTarget(spriteTag(other, t), 45, side);
+            } else {
+                k = std::min(k, CombatRules::kVersusHitCap);
+            }
+            if (checkCharaSkill(4, t, other) > 0) {
+                effectForTarget(spriteTag(side, actor), 47, other);
+                actorDown = updateCharaHp(side, actor, -CombatRules::reflectAmount(k, getCharaSkillValue(4, t, other)));
+            } else if (checkCharaSkill(5, t, other) > 0) {
+                updateCharaHp(other, t, CombatRules::reflectAmount(k, getCharaSkillValue(5, t, other)));
+            }
+        }
+
+        const bool down = other == 1 ? updateEnemyHp(t, -k, instantKill) : updateMyCharaHp(t, -k);
+        if (down) {
+            killProc(side, actor, t);
+        } else {
+            if (checkCharaSkill(16, actor, side) > 0) stunProc(other, t);
+            if (!actorDown && nowInfo[other][t].counterFlg == 1 && counterChain < kMaxCounterChain) {
+                ++counterChain;
+                charaAction(orderActionAttack, other, t, orderTargetOtherSide, actor, true);
+                --counterChain;
+            }
+        }
+        if (checkCharaSkill(13, actor, side) > 0) {
+            const int heal = CombatRules::percentOf(k, getCharaSkillValue(13, actor, side));
+            if (heal > 0) updateCharaHp(side, actor, heal);
+        }
+        weaponEffectForAttack(side, actor, t);
+    }
+
+    // 3. The weapon's sound, once.
+    const int weaponNo = baseInfo[side][actor].weaponNo;
+    const int action = weaponNo >= 0 && weaponNo < kWeaponActionRows ? weaponAction[weaponNo].action : 0;
+    CommonUtils::cmPlayEffect(weaponSound(action));
+}
+
+void GameScene::hissatuProc(int side, int actor, int target) {
+    const int other = 1 - side;
+    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    if (!CombatRules::isFighting(view, other, target)) return;
+    const int sum = getAtkForChara(side, actor);
+    int atk = sum;
+    const charaStatusInfo& victim = nowInfo[other][target];
+    if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, actor, side) > 0)
+        atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, actor, side));
+    int k = CombatRules::hissatuDamage(atk, getDefForChara(other, target));
+    k = CombatRules::applyHitModifiers(k, damageUp[side], guildDamageUp, damageCut[other]);
+    if (pvpFlg) {
+        if (checkCharaSkill(6, target, other) > 0) {
+            k = 0;
+            effectForTarget(spriteTag(other, target), 45, side);
+        } else {
+            k = std::min(k, CombatRules::kVersusHitCap);
+        }
+    }
+    const int cost = CombatRules::hissatuCost(baseInfo[side][actor].hp);
+    if (cost > 0) updateCharaHp(side, actor, -cost);
+    if (updateCharaHp(other, target, -k)) killProc(side, actor, target);
+    effectForTarget(spriteTag(other, target), 39, side);
+    CommonUtils::cmPlayEffect("hissatu");
+}
+
+void GameScene::jibakuProc(int side, int actor, int target) {
+    const int other = 1 - side;
+    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    if (!CombatRules::isFighting(view, other, target)) return;
+    const int before = nowInfo[side][actor].hp;
+    updateCharaHp(side, actor, -baseInfo[side][actor].hp);
+    if (updateCharaHp(other, target, -before)) killProc(side, actor, target);
+    effectForTarget(spriteTag(other, target), 10, side);
+    CommonUtils::cmPlayEffect("jibaku");
+}
+
+void GameScene::killProc(int side, int actor, int target) {
+    if (side == 0 && actor >= 0 && actor < kBattleSlots) ++floorKill[actor];
+    checkCharaSkillWhenKill(actor, target, side);
+}
+
+void GameScene::stunProc(int side, int slot) {
+    stunCnt[side][slot] = BattleRules::kStunFrames;
+    if (eng::Node* sp = getChildByTag(spriteTag(side, slot))) sp->setColor(eng::Color3B::GRAY);
+}
+
+void GameScene::enemyAttackProc(int s) {
+    if (s < 0 || s >= kBattleSlots || baseInfo[1][s].lv <= 0 || nowInfo[1][s].battleSt != 0) return;
+    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+
+    // A brainwashed enemy strikes one of its own.
+    if (nowInfo[1][s].brainWashFlg != 0) {
+        const int victim = CombatRules::brainwashVictim(view, s);
+        if (victim < 0) return;
+        if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, s))) frontMoveTargetSp(sp, 1);
+        const int k = CombatRules::calcDamage(getAtkForChara(1, s), getDefForChara(1, victim));
+        effectForTarget(spriteTag(1, victim), 2, 0);
+        updateEnemyHp(victim, -k);
+        return;
+    }
+
+    const bool boss = BattleRules::isBossFloor(stageNo) && s == 1;
+    std::mt19937 gen;
+    bool seeded = false;
+    const CombatRules::Draw draw = [&]() -> uint32_t {
+        if (!seeded) {
+            gen.seed(eng::Random::seed());
+            seeded = true;
+        }
+        return gen();
+    };
+    int targets[kBattleSlots] = {-1, -1, -1};
+    const int n = CombatRules::enemyTargets(view, s, boss, draw, targets);
+    if (n <= 0) return;
+    if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, s))) frontMoveTargetSp(sp, 1);
+
+    for (int i = 0; i < n; ++i) {
+        const int m = targets[i];
+        if (nowInfo[1][s].battleSt != 0) break;  // fallen to a reflect or a counter
+        if (!CombatRules::isFighting(view, 0, m)) continue;
+        int atk = getAtkForChara(1, s);
+        if (boss && n == 1) atk = clampHp(int64_t{atk} * 3);
+        int k = CombatRules::calcDamage(atk, getDefForChara(0, m));
+        k = CombatRules::applyEnemyHitModifiers(k, damageCut[0], guildDamageCut);
+        if (checkCharaSkill(6, m, 0) > 0) {
+            k = 0;
+            effectForTarget(spriteTag(0, m), 45, 1);
+        } else {
+            effectForTarget(spriteTag(0, m), 2, 1);
+        }
+        const bool memberDown = updateMyCharaHp(m, -k);
+        bool enemyDown = false;
+        if (checkCharaSkill(4, m, 0) > 0) {
+            effectForTarget(spriteTag(1, s), 47, 0);
+            enemyDown = updateEnemyHp(s, -CombatRules::reflectAmount(k, getCharaSkillValue(4, m, 0)));
+        } else if (checkCharaSkill(5, m, 0) > 0) {
+            updateMyCharaHp(m, CombatRules::reflectAmount(k, getCharaSkillValue(5, m, 0)));
+        }
+        if (!memberDown && !enemyDown && nowInfo[0][m].battleSt == 0 && nowInfo[1][s].battleSt == 0 &&
+            nowInfo[0][m].counterFlg == 1 && counterChain < kMaxCounterChain) {
+            ++counterChain;
+            charaAction(orderActionAttack, 0, m, orderTargetOtherSide, s, true);
+            --counterChain;
+        }
+    }
+}
+
+bool GameScene::updateMyCharaHp(int slot, int delta) {
+    if (slot < 0 || slot >= kBattleSlots || baseInfo[0][slot].lv <= 0) return false;
+    eng::log("updateMyCharaHp %d", delta);
+    charaStatusInfo& now = nowInfo[0][slot];
+    const int maxHp = baseInfo[0][slot].hp;
+    const int old = now.hp;
+    const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
+    if (pvpFlg && delta < 0) {
+        pvpRivalDamage = clampHp(int64_t{pvpRivalDamage} - delta);
+        eng::log("敵与ダメ %d", -delta);
+    }
+    bool down = false;
+    if (n <= 0) {
+        // Every enemy this member taunted is released.
+        for (int j = 0; j < kBattleSlots; ++j)
+            if (nowInfo[1][j].tyohatuFrom == slot) actionTyohatu(1, 1, j, slot);
+        if (now.battleSt != 0) {
+            now.hp = 0;  // already out of the line (poison on a retreated member)
+            down = true;
+        } else if (checkCharaSkill(21, slot, 0) > 0) {
+            now.hp = maxHp;
+            backFromBattle(slot, 2, 0);
+        } else {
+            now.hp = 0;
+            down = true;
+            backFromBattle(slot, 0, 0);
+        }
+    } else {
+        now.hp = n;
+    }
+    if (now.hp > 0) updateHpEffect(slot, 0);
+    updateBarForTargetSp(spriteTag(0, slot), maxHp, old, now.hp, kHpBar);
+    updateCharaInfoDetail(slot);
+    if (delta != 0) dispZogenNumber(std::abs(delta), spriteTag(0, slot), delta > 0);
+    return down;
+}
+
+bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
+    if (slot < 0 || slot >= kBattleSlots || baseInfo[1][slot].lv <= 0) return false;
+    eng::log("updateEnemyHp %d", delta);
+    charaStatusInfo& now = nowInfo[1][slot];
+    if (now.battleSt == 2) return false;
+    if (pvpFlg && delta < 0) {
+        pvpGiveDamage = clampHp(int64_t{pvpGiveDamage} - delta);
+        eng::log("味方与ダメ %d", -delta);
+    }
+    const int maxHp = baseInfo[1][slot].hp;
+    const int old = now.hp;
+    const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
+    bool down = false;
+    if (instantKill || n <= 0) {
+        eng::log("updateEnemyHp death %d", slot);
+        now.hp = 0;
+        releaseTyohatu(1, slot);
+        if (pvpFlg) {
+            if (now.battleSt != 0) {
+                down = true;
+            } else if (checkCharaSkill(21, slot, 1) > 0) {
+                now.hp = maxHp;
+                backFromBattle(slot, 2, 1);
+            } else {
+                down = true;
+                backFromBattle(slot, 0, 1);
+            }
+        } else {
+            down = true;
+            now.battleSt = 2;
+            enemyDeadProc(slot, instantKill);
+        }
+    } else {
+        now.hp = n;
+        if (pvpFlg) updateHpEffect(slot, 1);
+    }
+    updateBarForTargetSp(spriteTag(1, slot), maxHp, old, now.hp, kHpBar);
+    if (delta != 0) dispZogenNumber(std::abs(delta), spriteTag(1, slot), delta > 0);
+    return down;
+}

@@ -1,0 +1,451 @@
+// GameScene: what fallen enemies drop (gold, gems, equipment), the item box and its settings, and
+// the treasure boxes with their ad bonus.
+//
+// Gold, gems and pieces count the moment an enemy falls; the flying coins only show them. A wipe
+// or an escape that stops the animation loses nothing.
+#include <algorithm>
+
+#include "battle/GameGetItemListLayer.h"
+#include "battle/GameScene.h"
+#include "battle/ItemBox.h"
+#include "battle/VictoryRules.h"
+#include "core/CommonUtils.h"
+#include "core/StoreKeys.h"
+#include "core/bridge/NativeLauncher.h"
+#include "core/ui/AlertLayer.h"
+
+using eng::Vec2;
+
+namespace {
+
+constexpr int kBossRank = 15;
+constexpr int kGoldTag = 61;
+constexpr int kCubeTag = 62;
+constexpr int kGemTag = 70;  // 70-72
+constexpr int kColumn = 5;   // treasure-box column places; slot 5 is the current floor's box
+constexpr int kCurrentBox = 5;
+constexpr int kFirstBoxTag = 21;
+constexpr int kLastBoxTag = 31;
+
+// Where the coins, gems and cubes of a drop fly to (kinds 0-4), and their counter labels.
+const Vec2 kDropTarget[5] = {Vec2(52, 969), Vec2(209, 969), Vec2(355, 969), Vec2(503, 969), Vec2(617, 1004)};
+const char* const kDropFile[5] = {"coinMoney.png", "gem1.png", "gem2.png", "gem3.png", "crystalCube.png"};
+const int kDropCounter[5] = {kGoldTag, kGemTag, kGemTag + 1, kGemTag + 2, kCubeTag};
+
+uint32_t drawOf(std::mt19937& gen) { return static_cast<uint32_t>(gen()); }
+
+}  // namespace
+
+// --- a fallen enemy ---
+
+void GameScene::enemyDeadProc(int slot, bool instantKill) {
+    if (slot < 0 || slot >= kBattleSlots) return;
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    eng::Node* sp = getChildByTag(201 + slot);
+    const Vec2 pos = sp ? sp->getPosition() : Vec2(450, 700);
+    const charaStatusInfo& base = baseInfo[1][slot];
+
+    // Counters.
+    if (base.rank < kBossRank) {
+        killZako = StoreKeys::capped(int64_t{killZako} + 1, StoreKeys::kCounterCap);
+        dayKillZako = StoreKeys::capped(int64_t{dayKillZako} + 1, StoreKeys::kCounterCap);
+    } else {
+        killBoss = StoreKeys::capped(int64_t{killBoss} + 1, StoreKeys::kCounterCap);
+        dayKillBoss = StoreKeys::capped(int64_t{dayKillBoss} + 1, StoreKeys::kCounterCap);
+    }
+    ++eventKillCnt;
+    eng::log("%d killenemyCnt", eventKillCnt);
+    if (eventKillCnt >= VictoryRules::kEventKillStep) {
+        if (timeCheckOk && CommonUtils::isEventPeriod()) {
+            StoreKeys::addCapped("key_st_event_pt", VictoryRules::kEventKillPoints, StoreKeys::kCurrencyCap);
+            StoreKeys::addCapped("key_ruikei_killenemy_event_pt", VictoryRules::kEventKillPoints,
+                                 StoreKeys::kBigCounterCap);
+        }
+        eventKillCnt = 0;
+    }
+
+    // Drops, counted now.
+    const int gold = addStMoney(StoreKeys::capped(int64_t{base.exp} * 10, INT32_MAX));
+    std::mt19937 gen = eng::Random::fresh();
+    const VictoryRules::EnemyDrop drop = VictoryRules::enemyDrop(
+        stageNo, CommonUtils::getBaseSozaiForStage(stageNo, sozaiKbnGem), [&gen] { return drawOf(gen); });
+    int gemAmount = 0;
+    if (drop.gem >= 0) {
+        gemAmount = VictoryRules::gemWithBonus(drop.gemAmount, sandBonus[0]);
+        addStGem(drop.gem, drop.gemAmount);
+    }
+    GetItemInfo piece;
+    if (drop.equipment) piece = dropItemProc(pos, -1, false);
+
+    // What the player sees: the drops fly out, the enemy fades, the victory check, removal.
+    scheduleOnce([](float) { CommonUtils::cmPlayEffect("enemyDie"); }, 0.8f / S,
+                 "enemyDie" + std::to_string(slot));
+    const int floor = stageNo;
+    auto victoryCheck = [this, floor] {
+        if (stageNo == floor && !victoryFlg && checkVictory()) victoryFlg = 1;
+    };
+    if (!sp) {
+        victoryCheck();
+        return;
+    }
+    sp->stopAllActions();
+    sp->removeAllChildren();
+    if (instantKill) sp->setColor(eng::Color3B::RED);
+    const bool hasPiece = drop.equipment;
+    const int gem = drop.gem;
+    sp->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.5f / S), eng::CallFunc::create([this, pos, gold, gem, gemAmount, hasPiece, piece] {
+            effectDropItem(pos, 0, 4, gold);
+            if (gem >= 0) effectDropItem(pos, gem + 1, 2, gemAmount);
+            if (hasPiece) effectDropWeaponAndArmor(pos, piece.itemKbn, piece.itemNo);
+        }),
+        eng::FadeOut::create(0.2f / S), eng::CallFunc::create(victoryCheck), eng::RemoveSelf::create()));
+}
+
+void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int amount) {
+    if (kind < 0 || kind > 4 || sprites <= 0) return;
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    const int counter = kDropCounter[kind];
+    for (int i = 0; i < sprites; ++i) {
+        auto* sp = eng::Sprite::create(kDropFile[kind]);
+        sp->setPosition(position);
+        if (kind == 0) sp->setScale(0.8f);
+        if (kind == 4) sp->setScale(0.7f);
+        addChild(sp, 10);
+        const float side = (eng::Random::displayFloat() - 0.5f) * 60;
+        std::vector<eng::FiniteTimeAction*> steps = {
+            eng::JumpBy::create(0.3f / S, Vec2(side, 0), 60, 1),
+            eng::JumpBy::create(0.15f / S, Vec2(side / 2, 0), 30, 1),
+            eng::JumpBy::create(0.1f / S, Vec2(side / 4, 0), 20, 1),
+        };
+        if (kind == 0)
+            steps.push_back(eng::Sequence::create(eng::ScaleTo::create(0.1f / S, 1.0f), eng::ScaleTo::create(0.1f / S, 0.8f)));
+        else
+            steps.push_back(eng::DelayTime::create(0.2f / S));
+        steps.push_back(eng::MoveTo::create(0.3f / S, kDropTarget[kind]));
+        if (i == sprites - 1) {
+            steps.push_back(eng::CallFunc::create([this, counter, amount] {
+                createMaterialEffect(counter, amount);
+                updateMaterialLabels();
+            }));
+        }
+        steps.push_back(eng::RemoveSelf::create());
+        sp->runAction(eng::Sequence::create(steps));
+    }
+}
+
+int GameScene::addStMoney(int amount) {
+    const int a = VictoryRules::moneyWithBonus(amount, getHihouEffect(3), moneyUpSkill.per, sandBonus[0]);
+    if (a == 0) return 0;
+    const MValue v = CommonUtils::getMValueAfterPlus(moneyMega, money, a);
+    money = v.value;
+    moneyMega = v.mega;
+    return a;
+}
+
+void GameScene::addStGem(int g, int amount) {
+    if (g < 0 || g > 2) return;
+    const int a = VictoryRules::gemWithBonus(amount, sandBonus[0]);
+    const MValue v = CommonUtils::getMValueAfterPlus(gem[g].mega, gem[g].low, a);
+    gem[g].low = v.value;
+    gem[g].mega = v.mega;
+}
+
+void GameScene::addCrystal(int amount) {
+    crystal = StoreKeys::capped(int64_t{crystal} + amount, StoreKeys::kCurrencyCap);
+}
+
+void GameScene::callbackAddMoney(int amount, bool flag) {
+    (void)flag;
+    const MValue v = CommonUtils::getMValueAfterPlus(moneyMega, money, amount);
+    money = v.value;
+    moneyMega = v.mega;
+    updateMaterialLabels();
+}
+
+// --- equipment and the item box ---
+
+GetItemInfo GameScene::dropItemProc(const Vec2& position) { return dropItemProc(position, -1, true); }
+
+GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
+    std::mt19937 gen = eng::Random::fresh();
+    int slot = static_cast<int>(drawOf(gen) % 3);
+    const int kind = static_cast<int>(drawOf(gen) & 1u);
+    if (charaNo[0][slot] < 0 || baseInfo[0][slot].lv <= 0) {
+        // An empty party place owns nothing: the piece goes to the first member.
+        for (int k = 0; k < kBattleSlots; ++k)
+            if (charaNo[0][k] >= 0 && baseInfo[0][k].lv > 0) {
+                eng::log("dropItemProc: party slot %d is empty; the piece goes to slot %d", slot, k);
+                slot = k;
+                break;
+            }
+    }
+    if (rank == -1) rank = getBuguRank();
+    GetItemInfo item;
+    const int owner = charaNo[0][slot];
+    if (owner < 0) {
+        eng::log("dropItemProc: no party member to own a piece");
+        return item;
+    }
+    item.itemKbn = kind;
+    item.itemNo = kind == 1 ? baseInfo[0][slot].armorNo : baseInfo[0][slot].weaponNo;
+    if (show) effectDropWeaponAndArmor(position, item.itemKbn, item.itemNo);
+    item.dropItemNo = getNextDropItemNo();
+    item.itemRank = std::clamp(rank, 1, ItemBox::kMaxRank);
+    item.targetCharaNo = owner;
+    item.targetPartyNo = slot;
+    item.soldCoin = CommonUtils::getSoldMoneyForBugu(item);
+    item.itemGetDate = CommonUtils::getNowDate();
+    item.itemGetTime = CommonUtils::getNowTime();
+
+    if (autoSold == 1 && checkSoldTargetItem(item)) {
+        callbackAddMoney(item.soldCoin, true);
+        return item;
+    }
+    if (ItemBox::pushFront(itemBox, item)) eng::log("dropItemProc: the box is full; its last piece left");
+    if (autoSort == 1) dropItemSortSetProc();
+    return item;
+}
+
+int GameScene::getBuguRank() {
+    std::mt19937 gen = eng::Random::fresh();
+    const uint32_t d1 = drawOf(gen);
+    const uint32_t d2 = drawOf(gen);
+    return VictoryRules::buguRank(stageNo, d1, d2);
+}
+
+int GameScene::getNextDropItemNo() {
+    nextItemNo = VictoryRules::nextDropItemNo(nextItemNo);
+    return nextItemNo;
+}
+
+bool GameScene::checkSoldTargetItem(const GetItemInfo& item) {
+    const int owner = item.targetCharaNo;
+    if (owner < 0 || owner >= kCharaMstCount) return false;
+    const int equipped = item.itemKbn == 0 ? charaEquip[owner].weapon.itemRank : charaEquip[owner].armor.itemRank;
+    return ItemBox::isSoldTarget(item, equipped, soldSet);
+}
+
+void GameScene::dropItemSortSetProc() { ItemBox::sort(itemBox, sortSet); }
+
+void GameScene::dropItemSoldSetProc() {
+    ItemBox::removeIf(
+        itemBox, [this](const GetItemInfo& i) { return checkSoldTargetItem(i); },
+        [this](const GetItemInfo& i) { callbackAddMoney(i.soldCoin, true); });
+}
+
+void GameScene::deleteDropItem(int dropItemNo) {
+    if (!ItemBox::remove(itemBox, dropItemNo)) {
+        eng::log("deleteDropItem: item %d is not in the box", dropItemNo);
+        return;
+    }
+    // A piece sold or worn leaves the box for good: the box file and the gold are written now, so
+    // that a restart can neither bring the piece back nor lose the price.
+    saveItemBox();
+    saveData();
+    if (getChildByTag(popupTag) && itemListOpenFlg) {
+        removeChildByTag(popupTag);
+        pushItemListBtn();
+    }
+}
+
+void GameScene::afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg) {
+    if (kind == 1) {
+        soldSet = rule;
+        autoSold = autoFlg;
+    } else {
+        sortSet = rule;
+        autoSort = autoFlg;
+    }
+    if (apply == 1) {
+        if (kind == 1) {
+            const size_t before = itemBox.size();
+            dropItemSoldSetProc();
+            if (itemBox.size() != before) {
+                saveItemBox();
+                saveData();
+            }
+        } else {
+            dropItemSortSetProc();
+        }
+    }
+    if (auto* list = dynamic_cast<GameGetItemListLayer*>(getChildByTag(popupTag))) {
+        list->deleteItemScrollMenu();
+        list->createScrollMenu(itemBox);
+    }
+}
+
+void GameScene::pushItemListBtn() {
+    removeChildByTag(popupTag);
+    itemListOpenFlg = 1;
+    GameGetItemListLayer* list = GameGetItemListLayer::create();
+    if (!list) return;
+    list->createScrollMenu(itemBox);
+    addChild(list, 18, popupTag);
+}
+
+void GameScene::afterGameGetItemListLayer() {
+    itemListOpenFlg = 0;
+    removeChildByTag(popupTag);
+    if (frozenFlg) {
+        // The wipe that waited for the list.
+        frozenFlg = 0;
+        zenmetuProc();
+    }
+}
+
+void GameScene::saveItemBox() { ItemBox::save(itemBox); }
+
+void GameScene::restoreItemBox(int count) {
+    itemBox = ItemBox::restore(count, [this] { return getNextDropItemNo(); });
+}
+
+// --- treasure boxes ---
+
+void GameScene::createTreasureBox() {
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    if (treasureBoxTag[kCurrentBox] != -1) removeChildByTag(treasureBoxTag[kCurrentBox]);
+    if (nextTreasureBoxTag < kFirstBoxTag || nextTreasureBoxTag > kLastBoxTag) nextTreasureBoxTag = kFirstBoxTag;
+    const int tag = nextTreasureBoxTag;
+    nextTreasureBoxTag = tag >= kLastBoxTag ? kFirstBoxTag : tag + 1;
+    for (int& t : treasureBoxTag)
+        if (t == tag) t = -1;
+    removeChildByTag(tag);
+    auto* box = eng::Sprite::create("takarabako.png");
+    box->setPosition(Vec2(1240, 590));
+    addChild(box, 8, tag);
+    box->runAction(eng::MoveBy::create(1.7f / S, Vec2(-640, 0)));
+    treasureBoxTag[kCurrentBox] = tag;
+}
+
+void GameScene::moveTreasureBoxes() {
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    const int current = treasureBoxTag[kCurrentBox];
+    eng::Node* joining = current != -1 ? getChildByTag(current) : nullptr;
+    if (!joining) {
+        treasureBoxTag[kCurrentBox] = -1;
+        return;
+    }
+    // The top place slides out; the others move up one place; the floor's box joins at the bottom.
+    if (treasureBoxTag[kColumn - 1] != -1) {
+        if (eng::Node* top = getChildByTag(treasureBoxTag[kColumn - 1])) {
+            top->setTag(eng::kNoTag);
+            top->stopAllActions();
+            top->runAction(eng::Sequence::create(eng::MoveBy::create(1.7f / S, Vec2(-540, 0)), eng::RemoveSelf::create()));
+        }
+    }
+    for (int k = kColumn - 1; k > 0; --k) {
+        treasureBoxTag[k] = treasureBoxTag[k - 1];
+        if (treasureBoxTag[k] == -1) continue;
+        if (eng::Node* n = getChildByTag(treasureBoxTag[k])) {
+            n->stopAllActions();
+            n->runAction(eng::MoveTo::create(1.7f / S, Vec2(45, 590 + 60 * k)));
+        }
+    }
+    treasureBoxTag[0] = current;
+    joining->stopAllActions();
+    joining->runAction(eng::MoveTo::create(1.7f / S, Vec2(45, 590)));
+    treasureBoxTag[kCurrentBox] = -1;
+}
+
+void GameScene::openTreasureBox(const Vec2& point) {
+    for (int k = 0; k < kTreasureBoxSlots; ++k) {
+        if (treasureBoxTag[k] == -1) continue;
+        eng::Node* box = getChildByTag(treasureBoxTag[k]);
+        if (!box) {
+            treasureBoxTag[k] = -1;
+            continue;
+        }
+        if (box->getBoundingBox().containsPoint(point)) {
+            openTreasureBoxNode(box);
+            return;
+        }
+    }
+}
+
+void GameScene::pushTreasureBox(eng::Ref* sender) {
+    if (auto* box = dynamic_cast<eng::Node*>(sender)) openTreasureBoxNode(box);
+}
+
+void GameScene::openTreasureBoxNode(eng::Node* box) {
+    const Vec2 pos = box->getPosition();
+    for (int& t : treasureBoxTag)
+        if (t == box->getTag()) t = -1;
+    box->removeFromParent();
+    CommonUtils::cmPlayEffect("treasureBox");
+
+    eng::Store* st = eng::Store::get();
+    const int64_t now = eng::Clock::now();
+    const int64_t last = st->getInt(StoreKeys::kLastDispInterad, static_cast<int>(now - VictoryRules::kInterAdSeconds));
+    if (now - last < VictoryRules::kInterAdSeconds) {
+        std::mt19937 gen = eng::Random::fresh();
+        const float u = BattleRules::drawFloat([&gen] { return drawOf(gen); });
+        if (u < 0.5f) {
+            const int amount = CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGold) * 10;
+            eng::log("treasurebox money %d", amount);
+            effectDropItem(pos, 0, 8, addStMoney(amount));
+        } else {
+            const int amount = CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGem) * 10 / 3;
+            eng::log("treasurebox gem %d", amount);
+            for (int g = 0; g < 3; ++g) {
+                addStGem(g, amount);
+                effectDropItem(pos, g + 1, 2, VictoryRules::gemWithBonus(amount, sandBonus[0]));
+            }
+        }
+        return;
+    }
+    st->setInt(StoreKeys::kLastDispInterad, static_cast<int>(now));
+    st->flush();
+    bool another = false;
+    for (int t : treasureBoxTag) another = another || (t != -1 && getChildByTag(t));
+    scheduleOnce(
+        [this](float) {
+            removeChildByTag(battleAlertTag);
+            AlertLayer* offer = AlertLayer::create();
+            if (!offer) return;
+            offer->confirmAd("");
+            addChild(offer, 18, battleAlertTag);
+        },
+        another ? 0.7f : 0.1f, "treasureBoxAdOffer");
+}
+
+void GameScene::afterAdConfirm() {
+    if (CommonUtils::checkAbleInterAd()) NativeLauncher::showInterstitial();
+    saveData();
+    scheduleOnce(
+        [this](float) {
+            // The battle's amounts go to the store first: the bonus is granted there, and the
+            // battle then takes the store's amounts back (nothing the battle earned meanwhile is
+            // overwritten).
+            saveData();
+            const InterAdBonus bonus = CommonUtils::getInterAdBonus();
+            removeChildByTag(battleAlertTag);
+            if (AlertLayer* shown = AlertLayer::create()) {
+                shown->createAdBonust(bonus.amount, bonus.kind);
+                addChild(shown, 18, battleAlertTag);
+            }
+            eng::Store* st = eng::Store::get();
+            money = st->getInt("key_st_money", 0);
+            moneyMega = st->getInt("key_st_money_mega", 0);
+            for (int g = 0; g < 3; ++g) {
+                gem[g].low = st->getInt(StoreKeys::indexed("key_st_gem_", g), 0);
+                gem[g].mega = st->getInt(StoreKeys::indexed("key_st_gem_mega_", g), 0);
+            }
+            crystal = st->getInt("key_st_crystal", 0);
+            magicSand = st->getInt("key_st_magic_sand", 0);
+            magicSandMega = st->getInt("key_st_magic_sand_mega", 0);
+            sphere = st->getInt("key_st_sphere", 0);
+            sphereMega = st->getInt("key_st_sphere_mega", 0);
+            updateMaterialLabels();
+        },
+        1.0f, "adBonus");
+}
+
+void GameScene::startMovieAd() { moviePausedFlg = 1; }
+
+void GameScene::movieRewardGetReward() { callOnChild(battleItemLayerTag, &ExLayer::movieRewardGetReward); }
+
+void GameScene::movieRewardCloseAd() {
+    moviePausedFlg = 0;
+    callOnChild(battleItemLayerTag, &ExLayer::movieRewardCloseAd);
+}

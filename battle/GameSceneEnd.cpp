@@ -1,0 +1,220 @@
+// GameScene: retreat and return, the wipe, the escape, and what the battle saves.
+#include "battle/GameScene.h"
+#include "battle/VictoryRules.h"
+#include "core/CommonUtils.h"
+#include "core/GameManager.h"
+#include "core/SceneRegistry.h"
+#include "core/StoreKeys.h"
+
+namespace {
+
+constexpr int kRestartFrames = 75;  // plain frames before the restart screen
+constexpr int kReviveEffect = 51;
+
+int spriteTag(int side, int slot) { return (side == 0 ? 101 : 201) + slot; }
+
+float homeX(int side, int slot) {
+    if (side == 0) return slot == 0 ? 200 : 150;
+    return slot == 0 ? 450 : 500;
+}
+
+float retreatX(int side) { return side == 0 ? 100 : 600; }
+
+std::string key(const char* prefix, int n) { return StoreKeys::indexed(prefix, n); }
+
+}  // namespace
+
+void GameScene::backFromBattle(int slot, int mode, int side) {
+    if (slot < 0 || slot >= kBattleSlots || side < 0 || side > 1) return;
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    eng::Node* sp = getChildByTag(spriteTag(side, slot));
+    charaStatusInfo& now = nowInfo[side][slot];
+
+    if (mode == 0) {
+        CommonUtils::cmPlayEffect("taihi");
+        now.battleSt = 1;
+        if (sp) {
+            sp->stopAllActions();
+            sp->runAction(eng::Sequence::create(
+                eng::MoveTo::create(0.7f / S, eng::Vec2(retreatX(side), sp->getPosition().y)),
+                eng::CallFunc::create([this, slot, side] { taihiHealProc(slot, side); })));
+        } else {
+            taihiHealProc(slot, side);
+        }
+
+        // The wipe: the whole side is out of the line.
+        bool allOut = true;
+        for (int k = 0; k < kBattleSlots; ++k)
+            if (nowInfo[side][k].battleSt == 0) allOut = false;
+        if (!allOut) return;
+        if (pvpFlg) {
+            // Versus: the update stops; the versus result joins here with versus battles.
+            unscheduleUpdate();
+            updateScheduled = false;
+            return;
+        }
+        if (side != 0) return;
+        stopBattleActions();
+        if (itemListOpenFlg) {
+            // The wipe waits for the item list to close; the loop is frozen meanwhile.
+            frozenFlg = 1;
+        } else {
+            zenmetuProc();
+        }
+    } else if (mode == 1) {
+        now.battleSt = 0;
+        if (sp) sp->runAction(eng::MoveTo::create(0.7f / S, eng::Vec2(homeX(side, slot), sp->getPosition().y)));
+    } else if (mode == 2) {
+        if (!sp) return;
+        const float y = sp->getPosition().y;
+        const int tag = spriteTag(side, slot);
+        sp->runAction(eng::Sequence::create(
+            eng::MoveTo::create(0.7f / S, eng::Vec2(retreatX(side), y)),
+            eng::CallFunc::create([this, tag, side] { effectForTarget(tag, kReviveEffect, side); }),
+            eng::MoveTo::create(0.7f / S, eng::Vec2(homeX(side, slot), y))));
+    }
+}
+
+void GameScene::stopBattleActions() {
+    stopAllActions();
+    // Popups keep their own animations.
+    static constexpr int kPopupTags[] = {battleGetItemTag, battleAlertTag, popupTag, battleItemLayerTag};
+    std::function<void(eng::Node*)> stopTree = [&](eng::Node* n) {
+        n->stopAllActions();
+        for (eng::Node* c : n->getChildren()) stopTree(c);
+    };
+    for (eng::Node* c : getChildren()) {
+        bool popup = false;
+        for (int t : kPopupTags) popup = popup || c->getTag() == t;
+        if (!popup) stopTree(c);
+    }
+}
+
+void GameScene::zenmetuProc() {
+    eng::log("zenmetuProc1");
+    saveData();
+    saveOrderAble();
+    saveItemBox();
+
+    GameManager* gm = GameManager::sharedGameManager();
+    eng::Store* st = eng::Store::get();
+    const int tutorial = gm->tutorialNo[0];
+    if (tutorial != 3 && st->getBool("key_auto_sortie_flg", false)) {
+        eng::log("zenmetuProc2");
+        gm->autoSortieRestartFlg = 1;
+        const int r = VictoryRules::restartFloor(stageNo);
+        st->setInt("key_select_sortie_stage", r);
+        st->flush();
+        restartCount = kRestartFrames;
+        eng::log("zenmetuProc3");
+        return;
+    }
+
+    unscheduleUpdate();
+    updateScheduled = false;
+    gm->autoSortieRestartFlg = 0;
+    if (tutorial == 3) {
+        createTutorialLayer(1, 4, 0, 0.1f);
+        return;
+    }
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    scheduleOnce(
+        [this](float) {
+            if (leavingFlg) return;
+            leavingFlg = 1;
+            CommonUtils::cmStomBkMusic();
+            eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
+        },
+        1.5f / S, "zenmetuHome");
+}
+
+void GameScene::escapeProc() {
+    if (leavingFlg) return;
+    leavingFlg = 1;
+    saveData();
+    saveOrderAble();
+    saveItemBox();
+    unscheduleUpdate();
+    updateScheduled = false;
+    CommonUtils::cmStomBkMusic();
+    GameManager::sharedGameManager()->sortieKbn = 0;
+    eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
+}
+
+void GameScene::pushBackBtn() {
+    // Versus asks first (with versus battles).
+    escapeProc();
+}
+
+void GameScene::afterConfirmYes() { escapeProc(); }
+
+void GameScene::openShopLayer(int row) {
+    GameManager::sharedGameManager()->openShopItemNo = row;
+    escapeProc();
+}
+
+void GameScene::saveData() {
+    eng::Store* st = eng::Store::get();
+    st->setInt("key_st_money", money);
+    st->setInt("key_st_money_mega", moneyMega);
+    for (int g = 0; g < 3; ++g) {
+        st->setInt(key("key_st_gem_", g), gem[g].low);
+        st->setInt(key("key_st_gem_mega_", g), gem[g].mega);
+    }
+    st->setInt("key_st_crystal", crystal);
+
+    st->setInt("key_kill_zako", killZako);
+    st->setInt("key_kill_boss", killBoss);
+    st->setInt("key_lvup_cnt", lvUpCnt);
+    st->setInt("key_max_floor", maxFloor);
+    st->setInt("key_cr_clear_stage", clearStage);
+    st->setInt("key_day_kill_zako", dayKillZako);
+    st->setInt("key_day_kill_boss", dayKillBoss);
+    st->setInt("key_day_rein", dayRein);
+    st->setInt("key_event_kill_enemy_cnt", eventKillCnt);
+
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        const int no = charaNo[0][slot];
+        if (no < 0 || no >= kCharaMstCount || baseInfo[0][slot].lv <= 0) continue;
+        st->setInt(key("key_chara_need_exp_", no), needExp[slot]);
+        st->setInt(key("key_chara_lv_pre_", no), baseInfo[0][slot].lv);
+        st->setInt(key("key_chara_mslv_pre_", no), baseInfo[0][slot].msLv);
+    }
+
+    st->setInt("key_select_sortie_stage", stageNo);
+    for (int i = 0; i < kBattleItemKinds; ++i) st->setInt(key("key_battle_item_hojo_turn_", i), itemTurn[i]);
+
+    const int lastClear = st->getInt("key_last_chache_clear_floor", 1);
+    if (stageNo - lastClear > VictoryRules::kCacheClearFloors) {
+        cacheClear();
+        st->setInt("key_last_chache_clear_floor", stageNo);
+    }
+    st->flush();
+}
+
+bool GameScene::saveOrderAble() {
+    int32_t sets[kBattleSlots];
+    for (int slot = 0; slot < kBattleSlots; ++slot) sets[slot] = baseInfo[0][slot].tacticsNo;
+    const std::string path = OrderAbleFile::plistPath();
+    if (!eng::Files::get()->writePlist(OrderAbleFile::toPlist(sets, orders[0]), path)) {
+        eng::log("saveOrderAble error!");
+        return false;
+    }
+    eng::Store::get()->setBool(OrderAbleFile::kExistKey, true);
+    eng::Store::get()->flush();
+    eng::log("データを%sに書き出しました。", path.c_str());
+    return true;
+}
+
+void GameScene::restoreOrderAble() {
+    if (!eng::Store::get()->getBool(OrderAbleFile::kExistKey, false)) return;
+    int32_t sets[kBattleSlots];
+    for (int slot = 0; slot < kBattleSlots; ++slot) sets[slot] = baseInfo[0][slot].tacticsNo;
+    const eng::ValueMap root = eng::Files::get()->readPlistMap(OrderAbleFile::plistPath());
+    OrderAbleFile::apply(root, sets, orders[0]);
+}
+
+void GameScene::cacheClear() {
+    eng::log("cacheClear exec");
+    eng::Director::get()->purgeCachedData();
+}

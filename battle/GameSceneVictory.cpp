@@ -1,0 +1,452 @@
+// GameScene: the victory of a floor. Experience and levels, boss rewards, the story check, the
+// next floor, the floor scroll, treasure boxes, battle items and the save.
+#include <algorithm>
+#include <cstdio>
+
+#include "battle/BattleItemUseLayer.h"
+#include "battle/GameScene.h"
+#include "battle/VictoryRules.h"
+#include "core/CommonUtils.h"
+#include "core/GameManager.h"
+#include "core/SceneRegistry.h"
+#include "core/StoreKeys.h"
+#include "core/ui/ItemDetailLayer.h"
+
+using eng::Vec2;
+
+GameScene::StoryLayerMaker GameScene::storyLayerMaker = nullptr;
+
+namespace {
+
+constexpr int kFloorLabelTag = 5;
+constexpr int kDungeonBkTag = 3;
+constexpr int kBossBandTag = 7;
+constexpr int kItemIconTag = 5001;
+constexpr int kTreasureBoxUpItem = 15;
+constexpr int kExpUpItem = 16;
+constexpr int kStoryRowsChecked = 14;
+constexpr int kLevelUpFont = 2;
+
+std::string key(const char* prefix, int n) { return StoreKeys::indexed(prefix, n); }
+
+std::string fmt(const char* f, int a) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, f, a);
+    return buf;
+}
+
+// A fresh generator for one operation, made only when the operation draws.
+struct LazyDraw {
+    bool made = false;
+    std::mt19937 gen;
+    uint32_t operator()() {
+        if (!made) {
+            gen = eng::Random::fresh();
+            made = true;
+        }
+        return static_cast<uint32_t>(gen());
+    }
+};
+
+// The reward popup of a boss floor: picture, two lines, closing by itself.
+ItemDetailLayer* rewardPopup(int titleKind, float seconds) {
+    ItemDetailLayer* p = ItemDetailLayer::create();
+    p->createBtn(1);
+    p->setTitleSp(titleKind);
+    p->autoCloseSet(seconds);
+    return p;
+}
+
+}  // namespace
+
+void GameScene::victoryProc() {
+    eng::log("victoryProc");
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    const eng::Size win = visibleSize;
+    eng::Store* st = eng::Store::get();
+    GameManager* gm = GameManager::sharedGameManager();
+
+    // 1. Brainwashed enemies leave; the others' experience adds up.
+    int64_t E = 0;
+    for (int j = 0; j < kBattleSlots; ++j) {
+        if (baseInfo[1][j].lv <= 0) continue;
+        if (nowInfo[1][j].brainWashFlg != 0) {
+            if (eng::Node* sp = getChildByTag(201 + j)) {
+                sp->setTag(eng::kNoTag);  // the next floor's enemy takes the tag
+                sp->runAction(eng::Sequence::create(eng::FadeOut::create(0.1f), eng::RemoveSelf::create()));
+            }
+            continue;
+        }
+        E += baseInfo[1][j].exp;
+    }
+
+    // 2. The floor's experience.
+    VictoryRules::ExpBonus bonus;
+    bonus.treasure = getHihouEffect(4);
+    bonus.skillPer = expUpSkill.per;
+    bonus.sand = sandBonus[1];
+    bonus.reinBonus = timeCheckOk && CommonUtils::getZanTimeReinBonus() > 0;
+    bonus.guild = guildExpBonus;
+    bonus.doubled = itemTurn[kExpUpItem] > 0;
+    const int32_t G = VictoryRules::floorExp(E, bonus);
+
+    // 3-4. Shares, levels.
+    VictoryRules::fillKills(floorKill);
+    const bool story3 = storyHihou[3].lv > 0;
+    bool anyLevel = false;
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        charaStatusInfo& base = baseInfo[0][slot];
+        if (base.lv <= 0 || nowInfo[0][slot].battleSt != 0) continue;
+        if (!VictoryRules::canGrow(base.lv, base.msLv, story3)) continue;
+        const int32_t gain = VictoryRules::memberExp(G, floorKill[slot]);
+        const VictoryRules::Growth g = VictoryRules::grow(
+            base.lv, base.msLv, needExp[slot], gain, story3, [](int32_t L) { return CommonUtils::getNeedExpForLv(L); },
+            [](int32_t m) { return CommonUtils::getNeedExpForMsLv(m); });
+        needExp[slot] = g.need;
+        if (g.levelled) {
+            lvUpCnt = StoreKeys::capped(int64_t{lvUpCnt} + g.levels, StoreKeys::kCounterCap);
+            charaLvUpProc(slot, g.lv);
+        }
+        if (g.msLevelled) {
+            base.msLv = g.msLv;
+            nowInfo[0][slot].msLv = g.msLv;
+        }
+        if (g.levelled || g.msLevelled) {
+            anyLevel = true;
+            updateBarForTargetSp(101 + slot, base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp, 50);
+            if (eng::Node* sp = getChildByTag(101 + slot))
+                dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
+        }
+        updateHpEffect(slot, 0);
+        updateCharaInfoDetail(slot);
+    }
+
+    // 5. Passive 11 heals the whole party.
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        if (baseInfo[0][slot].lv <= 0) continue;
+        const int v = getCharaSkillValue(11, slot, 0);
+        if (v <= 0) continue;
+        for (int k = 0; k < kBattleSlots; ++k) {
+            if (baseInfo[0][k].lv <= 0) continue;
+            const int h = static_cast<int>(static_cast<float>(baseInfo[0][k].hp) * v / 100);
+            if (h > 0) updateMyCharaHp(k, h);
+        }
+    }
+    if (anyLevel) CommonUtils::cmPlayEffect("lvup");
+
+    // 6. Boss rewards.
+    if (BattleRules::isBossFloor(stageNo)) {
+        if (spBossFlg) {
+            std::mt19937 gen = eng::Random::fresh();
+            const int row = VictoryRules::spBossDropRow(stageNo);
+            const int rank = VictoryRules::spBossRank(spBossDropPer[row], [&gen] { return static_cast<uint32_t>(gen()); });
+            const GetItemInfo item = dropItemProc(Vec2(win.width / 2, win.height / 2), rank, false);
+            ItemDetailLayer* p = rewardPopup(7, 5);
+            p->createWeaponAndArmor(item);
+            p->createItemDiscription(CommonUtils::getCharaMst(item.targetCharaNo).name + "の" +
+                                         (item.itemKbn == 0 ? "武器" : "防具"),
+                                     Vec2(win.width / 2, 460));
+            p->createItemDiscription(fmt("ランク:%d", item.itemRank), Vec2(win.width / 2, 400));
+            removeChildByTag(battleGetItemTag);
+            addChild(p, 18, battleGetItemTag);
+        } else if (storyHihou[3].lv <= 0 && stageNo == 8000) {
+            getStoryHihou(3);
+        } else {
+            std::mt19937 gen = eng::Random::fresh();
+            if (static_cast<uint32_t>(gen()) % 3 != 0)
+                getHihou(getHihouRankFromCrStage());
+            else
+                getSkill();
+        }
+        if (gm->tutorialNo[0] <= 15) {
+            gm->tutorialNo[0] = 16;
+            st->setInt(StoreKeys::tutorialKey(1), 16);
+            st->flush();
+        }
+    }
+
+    // 7. The ending, and the last floor of this version.
+    victoryFlg = 0;
+    if (stageNo == VictoryRules::kEndingFloor && stageNo >= maxFloor) {
+        stageNo = VictoryRules::kEndingFloor + 1;
+        maxFloor = stageNo;
+        clearStage = std::max(clearStage, stageNo);
+        saveData();
+        saveOrderAble();
+        saveItemBox();
+        CommonUtils::cmStomBkMusic();
+        gm->prologueKbn = 1;
+        leavingFlg = 1;
+        if (SceneRegistry::has("PrologueScene")) {
+            eng::Director::get()->replaceScene(SceneRegistry::create("PrologueScene"));
+        } else {
+            eng::log("victoryProc: no ending screen; back to the home hub");
+            eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
+        }
+        return;
+    }
+    if (stageNo > VictoryRules::kLastFloor - 1) {
+        eng::MessageBox::show(
+            "現時点でのバージョンではこれ以降の階層に進むことはできません。バージョンアップをお待ちください。", "");
+        escapeProc();
+        return;
+    }
+
+    // 8. The story page of this floor, and the floor of the next one.
+    const int storyFloor = storyCheckProc(stageNo);
+
+    // 9. The next floor (a skip never passes a boss or the story floor).
+    const int won = stageNo;
+    float J = floorSkipPer1;
+    if (timeCheckOk && CommonUtils::getZanTimeTenniKarigutu() > 0) J += 0.5f;
+    LazyDraw skipDraw;
+    const int next = VictoryRules::nextFloor(won, storyFloor, J, floorSkipPer2, [&skipDraw] { return skipDraw(); });
+    if (next > won + 1) {
+        auto* shoes = eng::Sprite::create("ijigenShose.png");
+        shoes->setPosition(Vec2(212, 916));
+        addChild(shoes, 16);
+        shoes->runAction(eng::Sequence::create(eng::DelayTime::create(1.7f / S), eng::RemoveSelf::create()));
+    }
+    stageNo = next;
+    maxFloor = std::max(maxFloor, stageNo);
+    clearStage = std::max(clearStage, stageNo);
+
+    // 10. Events, the next enemies, the boss music.
+    if (timeCheckOk && CommonUtils::isEventPeriod()) eventFloorCheck();
+    setEnemyInfo();
+    if (BattleRules::isBossFloor(stageNo)) playBgmForStage();
+
+    // 11. The party lines up and runs.
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        if (baseInfo[0][slot].lv > 0)
+            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+        floorKill[slot] = 0;
+    }
+    if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(kFloorLabelTag)))
+        label->setString(fmt("%d階", stageNo));
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        eng::Node* sp = getChildByTag(101 + slot);
+        if (!sp || baseInfo[0][slot].lv <= 0) continue;
+        const bool fighting = nowInfo[0][slot].battleSt == 0;
+        sp->stopAllActions();
+        sp->setPositionX(!fighting ? 100.0f : (slot == 0 ? 200.0f : 150.0f));
+        sp->runAction(getCharaRunAnime(charaNo[0][slot]));
+    }
+
+    // 12. The floor scrolls.
+    scrollBackground(BattleRules::isBossFloor(won));
+
+    // 13. The next enemies walk in; treasure boxes.
+    for (int j = 0; j < kBattleSlots; ++j)
+        if (eng::Node* old = getChildByTag(201 + j)) {
+            // An enemy still fading keeps its animation; the new one takes the tag.
+            old->setTag(eng::kNoTag);
+            if (old->getNumberOfRunningActions() == 0) old->removeFromParent();
+        }
+    createEnemy();
+    eng::log("victoryProc createEnemyFinish");
+    moveTreasureBoxes();
+    {
+        std::mt19937 gen = eng::Random::fresh();
+        const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
+        if (VictoryRules::treasureBoxAppears(u, itemTurn[kTreasureBoxUpItem] > 0)) {
+            eng::log("victoryProc treasureBoxCreate");
+            createTreasureBox();
+        }
+    }
+
+    // 14. Battle items count down a floor.
+    auto* itemPopup = dynamic_cast<BattleItemUseLayer*>(getChildByTag(battleItemLayerTag));
+    for (int i = 0; i < kBattleItemKinds; ++i) {
+        if (itemTurn[i] <= 0) continue;
+        --itemTurn[i];
+        if (itemPopup) itemPopup->updateUsinItemTurn(i, itemTurn[i]);
+        if (itemTurn[i] == 0) removeChildByTag(kItemIconTag + i);
+    }
+
+    // 15. Save.
+    saveData();
+}
+
+int GameScene::storyCheckProc(int f) {
+    const int rows = std::min(storyCount, kStoryRowsChecked);
+    int i = 0;
+    while (i < rows && storyData[i].seen) ++i;
+    if (i >= rows || storyData[i].storyNo == -1) return -1;
+    StoryRow& row = storyData[i];
+    if (row.floor != f || !storyLayerMaker) return row.floor;
+
+    removeChildByTag(battleGetItemTag);
+    storyLayerFlg = 1;
+    createStoryLayer(row.storyNo, row.storyHihou);
+    row.seen = 1;
+    eng::Store* st = eng::Store::get();
+    st->setInt("key_latest_story_floor", f);
+    if (row.storyHihou >= 0 && row.storyHihou < kStoryHihouCount) {
+        st->setInt(key("key_story_hihou_key_", row.storyHihou), 1);
+        storyHihou[row.storyHihou].lv = 1;
+    }
+    st->flush();
+
+    // The next unseen episode.
+    ++i;
+    while (i < rows && storyData[i].seen) ++i;
+    if (i >= rows || storyData[i].storyNo == -1) return -1;
+    return storyData[i].floor;
+}
+
+void GameScene::createStoryLayer(int storyNo, int storyHihou) {
+    if (!storyLayerMaker) return;
+    if (eng::Node* page = storyLayerMaker(storyNo, storyHihou)) addChild(page, 19);
+}
+
+void GameScene::afterBattleStoryLayer() {
+    storyLayerFlg = 0;
+    checkUpdate();
+}
+
+void GameScene::scrollBackground(bool afterBoss) {
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
+    bkMovingFlg = 1;
+    auto* bk = dynamic_cast<eng::Sprite*>(getChildByTag(kDungeonBkTag));
+    const Vec2 place = bk ? bk->getPosition() : Vec2(0, 544);
+    float width = bk ? bk->getContentSize().width : 0;
+    if (width <= 0) width = visibleSize.width;
+    for (int k = 0; k < 2; ++k) {
+        auto* copy = bk && bk->getTexture() ? eng::Sprite::createWithTexture(bk->getTexture()) : eng::Sprite::create();
+        copy->setAnchorPoint(Vec2(0, 0));
+        copy->setPosition(place + Vec2(width * k, 0));
+        addChild(copy, 0);
+        eng::FiniteTimeAction* move = eng::MoveBy::create(1.7f / S, Vec2(-width, 0));
+        if (k == 1) {
+            copy->runAction(eng::Sequence::create(move, eng::CallFunc::create([this] { backgroundScrolled(); }),
+                                                  eng::RemoveSelf::create()));
+        } else {
+            copy->runAction(eng::Sequence::create(move, eng::RemoveSelf::create()));
+        }
+    }
+    if (!afterBoss) return;
+    removeChildByTag(kBossBandTag);
+    auto* band = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), visibleSize.width, 392);
+    band->setPosition(Vec2(0, 936 - 392));
+    band->setOpacity(0);
+    addChild(band, 13, kBossBandTag);
+    band->runAction(eng::FadeIn::create(1.0f));
+    if (bk) bk->setTexture(fmt("bkDungeonSc%d.png", ((stageNo - 1) / 20) % 7 + 1));
+}
+
+void GameScene::charaLvUpProc(int slot, int lv) {
+    const int no = charaNo[0][slot];
+    if (no < 0 || no >= kCharaMstCount) return;
+    eng::Store* st = eng::Store::get();
+    const int classLv = st->getInt(key("key_chara_classlv_pre_", no), 0);
+    const int kakuLv = st->getInt(key("key_chara_kakulv_pre_", no), 0);
+    int ms[3];
+    for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2("key_chara_mslv_div_pre_", no, i), 0);
+    const charaStatusInfo r = CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
+    charaStatusInfo& base = baseInfo[0][slot];
+    charaStatusInfo& now = nowInfo[0][slot];
+    const int64_t hp = int64_t{r.hp} + static_cast<int64_t>(r.hp * getHihouEffect(0)) + now.skillHp;
+    base.lv = r.lv;
+    base.hp = StoreKeys::capped(hp, INT32_MAX);
+    base.mp = r.mp;
+    base.attack = r.attack;
+    base.deffence = r.deffence;
+    now.lv = base.lv;
+    now.hp = base.hp;
+    now.mp = base.mp;
+    now.attack = base.attack;
+    now.deffence = base.deffence;
+    now.norouAtk = now.norouDef = now.norouTurn = now.dokuTurn = 0;
+}
+
+int GameScene::getHihouRankFromCrStage() {
+    std::mt19937 gen = eng::Random::fresh();
+    const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
+    return VictoryRules::hihouRankFromCrStage(stageNo, clearStage, u);
+}
+
+void GameScene::getHihou(int rank) {
+    std::mt19937 gen = eng::Random::fresh();
+    const int n = VictoryRules::hihouPick(hihou, kHihouCount, rank, static_cast<uint32_t>(gen()));
+    if (n < 0) {
+        eng::log("getHihou Error");
+        return;
+    }
+    const hihouInfo& t = hihou[n];
+    const float w = visibleSize.width;
+    ItemDetailLayer* p = rewardPopup(7, 5);
+    p->createItemSp(fmt("hihou_%d.png", n), 1);
+    p->createItemDiscription(t.name, Vec2(w / 2, 460));
+    p->createItemDiscription(t.discript, Vec2(w / 2, 400));
+
+    eng::Store* st = eng::Store::get();
+    const std::string k = key("key_hihou_key_", n);
+    const int lv = st->getInt(k, -1);
+    if (lv <= 0) {
+        st->setInt(k, 1);
+    } else if (lv < VictoryRules::kHihouLvCap) {
+        st->setInt(k, lv + 1);
+        p->createItemDiscription("取得済なのでレベルアップ", Vec2(w / 2, 350));
+    } else {
+        // Won again at the cap: gems instead. They go to the battle's own amounts, which the
+        // victory's save writes (a write to the store alone would be overwritten by it).
+        const int g = t.needKbn;
+        if (g >= 0 && g < 3) {
+            const MValue v = CommonUtils::getMValueAfterPlus(gem[g].mega, gem[g].low, VictoryRules::hihouCapGems(t.rank));
+            gem[g].low = v.value;
+            gem[g].mega = v.mega;
+            updateMaterialLabels();
+        } else {
+            eng::log("getHihou: treasure %d pays gem %d, which does not exist", n, g);
+        }
+        p->createItemDiscription("Lvアップ上限(再取得)のため宝石入手", Vec2(w / 2, 350));
+    }
+    st->flush();
+    removeChildByTag(battleGetItemTag);
+    addChild(p, 18, battleGetItemTag);
+}
+
+void GameScene::getSkill() {
+    const int n = VictoryRules::skillPick(skills, kSkillCount);
+    if (n < 0) return;
+    const float w = visibleSize.width;
+    ItemDetailLayer* p = rewardPopup(7, 5);
+    p->createItemSp(fmt("skill_icon_%d.png", n), 1);
+    p->createItemDiscription(skills[n].name, Vec2(w / 2, 460));
+    p->createItemDiscription(skills[n].discription, Vec2(w / 2, 400));
+    eng::Store::get()->setInt(key("key_skill_key_", n), 1);
+    eng::Store::get()->flush();
+    skills[n].haveFlg = 1;
+    removeChildByTag(battleGetItemTag);
+    addChild(p, 18, battleGetItemTag);
+}
+
+void GameScene::getStoryHihou(int n) {
+    if (n < 0 || n >= kStoryHihouCount) return;
+    eng::Store::get()->setInt(key("key_story_hihou_key_", n), 1);
+    eng::Store::get()->flush();
+    storyHihou[n].lv = 1;
+    const float w = visibleSize.width;
+    ItemDetailLayer* p = rewardPopup(0, 2);
+    p->createItemSp(fmt("story_hihou_%d.png", n), 1);
+    p->createItemDiscription(storyHihou[n].name, Vec2(w / 2, 460));
+    p->createItemDiscription(storyHihou[n].discript, Vec2(w / 2, 400));
+    removeChildByTag(battleAlertTag);
+    addChild(p, 18, battleAlertTag);
+}
+
+void GameScene::eventFloorCheck() {
+    eng::Store* st = eng::Store::get();
+    bool any = false;
+    for (int i = 0; i < kEventMilestones; ++i) {
+        EventMilestone& m = eventMilestone[i];
+        if (m.claimed != -1 || m.floor > stageNo) continue;
+        m.claimed = 1;
+        st->setInt(key("key_event_pt_get_check_", i), 1);
+        StoreKeys::addCapped("key_st_event_pt", m.points, StoreKeys::kCurrencyCap);
+        StoreKeys::addCapped("key_ruikei_event_pt", m.points, StoreKeys::kBigCounterCap);
+        any = true;
+    }
+    if (any) st->flush();
+}

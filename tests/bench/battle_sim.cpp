@@ -1,0 +1,133 @@
+// The dungeon battle simulated headless at combat speed 4: the first-run party climbs from floor 1
+// (nothing is drawn; the scene's nodes and actions still run). Prints floors cleared per second of
+// CPU and how many times faster than real time (60 frames a second) that is.
+//
+//   bench_battle_sim [floors]    (default 200)
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "battle/GameScene.h"
+#include "core/AppDelegate.h"
+#include "core/GameManager.h"
+#include "core/NtpChecker.h"
+#include "core/SceneRegistry.h"
+#include "core/Tags.h"
+#include "engine/Engine.h"
+#include "support/ScriptedHost.h"
+
+namespace {
+
+GameScene* runningBattle() {
+    eng::Scene* s = eng::Director::get()->getRunningScene();
+    return s ? dynamic_cast<GameScene*>(s->getChildByTag(mainLayerTag)) : nullptr;
+}
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int targetFloors = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+
+    char tmpl[] = "/tmp/tervolk-battlesim-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const std::string dir = tmpl;
+    eng::Director* d = eng::Director::get();
+    d->reset();
+    eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
+    eng::Files::get()->setSearchPaths({});
+    eng::Files::get()->setWritablePath(dir + "/");
+    if (!eng::Store::get()->open(dir + "/store.db")) return 1;
+    eng::Clock::set(1700000000);
+    eng::Device::setLanguage("ja");
+    eng::Audio::setBackend(eng::Audio::Backend::Silent);
+    eng::Random::setDeterministic(2024);
+    NtpChecker::setServiceUrl("http://127.0.0.1:9/cgi-bin/ntp");
+    ScriptedHost host;
+
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    d->stepFrame();
+    // After a wipe the battle goes on: the hub and the restart screen stand in as a new battle.
+    SceneRegistry::clear();
+    SceneRegistry::add("GameScene", [] { return GameScene::createScene(); });
+    SceneRegistry::add("LoadingScene", [] { return GameScene::createScene(); });
+    SceneRegistry::add("HomeScene", [] { return GameScene::createScene(); });
+
+    GameManager::sharedGameManager()->tutorialNo[0] = 99;
+    eng::Store* st = eng::Store::get();
+    st->setInt("key_tutorial_1_no", 99);
+    st->setInt("key_conbat_speed", 4);
+    st->setBool("key_auto_sortie_flg", true);
+    st->flush();
+    // No display work: without a view nothing is drawn (the scene's sizes stay those of the design).
+    if (getenv("BATTLE_SIM_DRAW") == nullptr) d->setView(nullptr);
+    d->replaceScene(GameScene::createScene());
+    eng::Http::waitIdle();
+    d->stepFrame();
+
+    // The battle's log lines go nowhere while it runs.
+    fflush(stderr);
+    const int savedErr = dup(2);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
+
+    int floors = 0, wipes = 0, topFloor = 1;
+    int64_t frames = 0;
+    int lastFloor = runningBattle() ? runningBattle()->stageNo : 1;
+    GameScene* last = runningBattle();
+    const double t0 = cpuSeconds();
+    constexpr int64_t kFrameLimit = 60LL * 60 * 60 * 24;  // a simulated day at most
+    while (floors < targetFloors && frames < kFrameLimit) {
+        d->stepFrame();
+        ++frames;
+        GameScene* g = runningBattle();
+        if (!g) continue;
+        if (g != last) {  // a new battle after a wipe
+            last = g;
+            lastFloor = g->stageNo;
+            ++wipes;
+            if (getenv("BATTLE_SIM_TRACE")) {
+                std::string line = "trace wipe " + std::to_string(wipes) + " restart floor " + std::to_string(g->stageNo);
+                for (int i = 0; i < 3; ++i)
+                    line += " | lv " + std::to_string(g->baseInfo[0][i].lv) + " hp " + std::to_string(g->baseInfo[0][i].hp) +
+                            " atk " + std::to_string(g->getAtkForChara(0, i)) + " def " + std::to_string(g->getDefForChara(0, i));
+                dprintf(savedErr, "%s\n", line.c_str());
+            }
+            continue;
+        }
+        if (g->stageNo > lastFloor) {
+            floors += g->stageNo - lastFloor;
+            topFloor = std::max(topFloor, g->stageNo);
+        }
+        lastFloor = g->stageNo;
+    }
+    const double cpu = cpuSeconds() - t0;
+
+    fflush(stderr);
+    dup2(savedErr, 2);
+    close(savedErr);
+    close(devNull);
+
+    const double simulated = static_cast<double>(frames) / 60.0;
+    eng::log("battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s of play",
+             floors, topFloor, wipes, static_cast<long long>(frames), simulated);
+    eng::log("battle_sim: %.3f s of CPU: %.1f floors per CPU second, %.1f us per frame, %.0f times real time "
+             "(goal >= 1000)",
+             cpu, cpu > 0 ? floors / cpu : 0.0, cpu * 1e6 / static_cast<double>(std::max<int64_t>(frames, 1)),
+             cpu > 0 ? simulated / cpu : 0.0);
+
+    d->reset();
+    eng::Store::get()->close();
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,205 @@
+#include "HomeFixture.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/ExLayer.h"
+#include "core/SceneRegistry.h"
+#include "core/Tags.h"
+
+namespace home_test {
+
+namespace {
+
+// A plain named scene with an empty main layer (screens the hub hands over to).
+eng::Scene* namedScene(const std::string& name) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName(name);
+    scene->addChild(exCreate<ExLayer>(), 1, mainLayerTag);
+    return scene;
+}
+
+std::string ntpBody(int64_t offset) {
+    return "<HTML><BODY>" + std::to_string(kNow + NtpChecker::kSecondsFrom1900To1970 + offset) +
+           ".250</BODY></HTML>";
+}
+
+}  // namespace
+
+void HomeFixture::SetUp() {
+    char tmpl[] = "/tmp/tervolk-home-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    setenv("TZ", "UTC", 1);
+    eng::Director::get()->reset();
+    eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
+    eng::Files::get()->setSearchPaths({});
+    eng::Files::get()->setWritablePath(dir_ + "/");
+    ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
+    eng::Clock::set(kNow);
+    eng::Device::setLanguage("ja");
+    eng::Audio::setBackend(eng::Audio::Backend::Recording);
+    eng::Audio::stopAll();
+    eng::Audio::clearRecorded();
+    eng::MessageBox::clearRecorded();
+    eng::Random::setDeterministic(777);
+    logSink_ = eng::addLogSink([this](const std::string& l) { log_.push_back(l); });
+    host_ = std::make_unique<ScriptedHost>();
+
+    ntp_ = std::make_unique<testsupport::HttpTestServer>(600);
+    answerClock(Clock::OK);
+    ASSERT_TRUE(ntp_->start());
+    NtpChecker::setServiceUrl(ntp_->url("/cgi-bin/ntp"));
+
+    SceneRegistry::clear();
+    SceneRegistry::clearRequested();
+    if (!keepScenes_) {
+        SceneRegistry::add("PrologueScene", [] { return namedScene("PrologueScene"); });
+        SceneRegistry::add("GameScene", [] { return namedScene("GameScene"); });
+    }
+    GameManager* g = gm();
+    g->pvpBattleFlg = 0;
+    g->autoSortieRestartFlg = 0;
+    g->openShopItemNo = -1;
+    g->firstLoginBonusFlg = 0;
+    launchFirstRun();
+}
+
+void HomeFixture::TearDown() {
+    eng::Http::waitIdle();
+    eng::Director::get()->reset();
+    host_.reset();
+    eng::removeLogSink(logSink_);
+    SceneRegistry::clear();
+    eng::Store::get()->close();
+    eng::Clock::useReal();
+    NtpChecker::setServiceUrl("");
+    ntp_.reset();
+    std::filesystem::remove_all(dir_);
+}
+
+void HomeFixture::launchFirstRun() {
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    step();
+}
+
+void HomeFixture::answerClock(Clock c) {
+    switch (c) {
+        case Clock::OK: ntp_->answer("/cgi-bin/ntp", 200, ntpBody(12)); break;
+        case Clock::NG: ntp_->answer("/cgi-bin/ntp", 200, ntpBody(-4000)); break;
+        case Clock::Un: ntp_->answer("/cgi-bin/ntp", 503, "busy"); break;
+        case Clock::Silent: ntp_->silent("/cgi-bin/ntp"); break;
+    }
+}
+
+HomeScene* HomeFixture::openHub(bool waitClock) {
+    HomeScene* hub = HomeScene::create();
+    if (!hub) return nullptr;
+    runHub(hub, waitClock);
+    return hub;
+}
+
+void HomeFixture::runHub(HomeScene* hub, bool waitClock) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName("HomeScene");
+    scene->addChild(hub, 1, mainLayerTag);
+    eng::Director* d = eng::Director::get();
+    if (d->getRunningScene())
+        d->replaceScene(scene);
+    else
+        d->runWithScene(scene);
+    step();
+    if (waitClock) deliverClock();
+}
+
+void HomeFixture::deliverClock() {
+    eng::Http::waitIdle();
+    step(15);  // the answer, then the catch-up 0.2 s later
+}
+
+HomeScene* HomeFixture::runningHub() {
+    eng::Scene* s = eng::Director::get()->getRunningScene();
+    return s ? dynamic_cast<HomeScene*>(s->getChildByTag(mainLayerTag)) : nullptr;
+}
+
+std::string HomeFixture::runningSceneName() {
+    eng::Scene* s = eng::Director::get()->getRunningScene();
+    return s ? s->getName() : std::string();
+}
+
+void HomeFixture::tap(eng::Node* n) {
+    ASSERT_NE(n, nullptr);
+    eng::Director::get()->injectTapOnNode(n);
+}
+
+void HomeFixture::collect(eng::Node* n, const std::function<void(eng::Node*)>& fn) {
+    if (!n) return;
+    fn(n);
+    for (eng::Node* c : n->getChildren()) collect(c, fn);
+}
+
+eng::MenuItem* HomeFixture::findButton(eng::Node* n, int tag) {
+    eng::MenuItem* found = nullptr;
+    collect(n, [&](eng::Node* c) {
+        auto* i = dynamic_cast<eng::MenuItem*>(c);
+        if (i && !found && i->getTag() == tag) found = i;
+    });
+    return found;
+}
+
+std::vector<std::string> HomeFixture::labelsOf(eng::Node* n) {
+    std::vector<std::string> out;
+    collect(n, [&](eng::Node* c) {
+        if (auto* l = dynamic_cast<eng::Label*>(c)) out.push_back(l->getString());
+    });
+    return out;
+}
+
+eng::Label* HomeFixture::label(eng::Node* n, int tag) {
+    return n ? n->getChildByTag<eng::Label>(tag) : nullptr;
+}
+
+std::string HomeFixture::labelText(eng::Node* n, int tag) {
+    eng::Label* l = label(n, tag);
+    return l ? l->getString() : std::string("<none>");
+}
+
+int HomeFixture::effectPlays(const std::string& name) {
+    int n = 0;
+    for (const auto& e : eng::Audio::recorded())
+        if (e.op == "play" && e.file == name + ".mp3") ++n;
+    return n;
+}
+
+bool HomeFixture::logged(const std::string& part) const {
+    for (const auto& l : log_)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+void HomeFixture::useOffscreenView() {
+    eng::View::setDefaultKind(eng::ViewKind::Offscreen);
+    eng::View* v = eng::View::create("Tervolk");
+    eng::Director::get()->setView(v);
+    eng::View::setDefaultKind(eng::ViewKind::Headless);
+}
+
+std::vector<uint32_t> HomeFixture::screenshot(const std::string& name) {
+    eng::Director::get()->drawScene();
+    std::vector<uint32_t> px;
+    eng::View* v = eng::Director::get()->getView();
+    if (!v || !v->renderer()) {
+        ADD_FAILURE() << "no view to draw with";
+        return px;
+    }
+    int w = 0, h = 0;
+    EXPECT_TRUE(v->renderer()->readPixels(w, h, px));
+    const std::string dir = std::string(TERVOLK_BUILD_DIR) + "/screenshots/";
+    ::mkdir(dir.c_str(), 0755);
+    EXPECT_TRUE(eng::writePng(dir + name, w, h, px));
+    return px;
+}
+
+}  // namespace home_test
