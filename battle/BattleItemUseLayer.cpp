@@ -24,7 +24,9 @@ std::string mmss(int seconds) {
     return buf;
 }
 
-std::string itemCountKey(int no) { return StoreKeys::indexed("key_shop_item_cnt_", no); }
+std::string itemCountKey(int no) {
+    return StoreKeys::indexed("key_shop_item_cnt_", no);
+}
 
 }  // namespace
 
@@ -86,8 +88,8 @@ void BattleItemUseLayer::nowUsingItemSet(int row, int turns) {
     nowUsingTurn[row] = turns;
 }
 
-void BattleItemUseLayer::setButtonState(eng::MenuItemSprite* btn, const std::string& file, const std::string& caption,
-                                        bool enabled) {
+void BattleItemUseLayer::setButtonState(eng::MenuItemSprite* btn, const std::string& file,
+                                        const std::string& caption, bool enabled) {
     if (!btn) return;
     btn->setNormalImage(eng::Sprite::create(file));
     btn->setSelectedImage(CommonUtils::createPushBtnSp(file, file));
@@ -122,7 +124,8 @@ void BattleItemUseLayer::createScrollView() {
         pic->setPosition(small->getContentSize().width / 2, small->getContentSize().height / 2);
         small->addChild(pic, 1);
         eng::Label* nameLabel = popup::makeLabel(name, 27, eng::Color3B::WHITE, Vec2(0, 0.5f));
-        if (nameLabel->getContentSize().width > 240) nameLabel->setScale(240 / nameLabel->getContentSize().width);
+        if (nameLabel->getContentSize().width > 240)
+            nameLabel->setScale(240 / nameLabel->getContentSize().width);
         nameLabel->setPosition(118, 115);
         frame->addChild(nameLabel, 2, 101);
         eng::Label* textLabel = popup::makeLabel(text, 20, eng::Color3B::WHITE, Vec2(0, 0.5f));
@@ -146,7 +149,8 @@ void BattleItemUseLayer::createScrollView() {
         eng::Sprite* frame = makeFrame(s.file, s.name, s.discript);
         const eng::Size fs = frame->getContentSize();
         eng::Node* small = frame->getChildren().empty() ? nullptr : frame->getChildren().front();
-        eng::Label* count = popup::makeLabel("x " + std::to_string(s.haveCnt), 23, eng::Color3B::WHITE, Vec2(0, 0.5f));
+        eng::Label* count =
+            popup::makeLabel("x " + std::to_string(s.haveCnt), 23, eng::Color3B::WHITE, Vec2(0, 0.5f));
         count->setPosition(small ? small->getPosition() + Vec2(-18, -54) : Vec2(52, 24));
         frame->addChild(count, 2, 102);
 
@@ -165,8 +169,8 @@ void BattleItemUseLayer::createScrollView() {
     }
 
     // The reward-movie row.
-    eng::Sprite* frame =
-        makeFrame("teninokarigutu.png", "転移の仮靴", "15分間、50%の確率で階をスキップします。ボス階は無効。");
+    eng::Sprite* frame = makeFrame("teninokarigutu.png", "転移の仮靴",
+                                   "15分間、50%の確率で階をスキップします。ボス階は無効。");
     const eng::Size fs = frame->getContentSize();
     eng::Label* note = popup::makeLabel("※転移の靴の効果は合算", 16, eng::Color3B::WHITE, Vec2(0, 0.5f));
     note->setPosition(118, 22);
@@ -232,14 +236,16 @@ void BattleItemUseLayer::pushScrollItem(eng::Ref* sender) {
         st->flush();
         // Held through the call: the popup removes itself right after.
         eng::RefPtr<BattleItemUseLayer> keep(this);
-        if (auto* battle = dynamic_cast<GameScene*>(getMainLayer())) battle->afterBattleItemUseLayer(selectNo);
+        if (auto* battle = dynamic_cast<GameScene*>(getMainLayer()))
+            battle->afterBattleItemUseLayer(selectNo);
         if (getParent()) removeFromParent();
         return;
     }
     if (tag != kMovieBtn) return;
     movieItemNo = 0;
     if (!timeCheckResult) {
-        eng::MessageBox::show("ネットワーク接続が確認できないか、時間設定がずれている可能性があります。ご確認ください。", "");
+        eng::MessageBox::show(
+            "ネットワーク接続が確認できないか、時間設定がずれている可能性があります。ご確認ください。", "");
         return;
     }
     if (!CommonUtils::checkAbleMovieAd()) {
@@ -285,7 +291,8 @@ void BattleItemUseLayer::refreshMovieButton() {
         return;
     }
     if (!btn) return;
-    if (auto* caption = dynamic_cast<eng::Label*>(btn->getChildByTag(kCaptionTag))) caption->setString(mmss(end - now));
+    if (auto* caption = dynamic_cast<eng::Label*>(btn->getChildByTag(kCaptionTag)))
+        caption->setString(mmss(end - now));
 }
 
 void BattleItemUseLayer::update(float dt) {

@@ -68,6 +68,7 @@ public:
     int32_t frameCnt = 0;
 
 private:
-    void setButtonState(eng::MenuItemSprite* btn, const std::string& file, const std::string& caption, bool enabled);
+    void setButtonState(eng::MenuItemSprite* btn, const std::string& file, const std::string& caption,
+                        bool enabled);
     void refreshMovieButton();
 };

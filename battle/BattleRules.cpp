@@ -7,7 +7,9 @@
 
 namespace BattleRules {
 
-float drawFloat(const Draw& draw) { return static_cast<float>(draw() >> 8) * (1.0f / 16777216.0f); }
+float drawFloat(const Draw& draw) {
+    return static_cast<float>(draw() >> 8) * (1.0f / 16777216.0f);
+}
 
 float waitTime(float s, int32_t K, int32_t P, int32_t battleSt, float otherSlow) {
     float w = s;
@@ -17,7 +19,9 @@ float waitTime(float s, int32_t K, int32_t P, int32_t battleSt, float otherSlow)
     return w;
 }
 
-int32_t gaugeFromWait(float wait) { return static_cast<int32_t>(wait * 60); }
+int32_t gaugeFromWait(float wait) {
+    return static_cast<int32_t>(wait * 60);
+}
 
 int32_t firstGauge(float wait, float firstStrike) {
     return static_cast<int32_t>((wait - (firstStrike > 0 ? wait * firstStrike : 0)) * 60);
@@ -103,7 +107,9 @@ std::vector<int32_t> eligibleRows(const std::array<int32_t, kMonsterMstCount>& r
     return rows;
 }
 
-int32_t cycledBoss(int32_t floor) { return (floor / 20 - 1) % 15 + 118; }
+int32_t cycledBoss(int32_t floor) {
+    return (floor / 20 - 1) % 15 + 118;
+}
 
 }  // namespace
 
@@ -138,7 +144,8 @@ EnemyChoice chooseEnemies(int32_t floor, const std::array<int32_t, kMonsterMstCo
             for (int n = 0; n < kMonsterMstCount; ++n)
                 if (ranks[n] == 50) special.push_back(n);
             if (special.empty()) {
-                eng::log("setEnemyInfo: no special boss (rank 50) in the monster table; using the floor boss");
+                eng::log(
+                    "setEnemyInfo: no special boss (rank 50) in the monster table; using the floor boss");
                 c.no[1] = cycledBoss(f);
             } else {
                 if (h >= special.size())
@@ -216,6 +223,8 @@ int32_t weaponAttack(int32_t V, float general, float byType) {
     return V + static_cast<int32_t>(V * general) + static_cast<int32_t>(V * byType);
 }
 
-float floorSkipChance(int32_t count) { return static_cast<float>(std::clamp(count, 0, 10) * 0.05); }
+float floorSkipChance(int32_t count) {
+    return static_cast<float>(std::clamp(count, 0, 10) * 0.05);
+}
 
 }  // namespace BattleRules

@@ -46,7 +46,9 @@ int32_t checkedCombatSpeed(int32_t stored);
 
 // --- floors ---
 constexpr int kMaxLevel = 9999;
-inline bool isBossFloor(int32_t floor) { return floor % 20 == 0; }
+inline bool isBossFloor(int32_t floor) {
+    return floor % 20 == 0;
+}
 // The floor the battle starts on: outside 1 .. max(clearStage, 1) it is brought inside (logged).
 int32_t checkedFloor(int32_t floor, int32_t clearStage);
 

@@ -25,7 +25,8 @@ bool BattleStoryLayer::init() {
     hihouDispFlg = 0;
     ExLayer::makeModal(this);
 
-    auto* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, kDimOpacity), visibleSize.width, visibleSize.height);
+    auto* dim =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, kDimOpacity), visibleSize.width, visibleSize.height);
     dim->setPosition(eng::Director::get()->getVisibleOrigin());
     addChild(dim, 1);
 

@@ -26,18 +26,18 @@ public:
 
     // Button and child tags.
     enum Tag {
-        kTagCloseBtn = 2,    // the close button and its menu
-        kTagSkipBtn = 3,     // the skip button and its menu
-        kTagHihouTimer = 51, // the delayed treasure popup (an action on the overlay)
-        kTagFirstLine = 201, // line j of the page is tag 201 + j
+        kTagCloseBtn = 2,     // the close button and its menu
+        kTagSkipBtn = 3,      // the skip button and its menu
+        kTagHihouTimer = 51,  // the delayed treasure popup (an action on the overlay)
+        kTagFirstLine = 201,  // line j of the page is tag 201 + j
     };
     // Who opened the page.
     enum CallScreen { kCallBattle = 0, kCallReplay = 1 };
 
     // Seconds of the page's timeline.
-    static constexpr float kTypeStart = 1.0f;      // the first letter
-    static constexpr float kLetterSeconds = 0.15f; // one letter after the other
-    static constexpr float kCloseWait = 3.0f;      // close button shown -> overlay closes
+    static constexpr float kTypeStart = 1.0f;       // the first letter
+    static constexpr float kLetterSeconds = 0.15f;  // one letter after the other
+    static constexpr float kCloseWait = 3.0f;       // close button shown -> overlay closes
 
     // Dim background, skip button, a listener that swallows every touch.
     bool init() override;
@@ -85,7 +85,7 @@ public:
 
     // --- state (every member starts at zero) ---
     int32_t storyNo;
-    int32_t storyHihou;    // -1 when the episode gives no treasure
+    int32_t storyHihou;  // -1 when the episode gives no treasure
     int32_t lineCnt;
     int32_t hihouDispFlg;  // 1 once the treasure popup was shown
     int32_t callScreen;    // 0 battle, 1 replay list

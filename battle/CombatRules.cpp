@@ -21,12 +21,20 @@ int32_t clamp32(int64_t x) {
         std::clamp<int64_t>(x, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-bool validSlot(int slot) { return slot >= 0 && slot < 3; }
+bool validSlot(int slot) {
+    return slot >= 0 && slot < 3;
+}
 
-const charaStatusInfo& baseOf(const BattleView& v, int side, int slot) { return v.base[side][slot]; }
-const charaStatusInfo& nowOf(const BattleView& v, int side, int slot) { return v.now[side][slot]; }
+const charaStatusInfo& baseOf(const BattleView& v, int side, int slot) {
+    return v.base[side][slot];
+}
+const charaStatusInfo& nowOf(const BattleView& v, int side, int slot) {
+    return v.now[side][slot];
+}
 
-bool filled(const BattleView& v, int side, int slot) { return baseOf(v, side, slot).lv > 0; }
+bool filled(const BattleView& v, int side, int slot) {
+    return baseOf(v, side, slot).lv > 0;
+}
 
 // Brainwash exists only for enemies in normal mode.
 bool brainwashed(const BattleView& v, int side, int slot) {
@@ -37,18 +45,20 @@ bool brainwashed(const BattleView& v, int side, int slot) {
 // side; charge and retreat act on the actor alone.
 bool offensiveAction(int action) {
     switch (action) {
-    case orderActionAttack:
-    case orderActionHissatu:
-    case orderActionTyohatu:
-    case orderActionNorou:
-    case orderActionDoku:
-    case orderActionJibaku:
-        return true;
-    default:
-        return false;
+        case orderActionAttack:
+        case orderActionHissatu:
+        case orderActionTyohatu:
+        case orderActionNorou:
+        case orderActionDoku:
+        case orderActionJibaku:
+            return true;
+        default:
+            return false;
     }
 }
-bool actorOnlyAction(int action) { return action == orderActionTame || action == orderActionTaihi; }
+bool actorOnlyAction(int action) {
+    return action == orderActionTame || action == orderActionTaihi;
+}
 
 struct Candidate {
     int side;
@@ -63,36 +73,38 @@ int candidatesFor(const BattleView& v, int targetKind, int side, int slot, Candi
         if (filled(v, s, k)) out[n++] = {s, k};
     };
     switch (targetKind) {
-    case orderTargetSelf:
-        add(own, slot);
-        break;
-    case orderTargetOwnSide:
-        for (int k = 0; k < 3; ++k) add(own, k);
-        break;
-    case orderTargetOtherSide:
-        for (int k = 0; k < 3; ++k) add(other, k);
-        break;
-    case orderTargetMain:
-    case orderTargetSub1:
-    case orderTargetSub2:
-        add(own, targetKind - orderTargetMain);
-        break;
-    case orderTargetBoss:
-        if (!v.versus)
+        case orderTargetSelf:
+            add(own, slot);
+            break;
+        case orderTargetOwnSide:
+            for (int k = 0; k < 3; ++k) add(own, k);
+            break;
+        case orderTargetOtherSide:
+            for (int k = 0; k < 3; ++k) add(other, k);
+            break;
+        case orderTargetMain:
+        case orderTargetSub1:
+        case orderTargetSub2:
+            add(own, targetKind - orderTargetMain);
+            break;
+        case orderTargetBoss:
+            if (!v.versus)
+                for (int k = 0; k < 3; ++k)
+                    if (baseOf(v, other, k).rank >= kBossRank) add(other, k);
+            break;
+        case orderTargetNotBoss:
             for (int k = 0; k < 3; ++k)
-                if (baseOf(v, other, k).rank >= kBossRank) add(other, k);
-        break;
-    case orderTargetNotBoss:
-        for (int k = 0; k < 3; ++k)
-            if (v.versus || baseOf(v, other, k).rank < kBossRank) add(other, k);
-        break;
-    default:
-        break;
+                if (v.versus || baseOf(v, other, k).rank < kBossRank) add(other, k);
+            break;
+        default:
+            break;
     }
     return n;
 }
 
-bool alive(const BattleView& v, const Candidate& c) { return nowOf(v, c.side, c.slot).battleSt == 0; }
+bool alive(const BattleView& v, const Candidate& c) {
+    return nowOf(v, c.side, c.slot).battleSt == 0;
+}
 
 bool hasStatus(const BattleView& v, const Candidate& c, int status, int targetKind) {
     const charaStatusInfo& n = nowOf(v, c.side, c.slot);
@@ -104,15 +116,24 @@ bool hasStatus(const BattleView& v, const Candidate& c, int status, int targetKi
     }
     if (n.battleSt != 0) return false;
     switch (status) {
-    case orderStatusTame: return n.tameTurn > 0;
-    case orderStatusBikaihuku: return n.regenTurn > 0;
-    case orderStatusEngo: return n.hojoTurn > 0;
-    case orderStatusTyohatu: return n.tyohatuTarget >= 0;
-    case orderStatusTyohatuSare: return n.tyohatuFrom >= 0;
-    case orderStatusSento: return true;
-    case orderStatusNorou: return n.norouTurn > 0;
-    case orderStatusDoku: return n.dokuTurn > 0;
-    default: return false;
+        case orderStatusTame:
+            return n.tameTurn > 0;
+        case orderStatusBikaihuku:
+            return n.regenTurn > 0;
+        case orderStatusEngo:
+            return n.hojoTurn > 0;
+        case orderStatusTyohatu:
+            return n.tyohatuTarget >= 0;
+        case orderStatusTyohatuSare:
+            return n.tyohatuFrom >= 0;
+        case orderStatusSento:
+            return true;
+        case orderStatusNorou:
+            return n.norouTurn > 0;
+        case orderStatusDoku:
+            return n.dokuTurn > 0;
+        default:
+            return false;
     }
 }
 
@@ -126,8 +147,8 @@ int32_t calcDamage(int32_t atk, int32_t def) {
 }
 
 int32_t atkSum(const charaStatusInfo& c) {
-    return clamp32(int64_t{c.attack} + c.weaponAtk + c.tameAtk + c.hojoAtk + c.tyohatuAtk + c.norouAtk + c.skillAtk +
-                   c.passiveAtk);
+    return clamp32(int64_t{c.attack} + c.weaponAtk + c.tameAtk + c.hojoAtk + c.tyohatuAtk + c.norouAtk +
+                   c.skillAtk + c.passiveAtk);
 }
 
 int32_t defSum(const charaStatusInfo& c) {
@@ -149,23 +170,39 @@ int32_t applyEnemyHitModifiers(int32_t k, float partyCut, float guildCut) {
     return k;
 }
 
-int32_t hissatuDamage(int32_t atk, int32_t def) { return calcDamage(trunc32(atk * 1.5), def); }
+int32_t hissatuDamage(int32_t atk, int32_t def) {
+    return calcDamage(trunc32(atk * 1.5), def);
+}
 
-int32_t hissatuCost(int32_t maxHp) { return trunc32(maxHp * 0.2); }
+int32_t hissatuCost(int32_t maxHp) {
+    return trunc32(maxHp * 0.2);
+}
 
-int32_t atkAgainstAiling(int32_t sum, int32_t v) { return trunc32(sum * (v / 100.0 + 1)); }
+int32_t atkAgainstAiling(int32_t sum, int32_t v) {
+    return trunc32(sum * (v / 100.0 + 1));
+}
 
-int32_t counterAtk(int32_t atk) { return trunc32(atk * 1.2); }
+int32_t counterAtk(int32_t atk) {
+    return trunc32(atk * 1.2);
+}
 
-int32_t reflectAmount(int32_t k, int32_t v) { return std::max(1, percentOf(k, v)); }
+int32_t reflectAmount(int32_t k, int32_t v) {
+    return std::max(1, percentOf(k, v));
+}
 
-int32_t percentOf(int32_t amount, int32_t v) { return trunc32(static_cast<double>(amount) * v / 100); }
+int32_t percentOf(int32_t amount, int32_t v) {
+    return trunc32(static_cast<double>(amount) * v / 100);
+}
 
-int32_t percentOfMax(int32_t maxHp, int32_t v) { return trunc32(static_cast<double>(maxHp) * v / 100); }
+int32_t percentOfMax(int32_t maxHp, int32_t v) {
+    return trunc32(static_cast<double>(maxHp) * v / 100);
+}
 
 // --- heals, poison, statuses ---
 
-int32_t healAmount(int32_t maxHp, float t12) { return trunc32(static_cast<double>(maxHp) * (0.3 + 0.3 * t12)); }
+int32_t healAmount(int32_t maxHp, float t12) {
+    return trunc32(static_cast<double>(maxHp) * (0.3 + 0.3 * t12));
+}
 
 int32_t poisonDamage(int32_t hp, bool enemy, float t14) {
     const int32_t p = enemy ? trunc32(hp * (0.1 + 0.1 * t14)) : trunc32(hp * 0.1);
@@ -197,9 +234,13 @@ int32_t norouValue(int32_t baseValue, float t13) {
     return trunc32(static_cast<double>(x) * baseValue);
 }
 
-int32_t tyohatuAtk(int32_t baseAtk) { return trunc32(baseAtk * 0.5); }
+int32_t tyohatuAtk(int32_t baseAtk) {
+    return trunc32(baseAtk * 0.5);
+}
 
-int32_t tyohatuDef(int32_t baseDef) { return -trunc32(0.5 * baseDef); }
+int32_t tyohatuDef(int32_t baseDef) {
+    return -trunc32(0.5 * baseDef);
+}
 
 // --- HP ratio ---
 
@@ -220,7 +261,9 @@ int32_t passiveValue(int32_t initper, int32_t addper, int32_t classLv) {
     return clamp32(int64_t{initper} + int64_t{steps} * addper);
 }
 
-bool chanceFires(uint32_t draw, int32_t v) { return v > 0 && draw % 100 < static_cast<uint32_t>(v); }
+bool chanceFires(uint32_t draw, int32_t v) {
+    return v > 0 && draw % 100 < static_cast<uint32_t>(v);
+}
 
 bool accumulatorFires(int32_t& acc, int32_t v) {
     if (v <= 0) return false;
@@ -232,12 +275,19 @@ bool accumulatorFires(int32_t& acc, int32_t v) {
     return false;
 }
 
+bool hpIsFull(int32_t hp, int32_t maxHp) {
+    return maxHp > 0 && hp >= maxHp;
+}
+
+bool hpIsLow(int32_t hp, int32_t maxHp) {
+    return int64_t{hp} * 10 <= int64_t{maxHp} * 3;
+}
+
 HpEffect hpEffect(int32_t v7, int32_t v22, int32_t v23, int32_t hp, int32_t maxHp, int32_t baseAtk,
                   int32_t baseDef) {
     HpEffect e;
-    // Compared exactly (hp x 10 <= maximum x 3), so that exactly 30 % counts.
-    const bool full = maxHp > 0 && hp >= maxHp;
-    const bool low = int64_t{hp} * 10 <= int64_t{maxHp} * 3;
+    const bool full = hpIsFull(hp, maxHp);
+    const bool low = hpIsLow(hp, maxHp);
     if (v7 > 0) {
         e.passiveAtk = full ? percentOf(baseAtk, v7) : 0;
         e.passiveDef = full ? percentOf(baseDef, v7) : 0;
@@ -283,29 +333,31 @@ float hpBarPercent(int32_t hp, int32_t maxHp) {
     return static_cast<float>(std::clamp(hp * 100.0 / maxHp, 0.0, 100.0));
 }
 
-int32_t skillPercent(int32_t value, int32_t p) { return trunc32(static_cast<double>(value) * p / 100.0); }
+int32_t skillPercent(int32_t value, int32_t p) {
+    return trunc32(static_cast<double>(value) * p / 100.0);
+}
 
 // --- order evaluation ---
 
 int targetSide(int side, int targetKind) {
     switch (targetKind) {
-    case orderTargetSelf:
-    case orderTargetOwnSide:
-    case orderTargetMain:
-    case orderTargetSub1:
-    case orderTargetSub2:
-        return side;
-    case orderTargetOtherSide:
-    case orderTargetBoss:
-    case orderTargetNotBoss:
-        return 1 - side;
-    default:
-        return -1;
+        case orderTargetSelf:
+        case orderTargetOwnSide:
+        case orderTargetMain:
+        case orderTargetSub1:
+        case orderTargetSub2:
+            return side;
+        case orderTargetOtherSide:
+        case orderTargetBoss:
+        case orderTargetNotBoss:
+            return 1 - side;
+        default:
+            return -1;
     }
 }
 
 bool actionFeasible(const BattleView& v, int action, int side, int actor, int targetKind, int target) {
-    if (action < 0) return false;          // an unset action is no order
+    if (action < 0) return false;                  // an unset action is no order
     if (action >= kOrderActionKinds) return true;  // unknown actions do nothing
     if (actorOnlyAction(action)) {
         if (action == orderActionTame) return nowOf(v, side, actor).tameTurn == 0;
@@ -317,22 +369,28 @@ bool actionFeasible(const BattleView& v, int action, int side, int actor, int ta
     if (offensiveAction(action) != (ts != side)) return false;
     const charaStatusInfo& t = nowOf(v, ts, target);
     switch (action) {
-    case orderActionAttack:
-    case orderActionHissatu:
-    case orderActionJibaku:
-        return v.versus || !brainwashed(v, ts, target);
-    case orderActionEngo: return t.hojoTurn <= 0;
-    case orderActionKaihuku: return t.hp != baseOf(v, ts, target).hp;
-    case orderActionTyohatu: return t.tyohatuFrom != actor && !brainwashed(v, ts, target);
-    case orderActionNorou: return t.norouTurn <= 0 && !brainwashed(v, ts, target);
-    case orderActionDoku: return t.dokuTurn <= 0 && !brainwashed(v, ts, target);
-    case orderActionBikaihuku: return t.regenTurn <= 0;
-    case orderActionKotai:
-    case orderActionBogyo:
-    case orderActionHangeki:
-        return true;
-    default:
-        return true;
+        case orderActionAttack:
+        case orderActionHissatu:
+        case orderActionJibaku:
+            return v.versus || !brainwashed(v, ts, target);
+        case orderActionEngo:
+            return t.hojoTurn <= 0;
+        case orderActionKaihuku:
+            return t.hp != baseOf(v, ts, target).hp;
+        case orderActionTyohatu:
+            return t.tyohatuFrom != actor && !brainwashed(v, ts, target);
+        case orderActionNorou:
+            return t.norouTurn <= 0 && !brainwashed(v, ts, target);
+        case orderActionDoku:
+            return t.dokuTurn <= 0 && !brainwashed(v, ts, target);
+        case orderActionBikaihuku:
+            return t.regenTurn <= 0;
+        case orderActionKotai:
+        case orderActionBogyo:
+        case orderActionHangeki:
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -344,79 +402,89 @@ int targetForCond(const BattleView& v, const orderInfo& order, int side, int slo
         return actionFeasible(v, order.action, side, slot, order.target, c.slot);
     };
     switch (order.condKbn) {
-    case orderCondHpBelow:
-        for (int i = 0; i < n; ++i) {
-            if (!alive(v, cand[i])) continue;
-            const charaStatusInfo& now = nowOf(v, cand[i].side, cand[i].slot);
-            const charaStatusInfo& base = baseOf(v, cand[i].side, cand[i].slot);
-            const bool match = d == 100 ? now.hp == base.hp : hpPercent(now.hp, base.hp) <= static_cast<float>(d);
-            if (match && feasible(cand[i])) return cand[i].slot;
-        }
-        return -1;
-    case orderCondMaxHp: {
-        if (d != 0 && d != 1) return -1;
-        // The list is rebuilt: a single own-side code looks at the whole own side, the boss code at
-        // the whole other side.
-        switch (order.target) {
-        case orderTargetSelf:
-        case orderTargetMain:
-        case orderTargetSub1:
-        case orderTargetSub2:
-            n = candidatesFor(v, orderTargetOwnSide, side, slot, cand);
-            break;
-        case orderTargetBoss:
-            n = candidatesFor(v, orderTargetOtherSide, side, slot, cand);
-            break;
-        default:
-            break;
-        }
-        int pick = -1;
-        int32_t best = d == 0 ? 0 : 999999999;
-        for (int i = 0; i < n; ++i) {
-            if (!alive(v, cand[i])) continue;
-            const int32_t hp = baseOf(v, cand[i].side, cand[i].slot).hp;
-            if (d == 0 ? hp > best : hp < best) {
-                best = hp;
-                pick = i;
+        case orderCondHpBelow:
+            for (int i = 0; i < n; ++i) {
+                if (!alive(v, cand[i])) continue;
+                const charaStatusInfo& now = nowOf(v, cand[i].side, cand[i].slot);
+                const charaStatusInfo& base = baseOf(v, cand[i].side, cand[i].slot);
+                const bool match =
+                    d == 100 ? now.hp == base.hp : hpPercent(now.hp, base.hp) <= static_cast<float>(d);
+                if (match && feasible(cand[i])) return cand[i].slot;
             }
+            return -1;
+        case orderCondMaxHp: {
+            if (d != 0 && d != 1) return -1;
+            // The list is rebuilt: a single own-side code looks at the whole own side, the boss code at
+            // the whole other side.
+            switch (order.target) {
+                case orderTargetSelf:
+                case orderTargetMain:
+                case orderTargetSub1:
+                case orderTargetSub2:
+                    n = candidatesFor(v, orderTargetOwnSide, side, slot, cand);
+                    break;
+                case orderTargetBoss:
+                    n = candidatesFor(v, orderTargetOtherSide, side, slot, cand);
+                    break;
+                default:
+                    break;
+            }
+            int pick = -1;
+            int32_t best = d == 0 ? 0 : 999999999;
+            for (int i = 0; i < n; ++i) {
+                if (!alive(v, cand[i])) continue;
+                const int32_t hp = baseOf(v, cand[i].side, cand[i].slot).hp;
+                if (d == 0 ? hp > best : hp < best) {
+                    best = hp;
+                    pick = i;
+                }
+            }
+            if (pick < 0) return -1;
+            const Candidate& c = cand[pick];
+            bool match = false;
+            switch (order.target) {
+                case orderTargetSelf:
+                    match = c.slot == slot;
+                    break;
+                case orderTargetMain:
+                case orderTargetSub1:
+                case orderTargetSub2:
+                    match = c.slot == order.target - orderTargetMain;
+                    break;
+                case orderTargetBoss:
+                    match = baseOf(v, c.side, c.slot).rank >= kBossRank;
+                    break;
+                default:
+                    match = true;
+                    break;
+            }
+            return match && feasible(c) ? c.slot : -1;
         }
-        if (pick < 0) return -1;
-        const Candidate& c = cand[pick];
-        bool match = false;
-        switch (order.target) {
-        case orderTargetSelf: match = c.slot == slot; break;
-        case orderTargetMain:
-        case orderTargetSub1:
-        case orderTargetSub2: match = c.slot == order.target - orderTargetMain; break;
-        case orderTargetBoss: match = baseOf(v, c.side, c.slot).rank >= kBossRank; break;
-        default: match = true; break;
+        case orderCondStatus:
+            for (int i = 0; i < n; ++i)
+                if (hasStatus(v, cand[i], d, order.target) && feasible(cand[i])) return cand[i].slot;
+            return -1;
+        case orderCondLevel: {
+            const int32_t myLv = baseOf(v, side, slot).lv;
+            for (int i = 0; i < n; ++i) {
+                if (!alive(v, cand[i])) continue;
+                const int32_t lv = baseOf(v, cand[i].side, cand[i].slot).lv;
+                const bool match = (d == 0 && lv >= myLv) || (d == 1 && lv < myLv);
+                if (match && feasible(cand[i])) return cand[i].slot;
+            }
+            return -1;
         }
-        return match && feasible(c) ? c.slot : -1;
-    }
-    case orderCondStatus:
-        for (int i = 0; i < n; ++i)
-            if (hasStatus(v, cand[i], d, order.target) && feasible(cand[i])) return cand[i].slot;
-        return -1;
-    case orderCondLevel: {
-        const int32_t myLv = baseOf(v, side, slot).lv;
-        for (int i = 0; i < n; ++i) {
-            if (!alive(v, cand[i])) continue;
-            const int32_t lv = baseOf(v, cand[i].side, cand[i].slot).lv;
-            const bool match = (d == 0 && lv >= myLv) || (d == 1 && lv < myLv);
-            if (match && feasible(cand[i])) return cand[i].slot;
-        }
-        return -1;
-    }
-    case orderCondHpAbove:
-        for (int i = 0; i < n; ++i) {
-            if (!alive(v, cand[i])) continue;
-            const charaStatusInfo& now = nowOf(v, cand[i].side, cand[i].slot);
-            const charaStatusInfo& base = baseOf(v, cand[i].side, cand[i].slot);
-            if (static_cast<float>(d) <= hpPercent(now.hp, base.hp) && feasible(cand[i])) return cand[i].slot;
-        }
-        return -1;
-    default:
-        return -1;
+        case orderCondHpAbove:
+            for (int i = 0; i < n; ++i) {
+                if (!alive(v, cand[i])) continue;
+                const charaStatusInfo& now = nowOf(v, cand[i].side, cand[i].slot);
+                const charaStatusInfo& base = baseOf(v, cand[i].side, cand[i].slot);
+                if (static_cast<float>(d) <= hpPercent(now.hp, base.hp) && feasible(cand[i]))
+                    return cand[i].slot;
+            }
+            return -1;
+        default:
+            return -1;
     }
 }
 

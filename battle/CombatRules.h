@@ -56,11 +56,11 @@ int32_t retreatHealAmount(int32_t maxHp, float t9);
 int32_t tameAtk(int32_t baseAtk, float t10);
 int32_t hojoValue(int32_t baseValue, float t11);
 int32_t norouValue(int32_t baseValue, float t13);  // the amount taken off (positive)
-constexpr int kTameTurns = 4;   // plus the side's buff-turn bonus
-constexpr int kHojoTurns = 3;   // plus the buff-turn bonus
-constexpr int kRegenTurns = 3;  // plus the buff-turn bonus
-constexpr int kNorouTurns = 3;  // plus the caster side's debuff-turn bonus
-constexpr int kDokuTurns = 3;   // plus the caster side's debuff-turn bonus
+constexpr int kTameTurns = 4;                      // plus the side's buff-turn bonus
+constexpr int kHojoTurns = 3;                      // plus the buff-turn bonus
+constexpr int kRegenTurns = 3;                     // plus the buff-turn bonus
+constexpr int kNorouTurns = 3;                     // plus the caster side's debuff-turn bonus
+constexpr int kDokuTurns = 3;                      // plus the caster side's debuff-turn bonus
 // Taunt: the taunted one's attack rises by half its base, its defence falls by half its base.
 int32_t tyohatuAtk(int32_t baseAtk);
 int32_t tyohatuDef(int32_t baseDef);  // negative
@@ -78,6 +78,10 @@ int32_t passiveValue(int32_t initper, int32_t addper, int32_t classLv);
 bool chanceFires(uint32_t draw, int32_t v);
 // In versus the accumulator grows by v; above 99 it keeps the remainder mod 100 and the passive fires.
 bool accumulatorFires(int32_t& acc, int32_t v);
+// The thresholds of the HP passives: full HP (kind 7); 30 % or less (kinds 22, 23), compared exactly
+// (hp x 10 <= maximum x 3) so that exactly 30 % counts.
+bool hpIsFull(int32_t hp, int32_t maxHp);
+bool hpIsLow(int32_t hp, int32_t maxHp);
 // The HP-threshold passives (kinds 7, 22, 23; v = the member's value of each, 0 when not its own).
 struct HpEffect {
     int32_t passiveAtk = 0;
@@ -114,7 +118,8 @@ struct BattleView {
     bool versus = false;
 };
 // The view of a scene's [side][slot] record arrays.
-inline BattleView makeView(const charaStatusInfo (&base)[2][3], const charaStatusInfo (&now)[2][3], bool versus) {
+inline BattleView makeView(const charaStatusInfo (&base)[2][3], const charaStatusInfo (&now)[2][3],
+                           bool versus) {
     BattleView v;
     v.base[0] = base[0], v.base[1] = base[1];
     v.now[0] = now[0], v.now[1] = now[1];

@@ -15,7 +15,9 @@ std::string itemKey(const GetItemInfo& item, int owner) {
     return StoreKeys::indexed(item.itemKbn == 0 ? "key_chara_weapon_info_" : "key_chara_armor_info_", owner);
 }
 
-bool validOwner(int owner) { return owner >= 0 && owner < kCharaMstCount; }
+bool validOwner(int owner) {
+    return owner >= 0 && owner < kCharaMstCount;
+}
 
 }  // namespace
 
@@ -60,14 +62,18 @@ void GameGetItemDetailLayer::setCrItemInfo() {
         return;
     }
     eng::Store* st = eng::Store::get();
-    crItemInfo.itemRank = CommonUtils::getItemInfoForSt(st->getString(itemKey(targetItem, owner), kItemStDefault)).itemRank;
+    crItemInfo.itemRank =
+        CommonUtils::getItemInfoForSt(st->getString(itemKey(targetItem, owner), kItemStDefault)).itemRank;
     const bool weapon = targetItem.itemKbn == 0;
-    buguLv = st->getInt(StoreKeys::indexed(weapon ? "key_chara_weapon_lv_" : "key_chara_armor_lv_", owner), 1);
-    buguKakuLv = st->getInt(StoreKeys::indexed(weapon ? "key_chara_weapon_kakulv_" : "key_chara_armor_kakulv_", owner), 0);
+    buguLv =
+        st->getInt(StoreKeys::indexed(weapon ? "key_chara_weapon_lv_" : "key_chara_armor_lv_", owner), 1);
+    buguKakuLv = st->getInt(
+        StoreKeys::indexed(weapon ? "key_chara_weapon_kakulv_" : "key_chara_armor_kakulv_", owner), 0);
 }
 
 void GameGetItemDetailLayer::createItemInfo(const GetItemInfo& item, const Vec2& p, bool compare) {
-    eng::Sprite* frame = CommonUtils::getCmSFrameAddStar(CommonUtils::getBuguName(item.itemKbn, item.itemNo), item.itemRank);
+    eng::Sprite* frame =
+        CommonUtils::getCmSFrameAddStar(CommonUtils::getBuguName(item.itemKbn, item.itemNo), item.itemRank);
     frame->setPosition(p);
     addChild(frame, 2);
 
@@ -105,7 +111,9 @@ void GameGetItemDetailLayer::createOldItemAndNewItem() {
 }
 
 void GameGetItemDetailLayer::createBtn(int tag, bool enabled) {
-    const char* file = tag == kSoldBtn ? "getItemSoldBtn.png" : tag == kGoseiBtn ? "getItemGoseiBtn.png" : "getItemEquipBtn.png";
+    const char* file = tag == kSoldBtn    ? "getItemSoldBtn.png"
+                       : tag == kGoseiBtn ? "getItemGoseiBtn.png"
+                                          : "getItemEquipBtn.png";
     removeChildByTag(kActionMenuTag);
     eng::MenuItemSprite* btn = popup::makeButton(file, tag, Vec2(popup::visibleSize().width / 2, 370),
                                                  [this](eng::Ref* s) { pushBtn(s); });
@@ -119,7 +127,8 @@ void GameGetItemDetailLayer::soldScreenCreate() {
     auto* coin = eng::Sprite::create("coinMoney.png");
     coin->setPosition(252, 427);
     addChild(coin, 2);
-    eng::Label* price = popup::makeLabel("x " + std::to_string(targetItem.soldCoin), 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
+    eng::Label* price =
+        popup::makeLabel("x " + std::to_string(targetItem.soldCoin), 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
     price->setPosition(252 + 25, 427);
     addChild(price, 2);
     createBtn(kSoldBtn, true);
@@ -133,7 +142,8 @@ void GameGetItemDetailLayer::goseiScreenCreate() {
     if (goseiAble) {
         newItemInfo.itemRank = rank;
     } else {
-        eng::Label* refused = popup::makeLabel("ランクが離れているため合成できません。", 25, eng::Color3B::RED);
+        eng::Label* refused =
+            popup::makeLabel("ランクが離れているため合成できません。", 25, eng::Color3B::RED);
         refused->setPosition(popup::visibleSize().width / 2, 420);
         addChild(refused, 2);
     }
@@ -179,8 +189,9 @@ GameScene* GameGetItemDetailLayer::battleHoldingTarget(const char* action) {
         return nullptr;
     }
     const auto& box = battle->itemBox;
-    const bool held = std::any_of(box.begin(), box.end(),
-                                  [this](const GetItemInfo& i) { return i.dropItemNo == targetItem.dropItemNo; });
+    const bool held = std::any_of(box.begin(), box.end(), [this](const GetItemInfo& i) {
+        return i.dropItemNo == targetItem.dropItemNo;
+    });
     if (!held) {
         eng::log("GameGetItemDetailLayer: %s of item %d, which is no longer in the box; nothing done", action,
                  targetItem.dropItemNo);
@@ -191,7 +202,8 @@ GameScene* GameGetItemDetailLayer::battleHoldingTarget(const char* action) {
 
 void GameGetItemDetailLayer::refuseAction() {
     if (auto* menu = getChildByTag(kActionMenuTag))
-        for (eng::Node* item : menu->getChildren()) popup::setButtonEnabled(dynamic_cast<eng::MenuItem*>(item), false);
+        for (eng::Node* item : menu->getChildren())
+            popup::setButtonEnabled(dynamic_cast<eng::MenuItem*>(item), false);
 }
 
 void GameGetItemDetailLayer::pushSoldBtn() {
@@ -211,7 +223,9 @@ void GameGetItemDetailLayer::pushGoseiBtn() {
     equipNewItem();
 }
 
-void GameGetItemDetailLayer::pushEquipBtn() { equipNewItem(); }
+void GameGetItemDetailLayer::pushEquipBtn() {
+    equipNewItem();
+}
 
 void GameGetItemDetailLayer::equipNewItem() {
     GameScene* battle = battleHoldingTarget("equip");
@@ -221,7 +235,8 @@ void GameGetItemDetailLayer::equipNewItem() {
     }
     eng::RefPtr<GameGetItemDetailLayer> keep(this);
     eng::Store* st = eng::Store::get();
-    st->setString(itemKey(newItemInfo, newItemInfo.targetCharaNo), CommonUtils::getItemStFromItemInfo(newItemInfo));
+    st->setString(itemKey(newItemInfo, newItemInfo.targetCharaNo),
+                  CommonUtils::getItemStFromItemInfo(newItemInfo));
     st->flush();
     battle->updateCharaEquip(newItemInfo);
     battle->deleteDropItem(targetItem.dropItemNo);

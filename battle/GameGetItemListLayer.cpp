@@ -29,11 +29,12 @@ bool GameGetItemListLayer::init() {
     makeModal(this);
     popup::addPanel(this, "cmModalLayer_dropitem.png", 1, eng::kNoTag);
     auto cb = [this](eng::Ref* s) { pushBtn(s); };
-    popup::addMenu(this,
-                   {popup::makeButton("cmCloseBtn.png", kCloseBtn, Vec2(vs.width / 2, 99), cb),
-                    popup::makeButton("soldSettingBtn.png", kSoldSettingBtn, Vec2(vs.width / 2 - 140, 210), cb),
-                    popup::makeButton("itemSortBtn.png", kSortSettingBtn, Vec2(vs.width / 2 + 140, 210), cb)},
-                   3);
+    popup::addMenu(
+        this,
+        {popup::makeButton("cmCloseBtn.png", kCloseBtn, Vec2(vs.width / 2, 99), cb),
+         popup::makeButton("soldSettingBtn.png", kSoldSettingBtn, Vec2(vs.width / 2 - 140, 210), cb),
+         popup::makeButton("itemSortBtn.png", kSortSettingBtn, Vec2(vs.width / 2 + 140, 210), cb)},
+        3);
     return true;
 }
 

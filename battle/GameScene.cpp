@@ -4,17 +4,24 @@
 #include <algorithm>
 
 #include "battle/BattleRules.h"
+#include "battle/BattleStoryLayer.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 
 namespace {
 
-eng::Store* store() { return eng::Store::get(); }
+eng::Store* store() {
+    return eng::Store::get();
+}
 
-std::string key(const char* prefix, int n) { return StoreKeys::indexed(prefix, n); }
+std::string key(const char* prefix, int n) {
+    return StoreKeys::indexed(prefix, n);
+}
 
-bool inRange(int v, int count) { return v >= 0 && v < count; }
+bool inRange(int v, int count) {
+    return v >= 0 && v < count;
+}
 
 // The party states of the three slots.
 constexpr int kPartyState[kBattleSlots] = {11, 12, 13};
@@ -166,7 +173,8 @@ void GameScene::initSetup() {
         const int R = st->getInt("key_my_office_rank", -1);
         const int I = st->getInt("key_my_office_investment_rank", -1);
         guildDamageUp = guildDamageCut = BattleRules::guildDamageModifier(R, I);
-        guildExpBonus = CommonUtils::getGuildBonusByAsset(st->getInt("key_my_office_stock_magicsand", 0), I) / 100;
+        guildExpBonus =
+            CommonUtils::getGuildBonusByAsset(st->getInt("key_my_office_stock_magicsand", 0), I) / 100;
     } else {
         guildDamageUp = guildDamageCut = guildExpBonus = 0;
     }
@@ -228,8 +236,8 @@ void GameScene::initCharaSkillInfo() {
         p.discript3 = CommonUtils::csvText(row, "discript3");
         p.always = CommonUtils::csvInt(row, "always");
         if (!inRange(p.charano, kCharaMstCount)) {
-            eng::log("csv charaSkillData.csv line %d: charano %d outside 0-%d, no owner", row.line(), p.charano,
-                     kCharaMstCount - 1);
+            eng::log("csv charaSkillData.csv line %d: charano %d outside 0-%d, no owner", row.line(),
+                     p.charano, kCharaMstCount - 1);
             continue;
         }
         passiveOfChara[p.charano] = no;
@@ -238,10 +246,10 @@ void GameScene::initCharaSkillInfo() {
 
 void GameScene::initSetupAllCharaEquip() {
     for (int no = 0; no < kCharaMstCount; ++no) {
-        charaEquip[no].weapon =
-            CommonUtils::getItemInfoForSt(store()->getString(key("key_chara_weapon_info_", no), kItemStDefault));
-        charaEquip[no].armor =
-            CommonUtils::getItemInfoForSt(store()->getString(key("key_chara_armor_info_", no), kItemStDefault));
+        charaEquip[no].weapon = CommonUtils::getItemInfoForSt(
+            store()->getString(key("key_chara_weapon_info_", no), kItemStDefault));
+        charaEquip[no].armor = CommonUtils::getItemInfoForSt(
+            store()->getString(key("key_chara_armor_info_", no), kItemStDefault));
     }
 }
 
@@ -304,7 +312,8 @@ void GameScene::initSetupTartgetChara(int slot, int lv) {
     int rank = 0, ms[3] = {0, 0, 0};
     if (!pvpFlg) {
         rank = soulRank;
-        for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2("key_chara_mslv_div_pre_", no, i), 0);
+        for (int i = 0; i < 3; ++i)
+            ms[i] = st->getInt(StoreKeys::indexed2("key_chara_mslv_div_pre_", no, i), 0);
     }
     charaStatusInfo& base = baseInfo[0][slot];
     base = CommonUtils::getCharaInfo(no, classLv, lv, rank, kakuLv, ms[0], ms[1], ms[2], true);
@@ -403,15 +412,12 @@ void GameScene::initSetupSkill() {
 void GameScene::initSetupStoryData() {
     const int latest = store()->getInt("key_latest_story_floor", 0);
     storyCount = 0;
-    for (const CsvRow& row : CommonUtils::getCsvData("storyData.csv")) {
-        if (storyCount >= kStoryRows) {
-            eng::log("csv storyData.csv line %d: more than %d rows, row skipped", row.line(), kStoryRows);
-            continue;
-        }
+    for (const BattleStoryLayer::StoryEntry& e : BattleStoryLayer::readStoryTable(kStoryRows)) {
+        if (storyCount >= kStoryRows) break;
         StoryRow& s = storyData[storyCount++];
-        s.floor = CommonUtils::csvInt(row, "floor");
-        s.storyNo = CommonUtils::csvInt(row, "storyNo");
-        s.storyHihou = CommonUtils::csvInt(row, "storyHihou");
+        s.floor = e.floor;
+        s.storyNo = e.storyNo;
+        s.storyHihou = e.storyHihou;
         s.seen = latest >= s.floor ? 1 : 0;
     }
 }
@@ -420,10 +426,12 @@ void GameScene::initSetupSpBossDropPer() {
     int r = 0;
     for (const CsvRow& row : CommonUtils::getCsvData("spBossDropPer.csv")) {
         if (r >= kSpBossDropRows) {
-            eng::log("csv spBossDropPer.csv line %d: more than %d rows, row skipped", row.line(), kSpBossDropRows);
+            eng::log("csv spBossDropPer.csv line %d: more than %d rows, row skipped", row.line(),
+                     kSpBossDropRows);
             continue;
         }
-        for (int c = 0; c < kSpBossDropCols; ++c) spBossDropPer[r][c] = CommonUtils::csvFloat(row, std::to_string(c * 100));
+        for (int c = 0; c < kSpBossDropCols; ++c)
+            spBossDropPer[r][c] = CommonUtils::csvFloat(row, std::to_string(c * 100));
         ++r;
     }
 }
@@ -448,7 +456,9 @@ void GameScene::updateCharaEquip(GetItemInfo item) {
         charaEquip[no].armor = item;
 }
 
-float GameScene::getHihouEffect(int kind) { return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0); }
+float GameScene::getHihouEffect(int kind) {
+    return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
+}
 
 float GameScene::getHihouEffectValue(int n) {
     if (!inRange(n, kHihouCount)) return 0;

@@ -184,13 +184,13 @@ public:
     void regenSkillProc(int side, int slot);
     void enemyAttackProc(int slot);
     void floorStartPassiveProc();
-    //   taihiTurnHealProc (slot, side): a retreated combatant's turn (the retreat heal, the return).
-    // taihiHealProc is the passive-28 heal run once a retreat has moved (backFromBattle).
+    // taihiTurnHealProc (slot, side) is a retreated combatant's turn (the retreat heal, then the return
+    // at full HP); taihiHealProc is the passive-28 heal run once a retreat has moved (backFromBattle).
     // Planning (planCharaAction, getTargetNoForCond, charaAction with exec false) makes no draw and
     // changes nothing; the pure rules are in battle/CombatRules.h.
     // The member's records are read from the scene (the two given are the member's own).
-    int getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base, const charaStatusInfo& now, int side,
-                           int slot);
+    int getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base, const charaStatusInfo& now,
+                           int side, int slot);
     bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
     bool updateMyCharaHp(int slot, int delta);
     bool updateEnemyHp(int slot, int delta, bool instantKill = false);
@@ -222,6 +222,7 @@ public:
     void releaseTyohatu(int side, int slot);
     // Passives: the value of kind for the combatant (0 when not its own; no chance test).
     int getCharaSkillValue(int kind, int slot, int side);
+    // The HP-threshold boost on or off: type 0 ATK and DEF + v % of base, 1 the wait - v %.
     void charaSkillStUpProc(int slot, bool on, int type, int v, int side);
     void checkCharaSkillWhenKill(int actor, int victim, int side);
     void otherHealProc(int slot, int amount, int side);

@@ -17,24 +17,36 @@ namespace {
 constexpr int kHpBar = 50;
 constexpr int kFirstRankedBoss = 118;  // monsters numbered below are ordinary (instant kill, black attack)
 
-int spriteTag(int side, int slot) { return (side == 0 ? 101 : 201) + slot; }
+int spriteTag(int side, int slot) {
+    return (side == 0 ? 101 : 201) + slot;
+}
 
 const char* weaponSound(int action) {
     switch (action) {
-    case 1: return "tue";
-    case 2: return "yari";
-    case 3: return "yumi";
-    default: return "sword";
+        case 1:
+            return "tue";
+        case 2:
+            return "yari";
+        case 3:
+            return "yumi";
+        default:
+            return "sword";
     }
 }
 
-int32_t clampHp(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t clampHp(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
-int GameScene::getAtkForChara(int side, int slot) { return CombatRules::atkSum(nowInfo[side][slot]); }
+int GameScene::getAtkForChara(int side, int slot) {
+    return CombatRules::atkSum(nowInfo[side][slot]);
+}
 
-int GameScene::getDefForChara(int side, int slot) { return CombatRules::defSum(nowInfo[side][slot]); }
+int GameScene::getDefForChara(int side, int slot) {
+    return CombatRules::defSum(nowInfo[side][slot]);
+}
 
 bool GameScene::updateCharaHp(int side, int slot, int delta) {
     return side == 0 ? updateMyCharaHp(slot, delta) : updateEnemyHp(slot, delta);
@@ -42,65 +54,65 @@ bool GameScene::updateCharaHp(int side, int slot, int delta) {
 
 bool GameScene::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
     if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
-    const bool feasible = CombatRules::actionFeasible(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0), action,
-                                                      side, actor, targetKind, target);
+    const bool feasible = CombatRules::actionFeasible(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0),
+                                                      action, side, actor, targetKind, target);
     if (!exec || !feasible) return feasible;
 
     const int ts = CombatRules::targetSide(side, targetKind);
     if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(side, actor))) frontMoveTargetSp(sp, side);
     switch (action) {
-    case orderActionAttack:
-        attackProc(side, actor, target);
-        break;
-    case orderActionHissatu:
-        hissatuProc(side, actor, target);
-        break;
-    case orderActionTame:
-        actionTame(0, side, actor);
-        break;
-    case orderActionEngo:
-        actionEngo(0, ts, target);
-        break;
-    case orderActionKaihuku: {
-        const int h = CombatRules::healAmount(baseInfo[ts][target].hp, getHihouEffect(12));
-        updateCharaHp(ts, target, h);
-        skill27Proc(target, h, ts);
-        effectForTarget(spriteTag(ts, target), 13, ts);
-        CommonUtils::cmPlayEffect("kaihuku");
-        if (GameManager::sharedGameManager()->tutorialNo[0] == 12) createTutorialLayer(1, 13, 0, 0.5f);
-        break;
-    }
-    case orderActionTyohatu:
-        actionTyohatu(0, ts, target, actor);
-        break;
-    case orderActionTaihi:
-        backFromBattle(actor, 0, side);
-        break;
-    case orderActionNorou:
-        actionNorou(0, ts, target);
-        break;
-    case orderActionDoku:
-        actionDoku(0, ts, target);
-        break;
-    case orderActionBikaihuku:
-        actionBikaihuku(0, ts, target);
-        break;
-    case orderActionJibaku:
-        jibakuProc(side, actor, target);
-        break;
-    case orderActionKotai:
-        gauge[ts][target] /= 2;
-        effectForTarget(spriteTag(ts, target), 12, ts);
-        CommonUtils::cmPlayEffect("kotai");
-        break;
-    case orderActionBogyo:
-        actionBogyo(0, ts, targetKind == orderTargetSelf ? actor : target);
-        break;
-    case orderActionHangeki:
-        actionHangeki(0, ts, targetKind == orderTargetSelf ? actor : target);
-        break;
-    default:
-        break;
+        case orderActionAttack:
+            attackProc(side, actor, target);
+            break;
+        case orderActionHissatu:
+            hissatuProc(side, actor, target);
+            break;
+        case orderActionTame:
+            actionTame(0, side, actor);
+            break;
+        case orderActionEngo:
+            actionEngo(0, ts, target);
+            break;
+        case orderActionKaihuku: {
+            const int h = CombatRules::healAmount(baseInfo[ts][target].hp, getHihouEffect(12));
+            updateCharaHp(ts, target, h);
+            skill27Proc(target, h, ts);
+            effectForTarget(spriteTag(ts, target), 13, ts);
+            CommonUtils::cmPlayEffect("kaihuku");
+            if (GameManager::sharedGameManager()->tutorialNo[0] == 12) createTutorialLayer(1, 13, 0, 0.5f);
+            break;
+        }
+        case orderActionTyohatu:
+            actionTyohatu(0, ts, target, actor);
+            break;
+        case orderActionTaihi:
+            backFromBattle(actor, 0, side);
+            break;
+        case orderActionNorou:
+            actionNorou(0, ts, target);
+            break;
+        case orderActionDoku:
+            actionDoku(0, ts, target);
+            break;
+        case orderActionBikaihuku:
+            actionBikaihuku(0, ts, target);
+            break;
+        case orderActionJibaku:
+            jibakuProc(side, actor, target);
+            break;
+        case orderActionKotai:
+            gauge[ts][target] /= 2;
+            effectForTarget(spriteTag(ts, target), 12, ts);
+            CommonUtils::cmPlayEffect("kotai");
+            break;
+        case orderActionBogyo:
+            actionBogyo(0, ts, targetKind == orderTargetSelf ? actor : target);
+            break;
+        case orderActionHangeki:
+            actionHangeki(0, ts, targetKind == orderTargetSelf ? actor : target);
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -115,7 +127,8 @@ void GameScene::attackProc(int side, int actor, int target) {
     hit[target] = true;
     if (checkCharaSkill(12, actor, side) > 0)
         for (int k = 0; k < kBattleSlots; ++k)
-            if (CombatRules::isFighting(view, other, k) && (pvpFlg || nowInfo[other][k].brainWashFlg == 0)) hit[k] = true;
+            if (CombatRules::isFighting(view, other, k) && (pvpFlg || nowInfo[other][k].brainWashFlg == 0))
+                hit[k] = true;
 
     // 2. Each target in slot order.
     for (int t = 0; t < kBattleSlots; ++t) {
@@ -152,7 +165,8 @@ void GameScene::attackProc(int side, int actor, int target) {
             }
             if (checkCharaSkill(4, t, other) > 0) {
                 effectForTarget(spriteTag(side, actor), 47, other);
-                actorDown = updateCharaHp(side, actor, -CombatRules::reflectAmount(k, getCharaSkillValue(4, t, other)));
+                actorDown = updateCharaHp(side, actor,
+                                          -CombatRules::reflectAmount(k, getCharaSkillValue(4, t, other)));
             } else if (checkCharaSkill(5, t, other) > 0) {
                 updateCharaHp(other, t, CombatRules::reflectAmount(k, getCharaSkillValue(5, t, other)));
             }

@@ -109,16 +109,21 @@ void setLabel(eng::Node* parent, int tag, const std::string& text) {
         if (l->getString() != text) l->setString(text);
 }
 
-eng::MenuItemSprite* pushItem(const std::string& file, int tag, const Vec2& pos, const eng::MenuItem::Callback& cb) {
+eng::MenuItemSprite* pushItem(const std::string& file, int tag, const Vec2& pos,
+                              const eng::MenuItem::Callback& cb) {
     eng::MenuItemSprite* item = CommonUtils::createPushBtn(file, file, cb);
     item->setPosition(pos);
     item->setTag(tag);
     return item;
 }
 
-std::string charaSheet(int no) { return "chara_" + std::to_string(no) + ".png"; }
+std::string charaSheet(int no) {
+    return "chara_" + std::to_string(no) + ".png";
+}
 
-bool isAlive(const charaStatusInfo& base) { return base.lv > 0; }
+bool isAlive(const charaStatusInfo& base) {
+    return base.lv > 0;
+}
 
 }  // namespace
 
@@ -133,7 +138,8 @@ void GameScene::createBackGround() {
     mainBk->setPosition(w / 2, h / 2);
     addChild(mainBk, 2, kMainBkTag);
 
-    const int bg = pvpFlg ? static_cast<int>(eng::Random::displayNext() % 7) + 1 : ((stageNo - 1) / 20) % 7 + 1;
+    const int bg =
+        pvpFlg ? static_cast<int>(eng::Random::displayNext() % 7) + 1 : ((stageNo - 1) / 20) % 7 + 1;
     auto* dungeon = eng::Sprite::create(fmt("bkDungeonSc%d.png", bg));
     dungeon->setAnchorPoint(Vec2(0, 0));
     dungeon->setPosition(0, 544);
@@ -182,8 +188,9 @@ void GameScene::createBackGround() {
         dial->setPercentage(0);
         addChild(dial, 5, kDialTag + slot);
     }
-    addChild(ttf("スキル自動使用", 20), 4, kSkillCaptionTag);
-    getChildByTag(kSkillCaptionTag)->setPosition(560, 115);
+    eng::Label* caption = ttf("スキル自動使用", 20);
+    caption->setPosition(560, 115);
+    addChild(caption, 4, kSkillCaptionTag);
     const std::string autoFile = skillAuto == 1 ? "cmOnBtn_s.png" : "cmOffBtn_s.png";
     eng::MenuItemSprite* autoBtn = pushItem(autoFile, kSkillAutoBtn, Vec2(560, 72), cb);
     if (!anySkill || pvpFlg) popup::setButtonEnabled(autoBtn, false);
@@ -214,8 +221,9 @@ void GameScene::createBackGround() {
         Vec2 pos;
     };
     static constexpr Counter kCounters[] = {
-        {kGoldTag, {166, 967}},     {kGemTag, {322, 967}},     {kGemTag + 1, {469, 967}}, {kGemTag + 2, {617, 967}},
-        {kCubeTag, {618, 1004}},    {kSoulTag, {165, 1004}},   {kSandTag, {469, 1004}},   {kSphereTag, {323, 1004}},
+        {kGoldTag, {166, 967}},    {kGemTag, {322, 967}},     {kGemTag + 1, {469, 967}},
+        {kGemTag + 2, {617, 967}}, {kCubeTag, {618, 1004}},   {kSoulTag, {165, 1004}},
+        {kSandTag, {469, 1004}},   {kSphereTag, {323, 1004}},
     };
     for (const Counter& c : kCounters) {
         eng::Label* l = ttf("", 20, eng::Color3B::WHITE, Vec2(1, 0.5f));
@@ -229,7 +237,8 @@ void GameScene::createBackGround() {
 
 void GameScene::updateMaterialLabels() {
     setLabel(this, kGoldTag, CommonUtils::formatNumber(moneyMega, money));
-    for (int g = 0; g < 3; ++g) setLabel(this, kGemTag + g, CommonUtils::formatNumber(gem[g].mega, gem[g].low));
+    for (int g = 0; g < 3; ++g)
+        setLabel(this, kGemTag + g, CommonUtils::formatNumber(gem[g].mega, gem[g].low));
     setLabel(this, kCubeTag, CommonUtils::formatNumber(crystal));
     setLabel(this, kSoulTag, CommonUtils::formatNumber(soulMega, soul));
     setLabel(this, kSandTag, CommonUtils::formatNumber(magicSandMega, magicSand));
@@ -393,7 +402,8 @@ eng::Animate* GameScene::getCharaRunAnime(int chara) {
     const float S = static_cast<float>(std::max(combatSpeed, 1));
     const std::string file = charaSheet(chara);
     std::vector<eng::SpriteFrame*> frames;
-    for (float x : {0.0f, 50.0f, 100.0f, 50.0f}) frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, 150, 50, 75)));
+    for (float x : {0.0f, 50.0f, 100.0f, 50.0f})
+        frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, 150, 50, 75)));
     eng::Animate* anim = eng::Animate::create(eng::Animation::create(frames, 0.2f / S, 3));
     anim->setTag(kRunAnimAction);
     return anim;
@@ -410,7 +420,8 @@ void GameScene::mycharaWaitMotion(int side) {
         const std::string file = "chara_" + std::to_string(charaNo[side][slot]) + "_t.png";
         std::vector<eng::SpriteFrame*> frames = {eng::SpriteFrame::create(file, eng::Rect(0, 0, 50, 75)),
                                                  eng::SpriteFrame::create(file, eng::Rect(50, 0, 50, 75))};
-        auto* idle = eng::RepeatForever::create(eng::Animate::create(eng::Animation::create(frames, 0.2f / S)));
+        auto* idle =
+            eng::RepeatForever::create(eng::Animate::create(eng::Animation::create(frames, 0.2f / S)));
         idle->setTag(kWaitAnimAction);
         sp->runAction(idle);
     }
@@ -478,7 +489,8 @@ void GameScene::frontMoveTargetSp(eng::Sprite* sprite, int side) {
     if (!sprite) return;
     const float S = static_cast<float>(std::max(combatSpeed, 1));
     const float dir = side == 0 ? 1.0f : -1.0f;
-    auto* lunge = eng::Sequence::create(eng::MoveBy::create(0.1f / S, Vec2(10 * dir, 0)), eng::DelayTime::create(0.05f / S),
+    auto* lunge = eng::Sequence::create(eng::MoveBy::create(0.1f / S, Vec2(10 * dir, 0)),
+                                        eng::DelayTime::create(0.05f / S),
                                         eng::MoveBy::create(0.1f / S, Vec2(-10 * dir, 0)));
     lunge->setTag(kLungeAction);
     sprite->runAction(lunge);
@@ -488,7 +500,8 @@ void GameScene::frontMoveTargetSp(eng::Sprite* sprite, int side) {
 // Effects
 // ---------------------------------------------------------------------------------------------
 
-eng::Sprite* GameScene::getEffect(int n, int side, float rotation, float scale, const Vec2& pos, bool unscaled) {
+eng::Sprite* GameScene::getEffect(int n, int side, float rotation, float scale, const Vec2& pos,
+                                  bool unscaled) {
     if (n < 0 || n >= kEffectRows) {
         eng::logOnce("effect" + std::to_string(n), "getEffect: effect %d outside 0-%d", n, kEffectRows - 1);
         return nullptr;
@@ -498,7 +511,8 @@ eng::Sprite* GameScene::getEffect(int n, int side, float rotation, float scale, 
     const EffectRow& e = effectInfo[n];
     float w = static_cast<float>(e.width), h = static_cast<float>(e.hight);
     if (e.width <= 0 || e.hight <= 0 || e.yokomas <= 0 || e.tatemas <= 0) {
-        eng::logOnce("effectrow" + std::to_string(n), "getEffect: effect %d has no frame size; whole picture", n);
+        eng::logOnce("effectrow" + std::to_string(n), "getEffect: effect %d has no frame size; whole picture",
+                     n);
         w = static_cast<float>(tex->width());
         h = static_cast<float>(tex->height());
     }
@@ -539,7 +553,9 @@ eng::Sprite* GameScene::effectForPos(int n, int side, const Vec2& pos, int z, bo
     return sp;
 }
 
-void GameScene::effectForTarget(int tag, int n, int side) { effectForTarget(tag, n, side, 0, 1, Vec2()); }
+void GameScene::effectForTarget(int tag, int n, int side) {
+    effectForTarget(tag, n, side, 0, 1, Vec2());
+}
 
 void GameScene::effectForTarget(int tag, int n, int side, float rotation) {
     effectForTarget(tag, n, side, rotation, 1, Vec2());
@@ -553,12 +569,17 @@ void GameScene::effectForTarget(int tag, int n, int side, float rotation, float 
     if (sp) target->addChild(sp, 20);
 }
 
-void GameScene::tapEffect(const Vec2& point) { effectForPos(53, 0, point, 19); }
+void GameScene::tapEffect(const Vec2& point) {
+    effectForPos(53, 0, point, 19);
+}
 
-void GameScene::tapGaugeEffect(int slot) { effectForTarget(kPartyTag + slot, 52, 0, 0, 1, Vec2(-3, 15)); }
+void GameScene::tapGaugeEffect(int slot) {
+    effectForTarget(kPartyTag + slot, 52, 0, 0, 1, Vec2(-3, 15));
+}
 
 void GameScene::weaponEffectForAttack(int side, int actor, int target) {
-    if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots || target < 0 || target >= kBattleSlots) return;
+    if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots || target < 0 || target >= kBattleSlots)
+        return;
     const int other = 1 - side;
     // Monsters have no weapon: only the versus rival's characters and the party swing one.
     if (side == 1 && !pvpFlg) return;
@@ -570,7 +591,8 @@ void GameScene::weaponEffectForAttack(int side, int actor, int target) {
     const WeaponAction& row = weaponAction[weaponNo];
     auto* sp = dynamic_cast<eng::Sprite*>(getChildByTag((side == 0 ? kPartyTag : kEnemyTag) + actor));
     addWeaponEffectAnime(sp, weaponNo, row.action, side);
-    effectForTarget((other == 0 ? kPartyTag : kEnemyTag) + target, row.effect, side, static_cast<float>(row.rotaion));
+    effectForTarget((other == 0 ? kPartyTag : kEnemyTag) + target, row.effect, side,
+                    static_cast<float>(row.rotaion));
 }
 
 void GameScene::addWeaponEffectAnime(eng::Sprite* sprite, int weaponNo, int action, int side) {
@@ -593,15 +615,16 @@ void GameScene::addWeaponEffectAnime(eng::Sprite* sprite, int weaponNo, int acti
             c.controlPoint1 = Vec2(cx - 5 * dir, s.height * 1.2f);
             c.controlPoint2 = Vec2(cx + 20 * dir, s.height * 1.2f);
             c.endPosition = Vec2(cx + 30 * dir, s.height * 0.5f);
-            wp->runAction(eng::Sequence::create(
-                eng::Spawn::create(eng::BezierTo::create(0.3f / S, c), eng::RotateTo::create(0.3f / S, -45 * dir)),
-                eng::FadeOut::create(0.2f / S), eng::RemoveSelf::create()));
+            wp->runAction(
+                eng::Sequence::create(eng::Spawn::create(eng::BezierTo::create(0.3f / S, c),
+                                                         eng::RotateTo::create(0.3f / S, -45 * dir)),
+                                      eng::FadeOut::create(0.2f / S), eng::RemoveSelf::create()));
             break;
         }
         case 1:  // held beside the actor
             wp->setPosition(cx + 25 * dir, s.height / 2);
-            wp->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f / S), eng::FadeOut::create(0.2f / S),
-                                                eng::RemoveSelf::create()));
+            wp->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f / S),
+                                                eng::FadeOut::create(0.2f / S), eng::RemoveSelf::create()));
             break;
         case 2:  // thrust
             wp->setPosition(cx + 10 * dir, s.height * 0.45f);
@@ -619,14 +642,15 @@ void GameScene::addWeaponEffectAnime(eng::Sprite* sprite, int weaponNo, int acti
                     frames.push_back(eng::SpriteFrame::createWithTexture(
                         t, eng::Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height()))));
             }
-            eng::FiniteTimeAction* kick = eng::Sequence::create(eng::MoveBy::create(0.1f / S, Vec2(2 * dir, 0)),
-                                                                eng::MoveBy::create(0.07f / S, Vec2(-4 * dir, 0)));
+            eng::FiniteTimeAction* kick =
+                eng::Sequence::create(eng::MoveBy::create(0.1f / S, Vec2(2 * dir, 0)),
+                                      eng::MoveBy::create(0.07f / S, Vec2(-4 * dir, 0)));
             eng::FiniteTimeAction* shot =
                 frames.empty() ? kick
                                : static_cast<eng::FiniteTimeAction*>(eng::Spawn::create(
                                      kick, eng::Animate::create(eng::Animation::create(frames, 0.085f / S))));
-            wp->runAction(eng::Sequence::create(shot, eng::DelayTime::create(0.3f / S), eng::FadeOut::create(0.01f / S),
-                                                eng::RemoveSelf::create()));
+            wp->runAction(eng::Sequence::create(shot, eng::DelayTime::create(0.3f / S),
+                                                eng::FadeOut::create(0.01f / S), eng::RemoveSelf::create()));
             break;
         }
         default:
@@ -653,7 +677,8 @@ void GameScene::addAttackEffectAnime(eng::Sprite* sprite, bool mirrored) {
 // ---------------------------------------------------------------------------------------------
 
 void GameScene::dispJumpText(const std::string& text, const Vec2& pos, int font) {
-    static const char* const kFonts[] = {"fonts/damageFont.fnt", "fonts/kaihukuFont.fnt", "fonts/levelUpFont.fnt"};
+    static const char* const kFonts[] = {"fonts/damageFont.fnt", "fonts/kaihukuFont.fnt",
+                                         "fonts/levelUpFont.fnt"};
     const int f = font >= 0 && font <= 2 ? font : 0;
     const float S = static_cast<float>(std::max(combatSpeed, 1));
     eng::Label* l = eng::Label::createWithBMFont(kFonts[f], text, eng::TextHAlign::Center);
@@ -671,12 +696,17 @@ void GameScene::dispJumpText(const std::string& text, const Vec2& pos, int font)
     }
 }
 
-void GameScene::dispJumpText(int value, const Vec2& pos, bool heal) { dispJumpText(std::to_string(value), pos, heal ? 1 : 0); }
+void GameScene::dispJumpText(int value, const Vec2& pos, bool heal) {
+    dispJumpText(std::to_string(value), pos, heal ? 1 : 0);
+}
 
 void GameScene::dispZogenNumber(int value, int tag, bool heal) {
     eng::Node* sp = getChildByTag(tag);
     if (!sp) return;
     dispJumpText(value, sp->getPosition() + Vec2(0, -30), heal);
+    // A hit also flashes the one hit.
+    if (!heal)
+        if (auto* target = dynamic_cast<eng::Sprite*>(sp)) addAttackEffectAnime(target, target->isFlippedX());
 }
 
 void GameScene::effectDropWeaponAndArmor(const Vec2& pos, int kind, int itemNo) {
@@ -686,10 +716,12 @@ void GameScene::effectDropWeaponAndArmor(const Vec2& pos, int kind, int itemNo) 
     sp->setScale(1.2f);
     addChild(sp, 10);
     const float dir = (eng::Random::displayNext() & 1u) ? 1.0f : -1.0f;
-    sp->runAction(eng::Sequence::create(
-        {eng::JumpBy::create(0.3f / S, Vec2(30 * dir, 0), 60, 1), eng::JumpBy::create(0.15f / S, Vec2(30 * dir, 0), 30, 1),
-         eng::JumpBy::create(0.1f / S, Vec2(30 * dir, 0), 20, 1), eng::DelayTime::create(0.6f / S),
-         eng::MoveTo::create(0.3f / S, Vec2(553, 914)), eng::FadeOut::create(0.3f / S), eng::RemoveSelf::create()}));
+    sp->runAction(eng::Sequence::create({eng::JumpBy::create(0.3f / S, Vec2(30 * dir, 0), 60, 1),
+                                         eng::JumpBy::create(0.15f / S, Vec2(30 * dir, 0), 30, 1),
+                                         eng::JumpBy::create(0.1f / S, Vec2(30 * dir, 0), 20, 1),
+                                         eng::DelayTime::create(0.6f / S),
+                                         eng::MoveTo::create(0.3f / S, Vec2(553, 914)),
+                                         eng::FadeOut::create(0.3f / S), eng::RemoveSelf::create()}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -757,8 +789,8 @@ void GameScene::updateCharaInfoDetail(int slot) {
     setLabel(block, kLvLabel, fmt("Lv:%d", b.lv));
     setLabel(block, kMsLvLabel, fmt("(%d)", std::max(b.msLv, 0)));
     setLabel(block, kHpLabel, fmt("HP:%d/%d", n.hp, b.hp));
-    setLabel(block, kAtkLabel, fmt("攻撃力:%d", n.attack + n.weaponAtk));
-    setLabel(block, kDefLabel, fmt("防御力:%d", n.deffence + n.armorDef));
+    setLabel(block, kAtkLabel, fmt("攻撃力:%d", getAtkForChara(0, slot)));
+    setLabel(block, kDefLabel, fmt("防御力:%d", getDefForChara(0, slot)));
 }
 
 void GameScene::updateNextActionLabel(int slot, const std::string& text) {
@@ -806,7 +838,8 @@ void GameScene::createCharaOrder() {
     for (int i = 0; i < kOrderCount; ++i) {
         const orderInfo& o = orders[0][slot][i];
         eng::MenuItemSprite* row = CommonUtils::createPushBtnChangeColor(
-            "orderFrame.png", "orderFrame.png", [this](eng::Ref* s) { pushOrderScrollItem(dynamic_cast<eng::Node*>(s)); });
+            "orderFrame.png", "orderFrame.png",
+            [this](eng::Ref* s) { pushOrderScrollItem(dynamic_cast<eng::Node*>(s)); });
         row->setPosition(kOrderFrameX, contentH - kOrderRowStep / 2 - kOrderRowStep * i);
         row->setTag(i);
         row->setUserInt(i);
@@ -876,7 +909,8 @@ void GameScene::pushOrderBackBtn() {
     if (!detailOpenFlg) return;
     removeChildByTag(kOrderListTag);
     bool anySkill = false;
-    for (int slot = 0; slot < kBattleSlots; ++slot) anySkill = anySkill || (setSkill[slot] >= 0 && setSkill[slot] < kSkillCount);
+    for (int slot = 0; slot < kBattleSlots; ++slot)
+        anySkill = anySkill || (setSkill[slot] >= 0 && setSkill[slot] < kSkillCount);
     if (auto* menu = getChildByTag(kMenuTag)) {
         if (auto* back = dynamic_cast<eng::MenuItem*>(menu->getChildByTag(kOrderBackBtn))) {
             back->setVisible(false);

@@ -32,7 +32,9 @@ const Vec2 kDropTarget[5] = {Vec2(52, 969), Vec2(209, 969), Vec2(355, 969), Vec2
 const char* const kDropFile[5] = {"coinMoney.png", "gem1.png", "gem2.png", "gem3.png", "crystalCube.png"};
 const int kDropCounter[5] = {kGoldTag, kGemTag, kGemTag + 1, kGemTag + 2, kCubeTag};
 
-uint32_t drawOf(std::mt19937& gen) { return static_cast<uint32_t>(gen()); }
+uint32_t drawOf(std::mt19937& gen) {
+    return static_cast<uint32_t>(gen());
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
     const bool hasPiece = drop.equipment;
     const int gem = drop.gem;
     sp->runAction(eng::Sequence::create(
-        eng::DelayTime::create(0.5f / S), eng::CallFunc::create([this, pos, gold, gem, gemAmount, hasPiece, piece] {
+        eng::DelayTime::create(0.5f / S),
+        eng::CallFunc::create([this, pos, gold, gem, gemAmount, hasPiece, piece] {
             effectDropItem(pos, 0, 4, gold);
             if (gem >= 0) effectDropItem(pos, gem + 1, 2, gemAmount);
             if (hasPiece) effectDropWeaponAndArmor(pos, piece.itemKbn, piece.itemNo);
@@ -119,7 +122,8 @@ void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int 
             eng::JumpBy::create(0.1f / S, Vec2(side / 4, 0), 20, 1),
         };
         if (kind == 0)
-            steps.push_back(eng::Sequence::create(eng::ScaleTo::create(0.1f / S, 1.0f), eng::ScaleTo::create(0.1f / S, 0.8f)));
+            steps.push_back(eng::Sequence::create(eng::ScaleTo::create(0.1f / S, 1.0f),
+                                                  eng::ScaleTo::create(0.1f / S, 0.8f)));
         else
             steps.push_back(eng::DelayTime::create(0.2f / S));
         steps.push_back(eng::MoveTo::create(0.3f / S, kDropTarget[kind]));
@@ -165,7 +169,9 @@ void GameScene::callbackAddMoney(int amount, bool flag) {
 
 // --- equipment and the item box ---
 
-GetItemInfo GameScene::dropItemProc(const Vec2& position) { return dropItemProc(position, -1, true); }
+GetItemInfo GameScene::dropItemProc(const Vec2& position) {
+    return dropItemProc(position, -1, true);
+}
 
 GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     std::mt19937 gen = eng::Random::fresh();
@@ -222,11 +228,14 @@ int GameScene::getNextDropItemNo() {
 bool GameScene::checkSoldTargetItem(const GetItemInfo& item) {
     const int owner = item.targetCharaNo;
     if (owner < 0 || owner >= kCharaMstCount) return false;
-    const int equipped = item.itemKbn == 0 ? charaEquip[owner].weapon.itemRank : charaEquip[owner].armor.itemRank;
+    const int equipped =
+        item.itemKbn == 0 ? charaEquip[owner].weapon.itemRank : charaEquip[owner].armor.itemRank;
     return ItemBox::isSoldTarget(item, equipped, soldSet);
 }
 
-void GameScene::dropItemSortSetProc() { ItemBox::sort(itemBox, sortSet); }
+void GameScene::dropItemSortSetProc() {
+    ItemBox::sort(itemBox, sortSet);
+}
 
 void GameScene::dropItemSoldSetProc() {
     ItemBox::removeIf(
@@ -294,7 +303,9 @@ void GameScene::afterGameGetItemListLayer() {
     }
 }
 
-void GameScene::saveItemBox() { ItemBox::save(itemBox); }
+void GameScene::saveItemBox() {
+    ItemBox::save(itemBox);
+}
 
 void GameScene::restoreItemBox(int count) {
     itemBox = ItemBox::restore(count, [this] { return getNextDropItemNo(); });
@@ -305,7 +316,8 @@ void GameScene::restoreItemBox(int count) {
 void GameScene::createTreasureBox() {
     const float S = static_cast<float>(std::max(combatSpeed, 1));
     if (treasureBoxTag[kCurrentBox] != -1) removeChildByTag(treasureBoxTag[kCurrentBox]);
-    if (nextTreasureBoxTag < kFirstBoxTag || nextTreasureBoxTag > kLastBoxTag) nextTreasureBoxTag = kFirstBoxTag;
+    if (nextTreasureBoxTag < kFirstBoxTag || nextTreasureBoxTag > kLastBoxTag)
+        nextTreasureBoxTag = kFirstBoxTag;
     const int tag = nextTreasureBoxTag;
     nextTreasureBoxTag = tag >= kLastBoxTag ? kFirstBoxTag : tag + 1;
     for (int& t : treasureBoxTag)
@@ -331,7 +343,8 @@ void GameScene::moveTreasureBoxes() {
         if (eng::Node* top = getChildByTag(treasureBoxTag[kColumn - 1])) {
             top->setTag(eng::kNoTag);
             top->stopAllActions();
-            top->runAction(eng::Sequence::create(eng::MoveBy::create(1.7f / S, Vec2(-540, 0)), eng::RemoveSelf::create()));
+            top->runAction(eng::Sequence::create(eng::MoveBy::create(1.7f / S, Vec2(-540, 0)),
+                                                 eng::RemoveSelf::create()));
         }
     }
     for (int k = kColumn - 1; k > 0; --k) {
@@ -376,7 +389,8 @@ void GameScene::openTreasureBoxNode(eng::Node* box) {
 
     eng::Store* st = eng::Store::get();
     const int64_t now = eng::Clock::now();
-    const int64_t last = st->getInt(StoreKeys::kLastDispInterad, static_cast<int>(now - VictoryRules::kInterAdSeconds));
+    const int64_t last =
+        st->getInt(StoreKeys::kLastDispInterad, static_cast<int>(now - VictoryRules::kInterAdSeconds));
     if (now - last < VictoryRules::kInterAdSeconds) {
         std::mt19937 gen = eng::Random::fresh();
         const float u = BattleRules::drawFloat([&gen] { return drawOf(gen); });
@@ -441,9 +455,13 @@ void GameScene::afterAdConfirm() {
         1.0f, "adBonus");
 }
 
-void GameScene::startMovieAd() { moviePausedFlg = 1; }
+void GameScene::startMovieAd() {
+    moviePausedFlg = 1;
+}
 
-void GameScene::movieRewardGetReward() { callOnChild(battleItemLayerTag, &ExLayer::movieRewardGetReward); }
+void GameScene::movieRewardGetReward() {
+    callOnChild(battleItemLayerTag, &ExLayer::movieRewardGetReward);
+}
 
 void GameScene::movieRewardCloseAd() {
     moviePausedFlg = 0;

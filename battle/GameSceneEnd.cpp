@@ -11,16 +11,22 @@ namespace {
 constexpr int kRestartFrames = 75;  // plain frames before the restart screen
 constexpr int kReviveEffect = 51;
 
-int spriteTag(int side, int slot) { return (side == 0 ? 101 : 201) + slot; }
+int spriteTag(int side, int slot) {
+    return (side == 0 ? 101 : 201) + slot;
+}
 
 float homeX(int side, int slot) {
     if (side == 0) return slot == 0 ? 200 : 150;
     return slot == 0 ? 450 : 500;
 }
 
-float retreatX(int side) { return side == 0 ? 100 : 600; }
+float retreatX(int side) {
+    return side == 0 ? 100 : 600;
+}
 
-std::string key(const char* prefix, int n) { return StoreKeys::indexed(prefix, n); }
+std::string key(const char* prefix, int n) {
+    return StoreKeys::indexed(prefix, n);
+}
 
 }  // namespace
 
@@ -63,7 +69,8 @@ void GameScene::backFromBattle(int slot, int mode, int side) {
         }
     } else if (mode == 1) {
         now.battleSt = 0;
-        if (sp) sp->runAction(eng::MoveTo::create(0.7f / S, eng::Vec2(homeX(side, slot), sp->getPosition().y)));
+        if (sp)
+            sp->runAction(eng::MoveTo::create(0.7f / S, eng::Vec2(homeX(side, slot), sp->getPosition().y)));
     } else if (mode == 2) {
         if (!sp) return;
         const float y = sp->getPosition().y;
@@ -146,7 +153,9 @@ void GameScene::pushBackBtn() {
     escapeProc();
 }
 
-void GameScene::afterConfirmYes() { escapeProc(); }
+void GameScene::afterConfirmYes() {
+    escapeProc();
+}
 
 void GameScene::openShopLayer(int row) {
     GameManager::sharedGameManager()->openShopItemNo = row;

@@ -12,7 +12,9 @@ constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
 constexpr int kSpBossSlot = 1;
 
 // A monster row the package lacks reads as a zero record.
-bool isPresent(const charaStatusInfo& m) { return !m.name.empty() || m.hp > 0; }
+bool isPresent(const charaStatusInfo& m) {
+    return !m.name.empty() || m.hp > 0;
+}
 
 }  // namespace
 
@@ -69,8 +71,8 @@ void GameScene::createEnemy() {
             auto* plusLabel = eng::Label::createWithTTF("+" + std::to_string(e.plus), kFont, 20);
             plusLabel->setTextColor(eng::Color4B(223, 9, 255, 255));
             plusLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
-            plusLabel->setPosition(eng::Vec2(size.width / 2 + lvLabel->getContentSize().width / 2 + 10,
-                                             size.height + 15));
+            plusLabel->setPosition(
+                eng::Vec2(size.width / 2 + lvLabel->getContentSize().width / 2 + 10, size.height + 15));
             sp->addChild(plusLabel);
         }
         createHPBar(sp);

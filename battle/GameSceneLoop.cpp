@@ -13,8 +13,12 @@ constexpr int kBossBandTag = 7;
 constexpr int kTurnBar = 51;
 constexpr int kCooldownDialTag = 91;
 
-int partySpriteTag(int slot) { return 101 + slot; }
-int enemySpriteTag(int slot) { return 201 + slot; }
+int partySpriteTag(int slot) {
+    return 101 + slot;
+}
+int enemySpriteTag(int slot) {
+    return 201 + slot;
+}
 
 }  // namespace
 
@@ -25,11 +29,14 @@ float GameScene::getWaitTimeForChara(int side, int slot) {
                                  slowPer[side == 0 ? 1 : 0]);
 }
 
-bool GameScene::getCheckMoving() { return !bkMovingFlg && !myCharaMovingFlg && !enemyMovingFlg && !storyLayerFlg; }
+bool GameScene::getCheckMoving() {
+    return !bkMovingFlg && !myCharaMovingFlg && !enemyMovingFlg && !storyLayerFlg;
+}
 
 bool GameScene::checkVictory() {
     for (int j = 0; j < kBattleSlots; ++j)
-        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0) return false;
+        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0)
+            return false;
     return true;
 }
 
@@ -149,13 +156,15 @@ void GameScene::update(float dt) {
                 if (stunCnt[1][j] != 0) {
                     stunCnt[1][j] = std::max(stunCnt[1][j] - S, 0);
                     if (stunCnt[1][j] < 1)
-                        if (eng::Node* sp = getChildByTag(enemySpriteTag(j))) sp->setColor(eng::Color3B::WHITE);
+                        if (eng::Node* sp = getChildByTag(enemySpriteTag(j)))
+                            sp->setColor(eng::Color3B::WHITE);
                     continue;
                 }
                 const int before = gauge[1][j];
                 const bool runOut = BattleRules::stepGauge(gauge[1][j], S);
-                updateBarForTargetSp(enemySpriteTag(j), BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed),
-                                     before, gauge[1][j], kTurnBar);
+                updateBarForTargetSp(enemySpriteTag(j),
+                                     BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed), before,
+                                     gauge[1][j], kTurnBar);
                 if (runOut) {
                     enemyAttackProc(j);
                     turnEndProc(1, j);
@@ -226,9 +235,13 @@ bool GameScene::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
-void GameScene::onTouchMoved(eng::Touch* touch) { openTreasureBox(touch->location); }
+void GameScene::onTouchMoved(eng::Touch* touch) {
+    openTreasureBox(touch->location);
+}
 
-void GameScene::onTouchEnded(eng::Touch* touch) { (void)touch; }
+void GameScene::onTouchEnded(eng::Touch* touch) {
+    (void)touch;
+}
 
 void GameScene::pushCombatSpeedChangeBtn() {
     if (!getCheckMoving()) return;

@@ -6,8 +6,8 @@
 #include "core/CommonUtils.h"
 
 void GameScene::planCharaAction(int side, int slot) {
-    const CombatRules::Plan p =
-        CombatRules::planMember(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0), orders[side][slot], side, slot);
+    const CombatRules::Plan p = CombatRules::planMember(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0),
+                                                        orders[side][slot], side, slot);
     planOrder[side][slot] = p.order;
     planTarget[side][slot] = p.target;
 }
@@ -29,11 +29,12 @@ bool GameScene::execCharaAction(int side, int slot) {
     return charaAction(o.action, side, slot, o.target, target, true);
 }
 
-int GameScene::getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base, const charaStatusInfo& now,
-                                  int side, int slot) {
+int GameScene::getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base,
+                                  const charaStatusInfo& now, int side, int slot) {
     (void)base;
     (void)now;
-    return CombatRules::targetForCond(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0), order, side, slot);
+    return CombatRules::targetForCond(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0), order, side,
+                                      slot);
 }
 
 void GameScene::pushOrderScrollItem(eng::Node* item) {

@@ -12,9 +12,15 @@ namespace {
 constexpr int kFirstRankedBoss = 118;  // monsters numbered below are ordinary
 constexpr int kOrdinaryMaxRank = 14;
 
-int spriteTag(int side, int slot) { return (side == 0 ? 101 : 201) + slot; }
-bool validSide(int side) { return side == 0 || side == 1; }
-bool validSlot(int slot) { return slot >= 0 && slot < kBattleSlots; }
+int spriteTag(int side, int slot) {
+    return (side == 0 ? 101 : 201) + slot;
+}
+bool validSide(int side) {
+    return side == 0 || side == 1;
+}
+bool validSlot(int slot) {
+    return slot >= 0 && slot < kBattleSlots;
+}
 
 }  // namespace
 
@@ -52,14 +58,29 @@ void GameScene::initSetupEternalEffect(int side) {
             if (v <= 0) continue;
             const float f = static_cast<float>(v) / 100;
             switch (kind) {
-            case 0: damageUp[side] = f; break;
-            case 1: damageCut[side] = f; break;
-            case 2: slowPer[side] = f; break;
-            case 3: firstStrike[side] = f; break;
-            case 24: coolCut = f; break;
-            case 25: buffTurnBonus[side] = v; break;
-            case 26: debuffTurnBonus[side] = v; break;
-            default: break;
+                case 0:
+                    damageUp[side] = f;
+                    break;
+                case 1:
+                    damageCut[side] = f;
+                    break;
+                case 2:
+                    slowPer[side] = f;
+                    break;
+                case 3:
+                    firstStrike[side] = f;
+                    break;
+                case 24:
+                    coolCut = f;
+                    break;
+                case 25:
+                    buffTurnBonus[side] = v;
+                    break;
+                case 26:
+                    debuffTurnBonus[side] = v;
+                    break;
+                default:
+                    break;
             }
             applied = true;
             break;
@@ -89,30 +110,27 @@ void GameScene::charaSkillStUpProc(int slot, bool on, int type, int v, int side)
 
 void GameScene::updateHpEffect(int slot, int side) {
     if (!validSide(side) || !validSlot(slot) || (side == 1 && !pvpFlg)) return;
-    const int v7 = getCharaSkillValue(7, slot, side);
-    const int v22 = v7 > 0 ? 0 : getCharaSkillValue(22, slot, side);
-    const int v23 = v7 > 0 || v22 > 0 ? 0 : getCharaSkillValue(23, slot, side);
-    if (v7 <= 0 && v22 <= 0 && v23 <= 0) return;
-    const charaStatusInfo& base = baseInfo[side][slot];
-    const CombatRules::HpEffect e =
-        CombatRules::hpEffect(v7, v22, v23, nowInfo[side][slot].hp, base.hp, base.attack, base.deffence);
-    charaStatusInfo& now = nowInfo[side][slot];
-    if (e.speedKind) {
-        now.passiveSpeed = e.passiveSpeed;
-    } else {
-        now.passiveAtk = e.passiveAtk;
-        now.passiveDef = e.passiveDef;
+    const int hp = nowInfo[side][slot].hp, maxHp = baseInfo[side][slot].hp;
+    // The ratio is real: an integer hp / maximum would read 0 after the first point of damage.
+    if (const int v7 = getCharaSkillValue(7, slot, side); v7 > 0) {
+        charaSkillStUpProc(slot, CombatRules::hpIsFull(hp, maxHp), 0, v7, side);
+    } else if (const int v22 = getCharaSkillValue(22, slot, side); v22 > 0) {
+        charaSkillStUpProc(slot, CombatRules::hpIsLow(hp, maxHp), 0, v22, side);
+    } else if (const int v23 = getCharaSkillValue(23, slot, side); v23 > 0) {
+        charaSkillStUpProc(slot, CombatRules::hpIsLow(hp, maxHp), 1, v23, side);
     }
 }
 
 void GameScene::checkCharaSkillWhenKill(int actor, int victim, int side) {
     if (!validSide(side) || !validSlot(actor) || !validSlot(victim)) return;
     if (checkCharaSkill(19, actor, side) > 0) {
-        const int h = CombatRules::percentOfMax(baseInfo[side][actor].hp, getCharaSkillValue(19, actor, side));
+        const int h =
+            CombatRules::percentOfMax(baseInfo[side][actor].hp, getCharaSkillValue(19, actor, side));
         if (h > 0) updateCharaHp(side, actor, h);
     } else if (checkCharaSkill(20, actor, side) > 0) {
         const int vs = 1 - side;
-        const int damage = CombatRules::percentOfMax(baseInfo[vs][victim].hp, getCharaSkillValue(20, actor, side));
+        const int damage =
+            CombatRules::percentOfMax(baseInfo[vs][victim].hp, getCharaSkillValue(20, actor, side));
         if (damage <= 0) return;
         for (int k = 0; k < kBattleSlots; ++k) {
             if (k == victim || baseInfo[vs][k].lv <= 0 || nowInfo[vs][k].battleSt != 0) continue;
@@ -172,7 +190,8 @@ void GameScene::brainWashProc(int slot) {
     if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, slot))) {
         sp->setFlippedX(!sp->isFlippedX());
         const float s = static_cast<float>(combatSpeed > 0 ? combatSpeed : 1);
-        sp->runAction(eng::MoveTo::create(0.3f / s, eng::Vec2(50 + visibleSize.width / 2, sp->getPosition().y)));
+        sp->runAction(
+            eng::MoveTo::create(0.3f / s, eng::Vec2(50 + visibleSize.width / 2, sp->getPosition().y)));
     }
 }
 

@@ -13,7 +13,9 @@ constexpr int kMenuTag = 9;
 constexpr int kSkillAutoBtnTag = 88;
 constexpr int kHpBar = 50;
 
-int partyTag(int slot) { return 101 + slot; }
+int partyTag(int slot) {
+    return 101 + slot;
+}
 
 }  // namespace
 
@@ -23,15 +25,33 @@ void GameScene::pushSkillBtn(int slot) {
     if (no < 0 || no >= kSkillCount) return;
     if (!getCheckMoving() || cooldown[slot].remain >= 1) return;
     switch (skills[no].type) {
-    case 0: execSkillType0(no); break;
-    case 1: execSkillType1(no); break;
-    case 2: execSkillType2(no); break;
-    case 3: execSkillType3(no); break;
-    case 4: execSkillType4(no); break;
-    case 5: execSkillType5(no); break;
-    case 6: execSkillType6(no); break;
-    case 7: execSkillType7(no); break;
-    default: eng::log("pushSkillBtn: skill %d has unknown type %d", no, skills[no].type); break;
+        case 0:
+            execSkillType0(no);
+            break;
+        case 1:
+            execSkillType1(no);
+            break;
+        case 2:
+            execSkillType2(no);
+            break;
+        case 3:
+            execSkillType3(no);
+            break;
+        case 4:
+            execSkillType4(no);
+            break;
+        case 5:
+            execSkillType5(no);
+            break;
+        case 6:
+            execSkillType6(no);
+            break;
+        case 7:
+            execSkillType7(no);
+            break;
+        default:
+            eng::log("pushSkillBtn: skill %d has unknown type %d", no, skills[no].type);
+            break;
     }
     if (!skills[no].semusic.empty()) CommonUtils::cmPlayEffect(skills[no].semusic);
     cooldown[slot].remain = cooldown[slot].full;

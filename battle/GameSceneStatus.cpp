@@ -11,9 +11,15 @@ namespace {
 
 constexpr int kHpBar = 50;
 
-int spriteTag(int side, int slot) { return (side == 0 ? 101 : 201) + slot; }
-bool validSide(int side) { return side == 0 || side == 1; }
-bool validSlot(int slot) { return slot >= 0 && slot < kBattleSlots; }
+int spriteTag(int side, int slot) {
+    return (side == 0 ? 101 : 201) + slot;
+}
+bool validSide(int side) {
+    return side == 0 || side == 1;
+}
+bool validSlot(int slot) {
+    return slot >= 0 && slot < kBattleSlots;
+}
 
 }  // namespace
 

@@ -27,7 +27,9 @@ constexpr int kExpUpItem = 16;
 constexpr int kStoryRowsChecked = 14;
 constexpr int kLevelUpFont = 2;
 
-std::string key(const char* prefix, int n) { return StoreKeys::indexed(prefix, n); }
+std::string key(const char* prefix, int n) {
+    return StoreKeys::indexed(prefix, n);
+}
 
 std::string fmt(const char* f, int a) {
     char buf[96];
@@ -100,7 +102,8 @@ void GameScene::victoryProc() {
         if (!VictoryRules::canGrow(base.lv, base.msLv, story3)) continue;
         const int32_t gain = VictoryRules::memberExp(G, floorKill[slot]);
         const VictoryRules::Growth g = VictoryRules::grow(
-            base.lv, base.msLv, needExp[slot], gain, story3, [](int32_t L) { return CommonUtils::getNeedExpForLv(L); },
+            base.lv, base.msLv, needExp[slot], gain, story3,
+            [](int32_t L) { return CommonUtils::getNeedExpForLv(L); },
             [](int32_t m) { return CommonUtils::getNeedExpForMsLv(m); });
         needExp[slot] = g.need;
         if (g.levelled) {
@@ -139,7 +142,8 @@ void GameScene::victoryProc() {
         if (spBossFlg) {
             std::mt19937 gen = eng::Random::fresh();
             const int row = VictoryRules::spBossDropRow(stageNo);
-            const int rank = VictoryRules::spBossRank(spBossDropPer[row], [&gen] { return static_cast<uint32_t>(gen()); });
+            const int rank =
+                VictoryRules::spBossRank(spBossDropPer[row], [&gen] { return static_cast<uint32_t>(gen()); });
             const GetItemInfo item = dropItemProc(Vec2(win.width / 2, win.height / 2), rank, false);
             ItemDetailLayer* p = rewardPopup(7, 5);
             p->createWeaponAndArmor(item);
@@ -187,7 +191,9 @@ void GameScene::victoryProc() {
     }
     if (stageNo > VictoryRules::kLastFloor - 1) {
         eng::MessageBox::show(
-            "現時点でのバージョンではこれ以降の階層に進むことはできません。バージョンアップをお待ちください。", "");
+            "現時点でのバージョンではこれ以降の階層に進むことはできません。バージョンアップをお待ちください"
+            "。",
+            "");
         escapeProc();
         return;
     }
@@ -200,7 +206,8 @@ void GameScene::victoryProc() {
     float J = floorSkipPer1;
     if (timeCheckOk && CommonUtils::getZanTimeTenniKarigutu() > 0) J += 0.5f;
     LazyDraw skipDraw;
-    const int next = VictoryRules::nextFloor(won, storyFloor, J, floorSkipPer2, [&skipDraw] { return skipDraw(); });
+    const int next =
+        VictoryRules::nextFloor(won, storyFloor, J, floorSkipPer2, [&skipDraw] { return skipDraw(); });
     if (next > won + 1) {
         auto* shoes = eng::Sprite::create("ijigenShose.png");
         shoes->setPosition(Vec2(212, 916));
@@ -313,14 +320,15 @@ void GameScene::scrollBackground(bool afterBoss) {
     float width = bk ? bk->getContentSize().width : 0;
     if (width <= 0) width = visibleSize.width;
     for (int k = 0; k < 2; ++k) {
-        auto* copy = bk && bk->getTexture() ? eng::Sprite::createWithTexture(bk->getTexture()) : eng::Sprite::create();
+        auto* copy =
+            bk && bk->getTexture() ? eng::Sprite::createWithTexture(bk->getTexture()) : eng::Sprite::create();
         copy->setAnchorPoint(Vec2(0, 0));
         copy->setPosition(place + Vec2(width * k, 0));
         addChild(copy, 0);
         eng::FiniteTimeAction* move = eng::MoveBy::create(1.7f / S, Vec2(-width, 0));
         if (k == 1) {
-            copy->runAction(eng::Sequence::create(move, eng::CallFunc::create([this] { backgroundScrolled(); }),
-                                                  eng::RemoveSelf::create()));
+            copy->runAction(eng::Sequence::create(
+                move, eng::CallFunc::create([this] { backgroundScrolled(); }), eng::RemoveSelf::create()));
         } else {
             copy->runAction(eng::Sequence::create(move, eng::RemoveSelf::create()));
         }
@@ -343,7 +351,8 @@ void GameScene::charaLvUpProc(int slot, int lv) {
     const int kakuLv = st->getInt(key("key_chara_kakulv_pre_", no), 0);
     int ms[3];
     for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2("key_chara_mslv_div_pre_", no, i), 0);
-    const charaStatusInfo r = CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
+    const charaStatusInfo r =
+        CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
     charaStatusInfo& base = baseInfo[0][slot];
     charaStatusInfo& now = nowInfo[0][slot];
     const int64_t hp = int64_t{r.hp} + static_cast<int64_t>(r.hp * getHihouEffect(0)) + now.skillHp;
@@ -393,7 +402,8 @@ void GameScene::getHihou(int rank) {
         // victory's save writes (a write to the store alone would be overwritten by it).
         const int g = t.needKbn;
         if (g >= 0 && g < 3) {
-            const MValue v = CommonUtils::getMValueAfterPlus(gem[g].mega, gem[g].low, VictoryRules::hihouCapGems(t.rank));
+            const MValue v =
+                CommonUtils::getMValueAfterPlus(gem[g].mega, gem[g].low, VictoryRules::hihouCapGems(t.rank));
             gem[g].low = v.value;
             gem[g].mega = v.mega;
             updateMaterialLabels();

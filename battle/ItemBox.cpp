@@ -68,7 +68,8 @@ bool pushFront(std::vector<GetItemInfo>& box, const GetItemInfo& item) {
 }
 
 bool remove(std::vector<GetItemInfo>& box, int32_t dropItemNo) {
-    auto it = std::find_if(box.begin(), box.end(), [&](const GetItemInfo& i) { return i.dropItemNo == dropItemNo; });
+    auto it = std::find_if(box.begin(), box.end(),
+                           [&](const GetItemInfo& i) { return i.dropItemNo == dropItemNo; });
     if (it == box.end()) return false;
     box.erase(it);
     return true;
@@ -96,7 +97,9 @@ bool isValidPiece(const GetItemInfo& item) {
            item.targetCharaNo >= 0 && item.targetCharaNo < kCharaMstCount && item.itemNo >= 0;
 }
 
-std::string plistPath() { return eng::Files::get()->getWritablePath() + kPlistName; }
+std::string plistPath() {
+    return eng::Files::get()->getWritablePath() + kPlistName;
+}
 
 eng::ValueMap toPlist(const std::vector<GetItemInfo>& box) {
     eng::ValueMap list;
@@ -118,7 +121,8 @@ eng::ValueMap toPlist(const std::vector<GetItemInfo>& box) {
     return root;
 }
 
-std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count, const std::function<int32_t()>& nextId) {
+std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count,
+                                   const std::function<int32_t()>& nextId) {
     std::vector<GetItemInfo> box;
     if (count <= 0) return box;
     auto rootIt = root.find(kRootKey);
@@ -186,8 +190,10 @@ std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count, const s
         }
         const auto date = intField(*entry, "itemGetDate");
         const auto time = intField(*entry, "itemGetTime");
-        if (entry->count("itemGetDate") && !date) eng::log("restoreItemBox: entry %d has an unusable date", idx);
-        if (entry->count("itemGetTime") && !time) eng::log("restoreItemBox: entry %d has an unusable time", idx);
+        if (entry->count("itemGetDate") && !date)
+            eng::log("restoreItemBox: entry %d has an unusable date", idx);
+        if (entry->count("itemGetTime") && !time)
+            eng::log("restoreItemBox: entry %d has an unusable time", idx);
         item.itemGetDate = date.value_or(kDefaultGetDate);
         item.itemGetTime = time.value_or(kDefaultGetTime);
         item.dropItemNo = nextId ? nextId() : 0;

@@ -61,7 +61,8 @@ eng::ValueMap toPlist(const std::vector<GetItemInfo>& box);
 // unknown kind, rank or owner is dropped; a missing or unusable date or time takes the default;
 // a party slot outside 0-2 reads as 0 and a price outside 0 .. 25 x 1000 is recomputed. Every
 // entry dropped or mended is logged.
-std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count, const std::function<int32_t()>& nextId);
+std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count,
+                                   const std::function<int32_t()>& nextId);
 // Writes the box, then (only when the file was written) the count key, and flushes. False and
 // the log line "saveItemBox error!" when the write failed.
 bool save(const std::vector<GetItemInfo>& box);

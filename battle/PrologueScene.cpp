@@ -80,8 +80,9 @@ void PrologueScene::createText(int mode) {
     lastTag = kTagFirstLine + static_cast<int>(lines.size()) - 1;
 
     const int tag = mode == 1 ? kTagEndingBtn : kTagSkipBtn;
-    auto* button = popup::makeButton("skipBtn.png", tag, eng::Vec2(visibleSize.width / 2, visibleSize.height * 0.2f),
-                                     [this](eng::Ref* sender) { pushBtn(sender); });
+    auto* button =
+        popup::makeButton("skipBtn.png", tag, eng::Vec2(visibleSize.width / 2, visibleSize.height * 0.2f),
+                          [this](eng::Ref* sender) { pushBtn(sender); });
     popup::addMenu(this, {button}, 3, tag);
 
     CommonUtils::cmPlayBkMusic(mode == 1 ? "ending" : "opning", true);

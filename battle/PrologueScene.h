@@ -21,9 +21,9 @@ public:
     static eng::Scene* createScene();
 
     enum Tag {
-        kTagSkipBtn = 2,     // the opening's skip button and its menu
-        kTagBlack = 4,       // the dark veil over the village
-        kTagEndingBtn = 6,   // the ending's button and its menu
+        kTagSkipBtn = 2,    // the opening's skip button and its menu
+        kTagBlack = 4,      // the dark veil over the village
+        kTagEndingBtn = 6,  // the ending's button and its menu
         kTagFirstLine = 1000,
     };
 

@@ -8,10 +8,13 @@ using eng::Vec2;
 
 namespace {
 
-const char* const kSoldCaptions[SoldSettingLayer::kOptions] = {"全て売却", "装備中のランク以下を売却", "合成不可のランクを売却"};
+const char* const kSoldCaptions[SoldSettingLayer::kOptions] = {"全て売却", "装備中のランク以下を売却",
+                                                               "合成不可のランクを売却"};
 const char* const kSortCaptions[SoldSettingLayer::kOptions] = {"キャラクター順", "ランク順", "取得順"};
 
-const char* checkFile(bool on) { return on ? "checkBoxOn.png" : "checkBoxOff.png"; }
+const char* checkFile(bool on) {
+    return on ? "checkBoxOn.png" : "checkBoxOff.png";
+}
 
 void showCheck(eng::Node* menu, int tag, bool on) {
     auto* box = menu ? dynamic_cast<eng::MenuItemSprite*>(menu->getChildByTag(tag)) : nullptr;
@@ -28,9 +31,13 @@ int SoldSettingLayer::checkedRule(int stored, const char* key) {
     return 0;
 }
 
-const char* SoldSettingLayer::ruleKey(int kbn) { return kbn == 1 ? "key_drop_item_sold_set" : "key_drop_item_sort_set"; }
+const char* SoldSettingLayer::ruleKey(int kbn) {
+    return kbn == 1 ? "key_drop_item_sold_set" : "key_drop_item_sort_set";
+}
 
-const char* SoldSettingLayer::autoKey(int kbn) { return kbn == 1 ? "key_drop_item_auto_sold" : "key_drop_item_auto_sort"; }
+const char* SoldSettingLayer::autoKey(int kbn) {
+    return kbn == 1 ? "key_drop_item_auto_sold" : "key_drop_item_auto_sort";
+}
 
 bool SoldSettingLayer::init() {
     if (!ExLayer::init()) return false;
@@ -96,7 +103,9 @@ void SoldSettingLayer::updateCheckBox() {
     for (int i = 0; i < kOptions; ++i) showCheck(menu, kOptionBase + i, checkFlg[i] == 1);
 }
 
-void SoldSettingLayer::updateAutoCheckBox() { showCheck(getChildByTag(kMenuTag), kAutoBox, autoFlg == 1); }
+void SoldSettingLayer::updateAutoCheckBox() {
+    showCheck(getChildByTag(kMenuTag), kAutoBox, autoFlg == 1);
+}
 
 void SoldSettingLayer::pushCheckBox(eng::Ref* sender) {
     const int tag = popup::senderTag(sender);

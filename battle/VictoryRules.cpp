@@ -66,8 +66,8 @@ bool canGrow(int32_t lv, int32_t msLv, bool storyTreasure3) {
     return lv == kLvCapStory && msLv >= 0 && msLv <= kMsLvCap - 1;
 }
 
-Growth grow(int32_t lv, int32_t msLv, int32_t need, int32_t gain, bool storyTreasure3, const NeedFn& needForLv,
-            const NeedFn& needForMsLv) {
+Growth grow(int32_t lv, int32_t msLv, int32_t need, int32_t gain, bool storyTreasure3,
+            const NeedFn& needForLv, const NeedFn& needForMsLv) {
     Growth g;
     g.lv = lv;
     g.msLv = msLv;
@@ -96,7 +96,9 @@ Growth grow(int32_t lv, int32_t msLv, int32_t need, int32_t gain, bool storyTrea
     return g;
 }
 
-int32_t spBossDropRow(int32_t floor) { return std::clamp(floor / 10000, 0, 9); }
+int32_t spBossDropRow(int32_t floor) {
+    return std::clamp(floor / 10000, 0, 9);
+}
 
 int32_t spBossRank(const float row[11], const Draw& draw) {
     const float u = BattleRules::drawFloat(draw);
@@ -173,7 +175,9 @@ int32_t nextDropItemNo(int32_t previous) {
     return previous + 1;
 }
 
-bool treasureBoxAppears(float u, bool item15) { return u < (item15 ? 0.9f : 0.1f); }
+bool treasureBoxAppears(float u, bool item15) {
+    return u < (item15 ? 0.9f : 0.1f);
+}
 
 }  // namespace VictoryRules
 
@@ -189,7 +193,9 @@ std::optional<int64_t> intOf(const eng::ValueMap& m, const std::string& name) {
 
 }  // namespace
 
-std::string plistPath() { return eng::Files::get()->getWritablePath() + kPlistName; }
+std::string plistPath() {
+    return eng::Files::get()->getWritablePath() + kPlistName;
+}
 
 eng::ValueMap toPlist(const int32_t tacticsNo[3], const orderInfo orders[3][kOrderCount]) {
     eng::ValueMap list;
@@ -254,7 +260,8 @@ int apply(const eng::ValueMap& root, const int32_t tacticsNo[3], orderInfo order
                 continue;
             }
             orderInfo& o = orders[slot][j];
-            if (*target != o.target || *condKbn != o.condKbn || *condDetail != o.condDetail || *action != o.action)
+            if (*target != o.target || *condKbn != o.condKbn || *condDetail != o.condDetail ||
+                *action != o.action)
                 continue;  // edited since: keeps its flag
             o.enable = *enable == 1;
             ++restored;

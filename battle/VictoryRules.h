@@ -18,8 +18,8 @@ namespace VictoryRules {
 using BattleRules::Draw;
 
 // --- floors ---
-constexpr int32_t kEndingFloor = 10000;   // its first clear ends the story
-constexpr int32_t kLastFloor = 200000;    // clearing it shows the "wait for an update" message
+constexpr int32_t kEndingFloor = 10000;  // its first clear ends the story
+constexpr int32_t kLastFloor = 200000;   // clearing it shows the "wait for an update" message
 constexpr int32_t kCacheClearFloors = 100;
 
 // The floor after a wipe with automatic sortie: the first floor of the band of 20, or one band
@@ -34,12 +34,12 @@ int32_t nextFloor(int32_t floor, int32_t storyFloor, float skipChance, float ski
 
 // --- experience ---
 struct ExpBonus {
-    float treasure = 0;     // treasure effect 4
-    int32_t skillPer = 0;   // the exp-up skill's percent (counts from 1)
-    float sand = 0;         // magic-sand bonus 1
-    bool reinBonus = false; // clock OK and the reincarnation bonus window open: + E
-    float guild = 0;        // the guild experience bonus
-    bool doubled = false;   // battle item 16 running
+    float treasure = 0;      // treasure effect 4
+    int32_t skillPer = 0;    // the exp-up skill's percent (counts from 1)
+    float sand = 0;          // magic-sand bonus 1
+    bool reinBonus = false;  // clock OK and the reincarnation bonus window open: + E
+    float guild = 0;         // the guild experience bonus
+    bool doubled = false;    // battle item 16 running
 };
 // G = int((E + int(E x T4) + int(X / 100 x E) + int(E x M) + R + int(E x GX)) x (2 with item 16)),
 // limited to the int32 range.
@@ -50,32 +50,34 @@ void fillKills(int32_t kills[3]);
 int32_t memberExp(int32_t G, int32_t kills);
 
 // --- levels ---
-constexpr int32_t kLvCap = 999;         // without story treasure 3
-constexpr int32_t kLvCapStory = 9999;   // with it
-constexpr int32_t kMsLvCap = 999;       // master levels above 9999
+constexpr int32_t kLvCap = 999;        // without story treasure 3
+constexpr int32_t kLvCapStory = 9999;  // with it
+constexpr int32_t kMsLvCap = 999;      // master levels above 9999
 // Whether a member may still grow: without story treasure 3 its level is at most 998; with it
 // below 9999, or at 9999 with a master level of 0 to 998.
 bool canGrow(int32_t lv, int32_t msLv, bool storyTreasure3);
 struct Growth {
     int32_t lv = 0;
     int32_t msLv = 0;
-    int32_t need = 0;        // experience still needed
-    int32_t levels = 0;      // levels gained (the level-up counter's increase)
-    bool levelled = false;   // the level rose
-    bool msLevelled = false; // the master level rose (at 9999)
+    int32_t need = 0;         // experience still needed
+    int32_t levels = 0;       // levels gained (the level-up counter's increase)
+    bool levelled = false;    // the level rose
+    bool msLevelled = false;  // the master level rose (at 9999)
 };
 using NeedFn = std::function<int32_t(int32_t)>;
 // One victory's growth of a member that may grow (canGrow) and gains `gain`: need drops by the
 // gain; at or below 0 the member levels up once or several times up to the cap (or, at 9999, gains
 // one master level). needForLv(L) = experience from L to L + 1; needForMsLv(m) likewise for
 // master levels.
-Growth grow(int32_t lv, int32_t msLv, int32_t need, int32_t gain, bool storyTreasure3, const NeedFn& needForLv,
-            const NeedFn& needForMsLv);
+Growth grow(int32_t lv, int32_t msLv, int32_t need, int32_t gain, bool storyTreasure3,
+            const NeedFn& needForLv, const NeedFn& needForMsLv);
 
 // --- boss rewards ---
 constexpr int32_t kHihouLvCap = 200;  // a treasure won again at this level pays gems instead
 // Gems paid for a treasure won again at its level cap.
-inline int32_t hihouCapGems(int32_t rank) { return rank * 100 + 100; }
+inline int32_t hihouCapGems(int32_t rank) {
+    return rank * 100 + 100;
+}
 // The row of the special-boss drop table for a floor: min(floor / 10000, 9).
 int32_t spBossDropRow(int32_t floor);
 // A special boss's drop rank from its row of 11 percents: u walks the running sum to a band of
@@ -91,7 +93,7 @@ int skillPick(const skillInfo* skills, int count);
 
 // --- drops of a fallen enemy ---
 struct EnemyDrop {
-    int32_t gem = -1;        // the gem (0-2) dropped, -1 none
+    int32_t gem = -1;  // the gem (0-2) dropped, -1 none
     int32_t gemAmount = 0;
     bool equipment = false;  // a weapon or armour piece drops
 };

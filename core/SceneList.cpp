@@ -1,11 +1,16 @@
 // Every full screen of the game, by class name. A new screen adds its line here.
+#include "battle/BattleStoryLayer.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
 #include "core/SceneRegistry.h"
+#include "core/ui/LoadingScene.h"
 #include "home/HomeScene.h"
 
 void registerAllScenes() {
     SceneRegistry::provide("HomeScene", &HomeScene::createScene);
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);
+    SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    // The battle's story pages.
+    installBattleStoryLayer<GameScene>();
 }

@@ -76,9 +76,15 @@ orderInfo getOrderInfoForDB(int32_t code) {
     return o;
 }
 
-bool isValidTarget(int32_t v) { return v >= 0 && v < kOrderTargetCount; }
-bool isValidCondKbn(int32_t v) { return v >= 0 && v < kOrderCondCount; }
-bool isValidAction(int32_t v) { return v >= 0 && v < kOrderActionKinds; }
+bool isValidTarget(int32_t v) {
+    return v >= 0 && v < kOrderTargetCount;
+}
+bool isValidCondKbn(int32_t v) {
+    return v >= 0 && v < kOrderCondCount;
+}
+bool isValidAction(int32_t v) {
+    return v >= 0 && v < kOrderActionKinds;
+}
 
 int orderSideOfTarget(int32_t target) {
     static constexpr int kSide[kOrderTargetCount] = {0, 1, 2, 1, 1, 1, 2, 2};
@@ -178,7 +184,9 @@ OrderSets loadDefaultSets() {
     return sets;
 }
 
-std::string plistPath() { return eng::Files::get()->getWritablePath() + kPlistName; }
+std::string plistPath() {
+    return eng::Files::get()->getWritablePath() + kPlistName;
+}
 
 bool readPlist(const std::string& fullPath, OrderSets& sets,
                std::array<std::array<bool, kOrderCount>, kTacticsCount>* found) {
@@ -273,7 +281,8 @@ bool saveSets(const OrderSets& sets, const std::array<std::string, kTacticsCount
     if (!writePlist(plistPath(), sets)) return false;
     eng::Store* store = eng::Store::get();
     store->setBool("key_exist_tactics", true);
-    for (int n = 0; n < kTacticsCount; ++n) store->setString("key_tactics_name_pre_" + std::to_string(n), names[n]);
+    for (int n = 0; n < kTacticsCount; ++n)
+        store->setString("key_tactics_name_pre_" + std::to_string(n), names[n]);
     store->flush();
     return true;
 }

@@ -21,14 +21,14 @@ struct orderInfo {
 
 // Whom an order aims at.
 enum orderTargetKbn : int32_t {
-    orderTargetSelf = 0,      // "自分"
-    orderTargetOwnSide = 1,   // "味方"
-    orderTargetOtherSide = 2, // "敵"
-    orderTargetMain = 3,      // "メイン"
-    orderTargetSub1 = 4,      // "サブ1"
-    orderTargetSub2 = 5,      // "サブ2"
-    orderTargetBoss = 6,      // "ボス"
-    orderTargetNotBoss = 7,   // "ボス以外"
+    orderTargetSelf = 0,       // "自分"
+    orderTargetOwnSide = 1,    // "味方"
+    orderTargetOtherSide = 2,  // "敵"
+    orderTargetMain = 3,       // "メイン"
+    orderTargetSub1 = 4,       // "サブ1"
+    orderTargetSub2 = 5,       // "サブ2"
+    orderTargetBoss = 6,       // "ボス"
+    orderTargetNotBoss = 7,    // "ボス以外"
 };
 constexpr int kOrderTargetCount = 8;
 
@@ -41,25 +41,25 @@ enum orderSideKbn : int32_t {
 
 // The condition on the target (condDetail gives its parameter).
 enum orderCondKbn : int32_t {
-    orderCondHpBelow = 0,    // HP at or below condDetail percent (100: full HP)
-    orderCondMaxHp = 1,      // largest (0) / smallest (1) maximum HP
-    orderCondStatus = 2,     // has the status condDetail (orderStatusKbn)
-    orderCondLevel = 3,      // level at or above the actor's (0) / below it (1)
-    orderCondHpAbove = 4,    // HP at or above condDetail percent
+    orderCondHpBelow = 0,  // HP at or below condDetail percent (100: full HP)
+    orderCondMaxHp = 1,    // largest (0) / smallest (1) maximum HP
+    orderCondStatus = 2,   // has the status condDetail (orderStatusKbn)
+    orderCondLevel = 3,    // level at or above the actor's (0) / below it (1)
+    orderCondHpAbove = 4,  // HP at or above condDetail percent
 };
 constexpr int kOrderCondCount = 5;
 
 // Statuses of condition 2.
 enum orderStatusKbn : int32_t {
-    orderStatusTame = 0,       // charging
-    orderStatusBikaihuku = 1,  // under slight regeneration
-    orderStatusEngo = 2,       // covered by an ally
-    orderStatusTyohatu = 3,    // taunting
-    orderStatusTyohatuSare = 4,// taunted
-    orderStatusTaihi = 5,      // retreated
-    orderStatusSento = 6,      // fighting
-    orderStatusNorou = 7,      // cursed
-    orderStatusDoku = 8,       // poisoned
+    orderStatusTame = 0,         // charging
+    orderStatusBikaihuku = 1,    // under slight regeneration
+    orderStatusEngo = 2,         // covered by an ally
+    orderStatusTyohatu = 3,      // taunting
+    orderStatusTyohatuSare = 4,  // taunted
+    orderStatusTaihi = 5,        // retreated
+    orderStatusSento = 6,        // fighting
+    orderStatusNorou = 7,        // cursed
+    orderStatusDoku = 8,         // poisoned
 };
 constexpr int kOrderStatusCount = 9;
 
@@ -82,8 +82,8 @@ enum orderActionKbn : int32_t {
 };
 constexpr int kOrderActionKinds = 14;
 
-constexpr int kOrderCount = 14;   // orders per set
-constexpr int kTacticsCount = 6;  // sets
+constexpr int kOrderCount = 14;     // orders per set
+constexpr int kTacticsCount = 6;    // sets
 constexpr int kTacticsNameMax = 8;  // characters in a set's name
 
 using OrderSet = std::array<orderInfo, kOrderCount>;
@@ -104,9 +104,15 @@ inline int32_t getOrderForDB(const orderInfo& o) {
 // A negative code gives four -1 parts; enable is false.
 orderInfo getOrderInfoForDB(int32_t code);
 // The code the condition picker hands over: condKbn x 100,000 + condDetail.
-inline int32_t condPickerCode(int32_t condKbn, int32_t condDetail) { return condKbn * 100000 + condDetail; }
-inline int32_t condKbnOfPickerCode(int32_t code) { return code / 100000; }
-inline int32_t condDetailOfPickerCode(int32_t code) { return code % 100000; }
+inline int32_t condPickerCode(int32_t condKbn, int32_t condDetail) {
+    return condKbn * 100000 + condDetail;
+}
+inline int32_t condKbnOfPickerCode(int32_t code) {
+    return code / 100000;
+}
+inline int32_t condDetailOfPickerCode(int32_t code) {
+    return code % 100000;
+}
 
 // --- checks of outside input ---
 bool isValidTarget(int32_t v);
@@ -159,12 +165,18 @@ std::string loadSetName(int n);
 // The order helpers as the screens call them (CommonUtils::getOrderActionName ...).
 class CommonOrder {
 public:
-    static std::string getOrderTargetName(int32_t target) { return OrderSetStore::getOrderTargetName(target); }
+    static std::string getOrderTargetName(int32_t target) {
+        return OrderSetStore::getOrderTargetName(target);
+    }
     static std::string getOrderConditionName(int32_t condKbn, int32_t condDetail) {
         return OrderSetStore::getOrderConditionName(condKbn, condDetail);
     }
     static std::string getStatusName(int32_t status) { return OrderSetStore::getStatusName(status); }
-    static std::string getOrderActionName(int32_t action) { return OrderSetStore::getOrderActionName(action); }
-    static std::string getOrderActionDetail(int32_t action) { return OrderSetStore::getOrderActionDetail(action); }
+    static std::string getOrderActionName(int32_t action) {
+        return OrderSetStore::getOrderActionName(action);
+    }
+    static std::string getOrderActionDetail(int32_t action) {
+        return OrderSetStore::getOrderActionDetail(action);
+    }
     static orderInfo getOrderInfoForDB(int32_t code) { return OrderSetStore::getOrderInfoForDB(code); }
 };

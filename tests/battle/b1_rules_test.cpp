@@ -67,9 +67,7 @@ TEST(GaugeRules, AGaugeActsOnlyOnceBelowZero) {
         {8, 4, 3},   // 8 -> 4 -> 0 -> -4
         {7, 2, 4},   // 7 -> 5 -> 3 -> 1 -> -1
         {6, 2, 4},   // 6 -> 4 -> 2 -> 0 -> -2
-        {180, 1, 181},
-        {180, 2, 91},
-        {180, 4, 46},
+        {180, 1, 181}, {180, 2, 91}, {180, 4, 46},
     };
     for (const auto& c : cases) {
         int32_t g = c.gauge;
@@ -142,9 +140,10 @@ TEST(GaugeRules, CombatSpeedButtonCycle) {
 TEST(FloorRules, TheSortieFloorStaysWithinTheClearedFloors) {
     const struct {
         int floor, clear, expect;
-    } cases[] = {{1, 1, 1}, {20, 300, 20}, {300, 300, 300}, {301, 300, 300}, {0, 50, 1},
-                 {-7, 50, 1}, {5, 0, 1},   {5, -3, 1},      {200000, 200000, 200000}};
-    for (const auto& c : cases) EXPECT_EQ(checkedFloor(c.floor, c.clear), c.expect) << c.floor << " " << c.clear;
+    } cases[] = {{1, 1, 1},   {20, 300, 20}, {300, 300, 300}, {301, 300, 300},         {0, 50, 1},
+                 {-7, 50, 1}, {5, 0, 1},     {5, -3, 1},      {200000, 200000, 200000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(checkedFloor(c.floor, c.clear), c.expect) << c.floor << " " << c.clear;
     EXPECT_TRUE(isBossFloor(20));
     EXPECT_FALSE(isBossFloor(99990));
 }
@@ -178,7 +177,7 @@ TEST(FloorRules, BossFloorsAndLevels) {
     const struct {
         int floor;
         std::vector<uint32_t> draws;
-        int boss;        // slot 1's monster, -1 = an ordinary pick
+        int boss;  // slot 1's monster, -1 = an ordinary pick
         int lv[3];
         int plus[3];
         bool spBoss;
@@ -287,7 +286,7 @@ TEST(FloorRules, Music) {
 TEST(StatRules, TreasureSums) {
     EXPECT_FLOAT_EQ(hihouEffectValue(10, 0), 0.1f);
     EXPECT_FLOAT_EQ(hihouEffectValue(10, 100), 0.2f);
-    EXPECT_FLOAT_EQ(hihouEffectValue(10, 200), 0.3f);            // b x 3 / 100
+    EXPECT_FLOAT_EQ(hihouEffectValue(10, 200), 0.3f);                // b x 3 / 100
     EXPECT_FLOAT_EQ(hihouEffectValue(10, 201), (30 + 0.05f) / 100);  // (3b + b / 200) / 100
     EXPECT_FLOAT_EQ(hihouEffectValue(10, 400), 0.4f);
     EXPECT_FLOAT_EQ(kakuseiBonus(10, 0), 0);

@@ -38,10 +38,11 @@ protected:
             for (int i = 0; i < kBattleSlots; ++i) {
                 const charaStatusInfo& b = g->baseInfo[s][i];
                 const charaStatusInfo& n = g->nowInfo[s][i];
-                o << s << i << " lv " << b.lv << " hp " << n.hp << "/" << b.hp << " st " << n.battleSt << " g "
-                  << g->gauge[s][i] << " seq " << g->actSeq[s][i] << "\n";
+                o << s << i << " lv " << b.lv << " hp " << n.hp << "/" << b.hp << " st " << n.battleSt
+                  << " g " << g->gauge[s][i] << " seq " << g->actSeq[s][i] << "\n";
             }
-        for (int j = 0; j < kBattleSlots; ++j) o << "enemy " << g->enemySlot[j].no << " lv " << g->enemySlot[j].lv << "\n";
+        for (int j = 0; j < kBattleSlots; ++j)
+            o << "enemy " << g->enemySlot[j].no << " lv " << g->enemySlot[j].lv << "\n";
         return o.str();
     }
 };
@@ -282,7 +283,8 @@ TEST_F(BattleSceneTest, TheSameSeedsReplayTheSameBattle) {
     const std::string second = run();
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first.find("floor 1 "), std::string::npos) << "the replay should cover floor changes:\n" << first;
+    EXPECT_EQ(first.find("floor 1 "), std::string::npos) << "the replay should cover floor changes:\n"
+                                                         << first;
 }
 
 }  // namespace

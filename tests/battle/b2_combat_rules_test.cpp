@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "battle/CombatRules.h"
+#include "core/CommonData.h"
+#include "engine/Services.h"
 
 namespace {
 
@@ -14,14 +18,13 @@ TEST(CombatRulesDamage, CalcDamageTable) {
     struct Case {
         int atk, def, want;
     } cases[] = {
-        {10, 100, 1},    // 5 - 25 + 0 is below 1
-        {400, 100, 185}, // 200 - 25 + 10
-        {41, 3, 21},     // 20 - 0 + 1: each part truncated
-        {39, 7, 18},     // 19 - 1 + 0
-        {79, 11, 38},    // 39 - 2 + 1
-        {0, 0, 1},       // at least 1
-        {-50, 0, 1},
-        {INT_MAX, 0, static_cast<int>(int64_t{INT_MAX} / 2 + INT_MAX / 40)},
+        {10, 100, 1},     // 5 - 25 + 0 is below 1
+        {400, 100, 185},  // 200 - 25 + 10
+        {41, 3, 21},      // 20 - 0 + 1: each part truncated
+        {39, 7, 18},      // 19 - 1 + 0
+        {79, 11, 38},     // 39 - 2 + 1
+        {0, 0, 1},        // at least 1
+        {-50, 0, 1},     {INT_MAX, 0, static_cast<int>(int64_t{INT_MAX} / 2 + INT_MAX / 40)},
     };
     for (const Case& c : cases) EXPECT_EQ(calcDamage(c.atk, c.def), c.want) << c.atk << " vs " << c.def;
 }
@@ -45,17 +48,15 @@ TEST(CombatRulesDamage, ModifierOrder) {
         float up, guildUp, cut;
         int want;
     } cases[] = {
-        {100, 0, 0, 0, 100},
-        {100, 0.1f, 0, 0, 110},
-        {100, 0.1f, 0.1f, 0, 121},
-        {100, 0.1f, 0.1f, 0.1f, 108},  // 121 x 0.9 = 108.9
-        {3, 0.5f, 0, 0.5f, 2},         // 4.5 -> 4, then 2 (the cut first would give 1)
-        {3, 0.5f, 0.5f, 0.5f, 3},      // 4 -> 6 -> 3
-        {100, 0, 0, 0.1f, 90},
-        {1, 0, 0, 0.5f, 0},            // a cut may bring a hit to 0
+        {100, 0, 0, 0, 100},       {100, 0.1f, 0, 0, 110},
+        {100, 0.1f, 0.1f, 0, 121}, {100, 0.1f, 0.1f, 0.1f, 108},  // 121 x 0.9 = 108.9
+        {3, 0.5f, 0, 0.5f, 2},                          // 4.5 -> 4, then 2 (the cut first would give 1)
+        {3, 0.5f, 0.5f, 0.5f, 3},                       // 4 -> 6 -> 3
+        {100, 0, 0, 0.1f, 90},     {1, 0, 0, 0.5f, 0},  // a cut may bring a hit to 0
     };
     for (const Case& c : cases)
-        EXPECT_EQ(applyHitModifiers(c.k, c.up, c.guildUp, c.cut), c.want) << c.k << " " << c.up << " " << c.cut;
+        EXPECT_EQ(applyHitModifiers(c.k, c.up, c.guildUp, c.cut), c.want)
+            << c.k << " " << c.up << " " << c.cut;
     // The enemy's hit on the party: the party's cut, then the guild's cut.
     EXPECT_EQ(applyEnemyHitModifiers(10, 0.1f, 0.5f), 4);  // 9, then 4.5
     EXPECT_EQ(applyEnemyHitModifiers(10, 0, 0), 10);
@@ -73,7 +74,7 @@ TEST(CombatRulesDamage, SpecialStrikeAndItsCost) {
 }
 
 TEST(CombatRulesAmounts, PoisonRegenerationRetreat) {
-    EXPECT_EQ(poisonDamage(5, false, 0), 1);    // int(0.5) = 0, at least 1
+    EXPECT_EQ(poisonDamage(5, false, 0), 1);  // int(0.5) = 0, at least 1
     EXPECT_EQ(poisonDamage(1, false, 0), 1);
     EXPECT_EQ(poisonDamage(100, false, 0.5f), 10);  // the party's poison ignores the treasure
     EXPECT_EQ(poisonDamage(100, true, 0), 10);
@@ -158,8 +159,8 @@ TEST(CombatRulesPassive, BrainwashWalk) {
     const bool only2[3] = {false, false, true};
     const bool none[3] = {false, false, false};
     EXPECT_EQ(brainwashSlot(0, all), 0);
-    EXPECT_EQ(brainwashSlot(4, all), 1);    // k = 4 is slot 1
-    EXPECT_EQ(brainwashSlot(19, all), 0);   // 19 % 10 = 9: k = 9 is slot 0
+    EXPECT_EQ(brainwashSlot(4, all), 1);   // k = 4 is slot 1
+    EXPECT_EQ(brainwashSlot(19, all), 0);  // 19 % 10 = 9: k = 9 is slot 0
     EXPECT_EQ(brainwashSlot(9, only0), 0);
     EXPECT_EQ(brainwashSlot(5, only2), 2);
     EXPECT_EQ(brainwashSlot(7, only2), 2);  // k = 8
@@ -280,7 +281,8 @@ TEST(CombatRulesOrders, Status) {
     EXPECT_EQ(targetForCond(b.view(), order(2, 2, orderStatusTame, orderActionAttack), 0, 0), 2);
     b.now[1][0].dokuTurn = 1;
     EXPECT_EQ(targetForCond(b.view(), order(2, 2, orderStatusDoku, orderActionAttack), 0, 0), 0);
-    EXPECT_EQ(targetForCond(b.view(), order(2, 2, orderStatusDoku, orderActionDoku), 0, 0), -1);  // infeasible
+    EXPECT_EQ(targetForCond(b.view(), order(2, 2, orderStatusDoku, orderActionDoku), 0, 0),
+              -1);  // infeasible
     b.now[1][0].battleSt = 2;
     EXPECT_EQ(targetForCond(b.view(), order(2, 2, orderStatusSento, orderActionAttack), 0, 0), 1);
     EXPECT_EQ(targetForCond(b.view(), order(2, 2, orderStatusDoku, orderActionAttack), 0, 0), -1);
@@ -375,8 +377,8 @@ TEST(CombatRulesOrders, Feasibility) {
     Battle b;
     const BattleView v = b.view();
     EXPECT_TRUE(actionFeasible(v, orderActionAttack, 0, 0, 2, 1));
-    EXPECT_FALSE(actionFeasible(v, orderActionAttack, 0, 0, 1, 1));  // an attack on an ally: no order
-    EXPECT_FALSE(actionFeasible(v, orderActionKaihuku, 0, 0, 1, 1)); // full HP
+    EXPECT_FALSE(actionFeasible(v, orderActionAttack, 0, 0, 1, 1));   // an attack on an ally: no order
+    EXPECT_FALSE(actionFeasible(v, orderActionKaihuku, 0, 0, 1, 1));  // full HP
     EXPECT_TRUE(actionFeasible(v, orderActionTaihi, 0, 0, 0, 0));
     EXPECT_TRUE(actionFeasible(v, orderActionKotai, 0, 0, 4, 1));
     EXPECT_TRUE(actionFeasible(v, 20, 0, 0, 2, 1));   // unknown action: does nothing
@@ -420,6 +422,39 @@ TEST(CombatRulesOrders, EnemyTargets) {
     EXPECT_EQ(brainwashVictim(w.view(), 0), -1);
     EXPECT_TRUE(enemyOutOfFight(w.base[1][0], w.now[1][0]));  // brainwashed counts as out
     EXPECT_FALSE(enemyOutOfFight(Battle().base[1][0], Battle().now[1][0]));
+}
+
+}  // namespace
+
+namespace {
+
+// The package's passive table: one row per character, the value kinds held as "always" rows.
+TEST(CombatRulesPackage, CharaSkillDataHasOnePassivePerCharacter) {
+    const std::string text =
+        eng::Files::get()->getStringFromFile(std::string(TERVOLK_ASSETS_DIR) + "/data/charaSkillData.csv");
+    ASSERT_FALSE(text.empty());
+    const std::vector<CsvRow> rows = CommonData::parseCsvText(text, "charaSkillData.csv");
+    ASSERT_EQ(rows.size(), 35u);
+    ASSERT_EQ(rows[0].columns(), (std::vector<std::string>{"no", "charano", "name", "initper", "addper",
+                                                           "discript", "discript2", "discript3", "always"}));
+    std::set<int> kinds, owners;
+    for (const CsvRow& r : rows) {
+        ASSERT_EQ(r.size(), 9u) << "line " << r.line();
+        const int no = CommonData::csvInt(r, "no"), owner = CommonData::csvInt(r, "charano");
+        kinds.insert(no);
+        owners.insert(owner);
+        EXPECT_GT(CommonData::csvInt(r, "initper"), 0) << "kind " << no;
+        EXPECT_FALSE(CommonData::csvText(r, "name").empty());
+        const bool valueKind = no <= 3 || (no >= 24 && no <= 26) || no >= 29;
+        if (valueKind) {
+            EXPECT_EQ(CommonData::csvInt(r, "always"), 1) << "kind " << no << " is used as a value";
+        }
+    }
+    EXPECT_EQ(kinds.size(), 35u);
+    EXPECT_EQ(*kinds.begin(), 0);
+    EXPECT_EQ(*kinds.rbegin(), 34);
+    EXPECT_EQ(owners.size(), 35u);
+    EXPECT_EQ(*owners.rbegin(), 34);
 }
 
 }  // namespace

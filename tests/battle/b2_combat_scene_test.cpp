@@ -76,7 +76,7 @@ TEST_F(CombatSceneTest, ATauntedMemberIgnoresItsOrders) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     setOrders(g, 1, order(2, 2, orderStatusSento, orderActionAttack));  // would hit enemy 0
-    g->actionTyohatu(0, 0, 1, 2);  // enemy 2 taunts member 1
+    g->actionTyohatu(0, 0, 1, 2);                                       // enemy 2 taunts member 1
     EXPECT_EQ(g->nowInfo[0][1].tyohatuFrom, 2);
     EXPECT_EQ(g->nowInfo[1][2].tyohatuTarget, 1);
     g->planCharaAction(0, 1);
@@ -261,14 +261,22 @@ TEST_F(CombatSceneTest, ZeroTimesNeverDivideByZero) {
     ASSERT_EQ(g->setSkill[0], 0);
     // A cooldown of no time, and waits cut to nothing by a 100 % speed boost.
     g->cooldown[0].full = g->cooldown[0].remain = 0;
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < kBattleSlots; ++i) {
+            g->baseInfo[s][i].hp = g->nowInfo[s][i].hp = 1000000000;  // nobody falls
+            g->gauge[s][i] = s == 0 ? 0 : 1000000;
+        }
     for (int i = 0; i < kBattleSlots; ++i) {
         g->nowInfo[0][i].skillSpeed = 100;
         g->nowInfo[0][i].skillSpeedSec = 1000;
     }
     EXPECT_FLOAT_EQ(g->getWaitTimeForChara(0, 0), 0);
     const int64_t acts = g->actCounter;
+    const int enemyHp = g->nowInfo[1][0].hp;
     stepFrames(30);
-    EXPECT_GT(g->actCounter, acts);
+    EXPECT_GE(g->actCounter, acts + 3 * 29) << "a wait of 0 acts every frame";
+    EXPECT_LT(g->nowInfo[1][0].hp, enemyHp);
+    EXPECT_EQ(g->cooldown[0].remain, 0);
     EXPECT_EQ(CombatRules::cooldownPercent(g->cooldown[0].full, g->cooldown[0].remain), 100);
     EXPECT_EQ(CombatRules::turnBarPercent(0, 0), 100);
 }
@@ -344,13 +352,6 @@ TEST_F(CombatSceneTest, TheFirstPartyClimbsToTheFirstBoss) {
             ASSERT_EQ(lastFloor, 20) << "wiped on floor " << lastFloor;
             resolved = true;
             break;
-        }
-        if (now->stageNo != lastFloor) {
-            std::string line = "DBG floor " + std::to_string(now->stageNo) + " frame " + std::to_string(frames);
-            for (int i = 0; i < 3; ++i)
-                line += " | lv " + std::to_string(now->baseInfo[0][i].lv) + " hp " + std::to_string(now->nowInfo[0][i].hp) + "/" +
-                        std::to_string(now->baseInfo[0][i].hp) + " atk " + std::to_string(now->getAtkForChara(0, i)) + " def " + std::to_string(now->getDefForChara(0, i));
-            eng::log("%s", line.c_str());
         }
         lastFloor = now->stageNo;
         if (lastFloor > 20) {

@@ -56,7 +56,8 @@ TEST_F(EndSceneTest, AnEscapeWritesBothListsAndReturnsToTheHub) {
     EXPECT_EQ(gm()->sortieKbn, 0);
     EXPECT_TRUE(requested("HomeScene"));
     g->pushBackBtn();  // a second press does not leave twice
-    EXPECT_EQ(std::count(SceneRegistry::requested().begin(), SceneRegistry::requested().end(), "HomeScene"), 1);
+    EXPECT_EQ(std::count(SceneRegistry::requested().begin(), SceneRegistry::requested().end(), "HomeScene"),
+              1);
     stepFrames(1);
     EXPECT_EQ(runningName(), "HomeScene");
 }

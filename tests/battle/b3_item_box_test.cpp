@@ -33,7 +33,9 @@ struct TempDir {
 struct LogCapture {
     std::vector<std::string> lines;
     int id;
-    LogCapture() { id = eng::addLogSink([this](const std::string& l) { lines.push_back(l); }); }
+    LogCapture() {
+        id = eng::addLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
     ~LogCapture() { eng::removeLogSink(id); }
     int count(const std::string& part) const {
         int n = 0;
@@ -91,10 +93,10 @@ TEST(ItemBoxTest, SortRules) {
         std::vector<int> order;
     };
     const Case cases[] = {
-        {0, {5, 3, 6, 2, 4, 1}},   // owner, weapons first, rank descending (3 before 6: stable)
-        {1, {5, 2, 4, 3, 6, 1}},   // rank descending, owner, kind
-        {2, {5, 2, 3, 1, 6, 4}},   // newest first; 2 and 3 share a second and keep their order
-        {7, {5, 2, 3, 1, 6, 4}},   // any other rule sorts as 2
+        {0, {5, 3, 6, 2, 4, 1}},  // owner, weapons first, rank descending (3 before 6: stable)
+        {1, {5, 2, 4, 3, 6, 1}},  // rank descending, owner, kind
+        {2, {5, 2, 3, 1, 6, 4}},  // newest first; 2 and 3 share a second and keep their order
+        {7, {5, 2, 3, 1, 6, 4}},  // any other rule sorts as 2
         {-1, {5, 2, 3, 1, 6, 4}},
     };
     for (const Case& c : cases) {
@@ -110,10 +112,10 @@ TEST(ItemBoxTest, SellRules) {
         bool sold;
     };
     const Case cases[] = {
-        {50, 0, 0, true},     {1000, 1000, 0, true},  // 0: everything
-        {50, 50, 1, true},    {49, 50, 1, true},     {51, 50, 1, false},  // 1: not above the worn rank
-        {70, 100, 2, false},  {69, 100, 2, true},    {100, 100, 2, false}, {200, 100, 2, false},  // 2
-        {69, 100, 5, true},   {70, 100, -1, false},  // other values read as 2
+        {50, 0, 0, true},    {1000, 1000, 0, true},                      // 0: everything
+        {50, 50, 1, true},   {49, 50, 1, true},     {51, 50, 1, false},  // 1: not above the worn rank
+        {70, 100, 2, false}, {69, 100, 2, true},    {100, 100, 2, false}, {200, 100, 2, false},  // 2
+        {69, 100, 5, true},  {70, 100, -1, false},  // other values read as 2
     };
     for (const Case& c : cases) {
         GetItemInfo g = piece(1, 0, 0, c.rank);
@@ -244,15 +246,15 @@ TEST_F(ItemBoxFileTest, OutsideInputIsReadSafely) {
     // Bad pieces are dropped, each logged; good ones keep their order.
     eng::ValueMap list;
     list["0"] = eng::Value(entry(0, 1, 10, 1));
-    list["1"] = eng::Value(entry(2, 1, 10, 1));     // unknown kind
-    list["2"] = eng::Value(entry(0, 1, 0, 1));      // rank 0
-    list["3"] = eng::Value(entry(0, 1, 1001, 1));   // rank above 1000
-    list["4"] = eng::Value(entry(0, 1, 10, 35));    // no such character
+    list["1"] = eng::Value(entry(2, 1, 10, 1));    // unknown kind
+    list["2"] = eng::Value(entry(0, 1, 0, 1));     // rank 0
+    list["3"] = eng::Value(entry(0, 1, 1001, 1));  // rank above 1000
+    list["4"] = eng::Value(entry(0, 1, 10, 35));   // no such character
     list["5"] = eng::Value(entry(0, 1, 10, -1));
     eng::ValueMap wrongType = entry(0, 1, 10, 1);
-    wrongType["itemRank"] = eng::Value("10");       // a text where an integer belongs
+    wrongType["itemRank"] = eng::Value("10");  // a text where an integer belongs
     list["6"] = eng::Value(wrongType);
-    list["7"] = eng::Value(42);                     // not a dictionary
+    list["7"] = eng::Value(42);  // not a dictionary
     eng::ValueMap noOwner = entry(0, 1, 10, 1);
     noOwner.erase("targetCharaNo");
     list["8"] = eng::Value(noOwner);
@@ -260,8 +262,8 @@ TEST_F(ItemBoxFileTest, OutsideInputIsReadSafely) {
     badSlot["targetPartyNo"] = eng::Value(7);
     badSlot["soldCoin"] = eng::Value(-500);
     list["9"] = eng::Value(badSlot);
-    list["x"] = eng::Value(entry(0, 1, 10, 1));     // not an index
-    list["10"] = eng::Value(entry(0, 1, 77, 1));    // past the stored count
+    list["x"] = eng::Value(entry(0, 1, 10, 1));   // not an index
+    list["10"] = eng::Value(entry(0, 1, 77, 1));  // past the stored count
     const int before = static_cast<int>(log.lines.size());
     box = ItemBox::fromPlist(root(list), 10, counter());
     ASSERT_EQ(box.size(), 2u);

@@ -21,7 +21,9 @@ struct Script {
 };
 
 // The draw whose drawFloat is u (exact for multiples of 2^-24).
-uint32_t floatDraw(double u) { return static_cast<uint32_t>(u * 16777216.0) << 8; }
+uint32_t floatDraw(double u) {
+    return static_cast<uint32_t>(u * 16777216.0) << 8;
+}
 
 TEST(VictoryRulesTest, ExperienceSharing) {
     // Three enemies of 100 exp, no bonus.
@@ -38,8 +40,8 @@ TEST(VictoryRulesTest, ExperienceSharing) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {3, 0, 0}},  // no kills at all: member 0 counts 3
-        {{0, 2, 0}, {1, 2, 0}},  {{1, 0, 1}, {2, 0, 1}}, {{0, 0, 1}, {2, 0, 1}},
-        {{1, 1, 1}, {1, 1, 1}},  {{0, 0, 3}, {0, 0, 3}}, {{0, 5, 0}, {0, 5, 0}},
+        {{0, 2, 0}, {1, 2, 0}}, {{1, 0, 1}, {2, 0, 1}}, {{0, 0, 1}, {2, 0, 1}},
+        {{1, 1, 1}, {1, 1, 1}}, {{0, 0, 3}, {0, 0, 3}}, {{0, 5, 0}, {0, 5, 0}},
     };
     for (const Case& c : cases) {
         int32_t k[3] = {c.in[0], c.in[1], c.in[2]};
@@ -76,8 +78,9 @@ TEST(VictoryRulesTest, ExperienceBonuses) {
     all.reinBonus = true;
     all.guild = 0.1f;
     all.doubled = true;
-    const Case cases[] = {{treasure, 450}, {skill, 450}, {skillZero, 300}, {sand, 375},
-                          {rein, 600},     {guild, 330}, {doubled, 600},  {all, 2 * (300 + 150 + 150 + 75 + 300 + 30)}};
+    const Case cases[] = {
+        {treasure, 450}, {skill, 450}, {skillZero, 300}, {sand, 375},
+        {rein, 600},     {guild, 330}, {doubled, 600},   {all, 2 * (300 + 150 + 150 + 75 + 300 + 30)}};
     for (const Case& c : cases) EXPECT_EQ(floorExp(300, c.b), c.G);
     // A huge floor does not overflow.
     EXPECT_EQ(floorExp(int64_t{3} * 2000000000, all), INT32_MAX);
@@ -94,10 +97,10 @@ TEST(VictoryRulesTest, LevelUpsOverSeveralLevels) {
         int32_t lvAfter, needAfter, levels;
     };
     const Case cases[] = {
-        {1, 100, 99, &need100, 1, 1, 0},    // not yet
-        {1, 100, 100, &need100, 2, 100, 1}, // exactly: one level, the next need in full
-        {1, 100, 350, &need100, 4, 50, 3},  // three levels in one victory
-        {5, 10, 200, &needLv, 8, 20, 3},    // 10 - 200 = -190; +60 -130; +70 -60; +80 = 20 at level 8
+        {1, 100, 99, &need100, 1, 1, 0},     // not yet
+        {1, 100, 100, &need100, 2, 100, 1},  // exactly: one level, the next need in full
+        {1, 100, 350, &need100, 4, 50, 3},   // three levels in one victory
+        {5, 10, 200, &needLv, 8, 20, 3},     // 10 - 200 = -190; +60 -130; +70 -60; +80 = 20 at level 8
     };
     for (const Case& c : cases) {
         const Growth g = grow(c.lv, 0, c.need, c.gain, false, *c.fn, ms);
@@ -150,7 +153,7 @@ TEST(VictoryRulesTest, FloorSkips) {
     EXPECT_EQ(next(19, -1, 1, 1, {0, 0}), 20);  // 20 is a boss floor: never skipped
     EXPECT_EQ(next(18, -1, 1, 1, {0, 0}), 20);  // skip by 2 reaches the boss, never 21
     EXPECT_EQ(next(18, -1, 1, 0, {0}), 20);
-    EXPECT_EQ(next(17, -1, 1, 1, {0, 0}), 20);  // by 3 when 19 is no boss
+    EXPECT_EQ(next(17, -1, 1, 1, {0, 0}), 20);                  // by 3 when 19 is no boss
     EXPECT_EQ(next(17, -1, 1, 0.5f, {0, floatDraw(0.5)}), 19);  // second float not below chance 2
     EXPECT_EQ(next(5, -1, 0.5f, 0, {floatDraw(0.5)}), 7);       // u <= J skips
     EXPECT_EQ(next(5, -1, 0.5f, 0, {floatDraw(0.75)}), 6);
@@ -171,9 +174,9 @@ TEST(VictoryRulesTest, FloorSkips) {
 }
 
 TEST(VictoryRulesTest, RestartFloorsAfterAWipe) {
-    const std::pair<int32_t, int32_t> cases[] = {{1, 1},   {21, 1},  {25, 21}, {40, 21}, {41, 21}, {2, 1},
-                                                 {19, 1},  {20, 1},  {60, 41}, {61, 41}, {10001, 9981},
-                                                 {0, 1},   {-5, 1}};
+    const std::pair<int32_t, int32_t> cases[] = {{1, 1},        {21, 1}, {25, 21}, {40, 21}, {41, 21},
+                                                 {2, 1},        {19, 1}, {20, 1},  {60, 41}, {61, 41},
+                                                 {10001, 9981}, {0, 1},  {-5, 1}};
     for (auto [f, r] : cases) EXPECT_EQ(restartFloor(f), r) << f;
 }
 
@@ -186,9 +189,9 @@ TEST(VictoryRulesTest, EnemyDropChances) {
     };
     // gemBase 300: 300 / 150 + 1 = 3 per gem drop.
     const Case cases[] = {
-        {5, {0}, 0, false},          {5, {4}, 1, false},          {5, {5}, -1, false},
-        {5, {101 + 2}, 2, false},    {20, {50, 0}, -1, false},    // no equipment up to floor 20
-        {21, {50, 9}, -1, true},     {21, {50, 10}, -1, false},   {21, {3, 101 + 9}, 0, true},
+        {5, {0}, 0, false},       {5, {4}, 1, false},        {5, {5}, -1, false},
+        {5, {101 + 2}, 2, false}, {20, {50, 0}, -1, false},  // no equipment up to floor 20
+        {21, {50, 9}, -1, true},  {21, {50, 10}, -1, false}, {21, {3, 101 + 9}, 0, true},
     };
     for (const Case& c : cases) {
         Script s{c.draws};
@@ -205,8 +208,8 @@ TEST(VictoryRulesTest, DropRanks) {
         uint32_t d1, d2;
         int32_t rank;
     };
-    const Case cases[] = {{1, 0, 1, 2},       {99, 19, 1, 21},   {100, 0, 1, 2},     {1000, 19, 0, 50},
-                          {5000, 5, 7, 56},   {48000, 19, 0, 500}, {60000, 0, 1, 500}};
+    const Case cases[] = {{1, 0, 1, 2},     {99, 19, 1, 21},     {100, 0, 1, 2},    {1000, 19, 0, 50},
+                          {5000, 5, 7, 56}, {48000, 19, 0, 500}, {60000, 0, 1, 500}};
     for (const Case& c : cases) EXPECT_EQ(buguRank(c.floor, c.d1, c.d2), c.rank) << c.floor;
 
     // Special boss: row bands, never 0, never above 1000.
@@ -221,9 +224,9 @@ TEST(VictoryRulesTest, DropRanks) {
         int32_t rank;
     };
     const SpCase sp[] = {
-        {first, 0.5, 0, 1},       // band 0 with draw 0 would be rank 0: clamped to 1
-        {first, 0.5, 57, 57},     {last, 0.1, 99, 1000}, {split, 0.05, 3, 3},  {split, 0.2, 3, 103},
-        {split, 0.39, 3, 103},    {split, 0.45, 3, 203},  {split, 0.99, 42, 442}, {none, 0.5, 0, 1},
+        {first, 0.5, 0, 1},  // band 0 with draw 0 would be rank 0: clamped to 1
+        {first, 0.5, 57, 57},  {last, 0.1, 99, 1000}, {split, 0.05, 3, 3},    {split, 0.2, 3, 103},
+        {split, 0.39, 3, 103}, {split, 0.45, 3, 203}, {split, 0.99, 42, 442}, {none, 0.5, 0, 1},
     };
     for (const SpCase& c : sp) {
         Script s{{floatDraw(c.u), c.d}};
@@ -239,9 +242,9 @@ TEST(VictoryRulesTest, DropRanks) {
         double u;
         int32_t rank;
     };
-    const HCase h[] = {{20, 20, 0.1, 0},     {20, 20, 0.5, 1},     {20, 20, 0.8, 2},    {1000, 1000, 0.1, 0},
-                       {1020, 1020, 0.1, 1}, {1020, 2000, 0.1, 0}, {5000, 5000, 0.9, 3}, {5020, 5020, 0.9, 4}, {6000, 6000, 0.9, 4},
-                       {6000, 9000, 0.9, 3}};
+    const HCase h[] = {{20, 20, 0.1, 0},     {20, 20, 0.5, 1},     {20, 20, 0.8, 2},     {1000, 1000, 0.1, 0},
+                       {1020, 1020, 0.1, 1}, {1020, 2000, 0.1, 0}, {5000, 5000, 0.9, 3}, {5020, 5020, 0.9, 4},
+                       {6000, 6000, 0.9, 4}, {6000, 9000, 0.9, 3}};
     for (const HCase& c : h) EXPECT_EQ(hihouRankFromCrStage(c.floor, c.clear, float(c.u)), c.rank) << c.floor;
 }
 

@@ -18,7 +18,9 @@ using b3_test::B3Fixture;
 
 class VictorySceneTest : public B3Fixture {};
 
-std::string key(const char* prefix, int n) { return StoreKeys::indexed(prefix, n); }
+std::string key(const char* prefix, int n) {
+    return StoreKeys::indexed(prefix, n);
+}
 
 TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     GameScene* g = battleAt(5);
@@ -106,8 +108,9 @@ TEST_F(VictorySceneTest, Floor200000IsTheLastOne) {
     ASSERT_TRUE(runUntil([] { return requested("HomeScene"); }));
     EXPECT_EQ(g->stageNo, 200000);
     ASSERT_EQ(eng::MessageBox::recorded().size(), 1u);
-    EXPECT_EQ(eng::MessageBox::recorded()[0],
-              "現時点でのバージョンではこれ以降の階層に進むことはできません。バージョンアップをお待ちください。");
+    EXPECT_EQ(
+        eng::MessageBox::recorded()[0],
+        "現時点でのバージョンではこれ以降の階層に進むことはできません。バージョンアップをお待ちください。");
     EXPECT_TRUE(requested("HomeScene"));
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
     EXPECT_EQ(store()->getInt("key_select_sortie_stage", -1), 200000);
@@ -144,8 +147,8 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
         eng::Random::script({treasureSeed()});
         g->victoryProc();
         char line[256];
-        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->money, g->moneyMega,
-                                    g->gem[0].low, g->gem[1].low, g->gem[2].low, g->needExp[0],
+        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->money,
+                                    g->moneyMega, g->gem[0].low, g->gem[1].low, g->gem[2].low, g->needExp[0],
                                     g->baseInfo[0][0].lv, g->stageNo, g->killBoss, g->lvUpCnt);
         (void)!::write(fds[1], line, n);
         for (;;) ::pause();

@@ -1,6 +1,8 @@
 // Screenshots of the battle screen and its popups, drawn off-screen and kept under the build
 // folder (screenshots/) for people to look at: a normal floor mid-fight, a boss floor, the item box
 // list, the battle-item popup and the sell settings.
+#include <cstdio>
+
 #include "b4_support.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameGetItemListLayer.h"
@@ -73,6 +75,25 @@ TEST_F(BattleScreenshotTest, ItemBoxList) {
     EXPECT_GT(colours(px), 20u);
 }
 
+TEST_F(BattleScreenshotTest, MergeScreen) {
+    store()->setString("key_chara_weapon_info_0", std::string(24, '0') + "0100");
+    store()->flush();
+    GameScene* g = battleOnFloor(35);
+    ASSERT_NE(g, nullptr);
+    const GetItemInfo item = piece(g, 0, 0, 90);
+    g->itemBox.push_back(item);
+    auto* list = dynamic_cast<GameGetItemListLayer*>((tapAt(553, 914), g->getChildByTag(popupTag)));
+    ASSERT_NE(list, nullptr);
+    tap(findItem(list, GameGetItemListLayer::kTileBase + item.dropItemNo));
+    eng::Node* detail = list->getChildByTag(GameGetItemListLayer::kPopupOnListTag);
+    ASSERT_NE(detail, nullptr);
+    tap(findItem(detail, 32));
+    ASSERT_NE(detail->getChildByTag(popupTag), nullptr);
+    stepFrames(2);
+    auto px = shoot("battle_item_merge.png");
+    EXPECT_GT(colours(px), 20u);
+}
+
 TEST_F(BattleScreenshotTest, BattleItemPopup) {
     store()->setInt("key_shop_item_cnt_15", 3);
     store()->setInt("key_shop_item_cnt_16", 1);
@@ -98,10 +119,61 @@ TEST_F(BattleScreenshotTest, SellSettings) {
     auto* list = dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag));
     ASSERT_NE(list, nullptr);
     tap(findItem(list, GameGetItemListLayer::kSoldSettingBtn));
-    ASSERT_NE(dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag)), nullptr);
+    ASSERT_NE(dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag)),
+              nullptr);
     stepFrames(2);
     auto px = shoot("battle_sell_settings.png");
     EXPECT_GT(colours(px), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a drawn run must share with a headless one.
+std::string battleState(GameScene* g) {
+    std::string s = "floor " + std::to_string(g->stageNo) + " acts " + std::to_string(g->actCounter) +
+                    " money " + std::to_string(g->money) + " kills " + std::to_string(g->killZako) + " box " +
+                    std::to_string(g->itemBox.size());
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < kBattleSlots; ++i)
+            s += " | " + std::to_string(g->nowInfo[side][i].hp) + "/" +
+                 std::to_string(g->baseInfo[side][i].hp) + " g" + std::to_string(g->gauge[side][i]) + " seq" +
+                 std::to_string(g->actSeq[side][i]);
+    for (const GetItemInfo& i : g->itemBox) s += " " + std::to_string(i.itemRank);
+    return s;
+}
+
+class DrawnReplayTest : public b4_test::BattleScreenTest {
+protected:
+    std::string play(bool drawn) {
+        if (drawn) useOffscreenView();
+        store()->setInt("key_conbat_speed", 4);
+        for (int no = 0; no < 3; ++no) store()->setInt("key_chara_lv_pre_" + std::to_string(no), 60);
+        store()->flush();
+        GameScene* g = battleOnFloor(35);
+        if (!g) return "no battle";
+        // Taps and rising numbers on the way: the accelerator draws nothing from the game's seeds.
+        for (int f = 0; f < 1000; ++f) {
+            if (f % 97 == 0) eng::Director::get()->injectTap(eng::Vec2(320, 700));
+            stepFrames(1);
+        }
+        // Still the same battle (a wipe would have left it).
+        if (runningBattle() != g) return "the battle ended";
+        return battleState(g);
+    }
+};
+
+TEST_F(DrawnReplayTest, TheSameSeedsPlayTheSameBattleHeadlessAndDrawn) {
+    store()->setInt("key_story_hihou_key_1", 1);
+    const std::string headless = play(false);
+    TearDown();
+    SetUp();
+    store()->setInt("key_story_hihou_key_1", 1);
+    const std::string drawn = play(true);
+    EXPECT_EQ(drawn, headless);
+    EXPECT_EQ(headless.rfind("floor ", 0), 0u) << headless;
+    std::printf("%s\n", headless.c_str());
 }
 
 }  // namespace

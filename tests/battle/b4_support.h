@@ -38,7 +38,9 @@ protected:
         return px;
     }
 
-    static size_t colours(const std::vector<uint32_t>& px) { return std::set<uint32_t>(px.begin(), px.end()).size(); }
+    static size_t colours(const std::vector<uint32_t>& px) {
+        return std::set<uint32_t>(px.begin(), px.end()).size();
+    }
 
     // A battle on floor `floor` (the tutorial finished), its walk-ins done and its loop running.
     GameScene* battleOnFloor(int floor) {

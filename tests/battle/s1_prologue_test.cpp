@@ -118,13 +118,24 @@ TEST_F(PrologueTest, LinesRiseHalfAPointAFrameFadingInAndOut) {
         ASSERT_EQ(y, prevY + 0.5f);
         if (y > 260 && y < 390) ++inFadeIn;
         maxOpacity = std::max(maxOpacity, o);
-        if (y == 384.5f) EXPECT_EQ(o, 249);
-        if (y == 385) EXPECT_EQ(o, 250);  // the 250th frame of the fade-in
-        if (y >= 385 && y <= 700) EXPECT_EQ(o, 250) << y;
-        if (y == 700.5f) EXPECT_EQ(o, 249);
-        if (y == 824.5f) EXPECT_EQ(o, 1);
-        if (y >= 825) EXPECT_EQ(o, 0) << y;
-        if (y <= 260) EXPECT_EQ(o, 0) << y;
+        if (y == 384.5f) {
+            EXPECT_EQ(o, 249);
+        }
+        if (y == 385) {
+            EXPECT_EQ(o, 250);  // the 250th frame of the fade-in
+        }
+        if (y >= 385 && y <= 700) {
+            EXPECT_EQ(o, 250) << y;
+        }
+        if (y == 700.5f) {
+            EXPECT_EQ(o, 249);
+        }
+        if (y == 824.5f) {
+            EXPECT_EQ(o, 1);
+        }
+        if (y >= 825 || y <= 260) {
+            EXPECT_EQ(o, 0) << y;
+        }
         EXPECT_LE(std::abs(o - prevOpacity), 1);
         prevY = y;
         prevOpacity = o;
@@ -348,7 +359,11 @@ TEST_P(ReviewButtonTest, BothButtonsGoToTheHubOnlyOneOpensTheStore) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ReviewButtonTest,
                          ::testing::Values(ReviewCase{EndingReviewLayer::kTagReviewBtn, 1},
-                                           ReviewCase{EndingReviewLayer::kTagCloseBtn, 0}));
+                                           ReviewCase{EndingReviewLayer::kTagCloseBtn, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.tag == EndingReviewLayer::kTagReviewBtn ? "Review"
+                                                                                                   : "Close");
+                         });
 
 TEST_F(PrologueTest, MissingTextFileStillOffersTheWayOn) {
     eng::Files::get()->setSearchPaths({"object", "home", "story", "music/bgm"});  // no "text"

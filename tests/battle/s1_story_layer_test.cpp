@@ -241,7 +241,9 @@ TEST_P(TreasureTimerTest, TreasurePopupComesOnceAfterItsDelay) {
         until(float(elapsed_ + 1) * kFrame);
         const bool now = treasurePopup() != nullptr;
         if (now && !shown) ++appearances;
-        if (!now && shown) EXPECT_NEAR(float(elapsed_) * kFrame, c.delay + 2, 0.05f);
+        if (!now && shown) {
+            EXPECT_NEAR(float(elapsed_) * kFrame, c.delay + 2, 0.05f);
+        }
         shown = now;
     }
     EXPECT_EQ(appearances, 1);
@@ -249,8 +251,9 @@ TEST_P(TreasureTimerTest, TreasurePopupComesOnceAfterItsDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Treasures, TreasureTimerTest,
-                         ::testing::Values(TreasureCase{0, 6.0f}, TreasureCase{1, 6.0f}, TreasureCase{2, 9.7f},
-                                           TreasureCase{3, 2.0f}));
+                         ::testing::Values(TreasureCase{0, 6.0f}, TreasureCase{1, 6.0f},
+                                           TreasureCase{2, 9.7f}, TreasureCase{3, 2.0f}),
+                         [](const auto& info) { return "Treasure" + std::to_string(info.param.no); });
 
 TEST_F(StoryLayerTest, SkipBeforeTheTreasureTimerShowsTheTreasureAtOnce) {
     BattleStoryLayer* l = open(longPage(), 0);
@@ -331,9 +334,11 @@ TEST_F(StoryLayerTest, BattleMakerBuildsTheEpisodeWithItsTreasure) {
 
 TEST_F(StoryLayerTest, StoryTableReadsItsRowsAndNoMore) {
     std::string csv = "no,floor,storyNo,storyHihou,title\n";
-    for (int i = 1; i <= 20; ++i)
-        csv += std::to_string(i) + "," + std::to_string(i * 10) + "," + std::to_string(i) + "," +
-               (i == 2 ? "9" : i == 3 ? "1" : "-1") + ",話" + std::to_string(i) + "\n";
+    for (int i = 1; i <= 20; ++i) {
+        const std::string hihou = i == 2 ? "9" : (i == 3 ? "1" : "-1");
+        csv += std::to_string(i) + "," + std::to_string(i * 10) + "," + std::to_string(i) + "," + hihou +
+               ",話" + std::to_string(i) + "\n";
+    }
     writePage("storyData.csv", csv);
     const auto rows = BattleStoryLayer::readStoryTable(11);
     ASSERT_EQ(rows.size(), 11u);
@@ -361,11 +366,14 @@ TEST_F(StoryLayerTest, ScreenshotOfAStoryPage) {
     l->setStoryHihou(0);
     main_->addChild(l, 19);
     layer_.reset(l);
-    until(7);  // half the page typed, the treasure popup just shown
-    ASSERT_NE(treasurePopup(), nullptr);
-    EXPECT_GT(visibleLetters(), 30);
-    EXPECT_LT(visibleLetters(), l->letterCnt);
+    until(5.5f);  // typing the third line
+    EXPECT_EQ(treasurePopup(), nullptr);
+    EXPECT_EQ(visibleLetters(), 31);  // letters 0 to 30 by 1 + 0.15 * 30 = 5.5 s
     EXPECT_GT(screenshot("story_page.png"), 20u);
+    until(7);  // the treasure popup over the page
+    ASSERT_NE(treasurePopup(), nullptr);
+    EXPECT_LT(visibleLetters(), l->letterCnt);
+    EXPECT_GT(screenshot("story_page_treasure.png"), 20u);
 }
 
 }  // namespace

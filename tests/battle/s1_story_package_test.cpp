@@ -21,7 +21,8 @@ protected:
     }
     static std::vector<std::string> textLines(const std::string& file) {
         EXPECT_TRUE(eng::Files::get()->isFileExist(file)) << file;
-        std::vector<std::string> lines = CommonUtils::csvSplit(eng::Files::get()->getStringFromFile(file), '\n');
+        std::vector<std::string> lines =
+            CommonUtils::csvSplit(eng::Files::get()->getStringFromFile(file), '\n');
         if (!lines.empty() && lines.back().empty()) lines.pop_back();
         return lines;
     }
@@ -30,7 +31,8 @@ protected:
 TEST_F(StoryPackageTest, StoryTableHasElevenEpisodesInFloorOrderBeforeTheEnding) {
     const auto rows = CommonUtils::getCsvData("storyData.csv");
     ASSERT_EQ(rows.size(), 11u);
-    for (const char* col : {"no", "floor", "storyNo", "storyHihou", "title"}) EXPECT_TRUE(rows[0].has(col)) << col;
+    for (const char* col : {"no", "floor", "storyNo", "storyHihou", "title"})
+        EXPECT_TRUE(rows[0].has(col)) << col;
     const auto table = BattleStoryLayer::readStoryTable(11);
     ASSERT_EQ(table.size(), 11u);
     int prev = 0;
@@ -78,10 +80,10 @@ TEST_F(StoryPackageTest, OpeningAndEndingTextsFitTheScreen) {
 }
 
 TEST_F(StoryPackageTest, PicturesAndTheStarParticleArePackaged) {
-    for (const char* file :
-         {"skipBtn.png", "cmBk.png", "home_bk.png", "bk_black.png", "reviewReminderHukidashi.png", "reviewExeBtn.png",
-          "developper0.png", "developper1.png", "cmModalLayer_s.png", "cmCloseBtn.png", "story_hihou_0.png",
-          "story_hihou_1.png", "story_hihou_2.png", "story_hihou_3.png", "par_star.png"}) {
+    for (const char* file : {"skipBtn.png", "cmBk.png", "home_bk.png", "bk_black.png",
+                             "reviewReminderHukidashi.png", "reviewExeBtn.png", "developper0.png",
+                             "developper1.png", "cmModalLayer_s.png", "cmCloseBtn.png", "story_hihou_0.png",
+                             "story_hihou_1.png", "story_hihou_2.png", "story_hihou_3.png", "par_star.png"}) {
         eng::Texture* t = eng::TextureCache::get()->addImage(file);
         EXPECT_NE(t, nullptr) << file;
     }

@@ -44,7 +44,8 @@ int main() {
             const auto t0 = Clock::now();
             for (int i = 0; i < calls; ++i) {
                 std::mt19937 gen(seed++);
-                const auto c = BattleRules::chooseEnemies(f, ranks, false, [&gen] { return static_cast<uint32_t>(gen()); });
+                const auto c = BattleRules::chooseEnemies(f, ranks, false,
+                                                          [&gen] { return static_cast<uint32_t>(gen()); });
                 sink = sink + c.no[0];
             }
             rounds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / calls);
@@ -60,7 +61,8 @@ int main() {
         const auto t0 = Clock::now();
         for (int i = 0; i < frames; ++i) {
             for (int32_t& g : gauges)
-                if (BattleRules::stepGauge(g, 4)) g = BattleRules::gaugeFromWait(BattleRules::waitTime(3.0f, 0, 0, 0, 0.1f));
+                if (BattleRules::stepGauge(g, 4))
+                    g = BattleRules::gaugeFromWait(BattleRules::waitTime(3.0f, 0, 0, 0, 0.1f));
             if (BattleRules::stepSecond(acc, 4)) sink = sink + 1;
         }
         rounds.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames);

@@ -96,13 +96,6 @@ int main(int argc, char** argv) {
             last = g;
             lastFloor = g->stageNo;
             ++wipes;
-            if (getenv("BATTLE_SIM_TRACE")) {
-                std::string line = "trace wipe " + std::to_string(wipes) + " restart floor " + std::to_string(g->stageNo);
-                for (int i = 0; i < 3; ++i)
-                    line += " | lv " + std::to_string(g->baseInfo[0][i].lv) + " hp " + std::to_string(g->baseInfo[0][i].hp) +
-                            " atk " + std::to_string(g->getAtkForChara(0, i)) + " def " + std::to_string(g->getDefForChara(0, i));
-                dprintf(savedErr, "%s\n", line.c_str());
-            }
             continue;
         }
         if (g->stageNo > lastFloor) {
@@ -119,12 +112,15 @@ int main(int argc, char** argv) {
     close(devNull);
 
     const double simulated = static_cast<double>(frames) / 60.0;
-    eng::log("battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s of play",
-             floors, topFloor, wipes, static_cast<long long>(frames), simulated);
-    eng::log("battle_sim: %.3f s of CPU: %.1f floors per CPU second, %.1f us per frame, %.0f times real time "
-             "(goal >= 1000)",
-             cpu, cpu > 0 ? floors / cpu : 0.0, cpu * 1e6 / static_cast<double>(std::max<int64_t>(frames, 1)),
-             cpu > 0 ? simulated / cpu : 0.0);
+    eng::log(
+        "battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s "
+        "of play",
+        floors, topFloor, wipes, static_cast<long long>(frames), simulated);
+    eng::log(
+        "battle_sim: %.3f s of CPU: %.1f floors per CPU second, %.1f us per frame, %.0f times real time "
+        "(goal >= 1000)",
+        cpu, cpu > 0 ? floors / cpu : 0.0, cpu * 1e6 / static_cast<double>(std::max<int64_t>(frames, 1)),
+        cpu > 0 ? simulated / cpu : 0.0);
 
     d->reset();
     eng::Store::get()->close();

@@ -277,6 +277,9 @@ TEST_F(LaunchTest, AMissingPackageStillLaunches) {
 
 TEST_F(LaunchTest, AnUnregisteredFirstSceneShowsAnEmptyMainLayer) {
     SceneRegistry::clear();
+    // The launch registers the real first screens; one that cannot be built stands in for a
+    // screen that is missing.
+    SceneRegistry::add("PrologueScene", [] { return static_cast<eng::Scene*>(nullptr); });
     launch();
     eng::Scene* s = eng::Director::get()->getRunningScene();
     ASSERT_NE(s, nullptr);

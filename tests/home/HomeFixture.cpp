@@ -22,7 +22,7 @@ eng::Scene* namedScene(const std::string& name) {
 }
 
 std::string ntpBody(int64_t offset) {
-    return "<HTML><BODY>" + std::to_string(kNow + NtpChecker::kSecondsFrom1900To1970 + offset) +
+    return "<HTML><BODY>" + std::to_string(eng::Clock::now() + NtpChecker::kSecondsFrom1900To1970 + offset) +
            ".250</BODY></HTML>";
 }
 

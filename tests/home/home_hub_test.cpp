@@ -105,7 +105,9 @@ TEST_F(HubTest, BlockedTilesComeFromThePackageAndAreNeverWalkedOn) {
         for (int c = 0; c < HomeScene::kTileCols; ++c) {
             const bool isBlocked = blocked.count(r * 12 + c) > 0;
             EXPECT_EQ(h->charaPos[r][c] == Vec2(0, 0), isBlocked) << r << "," << c;
-            if (!isBlocked) EXPECT_EQ(h->charaPos[r][c], Vec2(26.65f + 53.3f * c, 746.35f - 53.3f * r));
+            if (!isBlocked) {
+                EXPECT_EQ(h->charaPos[r][c], Vec2(26.65f + 53.3f * c, 746.35f - 53.3f * r));
+            }
         }
     // Many walks later nobody stands on a blocked tile.
     step(122 * 40);
@@ -159,9 +161,15 @@ TEST_F(HubTest, ScreenButtonsSaveAndLeaveOnceTheirScreenExists) {
         EXPECT_EQ(runningSceneName(), c.scene);
         EXPECT_EQ(store()->getInt("key_save_time", 0), kNow + 100);
         EXPECT_EQ(store()->getInt("key_chara_need_exp_1", 0), 7);
-        if (c.tag == 17) EXPECT_EQ(gm()->reOpenTacticsSelectFlg, 0);
-        if (c.tag == 18) EXPECT_EQ(gm()->hihouDispKbn, 0);
-        if (c.tag == 11) EXPECT_EQ(gm()->archiveKbn, 0);
+        if (c.tag == 17) {
+            EXPECT_EQ(gm()->reOpenTacticsSelectFlg, 0);
+        }
+        if (c.tag == 18) {
+            EXPECT_EQ(gm()->hihouDispKbn, 0);
+        }
+        if (c.tag == 11) {
+            EXPECT_EQ(gm()->archiveKbn, 0);
+        }
         eng::Clock::set(kNow);
     }
 }

@@ -26,10 +26,13 @@ orderInfo make(int t, int c, int d, int a) {
 }
 
 bool sameParts(const orderInfo& a, const orderInfo& b) {
-    return a.target == b.target && a.condKbn == b.condKbn && a.condDetail == b.condDetail && a.action == b.action;
+    return a.target == b.target && a.condKbn == b.condKbn && a.condDetail == b.condDetail &&
+           a.action == b.action;
 }
 
-bool isUnset(const orderInfo& o) { return sameParts(o, make(-1, -1, -1, -1)); }
+bool isUnset(const orderInfo& o) {
+    return sameParts(o, make(-1, -1, -1, -1));
+}
 
 class OrderSetTest : public ::testing::Test {
 protected:
@@ -67,9 +70,9 @@ TEST(OrderCode, EncodesToMinusOneWhenAnyPartIsUnset) {
     const struct {
         int t, c, d, a, code;
     } cases[] = {
-        {-1, 4, 5, 13, -1},   {2, -1, 5, 13, -1},  {2, 4, -1, 13, -1}, {2, 4, 5, -1, -1},
-        {-1, -1, -1, -1, -1}, {2, 4, 5, 13, 20400513}, {0, 0, 0, 0, 0},  {7, 4, 100, 13, 70410013},
-        {1, 2, 8, 9, 10200809},
+        {-1, 4, 5, 13, -1}, {2, -1, 5, 13, -1},        {2, 4, -1, 13, -1},
+        {2, 4, 5, -1, -1},  {-1, -1, -1, -1, -1},      {2, 4, 5, 13, 20400513},
+        {0, 0, 0, 0, 0},    {7, 4, 100, 13, 70410013}, {1, 2, 8, 9, 10200809},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(getOrderForDB(c.t, c.c, c.d, c.a), c.code) << c.t << " " << c.c << " " << c.d << " " << c.a;
@@ -81,8 +84,8 @@ TEST(OrderCode, DecodesPartsAndNegativeCodes) {
     const struct {
         int code, t, c, d, a;
     } cases[] = {
-        {20400513, 2, 4, 5, 13}, {0, 0, 0, 0, 0},        {-1, -1, -1, -1, -1},
-        {-5, -1, -1, -1, -1},    {INT32_MIN, -1, -1, -1, -1}, {70410013, 7, 4, 100, 13},
+        {20400513, 2, 4, 5, 13},     {0, 0, 0, 0, 0},           {-1, -1, -1, -1, -1}, {-5, -1, -1, -1, -1},
+        {INT32_MIN, -1, -1, -1, -1}, {70410013, 7, 4, 100, 13},
     };
     for (const auto& c : cases) {
         const orderInfo o = getOrderInfoForDB(c.code);
@@ -113,13 +116,13 @@ TEST(OrderCode, ChecksEveryPartAgainstItsEnumeration) {
         bool ok;
     } cases[] = {
         {make(2, 4, 5, 13), true},   {make(-1, -1, -1, -1), true}, {make(8, 0, 50, 0), false},
-        {make(-2, 0, 50, 0), false}, {make(0, 5, 0, 0), false},     {make(0, 0, 50, 14), false},
-        {make(0, 0, 101, 0), false}, {make(0, 1, 2, 0), false},     {make(0, 2, 9, 0), false},
-        {make(0, 3, 1, 0), true},    {make(0, 2, 8, 0), true},      {make(7, 4, 100, 13), true},
+        {make(-2, 0, 50, 0), false}, {make(0, 5, 0, 0), false},    {make(0, 0, 50, 14), false},
+        {make(0, 0, 101, 0), false}, {make(0, 1, 2, 0), false},    {make(0, 2, 9, 0), false},
+        {make(0, 3, 1, 0), true},    {make(0, 2, 8, 0), true},     {make(7, 4, 100, 13), true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isValidOrder(c.o), c.ok) << c.o.target << " " << c.o.condKbn << " " << c.o.condDetail << " "
-                                          << c.o.action;
+        EXPECT_EQ(isValidOrder(c.o), c.ok)
+            << c.o.target << " " << c.o.condKbn << " " << c.o.condDetail << " " << c.o.action;
     const int sides[] = {0, 1, 2, 1, 1, 1, 2, 2};
     for (int t = 0; t < 8; ++t) EXPECT_EQ(orderSideOfTarget(t), sides[t]);
     EXPECT_EQ(orderSideOfTarget(8), -1);
@@ -131,13 +134,23 @@ TEST_F(OrderSetTest, DisplayTexts) {
         int kind, detail;
         const char* text;
     } conditions[] = {
-        {0, 100, "HPが最大の"},        {0, 30, "HPが30％以下の"},      {1, 0, "HPのMAXが一番多い"},
-        {1, 1, "HPのMAXが一番少ない"}, {1, 2, ""},                    {2, 0, "タメ中の"},
-        {2, 8, "毒を受けている"},      {2, 9, ""},                    {3, 0, "自分のレベル以上の"},
-        {3, 1, "自分よりレベルが下の"}, {3, 5, ""},                   {4, 50, "HPが50％以上の"},
-        {5, 0, ""},                    {-1, -1, ""},
+        {0, 100, "HPが最大の"},
+        {0, 30, "HPが30％以下の"},
+        {1, 0, "HPのMAXが一番多い"},
+        {1, 1, "HPのMAXが一番少ない"},
+        {1, 2, ""},
+        {2, 0, "タメ中の"},
+        {2, 8, "毒を受けている"},
+        {2, 9, ""},
+        {3, 0, "自分のレベル以上の"},
+        {3, 1, "自分よりレベルが下の"},
+        {3, 5, ""},
+        {4, 50, "HPが50％以上の"},
+        {5, 0, ""},
+        {-1, -1, ""},
     };
-    for (const auto& c : conditions) EXPECT_EQ(getOrderConditionName(c.kind, c.detail), c.text) << c.kind << " " << c.detail;
+    for (const auto& c : conditions)
+        EXPECT_EQ(getOrderConditionName(c.kind, c.detail), c.text) << c.kind << " " << c.detail;
     const char* targets[] = {"自分", "味方", "敵", "メイン", "サブ1", "サブ2", "ボス", "ボス以外"};
     for (int t = 0; t < 8; ++t) EXPECT_EQ(getOrderTargetName(t), targets[t]);
     EXPECT_EQ(getOrderTargetName(8), "");

@@ -108,7 +108,9 @@ GameScene* BattleFixture::runningBattle() {
     return s ? dynamic_cast<GameScene*>(s->getChildByTag(mainLayerTag)) : nullptr;
 }
 
-bool BattleFixture::logged(const std::string& part) const { return loggedCount(part) > 0; }
+bool BattleFixture::logged(const std::string& part) const {
+    return loggedCount(part) > 0;
+}
 
 int BattleFixture::loggedCount(const std::string& part) const {
     int n = 0;

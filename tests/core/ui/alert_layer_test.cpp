@@ -426,13 +426,13 @@ TEST_F(AlertTest, TutorialPageRecordsAndFlushesItsStepBeforeItShows) {
     eng::Store::get()->setInt("key_tutorial_2_no", 1);
     eng::Store::get()->flush();
     AlertLayer* a = AlertLayer::create();
-    a->createTutorialText(2, 5, 0);  // no such text file: the step is still recorded
-    EXPECT_EQ(GameManager::sharedGameManager()->tutorialNo[1], 5);
-    EXPECT_EQ(eng::Store::get()->getInt("key_tutorial_2_no", 0), 5);
+    a->createTutorialText(2, 97, 0);  // no such text file: the step is still recorded
+    EXPECT_EQ(GameManager::sharedGameManager()->tutorialNo[1], 97);
+    EXPECT_EQ(eng::Store::get()->getInt("key_tutorial_2_no", 0), 97);
     // Another reader of the store file sees the step: it was flushed.
     eng::Store other;
     ASSERT_TRUE(other.open(eng::Store::get()->path()));
-    EXPECT_EQ(other.getInt("key_tutorial_2_no", 0), 5);
+    EXPECT_EQ(other.getInt("key_tutorial_2_no", 0), 97);
     other.close();
     EXPECT_TRUE(labelsOf(a).empty());
     EXPECT_NE(findButton(a, 3), nullptr);
