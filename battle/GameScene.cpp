@@ -5,6 +5,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleStoryLayer.h"
+#include "battle/SoldSettingLayer.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
@@ -109,10 +110,11 @@ void GameScene::initSetup() {
     eventKillCnt = st->getInt("key_event_kill_enemy_cnt", 0);
     combatSpeed = BattleRules::checkedCombatSpeed(st->getInt("key_conbat_speed", 1));
     skillAuto = st->getInt("key_skill_auto", 0);
-    soldSet = st->getInt("key_drop_item_sold_set", 0);
-    autoSold = st->getInt("key_drop_item_auto_sold", 0);
-    sortSet = st->getInt("key_drop_item_sort_set", 0);
-    autoSort = st->getInt("key_drop_item_auto_sort", 0);
+    // Stored settings are read as the popup reads them: anything outside the choices is 0.
+    soldSet = SoldSettingLayer::checkedRule(st->getInt("key_drop_item_sold_set", 0), "key_drop_item_sold_set");
+    autoSold = st->getInt("key_drop_item_auto_sold", 0) == 1 ? 1 : 0;
+    sortSet = SoldSettingLayer::checkedRule(st->getInt("key_drop_item_sort_set", 0), "key_drop_item_sort_set");
+    autoSort = st->getInt("key_drop_item_auto_sort", 0) == 1 ? 1 : 0;
     for (int& k : floorKill) k = 0;
     moneyUpSkill = TimedSkill{};
     expUpSkill = TimedSkill{};

@@ -94,8 +94,8 @@ void SelectFloorLayer::createBackground() {
 
 void SelectFloorLayer::createCheckBox(bool on) {
     const char* picture = on ? "checkBoxOn.png" : "checkBoxOff.png";
-    eng::MenuItemSprite* box = eng::MenuItemSprite::create(eng::Sprite::create(picture), eng::Sprite::create(picture),
-                                                           [this](eng::Ref* s) { pushBtn(s); });
+    eng::MenuItemSprite* box = eng::MenuItemSprite::create(
+        eng::Sprite::create(picture), eng::Sprite::create(picture), [this](eng::Ref* s) { pushBtn(s); });
     box->setTag(kTagCheckBox);
     box->setPosition(180, 450);
     popup::addMenu(this, {box}, 2, kTagCheckBox);
@@ -161,7 +161,8 @@ void SelectFloorLayer::pushCheckBox() {
 void SelectFloorLayer::updateFloor(int delta) {
     const int64_t next = int64_t(selectSortieStage) + delta;
     selectSortieStage = int32_t(std::clamp<int64_t>(next, 1, crClearStage));
-    if (auto* label = getChildByTag<eng::Label>(kTagFloorLabel)) label->setString(std::to_string(selectSortieStage));
+    if (auto* label = getChildByTag<eng::Label>(kTagFloorLabel))
+        label->setString(std::to_string(selectSortieStage));
 }
 
 bool SelectFloorLayer::getTouchForSprite(int tag, const Vec2& point) {

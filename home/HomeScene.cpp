@@ -26,8 +26,8 @@ struct ButtonDef {
 
 // The bottom bar, places 0 to 4.
 const ButtonDef kUnderButtons[] = {
-    {HomeScene::kBtnMember, "underBtnHensei.png", {}},  {HomeScene::kBtnHihou, "underBtnHihou.png", {}},
-    {HomeScene::kBtnEnsei, "underBtnEnsei.png", {}},    {HomeScene::kBtnArchive, "underBtnArvhive.png", {}},
+    {HomeScene::kBtnMember, "underBtnHensei.png", {}}, {HomeScene::kBtnHihou, "underBtnHihou.png", {}},
+    {HomeScene::kBtnEnsei, "underBtnEnsei.png", {}},   {HomeScene::kBtnArchive, "underBtnArvhive.png", {}},
     {HomeScene::kBtnSortie, "underBtnSortie.png", {}},
 };
 
@@ -48,10 +48,10 @@ struct CounterDef {
 };
 
 const CounterDef kCounters[] = {
-    {HomeScene::kTagMoney, {166, 967}},     {HomeScene::kTagGem0, {322, 967}},
-    {HomeScene::kTagGem0 + 1, {469, 967}},  {HomeScene::kTagGem0 + 2, {617, 967}},
-    {HomeScene::kTagCube, {617, 1004}},     {HomeScene::kTagSoul, {165, 1004}},
-    {HomeScene::kTagSphere, {323, 1004}},   {HomeScene::kTagMagicSand, {469, 1004}},
+    {HomeScene::kTagMoney, {166, 967}},    {HomeScene::kTagGem0, {322, 967}},
+    {HomeScene::kTagGem0 + 1, {469, 967}}, {HomeScene::kTagGem0 + 2, {617, 967}},
+    {HomeScene::kTagCube, {617, 1004}},    {HomeScene::kTagSoul, {165, 1004}},
+    {HomeScene::kTagSphere, {323, 1004}},  {HomeScene::kTagMagicSand, {469, 1004}},
 };
 
 // A popup of a screen built by a later part of the game: the button plays its sound and opens

@@ -41,7 +41,7 @@ public:
         kTagSoul = 53,
         kTagSphere = 54,
         kTagMagicSand = 55,
-        kTagGem0 = 61,  // 61-63: ruby, emerald, sapphire
+        kTagGem0 = 61,     // 61-63: ruby, emerald, sapphire
         kTagParty0 = 101,  // 101-103: main, sub 1, sub 2
         kTagVillager = 401,
     };

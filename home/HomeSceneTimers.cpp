@@ -23,10 +23,14 @@ int32_t clampToInt(int64_t v) {
 // Row of the character sheet for a walking direction: 1 right, 2 left, 3 up, 4 down, 0 none.
 float sheetRow(int dir) {
     switch (dir) {
-        case 1: return 150;
-        case 2: return 75;
-        case 3: return 225;
-        default: return 0;
+        case 1:
+            return 150;
+        case 2:
+            return 75;
+        case 3:
+            return 225;
+        default:
+            return 0;
     }
 }
 
@@ -109,7 +113,8 @@ void HomeScene::moveCharacterAnime(const Vec2& target, int dir, int member) {
     if (!chara || chara->getPosition() == target) return;
     const std::string file = "chara_" + std::to_string(partyCharaNo[member]) + ".png";
     std::vector<eng::SpriteFrame*> frames;
-    for (float x : {0.0f, 50.0f, 100.0f}) frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, sheetRow(dir), 50, 75)));
+    for (float x : {0.0f, 50.0f, 100.0f})
+        frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, sheetRow(dir), 50, 75)));
     eng::Animation* walk = eng::Animation::create(frames, 0.2f, 2);
     chara->runAction(eng::Spawn::create(eng::MoveTo::create(1.0f, target), eng::Animate::create(walk)));
 }
@@ -264,7 +269,8 @@ void HomeScene::getExpLowLvChara(int seconds) {
     for (int i = 1; i < 3; ++i)
         if (partyLv[i] > partyLv[top]) top = i;
     const int topLv = partyLv[top];
-    const int64_t step = std::max(1, CommonUtils::getNeedExpForLv(std::min(topLv, kTopLevel)) / kExpStepDivisor);
+    const int64_t step =
+        std::max(1, CommonUtils::getNeedExpForLv(std::min(topLv, kTopLevel)) / kExpStepDivisor);
     // The clock moved back gives nothing; a long absence is limited to what a 32-bit amount holds.
     const int64_t amount = std::min<int64_t>(int64_t(std::max(seconds, 0)) * step, INT32_MAX);
 

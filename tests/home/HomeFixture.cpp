@@ -87,10 +87,18 @@ void HomeFixture::launchFirstRun() {
 
 void HomeFixture::answerClock(Clock c) {
     switch (c) {
-        case Clock::OK: ntp_->answer("/cgi-bin/ntp", 200, ntpBody(12)); break;
-        case Clock::NG: ntp_->answer("/cgi-bin/ntp", 200, ntpBody(-4000)); break;
-        case Clock::Un: ntp_->answer("/cgi-bin/ntp", 503, "busy"); break;
-        case Clock::Silent: ntp_->silent("/cgi-bin/ntp"); break;
+        case Clock::OK:
+            ntp_->answer("/cgi-bin/ntp", 200, ntpBody(12));
+            break;
+        case Clock::NG:
+            ntp_->answer("/cgi-bin/ntp", 200, ntpBody(-4000));
+            break;
+        case Clock::Un:
+            ntp_->answer("/cgi-bin/ntp", 503, "busy");
+            break;
+        case Clock::Silent:
+            ntp_->silent("/cgi-bin/ntp");
+            break;
     }
 }
 

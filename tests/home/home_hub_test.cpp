@@ -44,9 +44,9 @@ TEST_F(HubTest, BuildsTheVillageFromTheFirstRunStore) {
     EXPECT_EQ(village->getPosition(), Vec2(320, 568));
 
     // Counters: all eight, right-anchored at their places.
-    const std::vector<std::pair<int, Vec2>> counters = {{51, {166, 967}},  {61, {322, 967}},  {62, {469, 967}},
-                                                        {63, {617, 967}},  {52, {617, 1004}}, {53, {165, 1004}},
-                                                        {54, {323, 1004}}, {55, {469, 1004}}};
+    const std::vector<std::pair<int, Vec2>> counters = {
+        {51, {166, 967}},  {61, {322, 967}},  {62, {469, 967}},  {63, {617, 967}},
+        {52, {617, 1004}}, {53, {165, 1004}}, {54, {323, 1004}}, {55, {469, 1004}}};
     for (const auto& [tag, pos] : counters) {
         SCOPED_TRACE(tag);
         eng::Label* l = label(h, tag);
@@ -75,8 +75,8 @@ TEST_F(HubTest, BuildsTheVillageFromTheFirstRunStore) {
 
     // Every button, on the bottom bar at y 55 with 120 points between places.
     const std::vector<std::pair<int, Vec2>> buttons = {
-        {17, {80, 55}},   {18, {200, 55}},  {19, {320, 55}},  {11, {440, 55}},  {20, {560, 55}},
-        {31, {310, 230}}, {36, {430, 230}}, {24, {550, 230}}, {10, {80, 230}},  {34, {80, 861}},
+        {17, {80, 55}},   {18, {200, 55}},  {19, {320, 55}},  {11, {440, 55}}, {20, {560, 55}},
+        {31, {310, 230}}, {36, {430, 230}}, {24, {550, 230}}, {10, {80, 230}}, {34, {80, 861}},
         {22, {310, 861}}, {33, {430, 861}}, {32, {550, 861}}};
     for (const auto& [tag, pos] : buttons) {
         SCOPED_TRACE(tag);
@@ -99,7 +99,8 @@ TEST_F(HubTest, BlockedTilesComeFromThePackageAndAreNeverWalkedOn) {
     finishTutorial();
     HomeScene* h = openHub();
     std::set<int> blocked;
-    for (const CsvRow& row : CommonUtils::getCsvData("characterTile.csv")) blocked.insert(CommonUtils::csvInt(row, "unable"));
+    for (const CsvRow& row : CommonUtils::getCsvData("characterTile.csv"))
+        blocked.insert(CommonUtils::csvInt(row, "unable"));
     ASSERT_FALSE(blocked.empty());
     for (int r = 0; r < HomeScene::kTileRows; ++r)
         for (int c = 0; c < HomeScene::kTileCols; ++c) {
@@ -274,8 +275,9 @@ TEST_F(HubTest, CountersShowTheStoreAndCarryIntoTheMillions) {
         int wantLow, wantMega;
         const char* text;
     };
-    for (const Case& c : {Case{1500000, 999999, 500000, 999999, "999,999M"}, Case{2500000, 0, 500000, 2, "2M"},
-                          Case{999999, 0, 999999, 0, "999,999"}, Case{12, 3, 12, 3, "3M"}}) {
+    for (const Case& c :
+         {Case{1500000, 999999, 500000, 999999, "999,999M"}, Case{2500000, 0, 500000, 2, "2M"},
+          Case{999999, 0, 999999, 0, "999,999"}, Case{12, 3, 12, 3, "3M"}}) {
         SCOPED_TRACE(c.text);
         store()->setInt("key_st_money", c.low);
         store()->setInt("key_st_money_mega", c.mega);
@@ -351,16 +353,16 @@ TEST_F(HubTest, TheFirstRunTutorialLeadsToTheSortieButton) {
 
 TEST_F(HubTest, TutorialStepsOnTheHub) {
     struct Case {
-        int kind, step;  // tutorial k at step s when the OK is pressed
+        int kind, step;              // tutorial k at step s when the OK is pressed
         int wantPageKind, wantPage;  // 0: none
         Vec2 hand;                   // (0, 0): none
         bool handFlag;
     };
     const std::vector<Case> cases = {
-        {1, 1, 1, 2, {}, false},    {1, 2, 0, 0, {557, 160}, false}, {1, 5, 0, 0, {68, 160}, false},
-        {2, 1, 2, 2, {}, false},    {2, 2, 0, 0, {110, 580}, true},  {2, 4, 2, 5, {}, false},
-        {2, 5, 0, 0, {100, 580}, true}, {2, 8, 2, 9, {}, false},     {6, 3, 6, 4, {}, false},
-        {6, 5, 0, 0, {}, false},    {3, 1, 0, 0, {}, false},
+        {1, 1, 1, 2, {}, false},        {1, 2, 0, 0, {557, 160}, false}, {1, 5, 0, 0, {68, 160}, false},
+        {2, 1, 2, 2, {}, false},        {2, 2, 0, 0, {110, 580}, true},  {2, 4, 2, 5, {}, false},
+        {2, 5, 0, 0, {100, 580}, true}, {2, 8, 2, 9, {}, false},         {6, 3, 6, 4, {}, false},
+        {6, 5, 0, 0, {}, false},        {3, 1, 0, 0, {}, false},
     };
     finishTutorial();
     for (const Case& c : cases) {

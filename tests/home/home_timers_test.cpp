@@ -122,8 +122,9 @@ TEST_F(TimersTest, TheClockStateFollowsTheLastAnswer) {
         const char* language;
         bool want;
     };
-    for (const Case& c : {Case{Clock::OK, "ja", true}, Case{Clock::Un, "ja", true}, Case{Clock::NG, "ja", false},
-                          Case{Clock::NG, "en", true}, Case{Clock::OK, "en", true}}) {
+    for (const Case& c :
+         {Case{Clock::OK, "ja", true}, Case{Clock::Un, "ja", true}, Case{Clock::NG, "ja", false},
+          Case{Clock::NG, "en", true}, Case{Clock::OK, "en", true}}) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(int(c.answer)));
         gm()->timeCheckAllOkFlg = std::string(c.language) != "ja";
         answerClock(c.answer);
@@ -215,10 +216,11 @@ TEST_F(TimersTest, LoginDaysFromTheStoredDates) {
     struct Case {
         int today, last, cnt, want;
     };
-    for (const Case& c : {Case{20240201, 20240131, 3, 4}, Case{20240201, 20240130, 3, 1}, Case{20240115, 20240114, 1, 2},
-                          Case{20240115, 20240113, 5, 1}, Case{20240115, 20240114, 7, 1}, Case{20240115, 20240114, 0, 1},
-                          Case{20240301, 20240229, 2, 3}, Case{20230301, 20230228, 2, 3}, Case{20240115, 20240114, 9, 1},
-                          Case{20240115, 20240114, -3, 1}}) {
+    for (const Case& c :
+         {Case{20240201, 20240131, 3, 4}, Case{20240201, 20240130, 3, 1}, Case{20240115, 20240114, 1, 2},
+          Case{20240115, 20240113, 5, 1}, Case{20240115, 20240114, 7, 1}, Case{20240115, 20240114, 0, 1},
+          Case{20240301, 20240229, 2, 3}, Case{20230301, 20230228, 2, 3}, Case{20240115, 20240114, 9, 1},
+          Case{20240115, 20240114, -3, 1}}) {
         SCOPED_TRACE(std::to_string(c.today) + " " + std::to_string(c.last) + " " + std::to_string(c.cnt));
         EXPECT_EQ(HomeScene::getLoginBonusDay(c.today, c.last, c.cnt), c.want);
     }

@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "HomeFixture.h"
+#include "battle/BattleStoryLayer.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
 #include "battle/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"
+#include "core/ui/ItemDetailLayer.h"
 
 using namespace home_test;
 
@@ -32,24 +34,44 @@ protected:
             if (auto* p = dynamic_cast<PrologueScene*>(c)) return p;
         return nullptr;
     }
-    // The OK button of a tutorial page shown anywhere on the running scene.
-    static eng::MenuItem* tutorialOk() {
+    // The button a player presses to get a page out of the way: a tutorial page's OK, a story
+    // page's close (or skip while it types), a reward popup's close; null when none is up.
+    static eng::MenuItem* pageButton() {
         eng::MenuItem* ok = nullptr;
         collect(running(), [&](eng::Node* n) {
-            if (ok || !dynamic_cast<AlertLayer*>(n)) return;
-            ok = findButton(n, AlertLayer::kTagTutorialOk);
+            if (ok) return;
+            if (dynamic_cast<AlertLayer*>(n)) {
+                ok = findButton(n, AlertLayer::kTagTutorialOk);
+                if (!ok && n->getTag() == battleAlertTag) ok = findButton(n, AlertLayer::kTagClose);
+                if (!ok && n->getTag() == battleAlertTag) ok = findButton(n, AlertLayer::kTagOk);
+            } else if (dynamic_cast<BattleStoryLayer*>(n)) {
+                ok = findButton(n, BattleStoryLayer::kTagCloseBtn);
+                if (!ok) ok = findButton(n, BattleStoryLayer::kTagSkipBtn);
+            } else if (n->getTag() == battleGetItemTag) {
+                ok = findButton(n, ItemDetailLayer::kTagClose);
+            }
         });
         return ok;
     }
-    // Steps frames until cond holds (true) or the limit passes (false); tutorial pages that
-    // appear meanwhile are read for a moment and acknowledged.
+    // A popup of the battle that takes the touches.
+    static bool modalOnBattle(GameScene* b) {
+        for (int tag : {battleGetItemTag, battleAlertTag, popupTag, battleItemLayerTag})
+            if (b->getChildByTag(tag)) return true;
+        for (eng::Node* c : b->getChildren())
+            if (dynamic_cast<BattleStoryLayer*>(c) || dynamic_cast<AlertLayer*>(c)) return true;
+        return false;
+    }
+    // Steps frames until cond holds (true) or the limit passes (false); pages that appear
+    // meanwhile are read for a moment and put away.
     bool playUntil(const std::function<bool()>& cond, int limit, int* pagesRead = nullptr) {
         for (int f = 0; f < limit; ++f) {
             if (cond()) return true;
-            if (eng::MenuItem* ok = tutorialOk()) {
+            if (pageButton()) {
                 step(20);
-                tap(ok);
-                if (pagesRead) ++*pagesRead;
+                if (eng::MenuItem* b = pageButton()) {
+                    tap(b);
+                    if (pagesRead) ++*pagesRead;
+                }
             }
             step();
         }
@@ -90,11 +112,15 @@ TEST_F(MainRoadTest, LaunchSortieFightAndComeBack) {
         step();
         auto* picker = dynamic_cast<SelectFloorLayer*>(hub->getChildByTag(popupTag));
         ASSERT_NE(picker, nullptr);
-        if (sortie == 0) EXPECT_EQ(picker->selectSortieStage, 1);
+        if (sortie == 0) {
+            EXPECT_EQ(picker->selectSortieStage, 1);
+        }
         tap(findButton(picker, SelectFloorLayer::kTagSortie));
         ASSERT_TRUE(playUntil([] { return runningBattle() != nullptr; }, 10));
         GameScene* b = runningBattle();
-        if (sortie == 0) EXPECT_EQ(b->stageNo, 1);
+        if (sortie == 0) {
+            EXPECT_EQ(b->stageNo, 1);
+        }
         ASSERT_TRUE(playUntil([&] { return runningBattle() != b || b->stageNo >= 4; }, 60 * 60 * 15))
             << "floor " << b->stageNo << " after 15 minutes";
         if (runningBattle() == b) {
@@ -110,8 +136,7 @@ TEST_F(MainRoadTest, LaunchSortieFightAndComeBack) {
     // Escape back to the hub.
     eng::Node* buttons = battle->getChildByTag(9);
     ASSERT_NE(buttons, nullptr);
-    for (eng::Node* c : battle->getChildren())
-        std::fprintf(stderr, "DBG child tag %d z %d %s vis %d\n", c->getTag(), c->getLocalZOrder(), typeid(*c).name(), c->isVisible());
+    ASSERT_TRUE(playUntil([&] { return !modalOnBattle(battle); }, 60 * 30)) << "a page stays over the battle";
     tap(findButton(buttons, 2));
     ASSERT_TRUE(playUntil([] { return runningHub() != nullptr; }, 600));
     hub = runningHub();
