@@ -1,4 +1,5 @@
 // File utilities: search paths, reading, the writable directory, atomic writes and property lists.
+#include <algorithm>
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
@@ -274,6 +275,7 @@ Files* Files::get() {
 
 void Files::setAssetsRoot(const std::string& dir) {
     root_ = withSlash(dir);
+    lookups_.clear();
 }
 
 const std::string& Files::getAssetsRoot() const {
@@ -282,6 +284,8 @@ const std::string& Files::getAssetsRoot() const {
 
 void Files::setSearchPaths(const std::vector<std::string>& dirs) {
     paths_ = dirs;
+    lookups_.clear();
+    packageOnly_ = std::none_of(dirs.begin(), dirs.end(), [](const std::string& d) { return !d.empty() && d[0] == '/'; });
 }
 
 const std::vector<std::string>& Files::getSearchPaths() const {
@@ -295,6 +299,17 @@ std::string Files::fullPathForFilename(const std::string& name) const {
         logOnce("climbs:" + name, "Files: refusing name %s (leaves its directory)", name.c_str());
         return "";
     }
+    auto it = lookups_.find(name);
+    if (it != lookups_.end()) {
+        if (it->second.empty() ? packageOnly_ : isRegularFile(it->second)) return it->second;
+        lookups_.erase(it);
+    }
+    std::string found = resolve(name);
+    lookups_[name] = found;
+    return found;
+}
+
+std::string Files::resolve(const std::string& name) const {
     for (const std::string& d : paths_) {
         if (d.empty()) continue;
         std::string dir = withSlash(d[0] == '/' ? d : root_ + d);

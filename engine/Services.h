@@ -114,9 +114,14 @@ public:
     bool writeFileAtomic(const std::string& path, const std::string& data) const;
 
 private:
+    std::string resolve(const std::string& name) const;
     std::string root_;
     std::vector<std::string> paths_;
     std::string writable_;
+    // Bare names already resolved (empty: not found). Cleared when the paths change; "not found"
+    // is kept only while every search path lies in the package, where files do not appear later.
+    mutable std::map<std::string, std::string> lookups_;
+    bool packageOnly_ = true;
 };
 
 // --- clock: every wall-clock read goes through it; tests set and advance it ---
