@@ -5,6 +5,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleStoryLayer.h"
+#include "battle/GameSceneParts.h"
 #include "battle/SoldSettingLayer.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
@@ -16,9 +17,7 @@ eng::Store* store() {
     return eng::Store::get();
 }
 
-std::string key(const char* prefix, int n) {
-    return StoreKeys::indexed(prefix, n);
-}
+using gamescene::key;
 
 bool inRange(int v, int count) {
     return v >= 0 && v < count;

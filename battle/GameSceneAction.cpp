@@ -9,17 +9,16 @@
 #include "battle/BattleRules.h"
 #include "battle/CombatRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 
 namespace {
 
-constexpr int kHpBar = 50;
+using gamescene::kHpBar;
 constexpr int kFirstRankedBoss = 118;  // monsters numbered below are ordinary (instant kill, black attack)
 
-int spriteTag(int side, int slot) {
-    return (side == 0 ? 101 : 201) + slot;
-}
+using gamescene::spriteTag;
 
 const char* weaponSound(int action) {
     switch (action) {

@@ -7,6 +7,7 @@
 
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"
@@ -23,9 +24,9 @@ constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
 
 // Node tags of the screen.
 constexpr int kMainBkTag = 1;
-constexpr int kDungeonBkTag = 3;
+using gamescene::kDungeonBkTag;
 constexpr int kOrderListTag = 4;
-constexpr int kFloorLabelTag = 5;
+using gamescene::kFloorLabelTag;
 constexpr int kMenuTag = 9;
 constexpr int kGoldTag = 61;
 constexpr int kCubeTag = 62;
@@ -40,7 +41,7 @@ constexpr int kPartyTag = 101;
 constexpr int kEnemyTag = 201;
 constexpr int kPanelBlockTag = 1001;
 constexpr int kPartyPanelTag = 1501;
-constexpr int kItemIconTag = 5001;
+using gamescene::kItemIconTag;
 
 // Menu items (menu 9).
 constexpr int kEscapeBtn = 2;
@@ -53,8 +54,8 @@ constexpr int kSkillAutoBtn = 88;
 constexpr int kSkillBtn = 501;
 
 // Bars on a combatant's sprite.
-constexpr int kHpBar = 50;
-constexpr int kTurnBar = 51;
+using gamescene::kHpBar;
+using gamescene::kTurnBar;
 
 // Labels of a party-panel block.
 constexpr int kNameLabel = 11;
@@ -79,20 +80,10 @@ constexpr int kLungeAction = 7003;
 constexpr int kBarAction = 7004;
 
 // Battle item rows that show an icon while they run.
-constexpr int kTreasureBoxUpItem = 15;
-constexpr int kExpUpItem = 16;
+using gamescene::kExpUpItem;
+using gamescene::kTreasureBoxUpItem;
 
-std::string fmt(const char* f, int a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, a);
-    return buf;
-}
-
-std::string fmt(const char* f, int a, int b) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, a, b);
-    return buf;
-}
+using gamescene::fmt;
 
 eng::Label* ttf(const std::string& text, float size, const eng::Color3B& color = eng::Color3B::WHITE,
                 const Vec2& anchor = Vec2(0.5f, 0.5f)) {
@@ -123,6 +114,26 @@ std::string charaSheet(int no) {
 
 bool isAlive(const charaStatusInfo& base) {
     return base.lv > 0;
+}
+
+// A bar along the foot of a combatant's sprite: "barFrame.png" at height frameY (centred
+// across), and the bar filling from the left, centred in its frame, tagged tag.
+void addBarUnder(eng::Sprite* sprite, const char* barFile, float frameY, float percent, int tag) {
+    const eng::Size s = sprite->getContentSize();
+    auto* frame = eng::Sprite::create("barFrame.png");
+    frame->setAnchorPoint(Vec2(0, 0));
+    const eng::Size fs = frame->getContentSize();
+    frame->setPosition((s.width - fs.width) / 2, frameY);
+    sprite->addChild(frame, 2);
+    auto* bar = eng::ProgressBar::create(eng::Sprite::create(barFile));
+    bar->setType(eng::ProgressBar::Type::Bar);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setAnchorPoint(Vec2(0, 0));
+    const eng::Size bs = bar->getContentSize();
+    bar->setPosition(frame->getPosition() + Vec2((fs.width - bs.width) / 2, (fs.height - bs.height) / 2));
+    bar->setPercentage(percent);
+    sprite->addChild(bar, 3, tag);
 }
 
 }  // namespace
@@ -428,41 +439,11 @@ void GameScene::mycharaWaitMotion(int side) {
 }
 
 void GameScene::createHPBar(eng::Sprite* sprite) {
-    if (!sprite) return;
-    const eng::Size s = sprite->getContentSize();
-    auto* frame = eng::Sprite::create("barFrame.png");
-    frame->setAnchorPoint(Vec2(0, 0));
-    const eng::Size fs = frame->getContentSize();
-    frame->setPosition((s.width - fs.width) / 2, -8);
-    sprite->addChild(frame, 2);
-    auto* bar = eng::ProgressBar::create(eng::Sprite::create("barBar.png"));
-    bar->setType(eng::ProgressBar::Type::Bar);
-    bar->setMidpoint(Vec2(0, 0.5f));
-    bar->setBarChangeRate(Vec2(1, 0));
-    bar->setAnchorPoint(Vec2(0, 0));
-    const eng::Size bs = bar->getContentSize();
-    bar->setPosition(frame->getPosition() + Vec2((fs.width - bs.width) / 2, (fs.height - bs.height) / 2));
-    bar->setPercentage(100);
-    sprite->addChild(bar, 3, kHpBar);
+    if (sprite) addBarUnder(sprite, "barBar.png", -8, 100, kHpBar);
 }
 
 void GameScene::createTurnBar(eng::Sprite* sprite) {
-    if (!sprite) return;
-    const eng::Size s = sprite->getContentSize();
-    auto* frame = eng::Sprite::create("barFrame.png");
-    frame->setAnchorPoint(Vec2(0, 0));
-    const eng::Size fs = frame->getContentSize();
-    frame->setPosition((s.width - fs.width) / 2, -13);
-    sprite->addChild(frame, 2);
-    auto* bar = eng::ProgressBar::create(eng::Sprite::create("turnBar.png"));
-    bar->setType(eng::ProgressBar::Type::Bar);
-    bar->setMidpoint(Vec2(0, 0.5f));
-    bar->setBarChangeRate(Vec2(1, 0));
-    bar->setAnchorPoint(Vec2(0, 0));
-    const eng::Size bs = bar->getContentSize();
-    bar->setPosition(frame->getPosition() + Vec2((fs.width - bs.width) / 2, (fs.height - bs.height) / 2));
-    bar->setPercentage(0);
-    sprite->addChild(bar, 3, kTurnBar);
+    if (sprite) addBarUnder(sprite, "turnBar.png", -13, 0, kTurnBar);
 }
 
 void GameScene::updateBarForTargetSp(int tag, int maximum, int from, int to, int bar) {

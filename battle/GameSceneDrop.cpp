@@ -439,18 +439,11 @@ void GameScene::afterAdConfirm() {
                 addChild(shown, 18, battleAlertTag);
             }
             eng::Store* st = eng::Store::get();
-            money = st->getInt("key_st_money", 0);
-            moneyMega = st->getInt("key_st_money_mega", 0);
-            for (int g = 0; g < 3; ++g) {
-                gem[g].low = st->getInt(StoreKeys::indexed("key_st_gem_", g), 0);
-                gem[g].mega = st->getInt(StoreKeys::indexed("key_st_gem_mega_", g), 0);
-            }
-            crystal = st->getInt("key_st_crystal", 0);
             magicSand = st->getInt("key_st_magic_sand", 0);
             magicSandMega = st->getInt("key_st_magic_sand_mega", 0);
             sphere = st->getInt("key_st_sphere", 0);
             sphereMega = st->getInt("key_st_sphere_mega", 0);
-            updateMaterialLabels();
+            updateDispMaterial();  // money, gems and crystals, then the labels
         },
         1.0f, "adBonus");
 }

@@ -1,5 +1,6 @@
 // GameScene: retreat and return, the wipe, the escape, and what the battle saves.
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
@@ -11,9 +12,7 @@ namespace {
 constexpr int kRestartFrames = 75;  // plain frames before the restart screen
 constexpr int kReviveEffect = 51;
 
-int spriteTag(int side, int slot) {
-    return (side == 0 ? 101 : 201) + slot;
-}
+using gamescene::spriteTag;
 
 float homeX(int side, int slot) {
     if (side == 0) return slot == 0 ? 200 : 150;
@@ -24,9 +23,7 @@ float retreatX(int side) {
     return side == 0 ? 100 : 600;
 }
 
-std::string key(const char* prefix, int n) {
-    return StoreKeys::indexed(prefix, n);
-}
+using gamescene::key;
 
 }  // namespace
 

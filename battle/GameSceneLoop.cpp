@@ -3,14 +3,15 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 
 namespace {
 
 constexpr int kSpeedBtnTag = 6;
-constexpr int kBossBandTag = 7;
-constexpr int kTurnBar = 51;
+using gamescene::kBossBandTag;
+using gamescene::kTurnBar;
 constexpr int kCooldownDialTag = 91;
 
 int partySpriteTag(int slot) {

@@ -5,6 +5,7 @@
 
 #include "battle/CombatRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 
 namespace {
@@ -12,15 +13,9 @@ namespace {
 constexpr int kFirstRankedBoss = 118;  // monsters numbered below are ordinary
 constexpr int kOrdinaryMaxRank = 14;
 
-int spriteTag(int side, int slot) {
-    return (side == 0 ? 101 : 201) + slot;
-}
-bool validSide(int side) {
-    return side == 0 || side == 1;
-}
-bool validSlot(int slot) {
-    return slot >= 0 && slot < kBattleSlots;
-}
+using gamescene::spriteTag;
+using gamescene::validSide;
+using gamescene::validSlot;
 
 }  // namespace
 

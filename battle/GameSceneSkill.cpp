@@ -5,13 +5,14 @@
 
 #include "battle/CombatRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 
 namespace {
 
 constexpr int kMenuTag = 9;
 constexpr int kSkillAutoBtnTag = 88;
-constexpr int kHpBar = 50;
+using gamescene::kHpBar;
 
 int partyTag(int slot) {
     return 101 + slot;

@@ -5,21 +5,15 @@
 
 #include "battle/CombatRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 
 namespace {
 
-constexpr int kHpBar = 50;
-
-int spriteTag(int side, int slot) {
-    return (side == 0 ? 101 : 201) + slot;
-}
-bool validSide(int side) {
-    return side == 0 || side == 1;
-}
-bool validSlot(int slot) {
-    return slot >= 0 && slot < kBattleSlots;
-}
+using gamescene::kHpBar;
+using gamescene::spriteTag;
+using gamescene::validSide;
+using gamescene::validSlot;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
@@ -18,24 +19,17 @@ GameScene::StoryLayerMaker GameScene::storyLayerMaker = nullptr;
 
 namespace {
 
-constexpr int kFloorLabelTag = 5;
-constexpr int kDungeonBkTag = 3;
-constexpr int kBossBandTag = 7;
-constexpr int kItemIconTag = 5001;
-constexpr int kTreasureBoxUpItem = 15;
-constexpr int kExpUpItem = 16;
+using gamescene::kBossBandTag;
+using gamescene::kDungeonBkTag;
+using gamescene::kExpUpItem;
+using gamescene::kFloorLabelTag;
+using gamescene::kItemIconTag;
+using gamescene::kTreasureBoxUpItem;
 constexpr int kStoryRowsChecked = 14;
 constexpr int kLevelUpFont = 2;
 
-std::string key(const char* prefix, int n) {
-    return StoreKeys::indexed(prefix, n);
-}
-
-std::string fmt(const char* f, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, f, a);
-    return buf;
-}
+using gamescene::fmt;
+using gamescene::key;
 
 // A fresh generator for one operation, made only when the operation draws.
 struct LazyDraw {

@@ -28,6 +28,16 @@ const std::vector<std::string>& AppDelegate::searchPaths() {
     return paths;
 }
 
+void AppDelegate::loadMasterTables() {
+    CommonUtils::initSetupCharaMst();
+    CommonUtils::initSetupHihouData();
+    CommonUtils::initSetupMonsterMst();
+    CommonUtils::initSetupSkillData();
+    CommonUtils::initSetupOrderActionData();
+    CommonUtils::initSetupNeedExpData();
+    CommonUtils::initOfficeRankArray();
+}
+
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;
     attrs.red = 8;
@@ -70,13 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
 
     // 7. Master tables.
-    CommonUtils::initSetupCharaMst();
-    CommonUtils::initSetupHihouData();
-    CommonUtils::initSetupMonsterMst();
-    CommonUtils::initSetupSkillData();
-    CommonUtils::initSetupOrderActionData();
-    CommonUtils::initSetupNeedExpData();
-    CommonUtils::initOfficeRankArray();
+    loadMasterTables();
 
     // 8. Sounds: every effect, then every music.
     preLoadMusic(0);

@@ -25,4 +25,7 @@ public:
 
     // The resource search directories, in lookup order.
     static const std::vector<std::string>& searchPaths();
+    // Reads the seven master tables of the package (characters, treasures, monsters, skills,
+    // orders, experience, office ranks) through the search paths.
+    static void loadMasterTables();
 };

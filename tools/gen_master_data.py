@@ -87,7 +87,7 @@ def character_rows():
 # ---------------------------------------------------------------------------------------------
 
 # Ordinary monsters by rank (0-14). Numbers 0-53 hold ranks 0-6, 54-56 the training monsters of
-# the first tutorial (rank 0), 57-117 ranks 7-14.
+# the first tutorial (TUTORIAL_RANK), 57-117 ranks 7-14.
 ORDINARY = {
     0: ["スライム", "オオネズミ", "コウモリ", "ツノウサギ", "おばけキノコ", "ミミズク", "ゴブリン", "グリーンワーム"],
     1: ["ブルースライム", "ジャイアントアント", "ワイルドドッグ", "スケルトン", "ポイズントード", "インプ", "ホブゴブリン", "マンドラゴラ"],
@@ -106,6 +106,15 @@ ORDINARY = {
     14: ["レッドドラゴン", "ブラックドラゴン", "ホワイトドラゴン", "カオスビースト", "エルダードラゴン", "ヘルロード", "アビスナイト", "ドラゴンゾンビ"],
 }
 TUTORIAL = ["訓練用カカシ", "訓練用スライム", "訓練用ゴーレム"]
+# The first sortie meets the training monsters at level + 40 (41-45) with the level-1 party, and
+# they are meant to win: two blows fell any member of that party even from a cursed monster
+# (-20 % attack) on a covered member (+30 % defence), and the party's hits take only a few points
+# off them, so the party is wiped some seconds after the walk-in. They attack a little apart so
+# that the player sees the blows land. Rank 14 keeps them out of every floor below 240; above it
+# they are a rare, hard-hitting pick.
+TUTORIAL_RANK = 14
+# (hp, attack, deffence, attackSpeed) per training monster; exp as a rank-14 monster's, doubled.
+TUTORIAL_STATS = [(320, 200, 72, 4.4), (300, 215, 70, 4.8), (340, 190, 75, 5.2)]
 BOSSES = ["ゴブリンキング", "オークロード", "ミノタウロス", "キマイラ", "ヒュドラ", "グリフォン", "リッチ", "ベヒモス",
           "ワイバーン", "クラーケン", "デュラハン", "ケルベロス", "フェンリル", "バハムート", "ヨルムンガンド"]
 TEN_THOUSAND_BOSS = "深淵の魔王"
@@ -126,16 +135,16 @@ def monster_rows():
     rnd = random.Random(20240501)
     by_no = {}
 
-    def ordinary(no, name, rank, tutorial=False):
+    def ordinary(no, name, rank, tutorial=None):
         jitter = lambda: rnd.uniform(0.9, 1.1)
         hp = MON_HP0 * MON_HP_G ** rank * jitter()
         atk = MON_ATK0 * MON_ATK_G ** rank * jitter()
         dfc = MON_DEF0 * MON_DEF_G ** rank * jitter()
         spd = rnd.choice([3.4, 3.6, 3.8, 4.0, 4.2])
         exp = MON_EXP0 * MON_EXP_G ** rank
-        if tutorial:
-            # The first tutorial fights them at level + 40 with a level-1 party.
-            hp, atk, dfc, spd, exp = 24, 14, 2, 4.6, 8
+        if tutorial is not None:
+            hp, atk, dfc, spd = TUTORIAL_STATS[tutorial]
+            exp = 2 * MON_EXP0 * MON_EXP_G ** TUTORIAL_RANK
         by_no[no] = [no, name, f"monster_{no}.png", rank, int(hp), int(rank * 3 + 5), int(atk), int(dfc),
                      f"{spd:.1f}", int(round(exp))]
 
@@ -145,8 +154,8 @@ def monster_rows():
             ordinary(no, name, rank)
             no += 1
     assert no == 54, no
-    for name in TUTORIAL:
-        ordinary(no, name, 0, tutorial=True)
+    for k, name in enumerate(TUTORIAL):
+        ordinary(no, name, TUTORIAL_RANK, tutorial=k)
         no += 1
     for rank in range(7, 15):
         for name in ORDINARY[rank]:
@@ -478,8 +487,8 @@ def art_manifest_rows():
     for no in range(46):
         rows.append(["skill", f"skill_icon_{no}.png", 64, 64, "skill"])
     for no in range(35):
-        # Frames of 50 x 75: rows y 0 and y 150 are used by the screens.
-        rows.append(["character", f"chara_{no}.png", 150, 225, "character"])
+        # Frames of 50 x 75 in four rows (y 0, 75, 150, 225); the screens use rows y 0 and y 150.
+        rows.append(["character", f"chara_{no}.png", 150, 300, "character"])
         rows.append(["character", f"chara_{no}_t.png", 100, 75, "character"])
     for no in range(35):
         rows.append(["weapon", f"weapon_{no}.png", 64, 64, "weapon"])

@@ -207,6 +207,20 @@ void checkCells(const char* name, const DbRow& cells, size_t expected) {
              std::to_string(expected));
 }
 
+// A list answer (or a one-row answer below): checked, converted at once, and handed to the main
+// layer on a later frame.
+template <class Convert, class Call>
+void deliverRows(const char* name, const DbRows& rows, size_t cells, Convert convert, Call call) {
+    checkRows(name, rows, cells);
+    deliver(name, [records = convert(rows), call](ExLayer* l) mutable { call(l, records); });
+}
+
+template <class Convert, class Call>
+void deliverCells(const char* name, const DbRow& row, size_t cells, Convert convert, Call call) {
+    checkCells(name, row, cells);
+    deliver(name, [record = convert(row), call](ExLayer* l) mutable { call(l, record); });
+}
+
 std::string textOf(const char* s) {
     return s ? std::string(s) : std::string();
 }
@@ -264,38 +278,28 @@ TEXT_CALLBACK(dbCreateSaveDataSuc, dbCreateSaveDataSuc)
 #undef TEXT_CALLBACK
 
 void completeGetDB(const DbRows& rows) {
-    checkRows("completeGetDB", rows, dbconv::kPlayerCells);
-    deliver("completeGetDB", [records = dbconv::playersFromRows(rows)](ExLayer* l) mutable {
-        l->getDataFromDB(records.data());
-    });
+    deliverRows("completeGetDB", rows, dbconv::kPlayerCells, dbconv::playersFromRows,
+                [](ExLayer* l, auto& records) { l->getDataFromDB(records.data()); });
 }
 
 void completeGetDSoulDB(const DbRows& rows) {
-    checkRows("completeGetDSoulDB", rows, dbconv::kDailyCells);
-    deliver("completeGetDSoulDB", [records = dbconv::dailyPlayersFromRows(rows)](ExLayer* l) mutable {
-        l->getDataFromDB(records.data());
-    });
+    deliverRows("completeGetDSoulDB", rows, dbconv::kDailyCells, dbconv::dailyPlayersFromRows,
+                [](ExLayer* l, auto& records) { l->getDataFromDB(records.data()); });
 }
 
 void dbGetOfficeComplete(const DbRows& rows) {
-    checkRows("dbGetOfficeComplete", rows, dbconv::kOfficeCells);
-    deliver("dbGetOfficeComplete", [records = dbconv::officesFromRows(rows)](ExLayer* l) mutable {
-        l->dbGetOfficeComplete(records.data());
-    });
+    deliverRows("dbGetOfficeComplete", rows, dbconv::kOfficeCells, dbconv::officesFromRows,
+                [](ExLayer* l, auto& records) { l->dbGetOfficeComplete(records.data()); });
 }
 
 void dbGetOfficeInfoComplete(const DbRow& cells) {
-    checkCells("dbGetOfficeInfoComplete", cells, dbconv::kOfficeCells);
-    deliver("dbGetOfficeInfoComplete", [record = dbconv::officeFromRow(cells)](ExLayer* l) mutable {
-        l->dbGetOfficeInfoComplete(&record);
-    });
+    deliverCells("dbGetOfficeInfoComplete", cells, dbconv::kOfficeCells, dbconv::officeFromRow,
+                 [](ExLayer* l, auto& record) { l->dbGetOfficeInfoComplete(&record); });
 }
 
 void dbGetHotenCodeComplete(const DbRow& cells) {
-    checkCells("dbGetHotenCodeComplete", cells, 2);
-    deliver("dbGetHotenCodeComplete", [result = dbconv::codeResultFromCells(cells)](ExLayer* l) mutable {
-        l->dbGetCodeComplete(&result);
-    });
+    deliverCells("dbGetHotenCodeComplete", cells, 2, dbconv::codeResultFromCells,
+                 [](ExLayer* l, auto& result) { l->dbGetCodeComplete(&result); });
 }
 
 void dbCheckSaveDataSuc(const DbRow& cells) {

@@ -7,27 +7,19 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameScene.h"
+#include "battle_helpers.h"
 #include "support/BattleFixture.h"
 
 namespace {
 
 using battle_test::BattleFixture;
 
-class BattleSceneTest : public BattleFixture {
+// No one acts unless the test lets it.
+using battle_helpers::holdEveryone;
+
+// runningLoop(): a battle whose loop runs, on a floor without the tutorial's enemies.
+class BattleSceneTest : public battle_helpers::LoopFixture {
 protected:
-    // No one acts unless the test lets it.
-    static void holdEveryone(GameScene* g) {
-        for (int s = 0; s < 2; ++s)
-            for (int i = 0; i < kBattleSlots; ++i) g->gauge[s][i] = 1000000;
-    }
-    // A battle whose loop runs, on a floor without the tutorial's enemies.
-    GameScene* runningLoop() {
-        finishTutorial();
-        GameScene* g = startBattle();
-        if (!g) return nullptr;
-        EXPECT_TRUE(runUntilLoop(g));
-        return g;
-    }
     // What a replay must reproduce.
     static std::string snapshot(GameScene* g) {
         std::ostringstream o;

@@ -6,26 +6,18 @@
 
 #include "battle/CombatRules.h"
 #include "battle/GameScene.h"
+#include "battle_helpers.h"
 #include "support/BattleFixture.h"
 
 namespace {
 
 using battle_test::BattleFixture;
 
-class CombatSceneTest : public BattleFixture {
+using battle_helpers::holdEveryone;
+
+// runningLoop(): a battle whose loop runs, on a floor of ordinary enemies (the tutorial finished).
+class CombatSceneTest : public battle_helpers::LoopFixture {
 protected:
-    // A battle whose loop runs, on a floor of ordinary enemies (the tutorial finished).
-    GameScene* runningLoop() {
-        finishTutorial();
-        GameScene* g = startBattle();
-        if (!g) return nullptr;
-        EXPECT_TRUE(runUntilLoop(g));
-        return g;
-    }
-    static void holdEveryone(GameScene* g) {
-        for (int s = 0; s < 2; ++s)
-            for (int i = 0; i < kBattleSlots; ++i) g->gauge[s][i] = 1000000;
-    }
     static void setOrders(GameScene* g, int slot, const orderInfo& o) {
         for (orderInfo& each : g->orders[0][slot]) each = o;
     }

@@ -8,6 +8,8 @@
 namespace {
 
 using b3_test::B3Fixture;
+using b3_test::holdEveryone;
+using b3_test::killEnemies;
 
 class EndSceneTest : public B3Fixture {};
 

@@ -1,48 +1,20 @@
 // The dropped-item box: order, the 61st piece, sell and sort rules, and its file read as outside
 // input.
-#include <ftw.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "battle/ItemBox.h"
 #include "battle/VictoryRules.h"
+#include "support/TempDir.h"
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        const char* t = std::getenv("TMPDIR");
-        std::string tmpl = std::string(t && *t ? t : "/tmp") + "/tervolk-box-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        if (::mkdtemp(buf.data())) path = std::string(buf.data()) + "/";
-    }
-    ~TempDir() {
-        if (path.empty()) return;
-        ::nftw(
-            path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-};
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() {
-        id = eng::addLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { eng::removeLogSink(id); }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-};
+using test_support::LogCapture;
+using test_support::TempDir;
 
 GetItemInfo piece(int id, int owner, int kind, int rank, int date = 20240101, int time = 120000) {
     GetItemInfo g;

@@ -10,10 +10,15 @@
 #include "battle/GameScene.h"
 #include "battle/ItemBox.h"
 #include "battle/VictoryRules.h"
+#include "battle_helpers.h"
 #include "core/SceneRegistry.h"
 #include "support/BattleFixture.h"
 
 namespace b3_test {
+
+// The shared battle helpers, for the tests on this fixture.
+using battle_helpers::holdEveryone;
+using battle_helpers::killEnemies;
 
 class B3Fixture : public battle_test::BattleFixture {
 protected:
@@ -30,21 +35,10 @@ protected:
         EXPECT_TRUE(runUntilLoop(g));
         return g;
     }
-    // Every enemy falls (the real death sequence: drops, counters, victory check).
-    static void killEnemies(GameScene* g) {
-        for (int j = 0; j < kBattleSlots; ++j)
-            if (g->baseInfo[1][j].lv > 0 && g->nowInfo[1][j].battleSt != 2)
-                g->updateEnemyHp(j, -(g->nowInfo[1][j].hp + 1));
-    }
     // Steps frames until the battle has moved past `floor`; false after the limit.
     static bool runUntilPast(GameScene* g, int floor, int limit = 600) {
         for (int i = 0; i < limit && g->stageNo == floor; ++i) stepFrames(1);
         return g->stageNo != floor;
-    }
-    // Nobody acts for a long while (the gauges refill only after an action).
-    static void holdEveryone(GameScene* g) {
-        for (int s = 0; s < 2; ++s)
-            for (int i = 0; i < kBattleSlots; ++i) g->gauge[s][i] = 1000000;
     }
     // Steps frames until pred() holds; false after the limit. pred must not touch a battle that
     // may have been replaced (check requested() instead).

@@ -15,6 +15,8 @@
 namespace {
 
 using b3_test::B3Fixture;
+using b3_test::holdEveryone;
+using b3_test::killEnemies;
 
 class VictorySceneTest : public B3Fixture {};
 

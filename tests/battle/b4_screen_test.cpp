@@ -8,6 +8,7 @@
 #include "battle/GameGetItemListLayer.h"
 #include "battle/ItemBox.h"
 #include "battle/SoldSettingLayer.h"
+#include "battle_helpers.h"
 #include "core/CommonUtils.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/SmallConfirmLayer.h"
@@ -27,8 +28,7 @@ class ScreenTest : public BattleScreenTest {
 protected:
     // Nobody acts until the test lets them (no drops, no deaths, no gold).
     static void holdEveryone(GameScene* g) {
-        for (int s = 0; s < 2; ++s)
-            for (int i = 0; i < kBattleSlots; ++i) g->gauge[s][i] = 1000000;
+        battle_helpers::holdEveryone(g);
         g->skillAuto = 0;
     }
 

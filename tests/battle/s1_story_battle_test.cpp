@@ -5,11 +5,14 @@
 
 #include "battle/BattleStoryLayer.h"
 #include "battle/PrologueScene.h"
+#include "battle_helpers.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "support/BattleFixture.h"
 
 namespace {
+
+using battle_helpers::killEnemies;
 
 class StoryBattleTest : public battle_test::BattleFixture {
 protected:
@@ -27,11 +30,6 @@ protected:
         if (!g) return nullptr;
         EXPECT_TRUE(runUntilLoop(g));
         return g;
-    }
-    static void killEnemies(GameScene* g) {
-        for (int j = 0; j < kBattleSlots; ++j)
-            if (g->baseInfo[1][j].lv > 0 && g->nowInfo[1][j].battleSt != 2)
-                g->updateEnemyHp(j, -(g->nowInfo[1][j].hp + 1));
     }
     static BattleStoryLayer* pageOf(GameScene* g) {
         for (eng::Node* c : g->getChildren())

@@ -22,6 +22,7 @@
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
 #include "engine/Engine.h"
+#include "support/FreshServices.h"
 #include "support/ScriptedHost.h"
 
 namespace s1_test {
@@ -97,20 +98,10 @@ protected:
         dir_ = tmpl;
         pages_ = dir_ + "/pages/";
         std::filesystem::create_directories(pages_);
-        eng::Director::get()->reset();
         eng::View::setDefaultKind(eng::ViewKind::Headless);
-        eng::Files* f = eng::Files::get();
-        f->setAssetsRoot(TERVOLK_ASSETS_DIR);
         std::vector<std::string> paths = {pages_};
         for (const auto& p : AppDelegate::searchPaths()) paths.push_back(p);
-        f->setSearchPaths(paths);
-        f->setWritablePath(dir_ + "/");
-        ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
-        eng::Clock::set(kNow);
-        eng::Device::setLanguage("ja");
-        eng::Audio::setBackend(eng::Audio::Backend::Recording);
-        eng::Audio::stopAll();
-        eng::Audio::clearRecorded();
+        ASSERT_TRUE(test_support::resetServices(dir_, kNow, paths));
         eng::MessageBox::clearRecorded();
         eng::Random::setDeterministic(777);
         logSink_ = eng::addLogSink([this](const std::string& l) { log_.push_back(l); });

@@ -1,7 +1,6 @@
 // The battle drawn off-screen (software renderer, 640 x 1136) at combat speed 4 on the real package:
 // CPU cost per frame of the update (loop, actions, timers) plus the drawing, over two minutes of
 // battle. Goal: under a quarter of a 60 fps frame (4 ms).
-#include <ftw.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,25 +12,19 @@
 #include <vector>
 
 #include "battle/GameScene.h"
+#include "bench_util.h"
 #include "core/AppDelegate.h"
 #include "core/ExLayer.h"
 #include "core/GameManager.h"
 #include "core/NtpChecker.h"
 #include "core/SceneRegistry.h"
 #include "engine/Engine.h"
+#include "support/TempDir.h"
 
 namespace {
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
+using bench::cpuMs;
+using bench::percentile;
 
 eng::Scene* namedScene(const std::string& name) {
     eng::Scene* scene = eng::Scene::create();
@@ -49,8 +42,8 @@ GameScene* runningBattle() {
 
 int main() {
     eng::setLogToStderr(false);
-    char tmpl[] = "/tmp/tervolk-bench-battle-XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "";
+    const test_support::TempDir tmp("tervolk-bench-battle");
+    const std::string dir = tmp.dir();
     if (dir.empty()) return 1;
 
     eng::Director* d = eng::Director::get();
@@ -127,8 +120,5 @@ int main() {
     eng::Http::waitIdle();
     d->reset();
     eng::Store::get()->close();
-    ::nftw(
-        dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
     return 0;
 }

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "battle/BattleRules.h"
+#include "bench_util.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::median;
 
 // A table like the package's: ranks 0-14 for ordinary monsters, bosses from 118, 19 special bosses.
 std::array<int32_t, kMonsterMstCount> sampleRanks() {

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "battle/GameScene.h"
+#include "bench_util.h"
 #include "core/AppDelegate.h"
 #include "core/GameManager.h"
 #include "core/NtpChecker.h"
@@ -19,6 +19,7 @@
 #include "core/Tags.h"
 #include "engine/Engine.h"
 #include "support/ScriptedHost.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -27,20 +28,16 @@ GameScene* runningBattle() {
     return s ? dynamic_cast<GameScene*>(s->getChildByTag(mainLayerTag)) : nullptr;
 }
 
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::cpuSeconds;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int targetFloors = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
-    char tmpl[] = "/tmp/tervolk-battlesim-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const std::string dir = tmpl;
+    const test_support::TempDir tmp("tervolk-battlesim");
+    if (tmp.path.empty()) return 1;
+    const std::string dir = tmp.dir();
     eng::Director* d = eng::Director::get();
     d->reset();
     eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
@@ -124,6 +121,5 @@ int main(int argc, char** argv) {
 
     d->reset();
     eng::Store::get()->close();
-    std::filesystem::remove_all(dir);
     return 0;
 }

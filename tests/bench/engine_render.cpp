@@ -4,25 +4,15 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_util.h"
 #include "engine/Engine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
+using bench::Clock;
+using bench::median;
+using bench::ms;
+using bench::percentile;
 
 // A 32 x 32 soft disc: opaque centre, fading edge, transparent corners.
 eng::Texture* discTexture() {

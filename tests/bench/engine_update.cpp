@@ -1,9 +1,9 @@
 // Headless update cost of a busy scene: 2,000 sprites, each moving and fading for ever. Prints the
 // median, mean and 95th percentile time of one stepFrame (no view: nothing is drawn).
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
+#include "bench_util.h"
 #include "engine/Engine.h"
 
 using namespace eng;
@@ -29,10 +29,9 @@ int main() {
     std::vector<double> ms;
     ms.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = bench::Clock::now();
         d->stepFrame();
-        auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ms.push_back(bench::ms(bench::Clock::now() - t0));
     }
     double mean = 0;
     for (double v : ms) mean += v;

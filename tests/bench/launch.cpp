@@ -1,43 +1,23 @@
 // Launch figures on the real package: the launch to the first scene (master tables and both sound
 // lists included) on a fresh store and on a normal start, and the CSV reader against reading the
 // same files' bytes (medians over many runs).
-#include <ftw.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "core/AppDelegate.h"
 #include "core/CommonUtils.h"
 #include "engine/Engine.h"
+#include "support/TempDir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/tervolk-bench-launch-XXXXXX";
-    return mkdtemp(tmpl) ? tmpl : "";
-}
-
-void removeTree(const std::string& dir) {
-    ::nftw(
-        dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
+using bench::Clock;
+using bench::ms;
+using bench::percentile;
 
 // One launch on the store in dir, to the first running scene; milliseconds.
 double launchOnce(const std::string& dir) {
@@ -68,10 +48,10 @@ int main() {
 
     std::vector<double> fresh, normal;
     for (int i = 0; i < runs; ++i) {
-        const std::string dir = makeTempDir();
+        const test_support::TempDir tmp("tervolk-bench-launch");
+        const std::string dir = tmp.dir();
         fresh.push_back(launchOnce(dir));   // first run: writes and flushes the first-run keys
         normal.push_back(launchOnce(dir));  // the same store again: a normal start
-        removeTree(dir);
     }
     std::printf("launch to the first scene, fresh store:  median %.2f ms, p90 %.2f ms (%d runs)\n",
                 percentile(fresh, 0.5), percentile(fresh, 0.9), runs);
@@ -90,13 +70,7 @@ int main() {
         auto t1 = Clock::now();
         for (const char* f : kFiles) sink += CommonUtils::getCsvData(f).size();
         auto t2 = Clock::now();
-        CommonUtils::initSetupCharaMst();
-        CommonUtils::initSetupHihouData();
-        CommonUtils::initSetupMonsterMst();
-        CommonUtils::initSetupSkillData();
-        CommonUtils::initSetupOrderActionData();
-        CommonUtils::initSetupNeedExpData();
-        CommonUtils::initOfficeRankArray();
+        AppDelegate::loadMasterTables();
         auto t3 = Clock::now();
         read.push_back(ms(t1 - t0));
         parse.push_back(ms(t2 - t1));

@@ -1,31 +1,19 @@
 // Store figures: flush of a 300-key batch and open of a 3,000-key store (medians).
-#include <ftw.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "engine/Services.h"
+#include "support/TempDir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
+using bench::Clock;
+using bench::median;
+using bench::ms;
+using bench::percentile;
 
 // Keys like the game's: a mix of ints, bools and short texts.
 void writeKeys(eng::Store& s, int count, int round, int offset = 0) {
@@ -49,9 +37,9 @@ void writeKeys(eng::Store& s, int count, int round, int offset = 0) {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/tervolk-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) return 1;
-    const std::string dir = std::string(tmpl) + "/";
+    const test_support::TempDir tmp("tervolk-bench");
+    if (tmp.path.empty()) return 1;
+    const std::string dir = tmp.path;
     const std::string path = dir + "store.db";
 
     eng::Store s;
@@ -85,9 +73,5 @@ int main() {
         median(flush), percentile(flush, 0.9), *std::max_element(flush.begin(), flush.end()), flush.size());
     eng::log("store open, 3000 keys: median %.3f ms, p90 %.3f ms, max %.3f ms (%zu runs; goal < 10 ms)",
              median(open), percentile(open, 0.9), *std::max_element(open.begin(), open.end()), open.size());
-
-    ::nftw(
-        dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8,
-        FTW_DEPTH | FTW_PHYS);
     return 0;
 }

@@ -104,7 +104,8 @@ TEST_F(PackageTest, MonsterNumbersFollowTheBossRules) {
         const int r = CommonUtils::getMonsterInfo(no).rank;
         EXPECT_TRUE(r >= 0 && r <= 14) << no;
     }
-    for (int no : {54, 55, 56}) EXPECT_LE(CommonUtils::getMonsterInfo(no).rank, 2) << no;  // tutorial
+    // The tutorial's training monsters: no ordinary floor below 240 can draw them.
+    for (int no : {54, 55, 56}) EXPECT_GT(CommonUtils::getMonsterInfo(no).rank, 239 / 20 + 2) << no;
     for (int no = 118; no <= 132; ++no) {
         const int r = CommonUtils::getMonsterInfo(no).rank;
         EXPECT_TRUE(r >= 15 && r != 50) << no;
@@ -224,10 +225,11 @@ TEST_F(PackageTest, TheFirstPartyCanClearTheFirstFloors) {
                 << k << " " << no;
             EXPECT_GE(c.hp / damage(m.attack, c.deffence), 4) << k << " " << no;
         }
-        // The tutorial's training monsters at level + 40.
+        // The tutorial's training monsters at level + 40 (41 at the least) are meant to wipe the
+        // party: no member survives two blows, even from a cursed monster (attack - 20 %).
         for (int no : {54, 55, 56}) {
-            const charaStatusInfo m = CommonUtils::getMonsterInfoForLv(no, 45, 1, 0);
-            EXPECT_GE(c.hp / damage(m.attack, c.deffence), 8) << k << " " << no;
+            const charaStatusInfo m = CommonUtils::getMonsterInfoForLv(no, 41, 1, 0);
+            EXPECT_LT(c.hp / damage(m.attack - m.attack / 5, c.deffence), 2) << k << " " << no;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
+#include "support/FreshServices.h"
 
 namespace startup_test {
 
@@ -25,17 +26,8 @@ protected:
         char tmpl[] = "/tmp/tervolk-startup-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        eng::Director::get()->reset();
-        eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
-        eng::Files::get()->setSearchPaths({});
-        eng::Files::get()->setWritablePath(dir_ + "/");
-        ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
-        eng::Clock::set(kNow);
-        eng::Device::setLanguage("ja");
+        ASSERT_TRUE(test_support::resetServices(dir_, kNow, {}));
         eng::Device::setKeepScreenOn(false);
-        eng::Audio::setBackend(eng::Audio::Backend::Recording);
-        eng::Audio::stopAll();
-        eng::Audio::clearRecorded();
         logSink_ = eng::addLogSink([this](const std::string& l) { log_.push_back(l); });
     }
     void TearDown() override {

@@ -1,52 +1,17 @@
 // Small helpers for the store, file and plist tests: a fresh temporary directory and a log capture.
 #pragma once
 
-#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "engine/Base.h"
+#include "support/TempDir.h"
 
 namespace eng_test {
 
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it at the end.
-struct TempDir {
-    std::string path;  // ends with "/"
-    TempDir() {
-        const char* t = std::getenv("TMPDIR");
-        std::string tmpl = std::string(t && *t ? t : "/tmp") + "/tervolk-test-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        if (::mkdtemp(buf.data())) path = std::string(buf.data()) + "/";
-    }
-    ~TempDir() {
-        if (path.empty()) return;
-        ::nftw(
-            path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    std::string operator/(const std::string& name) const { return path + name; }
-};
-
-// Collects every log line while it lives.
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() {
-        id = eng::addLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { eng::removeLogSink(id); }
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test_support::LogCapture;
+using test_support::TempDir;
 
 // Sets an environment variable for the life of the guard, then puts the old value back.
 struct EnvGuard {
@@ -65,17 +30,8 @@ struct EnvGuard {
     }
 };
 
-inline void writeFile(const std::string& path, const std::string& data) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << data;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 inline bool exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;

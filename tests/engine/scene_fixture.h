@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "support/TempDir.h"
 
 namespace enginetest {
 
@@ -51,23 +52,7 @@ public:
 };
 
 // Captures log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        id_ = eng::addLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { eng::removeLogSink(id_); }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) ++n;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_ = 0;
-};
+using test_support::LogCapture;
 
 // A node that appends "<name>" to a trace when drawn, "<name>.update" when updated, and counts
 // how many of its kind are alive.

@@ -1,7 +1,7 @@
 // The main road on a fresh data directory, played with taps as a player would: the launch, the
-// opening, the hub's first tutorial pages, a sortie from floor 1 (the tutorial fight), back on the
-// hub, a second sortie, a few floors fought, an escape back to the hub, and the store holding what
-// the battle earned.
+// opening, the hub's first tutorial pages, a sortie from floor 1 (the tutorial fight, which the
+// training monsters win), its page back to the hub, the hub's next tutorial step, a second sortie,
+// a few floors fought, an escape back to the hub, and the store holding what the battle earned.
 #include <functional>
 
 #include "HomeFixture.h"
@@ -98,39 +98,61 @@ TEST_F(MainRoadTest, LaunchSortieFightAndComeBack) {
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(gm()->tutorialNo[0], 2);
 
-    // Sorties from floor 1 until a battle has climbed a few floors. (The first one is the
-    // tutorial's: it may end on the hub with a wipe; the next one starts where the picker stands.)
+    // The first sortie is the tutorial's: floor 1 against the training monsters, which wipe the
+    // level-1 party; page (1, 4) says so, and its OK leads back to the hub.
+    tap(findButton(hub, HomeScene::kBtnSortie));
+    step();
+    auto* firstPicker = dynamic_cast<SelectFloorLayer*>(hub->getChildByTag(popupTag));
+    ASSERT_NE(firstPicker, nullptr);
+    EXPECT_EQ(firstPicker->selectSortieStage, 1);
+    tap(findButton(firstPicker, SelectFloorLayer::kTagSortie));
+    ASSERT_TRUE(playUntil([] { return runningBattle() != nullptr; }, 10));
+    GameScene* first = runningBattle();
+    EXPECT_EQ(first->stageNo, 1);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(first->enemySlot[j].no, 54 + j) << j;
+    pages = 0;
+    ASSERT_TRUE(playUntil([&] { return logged("zenmetuProc1"); }, 60 * 60, &pages)) << "no wipe in a minute";
+    EXPECT_EQ(pages, 1);  // page (1, 3): the battle runs on its own
+    EXPECT_EQ(gm()->tutorialNo[0], 3);
+    EXPECT_EQ(store()->getInt("key_kill_zako", 0), 0);
+    ASSERT_TRUE(playUntil([] { return pageButton() != nullptr; }, 60));
+    EXPECT_EQ(gm()->tutorialNo[0], 4);
+    EXPECT_EQ(store()->getInt("key_tutorial_1_no", 0), 4);
+    step(120);
+    EXPECT_EQ(runningBattle(), first) << "the battle waits for the page";
+    tap(pageButton());
+    ASSERT_TRUE(playUntil([] { return runningHub() != nullptr; }, 10));
+    hub = runningHub();
+    deliverClock();
+
+    // The hub's tutorial goes on: page (1, 5), then the pointer on the member button.
+    pages = 0;
+    ASSERT_TRUE(playUntil([&] { return hub->getChildByTag(tutorialHandTag) != nullptr; }, 600, &pages));
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(gm()->tutorialNo[0], 5);
+    const eng::Vec2 hand = hub->getChildByTag(tutorialHandTag)->getPosition();  // hopping above (68, 160)
+    EXPECT_EQ(hand.x, 68);
+    EXPECT_TRUE(hand.y >= 160 && hand.y <= 200) << hand.y;
+
+    // Sortie again from floor 1: ordinary monsters now, and the party climbs a few floors.
     const int moneyBefore = store()->getInt("key_st_money", 0);
     const int killsBefore = store()->getInt("key_kill_zako", 0);
-    GameScene* battle = nullptr;
-    for (int sortie = 0; sortie < 3 && !battle; ++sortie) {
-        SCOPED_TRACE(sortie);
-        hub = runningHub();
-        ASSERT_NE(hub, nullptr);
-        playUntil([] { return false; }, 60);  // any tutorial page first
-        tap(findButton(hub, HomeScene::kBtnSortie));
-        step();
-        auto* picker = dynamic_cast<SelectFloorLayer*>(hub->getChildByTag(popupTag));
-        ASSERT_NE(picker, nullptr);
-        if (sortie == 0) {
-            EXPECT_EQ(picker->selectSortieStage, 1);
-        }
-        tap(findButton(picker, SelectFloorLayer::kTagSortie));
-        ASSERT_TRUE(playUntil([] { return runningBattle() != nullptr; }, 10));
-        GameScene* b = runningBattle();
-        if (sortie == 0) {
-            EXPECT_EQ(b->stageNo, 1);
-        }
-        ASSERT_TRUE(playUntil([&] { return runningBattle() != b || b->stageNo >= 4; }, 60 * 60 * 15))
-            << "floor " << b->stageNo << " after 15 minutes";
-        if (runningBattle() == b) {
-            battle = b;
-        } else {
-            ASSERT_TRUE(playUntil([] { return runningHub() != nullptr; }, 600));
-            deliverClock();
-        }
+    tap(findButton(hub, HomeScene::kBtnSortie));
+    step();
+    auto* secondPicker = dynamic_cast<SelectFloorLayer*>(hub->getChildByTag(popupTag));
+    ASSERT_NE(secondPicker, nullptr);
+    EXPECT_EQ(secondPicker->selectSortieStage, 1);
+    tap(findButton(secondPicker, SelectFloorLayer::kTagSortie));
+    ASSERT_TRUE(playUntil([] { return runningBattle() != nullptr; }, 10));
+    GameScene* battle = runningBattle();
+    EXPECT_EQ(battle->stageNo, 1);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_TRUE(battle->enemySlot[j].no < 54 || battle->enemySlot[j].no > 56) << j;
+        EXPECT_LE(CommonUtils::getMonsterInfo(battle->enemySlot[j].no).rank, 2) << j;
     }
-    ASSERT_NE(battle, nullptr) << "no battle reached floor 4";
+    ASSERT_TRUE(playUntil([&] { return runningBattle() != battle || battle->stageNo >= 4; }, 60 * 60 * 15))
+        << "floor " << battle->stageNo << " after 15 minutes";
+    ASSERT_EQ(runningBattle(), battle) << "the second sortie did not stay in the battle";
     const int floorReached = battle->stageNo;
 
     // Escape back to the hub.

@@ -219,7 +219,8 @@ bool writeImage(const Image& img, const fs::path& out, const std::string& fontPa
         for (int y = 75; y < img.height; y += 75) fillRect(s, 0, y - 1, img.width, 2, shade(c, 0.55f));
     }
     std::string label = img.name.substr(0, img.name.size() - 4);
-    const bool corner = img.kind == "panel" || img.kind == "frame" || img.kind == "background";
+    const bool corner =
+        img.kind == "panel" || img.kind == "frame" || img.kind == "background" || img.kind == "tile";
     drawName(s, fontPath, label, corner, b);
     if (img.holeW > 0) fillRect(s, img.holeX, img.holeY, img.holeW, img.holeH, Rgba{0, 0, 0, 0});
     std::error_code ec;

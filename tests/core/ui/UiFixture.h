@@ -3,13 +3,11 @@
 // the callbacks it receives, and helpers to find, read and tap what a popup shows.
 #pragma once
 
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -23,31 +21,12 @@
 #include "home/GatyaEffectLayer.h"
 #include "home/HomeScene.h"
 #include "online/OfficeMainScene.h"
+#include "support/TempDir.h"
 
 namespace ui_test {
 
-// A fresh directory, removed with everything in it at the end.
-struct TempDir {
-    std::string path;  // ends with "/"
-    TempDir() {
-        const char* t = std::getenv("TMPDIR");
-        std::string tmpl = std::string(t && *t ? t : "/tmp") + "/tervolk-ui-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        if (::mkdtemp(buf.data())) path = std::string(buf.data()) + "/";
-    }
-    ~TempDir() {
-        if (path.empty()) return;
-        ::nftw(
-            path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-};
-
-inline void writeFile(const std::string& path, const std::string& data) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << data;
-}
+using test_support::TempDir;
+using test_support::writeFile;
 
 // The callbacks a layer received, in order, as "name" or "name:argument".
 struct CallLog {
@@ -205,7 +184,7 @@ inline int effectPlays(const std::string& name) {
 
 class UiTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempDir dir{"tervolk-ui"};
     std::string textDir, artDir;
     eng::Scene* scene = nullptr;
 

@@ -12,15 +12,7 @@ namespace {
 
 constexpr float kW = 640, kH = 1136;
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() {
-        id = eng::addLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { eng::removeLogSink(id); }
-    int count(const std::string& line) const { return int(std::count(lines.begin(), lines.end(), line)); }
-};
+using test_support::LogCapture;
 
 class LoadingTest : public UiTest {
 protected:
@@ -104,7 +96,7 @@ TEST_F(LoadingTest, RestartSceneStartsTheBattleOnceOnThe102ndUpdate) {
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLocalZOrder(), 1);
     EXPECT_EQ(layer->getCounter(), 100);
-    EXPECT_EQ(log.count("LoadingScene Start"), 1);
+    EXPECT_EQ(log.countLine("LoadingScene Start"), 1);
     eng::Label* text = findLabel(layer, "ロード中...");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getFontSize(), 50);
@@ -125,13 +117,13 @@ TEST_F(LoadingTest, RestartSceneStartsTheBattleOnceOnThe102ndUpdate) {
     }
     EXPECT_EQ(updates, 102);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(log.count("LoadingScene End"), 1);
+    EXPECT_EQ(log.countLine("LoadingScene End"), 1);
     EXPECT_EQ(d->getRunningScene(), loading);  // the replacement takes effect between frames
     d->stepFrame();
     EXPECT_EQ(d->getRunningScene(), battle);
     d->stepFrames(300);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(log.count("LoadingScene End"), 1);
+    EXPECT_EQ(log.countLine("LoadingScene End"), 1);
     EXPECT_EQ(d->getRunningScene(), battle);
 }
 

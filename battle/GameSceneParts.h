@@ -1,0 +1,55 @@
+// Small pieces shared by the GameScene*.cpp files: node tags used by more than one of them, the
+// side and slot checks, and short text formatting.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "battle/GameScene.h"
+#include "core/StoreKeys.h"
+
+namespace gamescene {
+
+// Nodes of the screen.
+constexpr int kDungeonBkTag = 3;
+constexpr int kFloorLabelTag = 5;
+constexpr int kBossBandTag = 7;
+constexpr int kItemIconTag = 5001;  // the icon of a running battle item
+
+// Battle item rows that show an icon while they run.
+constexpr int kTreasureBoxUpItem = 15;
+constexpr int kExpUpItem = 16;
+
+// Bars on a combatant's sprite.
+constexpr int kHpBar = 50;
+constexpr int kTurnBar = 51;
+
+// The sprite of a combatant: 101-103 for the party (side 0), 201-203 for the enemies.
+inline int spriteTag(int side, int slot) {
+    return (side == 0 ? 101 : 201) + slot;
+}
+inline bool validSide(int side) {
+    return side == 0 || side == 1;
+}
+inline bool validSlot(int slot) {
+    return slot >= 0 && slot < kBattleSlots;
+}
+
+// A store key with its number: key("key_st_gem_", 2) is "key_st_gem_2".
+inline std::string key(const char* prefix, int n) {
+    return StoreKeys::indexed(prefix, n);
+}
+
+// printf-style formatting of short texts (file names, counts).
+inline std::string fmt(const char* f, int a) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, f, a);
+    return buf;
+}
+inline std::string fmt(const char* f, int a, int b) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, f, a, b);
+    return buf;
+}
+
+}  // namespace gamescene

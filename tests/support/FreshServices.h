@@ -1,0 +1,31 @@
+// The engine's services as every launch-style fixture starts them: a reset director, the real
+// package behind the given search paths, a fresh writable directory and its store, a fixed clock,
+// Japanese, and the recording audio backend with nothing recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace test_support {
+
+// dir is the fixture's own directory (no final "/"). False when its store does not open; the
+// clock, language and audio are then left as they were.
+inline bool resetServices(const std::string& dir, int64_t now, const std::vector<std::string>& searchPaths) {
+    eng::Director::get()->reset();
+    eng::Files* f = eng::Files::get();
+    f->setAssetsRoot(TERVOLK_ASSETS_DIR);
+    f->setSearchPaths(searchPaths);
+    f->setWritablePath(dir + "/");
+    if (!eng::Store::get()->open(dir + "/store.db")) return false;
+    eng::Clock::set(now);
+    eng::Device::setLanguage("ja");
+    eng::Audio::setBackend(eng::Audio::Backend::Recording);
+    eng::Audio::stopAll();
+    eng::Audio::clearRecorded();
+    return true;
+}
+
+}  // namespace test_support
