@@ -9,6 +9,7 @@
 
 #include "battle/BattleRules.h"
 #include "bench_util.h"
+#include "engine/Base.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ std::array<int32_t, kMonsterMstCount> sampleRanks() {
 }  // namespace
 
 int main() {
+    eng::setLogToStderr(false);  // the choice logs every slot it fills
     const auto ranks = sampleRanks();
     const int floors[] = {1, 20, 300, 10020, 99990, 150000};
     uint32_t seed = 1;

@@ -21,13 +21,7 @@ protected:
     void SetUp() override {
         LaunchFixture::SetUp();
         eng::Files::get()->setSearchPaths(AppDelegate::searchPaths());
-        CommonUtils::initSetupCharaMst();
-        CommonUtils::initSetupHihouData();
-        CommonUtils::initSetupMonsterMst();
-        CommonUtils::initSetupSkillData();
-        CommonUtils::initSetupOrderActionData();
-        CommonUtils::initSetupNeedExpData();
-        CommonUtils::initOfficeRankArray();
+        AppDelegate::loadMasterTables();
     }
     // The numbers in the index column of a package file, in file order.
     static std::vector<int> numbers(const std::string& file, const std::string& column) {
