@@ -8,6 +8,7 @@
 #include "core/ExLayer.h"
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
+#include "support/FreshServices.h"
 
 namespace home_test {
 
@@ -33,16 +34,7 @@ void HomeFixture::SetUp() {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     setenv("TZ", "UTC", 1);
-    eng::Director::get()->reset();
-    eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
-    eng::Files::get()->setSearchPaths({});
-    eng::Files::get()->setWritablePath(dir_ + "/");
-    ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
-    eng::Clock::set(kNow);
-    eng::Device::setLanguage("ja");
-    eng::Audio::setBackend(eng::Audio::Backend::Recording);
-    eng::Audio::stopAll();
-    eng::Audio::clearRecorded();
+    ASSERT_TRUE(test_support::resetServices(dir_, kNow, {}));
     eng::MessageBox::clearRecorded();
     eng::Random::setDeterministic(777);
     logSink_ = eng::addLogSink([this](const std::string& l) { log_.push_back(l); });
@@ -72,12 +64,8 @@ void HomeFixture::TearDown() {
     eng::Director::get()->reset();
     host_.reset();
     eng::removeLogSink(logSink_);
-    SceneRegistry::clear();
-    eng::Store::get()->close();
-    eng::Clock::useReal();
-    NtpChecker::setServiceUrl("");
     ntp_.reset();
-    std::filesystem::remove_all(dir_);
+    test_support::endServices(dir_);
 }
 
 void HomeFixture::launchFirstRun() {

@@ -10,6 +10,7 @@
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
 #include "core/ui/LoadingScene.h"
+#include "support/FreshServices.h"
 
 namespace battle_test {
 
@@ -29,16 +30,7 @@ void BattleFixture::SetUp() {
     char tmpl[] = "/tmp/tervolk-battle-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
-    eng::Director::get()->reset();
-    eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
-    eng::Files::get()->setSearchPaths({});
-    eng::Files::get()->setWritablePath(dir_ + "/");
-    ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
-    eng::Clock::set(kNow);
-    eng::Device::setLanguage("ja");
-    eng::Audio::setBackend(eng::Audio::Backend::Recording);
-    eng::Audio::stopAll();
-    eng::Audio::clearRecorded();
+    ASSERT_TRUE(test_support::resetServices(dir_, kNow, {}));
     eng::Random::setDeterministic(seedBase());
     // A refused connection: the clock check ends at once with "no answer", which passes.
     NtpChecker::setServiceUrl("http://127.0.0.1:9/cgi-bin/ntp");
@@ -62,11 +54,7 @@ void BattleFixture::TearDown() {
     eng::Director::get()->reset();
     host_.reset();
     eng::removeLogSink(logSink_);
-    SceneRegistry::clear();
-    eng::Store::get()->close();
-    eng::Clock::useReal();
-    NtpChecker::setServiceUrl("");
-    std::filesystem::remove_all(dir_);
+    test_support::endServices(dir_);
 }
 
 void BattleFixture::launchFirstRun() {

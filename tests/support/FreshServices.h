@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/NtpChecker.h"
+#include "core/SceneRegistry.h"
 #include "engine/Engine.h"
 
 namespace test_support {
@@ -26,6 +29,16 @@ inline bool resetServices(const std::string& dir, int64_t now, const std::vector
     eng::Audio::stopAll();
     eng::Audio::clearRecorded();
     return true;
+}
+
+// The end of such a fixture, once its scenes and hosts are gone: no scenes registered, the store
+// closed, the real clock and the default time service back, and the fixture's directory removed.
+inline void endServices(const std::string& dir) {
+    SceneRegistry::clear();
+    eng::Store::get()->close();
+    eng::Clock::useReal();
+    NtpChecker::setServiceUrl("");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace test_support
