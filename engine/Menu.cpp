@@ -237,42 +237,54 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
 
     auto* l = TouchListener::create();
     l->setSwallowTouches(true);
-    l->onTouchBegan = [this](Touch* t) {
-        if (!enabled_ || activeTouch_ != -1) return false;
-        MenuItem* item = itemForTouch(t->getLocation());
-        if (!item) return false;
-        activeTouch_ = t->id;
-        touchItem_ = selectedItem_ = item;
-        item->selected();
-        return true;
-    };
-    l->onTouchMoved = [this](Touch* t) {
-        if (t->id != activeTouch_) return;
-        if (!hasItem(touchItem_)) {
-            resetTouch();
-            return;
-        }
-        bool inside = hits(touchItem_, t->getLocation());
-        if (inside && !selectedItem_) {
-            selectedItem_ = touchItem_;
-            selectedItem_->selected();
-        } else if (!inside && selectedItem_) {
-            selectedItem_->unselected();
-            selectedItem_ = nullptr;
-        }
-    };
-    l->onTouchEnded = [this](Touch* t) {
-        if (t->id != activeTouch_) return;
-        MenuItem* item = hasItem(touchItem_) ? touchItem_ : nullptr;
-        resetTouch();
-        if (item && hits(item, t->getLocation())) item->activate();
-    };
-    l->onTouchCancelled = [this](Touch* t) {
-        if (t->id == activeTouch_) resetTouch();
-    };
+    l->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    l->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    l->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    l->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
     listener_.reset(l);
     addTouchListener(l);
     return true;
+}
+
+bool Menu::onTouchBegan(Touch* t) {
+    if (!enabled_ || activeTouch_ != -1) return false;
+    MenuItem* item = itemForTouch(t->getLocation());
+    if (!item) return false;
+    activeTouch_ = t->id;
+    touchItem_ = selectedItem_ = item;
+    item->selected();
+    return true;
+}
+
+void Menu::onTouchMoved(Touch* t) {
+    if (t->id != activeTouch_) return;
+    if (!hasItem(touchItem_)) {
+        resetTouch();
+        return;
+    }
+    bool inside = hits(touchItem_, t->getLocation());
+    if (inside && !selectedItem_) {
+        selectedItem_ = touchItem_;
+        selectedItem_->selected();
+    } else if (!inside && selectedItem_) {
+        selectedItem_->unselected();
+        selectedItem_ = nullptr;
+    }
+}
+
+void Menu::onTouchEnded(Touch* t) {
+    if (t->id != activeTouch_) return;
+    MenuItem* item = hasItem(touchItem_) ? touchItem_ : nullptr;
+    resetTouch();
+    if (item && hits(item, t->getLocation())) item->activate();
+}
+
+void Menu::onTouchCancelled(Touch* t) {
+    if (t->id == activeTouch_) resetTouch();
+}
+
+void Menu::setSwallowTouches(bool swallow) {
+    if (listener_) listener_->setSwallowTouches(swallow);
 }
 
 void Menu::onEnter() {

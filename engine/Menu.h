@@ -7,6 +7,8 @@
 
 namespace eng {
 
+struct Touch;
+
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
@@ -118,6 +120,18 @@ public:
     MenuItem* getSelectedItem() const { return selectedItem_; }
     void onEnter() override;  // brings its touch listener back after a cleanup
     void onExit() override;
+
+protected:
+    // The menu's touch handling; a special menu refines it and calls these for the rest.
+    virtual bool onTouchBegan(Touch* t);
+    virtual void onTouchMoved(Touch* t);
+    virtual void onTouchEnded(Touch* t);
+    virtual void onTouchCancelled(Touch* t);
+    // Menus swallow the touches they claim; a menu inside a scroll view lets them through.
+    void setSwallowTouches(bool swallow);
+    int activeTouchId() const { return activeTouch_; }
+    // Drops the touch under way without pressing anything.
+    void cancelTouch() { resetTouch(); }
 
 private:
     MenuItem* itemForTouch(const Vec2& designPt) const;

@@ -22,23 +22,14 @@ public:
     // Edges count as inside.
     bool isInWindow(const eng::Vec2& worldPt) const;
 
-    void onEnter() override;
     void onExit() override;
 
-private:
-    bool touchBegan(eng::Touch* t);
-    void touchMoved(eng::Touch* t);
-    void touchEnded(eng::Touch* t);
-    eng::MenuItem* itemAt(const eng::Vec2& worldPt) const;
-    bool hasItem(const eng::MenuItem* item) const;
-    static bool hits(eng::MenuItem* item, const eng::Vec2& worldPt);
-    void resetTouch();
+protected:
+    bool onTouchBegan(eng::Touch* t) override;
+    void onTouchEnded(eng::Touch* t) override;
 
+private:
     eng::Vec2 windowPos_;
     eng::Size windowSize_;
     bool moving_ = false;
-    eng::RefPtr<eng::TouchListener> listener_;
-    eng::MenuItem* touchItem_ = nullptr;     // the item the claimed touch began on
-    eng::MenuItem* selectedItem_ = nullptr;  // shown pressed while the finger is on it
-    int activeTouch_ = -1;
 };
