@@ -1,7 +1,5 @@
 #include "core/ui/ScrollMenu.h"
 
-#include <algorithm>
-
 ScrollMenu* ScrollMenu::createWithArray(const std::vector<eng::MenuItem*>& items) {
     auto* m = new ScrollMenu();
     if (!m->initWithArray(items)) {
