@@ -14,13 +14,7 @@ namespace home_test {
 
 namespace {
 
-// A plain named scene with an empty main layer (screens the hub hands over to).
-eng::Scene* namedScene(const std::string& name) {
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName(name);
-    scene->addChild(exCreate<ExLayer>(), 1, mainLayerTag);
-    return scene;
-}
+using test_support::namedScene;
 
 std::string ntpBody(int64_t offset) {
     return "<HTML><BODY>" + std::to_string(eng::Clock::now() + NtpChecker::kSecondsFrom1900To1970 + offset) +

@@ -16,13 +16,7 @@ namespace battle_test {
 
 namespace {
 
-// The first screens of a launch, as plain named scenes.
-eng::Scene* namedScene(const std::string& name) {
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName(name);
-    scene->addChild(exCreate<ExLayer>(), 1, mainLayerTag);
-    return scene;
-}
+using test_support::namedScene;
 
 }  // namespace
 

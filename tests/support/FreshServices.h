@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/SceneRegistry.h"
 #include "engine/Engine.h"
@@ -29,6 +30,14 @@ inline bool resetServices(const std::string& dir, int64_t now, const std::vector
     eng::Audio::stopAll();
     eng::Audio::clearRecorded();
     return true;
+}
+
+// A plain named scene with an empty main layer: stands in for the screens a test hands over to.
+inline eng::Scene* namedScene(const std::string& name) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName(name);
+    scene->addChild(exCreate<ExLayer>(), 1, mainLayerTag);
+    return scene;
 }
 
 // The end of such a fixture, once its scenes and hosts are gone: no scenes registered, the store
