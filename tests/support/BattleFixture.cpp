@@ -14,11 +14,7 @@
 
 namespace battle_test {
 
-namespace {
-
 using test_support::namedScene;
-
-}  // namespace
 
 void BattleFixture::SetUp() {
     char tmpl[] = "/tmp/tervolk-battle-XXXXXX";
