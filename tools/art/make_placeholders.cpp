@@ -7,7 +7,8 @@
 // border and its name drawn on it. The first manifest row of a dir/name wins; a later row that
 // names the same file with another size is reported. Rows that are not a plain relative
 // directory, a bare .png name and a size of 1-4096 are rejected with a message.
-// An optional sixth column "x:y:w:h" (pixels, from the top left) leaves that window transparent,
+// An optional sixth column "x:y:w:h" (may be empty), then caption and icon columns.
+// The window (pixels, from the top left) leaves that window transparent,
 // for a screen frame through which what lies below shows.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -132,9 +133,10 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
             const std::string where = f.filename().string() + ":" + std::to_string(lineNo);
             const auto cells = splitComma(line);
             Image img;
-            if ((cells.size() != 5 && cells.size() != 6) || !safeDir(cells[0]) || !safeName(cells[1]) ||
+            // Columns 7 and 8 (caption, icon) are read by nothing yet.
+            if (cells.size() < 5 || cells.size() > 8 || !safeDir(cells[0]) || !safeName(cells[1]) ||
                 !parseSize(cells[2], img.width) || !parseSize(cells[3], img.height) || cells[4].empty() ||
-                (cells.size() == 6 && !parseHole(cells[5], img))) {
+                (cells.size() >= 6 && !cells[5].empty() && !parseHole(cells[5], img))) {
                 std::fprintf(stderr, "make_placeholders: %s: rejected row \"%s\"\n", where.c_str(),
                              line.c_str());
                 ok = false;
