@@ -52,4 +52,19 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// Keys of the class-up and equipment level-up popups.
+inline constexpr const char* kStMagicStone = "key_st_magic_stone";
+inline constexpr const char* kStSoulrank = "key_st_soulrank";
+inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
+inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
+inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
+inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
+inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
+inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
+inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
 }  // namespace StoreKeys
