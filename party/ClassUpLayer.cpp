@@ -9,8 +9,12 @@
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
+#include "party/PopupText.h"
 
 using eng::Vec2;
+using party_popup::addLabel;
+using party_popup::addSprite;
+using party_popup::fmt;
 
 namespace {
 
@@ -19,28 +23,6 @@ const Vec2 kMiddleLeft(0, 0.5f);
 const Vec2 kMiddleRight(1, 0.5f);
 const Vec2 kCentre(0.5f, 0.5f);
 const eng::Color3B kPressedGrey(180, 180, 180);
-
-template <class... A>
-std::string fmt(const char* f, A... a) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a...);
-    return buf;
-}
-
-eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, const Vec2& pos, const Vec2& anchor,
-                     int z = 2, int tag = eng::kNoTag, const eng::Color3B& colour = eng::Color3B::WHITE) {
-    eng::Label* l = popup::makeLabel(text, size, colour, anchor);
-    l->setPosition(pos);
-    parent->addChild(l, z, tag);
-    return l;
-}
-
-eng::Sprite* addSprite(eng::Node* parent, const std::string& file, const Vec2& pos, int z, int tag = eng::kNoTag) {
-    eng::Sprite* s = eng::Sprite::create(file);
-    s->setPosition(pos);
-    parent->addChild(s, z, tag);
-    return s;
-}
 
 const char* const kMsRowNames[3] = {"HP", "攻撃力", "防御力"};
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/CommonUtils.h"
+#include "party/PopupText.h"
 
 namespace ClassUpRules {
 
@@ -46,15 +47,7 @@ int msDispKbn(int lv, int msLv) {
     return msLv < 0 ? 1 : 2;
 }
 
-namespace {
-
-std::string costText(int64_t cost) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "x %lld", static_cast<long long>(cost));
-    return buf;
-}
-
-}  // namespace
+using party_popup::costText;
 
 Buttons classUpButtons(const NeedTable& table, int classLv, int cap, const MValue& spheres) {
     Buttons b;

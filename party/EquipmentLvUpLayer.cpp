@@ -8,35 +8,17 @@
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
+#include "party/PopupText.h"
 
 using eng::Vec2;
+using party_popup::addLabel;
+using party_popup::addSprite;
+using party_popup::fmt;
 
 namespace {
 
 const Vec2 kMiddleLeft(0, 0.5f);
 const Vec2 kMiddleRight(1, 0.5f);
-
-template <class... A>
-std::string fmt(const char* f, A... a) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a...);
-    return buf;
-}
-
-eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, const Vec2& pos, const Vec2& anchor,
-                     int z = 2, int tag = eng::kNoTag) {
-    eng::Label* l = popup::makeLabel(text, size, eng::Color3B::WHITE, anchor);
-    l->setPosition(pos);
-    parent->addChild(l, z, tag);
-    return l;
-}
-
-eng::Sprite* addSprite(eng::Node* parent, const std::string& file, const Vec2& pos, int z, int tag = eng::kNoTag) {
-    eng::Sprite* s = eng::Sprite::create(file);
-    s->setPosition(pos);
-    parent->addChild(s, z, tag);
-    return s;
-}
 
 }  // namespace
 

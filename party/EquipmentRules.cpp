@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/CommonUtils.h"
+#include "party/PopupText.h"
 
 namespace EquipmentRules {
 
@@ -53,15 +54,7 @@ int kakuseiSoulRank(int n) {
     return 60 * n;
 }
 
-namespace {
-
-std::string costText(int64_t cost) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "x %lld", static_cast<long long>(cost));
-    return buf;
-}
-
-}  // namespace
+using party_popup::costText;
 
 PieceButtons pieceButtons(const PriceTable& table, int lv, int cap, const MValue& gold) {
     PieceButtons b;
