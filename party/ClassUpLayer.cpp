@@ -274,7 +274,7 @@ void ClassUpLayer::pushClassUpBtn(int n) {
 
 void ClassUpLayer::pushKakuseiBtn() {
     const float w = visibleSize.width, h = visibleSize.height;
-    if (eng::Store::get()->getInt(StoreKeys::kStSoulrank, 0) < ClassUpRules::kKakuseiSoulRank) {
+    if (eng::Store::get()->getInt(StoreKeys::kSoulRank, 0) < ClassUpRules::kKakuseiSoulRank) {
         AlertLayer* alert = AlertLayer::create();
         alert->createOnlyTx("覚醒は", Vec2(w / 2, h / 2), 35);
         alert->createAlertTx(fmt("ソウルランク%d以上で可能です。", ClassUpRules::kKakuseiSoulRank),

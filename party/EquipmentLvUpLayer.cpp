@@ -195,7 +195,7 @@ void EquipmentLvUpLayer::pushKakuBtn(int tag) {
     const int c = *p.stage, n = c + 1;
     const float w = visibleSize.width, h = visibleSize.height;
     if (c >= EquipmentRules::kStageTop) return;
-    if (eng::Store::get()->getInt(StoreKeys::kStSoulrank, 0) < EquipmentRules::kakuseiSoulRank(n)) {
+    if (eng::Store::get()->getInt(StoreKeys::kSoulRank, 0) < EquipmentRules::kakuseiSoulRank(n)) {
         AlertLayer* alert = AlertLayer::create();
         alert->createOnlyTx(fmt("第%d段階の覚醒は", n), Vec2(w / 2, h / 2), 35);
         alert->createAlertTx(fmt("ソウルランク%d以上で可能です。", EquipmentRules::kakuseiSoulRank(n)),

@@ -108,7 +108,7 @@ TEST_F(ClassUpTest, ButtonStatesWhenThePopupOpens) {
 }
 
 TEST_F(ClassUpTest, AwakeningIsGatedBySoulRankAndCostsSpheresAndStones) {
-    store()->setInt(StoreKeys::kStSoulrank, 399);
+    store()->setInt(StoreKeys::kSoulRank, 399);
     ClassUpLayer* p = open(record(100, 0), 150, 0, 350);
     tap(ui_test::findButton(p, ClassUpLayer::kTagKakusei));
     auto* alert = dynamic_cast<AlertLayer*>(p->getChildByTag(innerPopupTag));
@@ -118,7 +118,7 @@ TEST_F(ClassUpTest, AwakeningIsGatedBySoulRankAndCostsSpheresAndStones) {
     EXPECT_EQ(p->charaInfo.kakuLv, 0);
     alert->removeFromParent();
 
-    store()->setInt(StoreKeys::kStSoulrank, 400);
+    store()->setInt(StoreKeys::kSoulRank, 400);
     tap(ui_test::findButton(p, ClassUpLayer::kTagKakusei));
     auto* detail = dynamic_cast<ItemDetailLayer*>(p->getChildByTag(innerPopupTag));
     ASSERT_NE(detail, nullptr);
@@ -162,7 +162,7 @@ TEST_F(ClassUpTest, AwakeningIsGatedBySoulRankAndCostsSpheresAndStones) {
 }
 
 TEST_F(ClassUpTest, AnAwakeningTheBalancesDoNotCoverIsGreyAndRefused) {
-    store()->setInt(StoreKeys::kStSoulrank, 500);
+    store()->setInt(StoreKeys::kSoulRank, 500);
     ClassUpLayer* p = open(record(100, 0), 99, 999999, 5000);
     tap(ui_test::findButton(p, ClassUpLayer::kTagKakusei));
     auto* detail = dynamic_cast<ItemDetailLayer*>(p->getChildByTag(innerPopupTag));
@@ -205,7 +205,7 @@ TEST_F(ClassUpTest, TheMasterLevelReleaseTakesItsStonesInTheSameFlush) {
 }
 
 TEST_F(ClassUpTest, TheReleaseIsRefusedWhenThePopupHoldsTooFewStones) {
-    store()->setInt(StoreKeys::kStSoulrank, 400);
+    store()->setInt(StoreKeys::kSoulRank, 400);
     // At the cap and at level 9999: the awakening spends 100 of the 5050 stones first.
     ClassUpLayer* p = open(record(100, 0, 9999, -1), 200, 0, 5050);
     tap(ui_test::findButton(p, ClassUpLayer::kTagKakusei));

@@ -82,7 +82,7 @@ TEST_F(EquipmentTest, LevelsUpToTheCapThenAwakensAndWritesAtClose) {
     EXPECT_EQ(btn(p, E::kTagArmorPlus10), "on");
 
     // Soul rank 59 is one short of the first stage.
-    store()->setInt(StoreKeys::kStSoulrank, 59);
+    store()->setInt(StoreKeys::kSoulRank, 59);
     tap(ui_test::findButton(p, E::kTagWeaponKakusei));
     auto* alert = dynamic_cast<AlertLayer*>(p->getChildByTag(innerPopupTag));
     ASSERT_NE(alert, nullptr);
@@ -90,7 +90,7 @@ TEST_F(EquipmentTest, LevelsUpToTheCapThenAwakensAndWritesAtClose) {
     EXPECT_NE(ui_test::findLabel(alert, "ソウルランク60以上で可能です。"), nullptr);
     alert->removeFromParent();
 
-    store()->setInt(StoreKeys::kStSoulrank, 60);
+    store()->setInt(StoreKeys::kSoulRank, 60);
     tap(ui_test::findButton(p, E::kTagWeaponKakusei));
     auto* detail = dynamic_cast<ItemDetailLayer*>(p->getChildByTag(innerPopupTag));
     ASSERT_NE(detail, nullptr);
@@ -181,7 +181,7 @@ TEST_F(EquipmentTest, TooLittleGoldIsRefusedWithAMessage) {
     EXPECT_EQ(p->upgradeCnt, 0);
     // An awakening the balances do not cover stays grey and is refused.
     E* q = open(record(200, 0, 10, 0), 49, 999999, 5000);
-    store()->setInt(StoreKeys::kStSoulrank, 100);
+    store()->setInt(StoreKeys::kSoulRank, 100);
     tap(ui_test::findButton(q, E::kTagWeaponKakusei));
     EXPECT_FALSE(ui_test::findButton(q->getChildByTag(innerPopupTag), ItemDetailLayer::kTagKakusei)->isEnabled());
     q->afterKakusei();
