@@ -4,6 +4,7 @@
 #include "battle/PrologueScene.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 
 void registerAllScenes() {
@@ -11,6 +12,7 @@ void registerAllScenes() {
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

@@ -52,4 +52,20 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
+inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
+inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
+// + row: the start time of the row's last collected run (a save that still shows it is stale).
+inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
+inline constexpr const char* kStSoulRank = "key_st_soulrank";
+inline constexpr const char* kStCrystal = "key_st_crystal";
+inline constexpr const char* kStMagicStone = "key_st_magic_stone";
+inline constexpr const char* kMovieAd = "key_movie_ad";
+inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
+inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
+inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
+inline constexpr const char* kSandItemPre = "key_sand_item_";
+inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
+
 }  // namespace StoreKeys
