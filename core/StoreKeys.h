@@ -52,14 +52,24 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// Settings screen, gift codes and the story replay list.
+inline constexpr const char* kStCrystal = "key_st_crystal";
+inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
+inline constexpr const char* kStMagicSandMega = "key_st_magic_sand_mega";
+inline constexpr const char* kStMoneyMega = "key_st_money_mega";
+inline constexpr const char* kStGemMegaPre = "key_st_gem_mega_";
+inline constexpr const char* kStKoryujoTuka = "key_st_koryujo_tuka";
+inline constexpr const char* kStMagicStone = "key_st_magic_stone";
+inline constexpr const char* kStEventPt = "key_st_event_pt";
+inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
+inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
+
 // Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
 inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
 inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
 // + row: the start time of the row's last collected run (a save that still shows it is stale).
 inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
 inline constexpr const char* kStSoulRank = "key_st_soulrank";
-inline constexpr const char* kStCrystal = "key_st_crystal";
-inline constexpr const char* kStMagicStone = "key_st_magic_stone";
 inline constexpr const char* kMovieAd = "key_movie_ad";
 inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
 inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
