@@ -64,18 +64,42 @@ inline constexpr const char* kStEventPt = "key_st_event_pt";
 inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
 inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
 
+// Reincarnation (ReinLayer, OptionItemSelectLayer, AfterReinLayer) and the hub's daily-ranking
+// bookkeeping.
+inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
+inline constexpr const char* kCrClearStage = "key_cr_clear_stage";
+inline constexpr const char* kSelectSortieStage = "key_select_sortie_stage";
+inline constexpr const char* kMaxFloor = "key_max_floor";
+inline constexpr const char* kEventPtGetCheckPre = "key_event_pt_get_check_";
+inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
+inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
+inline constexpr const char* kSoulRank = "key_st_soulrank";
+inline constexpr const char* kReinCnt = "key_rein_cnt";
+inline constexpr const char* kDayRein = "key_day_rein";
+inline constexpr const char* kSandItemPre = "key_sand_item_";
+inline constexpr const char* kMovieAd = "key_movie_ad";
+inline constexpr const char* kRankingObjId = "key_ranking_objid";
+inline constexpr const char* kDRankingObjId = "key_dranking_objid";
+inline constexpr const char* kTodayDRankingDay = "key_today_dranking_day";
+inline constexpr const char* kTodayDRankingMaxFloorAtJoin = "key_today_dranking_maxfloor_at_join";
+inline constexpr const char* kGetSoulForDay = "key_getsoul_for_day";
+inline constexpr const char* kMaxFloorForDay = "key_maxfloor_for_day";
+inline constexpr const char* kLastDRankingObjId = "key_last_dranking_objid";
+inline constexpr const char* kLastDRankingDay = "key_last_dranking_day";
+inline constexpr const char* kLastDRankingMaxFloorAtJoin = "key_last_dranking_maxfloor_at_join";
+inline constexpr const char* kLastDRankingResultKbn = "key_last_dranking_result_kbn";
+inline constexpr const char* kPlayerName = "key_player_name";
+inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_start_time";
+// The value of an object id that is not set.
+inline constexpr const char* kNoObjId = "no_objId";
+
 // Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
 inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
 inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
 // + row: the start time of the row's last collected run (a save that still shows it is stale).
 inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
-inline constexpr const char* kStSoulRank = "key_st_soulrank";
-inline constexpr const char* kMovieAd = "key_movie_ad";
-inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
 inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
-inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
-inline constexpr const char* kSandItemPre = "key_sand_item_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
 }  // namespace StoreKeys

@@ -76,7 +76,7 @@ void EnseiScene::initSetup() {
     highLvCnt = 0;
     dispLvKbn = 1;
     eng::Store* store = eng::Store::get();
-    soulRank = store->getInt(StoreKeys::kStSoulRank, 0);
+    soulRank = store->getInt(StoreKeys::kSoulRank, 0);
     enseiList = ensei::readTable(kCsvFile);
     for (enseiInfo& row : enseiList) {
         if (row.enseiLvKbn == 1)

@@ -534,7 +534,7 @@ TEST_F(EnseiTest, TheDoublingMovieGrantsOnlyWhenWatchedToTheEnd) {
 }
 
 TEST_F(EnseiTest, TheSoulRankCoversRowsAndTheTabsSwitch) {
-    store()->setInt(StoreKeys::kStSoulRank, 3);
+    store()->setInt(StoreKeys::kSoulRank, 3);
     store()->flush();
     EnseiScene* e = openEnsei();
     EXPECT_FALSE(findButton(e, EnseiScene::kBtnLowTab)->isEnabled());
