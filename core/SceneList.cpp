@@ -6,6 +6,7 @@
 #include "core/ui/LoadingScene.h"
 #include "home/EnseiScene.h"
 #include "home/HomeScene.h"
+#include "party/TacticsScene.h"
 #include "online/settings/SettingScene.h"
 
 void registerAllScenes() {
@@ -14,6 +15,7 @@ void registerAllScenes() {
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
     SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
+    SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();

@@ -52,6 +52,9 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
+inline constexpr const char* kExistTactics = "key_exist_tactics";
+
 // Settings screen, gift codes and the story replay list.
 inline constexpr const char* kStCrystal = "key_st_crystal";
 inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
