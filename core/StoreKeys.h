@@ -64,4 +64,18 @@ inline constexpr const char* kStEventPt = "key_st_event_pt";
 inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
 inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
 
+// The structured save files' guards and the cloud save.
+inline constexpr const char* kExistTactics = "key_exist_tactics";
+inline constexpr const char* kExistOrderAble = "key_exist_order_able";
+inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
+inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
+inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
+inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
+inline constexpr const char* kRankingObjid = "key_ranking_objid";
+inline constexpr const char* kCloudsaveObjId = "key_cloudsave_obj_id";
+inline constexpr const char* kCloudsaveUserId = "key_cloudsave_user_id";
+inline constexpr const char* kCloudsaveSaveFile = "key_cloudsave_save_file";
+inline constexpr const char* kRestoreCnt = "key_restore_cnt";
+inline constexpr const char* kRestoreExeDate = "key_restore_exe_date";
+
 }  // namespace StoreKeys
