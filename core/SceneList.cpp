@@ -9,6 +9,7 @@
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
 #include "home/HomeScene.h"
+#include "party/TacticsScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
 
@@ -47,6 +48,7 @@ void registerAllScenes() {
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();

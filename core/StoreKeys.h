@@ -52,6 +52,9 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
+inline constexpr const char* kExistTactics = "key_exist_tactics";
+
 // Settings screen, gift codes and the story replay list.
 inline constexpr const char* kStCrystal = "key_st_crystal";
 inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
@@ -64,14 +67,41 @@ inline constexpr const char* kStEventPt = "key_st_event_pt";
 inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
 inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
 
+// Reincarnation (ReinLayer, OptionItemSelectLayer, AfterReinLayer) and the hub's daily-ranking
+// bookkeeping.
+inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
+inline constexpr const char* kCrClearStage = "key_cr_clear_stage";
+inline constexpr const char* kSelectSortieStage = "key_select_sortie_stage";
+inline constexpr const char* kMaxFloor = "key_max_floor";
+inline constexpr const char* kEventPtGetCheckPre = "key_event_pt_get_check_";
+inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
+inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
+inline constexpr const char* kSoulRank = "key_st_soulrank";
+inline constexpr const char* kReinCnt = "key_rein_cnt";
+inline constexpr const char* kDayRein = "key_day_rein";
+inline constexpr const char* kSandItemPre = "key_sand_item_";
+inline constexpr const char* kMovieAd = "key_movie_ad";
+inline constexpr const char* kRankingObjId = "key_ranking_objid";
+inline constexpr const char* kDRankingObjId = "key_dranking_objid";
+inline constexpr const char* kTodayDRankingDay = "key_today_dranking_day";
+inline constexpr const char* kTodayDRankingMaxFloorAtJoin = "key_today_dranking_maxfloor_at_join";
+inline constexpr const char* kGetSoulForDay = "key_getsoul_for_day";
+inline constexpr const char* kMaxFloorForDay = "key_maxfloor_for_day";
+inline constexpr const char* kLastDRankingObjId = "key_last_dranking_objid";
+inline constexpr const char* kLastDRankingDay = "key_last_dranking_day";
+inline constexpr const char* kLastDRankingMaxFloorAtJoin = "key_last_dranking_maxfloor_at_join";
+inline constexpr const char* kLastDRankingResultKbn = "key_last_dranking_result_kbn";
+inline constexpr const char* kPlayerName = "key_player_name";
+inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_start_time";
+// The value of an object id that is not set.
+inline constexpr const char* kNoObjId = "no_objId";
+
 // The structured save files' guards and the cloud save.
-inline constexpr const char* kExistTactics = "key_exist_tactics";
 inline constexpr const char* kExistOrderAble = "key_exist_order_able";
 inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
 inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
 inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
 inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
-inline constexpr const char* kRankingObjid = "key_ranking_objid";
 inline constexpr const char* kCloudsaveObjId = "key_cloudsave_obj_id";
 inline constexpr const char* kCloudsaveUserId = "key_cloudsave_user_id";
 inline constexpr const char* kCloudsaveSaveFile = "key_cloudsave_save_file";

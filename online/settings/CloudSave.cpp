@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/CommonUtils.h"
+#include "core/StoreKeys.h"
 
 namespace CloudSave {
 
@@ -171,7 +172,8 @@ bool isPlainName(const std::string& name) {
 
 std::string checkSaveInput(const std::string& rankingObjId, const std::string& id, const std::string& pw,
                            int32_t restoreCnt, int32_t restoreDate, int32_t today) {
-    if (rankingObjId.empty()) return "ユーザー登録ができるのはランキング登録後です。";
+    // An identifier that was never written reads as "" or as the ranking's own "no_objId".
+    if (rankingObjId.empty() || rankingObjId == StoreKeys::kNoObjId) return "ユーザー登録ができるのはランキング登録後です。";
     if (id.empty() || pw.empty()) return "ID、パスワードを入力してください。";
     if (id.size() < 5) return "IDは5~24文字で設定してください。";
     if (pw.size() < 8) return "パスワードは8~24文字で設定してください。";

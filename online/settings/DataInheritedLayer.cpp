@@ -82,7 +82,7 @@ void DataInheritedLayer::pushSaveBtn() {
     eng::Store* st = eng::Store::get();
     const std::string id = boxText(idBox()), pw = boxText(passwordBox());
     const std::string refusal =
-        CloudSave::checkSaveInput(st->getString(StoreKeys::kRankingObjid, ""), id, pw, st->getInt(StoreKeys::kRestoreCnt, 0),
+        CloudSave::checkSaveInput(st->getString(StoreKeys::kRankingObjId, ""), id, pw, st->getInt(StoreKeys::kRestoreCnt, 0),
                                   st->getInt(StoreKeys::kRestoreExeDate, 0), CommonUtils::getNowDate());
     if (!refusal.empty()) {
         eng::MessageBox::show(refusal, "");

@@ -188,7 +188,7 @@ void SettingScene::pushHikitsugiBtn() {
         setUserInfo(id, pw);
         const std::string cloudObjId = eng::Store::get()->getString(StoreKeys::kCloudsaveObjId, "");
         if (cloudObjId.empty()) {
-            createCloudSaveData(eng::Store::get()->getString(StoreKeys::kRankingObjid, ""));
+            createCloudSaveData(eng::Store::get()->getString(StoreKeys::kRankingObjId, ""));
         } else {
             updateCloudSaveData();
         }
@@ -312,7 +312,7 @@ void SettingScene::updateCloudSaveData() {
     eng::Store* st = eng::Store::get();
     startRequest(1);
     saveFileName = CloudSave::makeFileName(CommonUtils::getNowDate(), CommonUtils::getNowTime(),
-                                           st->getString(StoreKeys::kRankingObjid, ""));
+                                           st->getString(StoreKeys::kRankingObjId, ""));
     oldSaveFileName = st->getString(StoreKeys::kCloudsaveSaveFile, "");
     NativeLauncher::updateSaveData(st->getString(StoreKeys::kCloudsaveObjId, ""), userId, password, saveFileName);
     forgetPassword();
