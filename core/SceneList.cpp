@@ -8,6 +8,7 @@
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 #include "party/TacticsScene.h"
 #include "online/settings/SettingScene.h"
@@ -48,6 +49,7 @@ void registerAllScenes() {
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     // The battle's story pages.

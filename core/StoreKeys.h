@@ -108,4 +108,12 @@ inline constexpr const char* kCloudsaveSaveFile = "key_cloudsave_save_file";
 inline constexpr const char* kRestoreCnt = "key_restore_cnt";
 inline constexpr const char* kRestoreExeDate = "key_restore_exe_date";
 
+// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
+inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
+// + row: the start time of the row's last collected run (a save that still shows it is stale).
+inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
+inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
+inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
+
 }  // namespace StoreKeys
