@@ -9,6 +9,7 @@
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
 #include "home/EnseiScene.h"
+#include "home/HihouScene.h"
 #include "home/HomeScene.h"
 #include "party/TacticsScene.h"
 #include "online/settings/SettingScene.h"
@@ -52,6 +53,7 @@ void registerAllScenes() {
     SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
+    SceneRegistry::provide("HihouScene", &HihouScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

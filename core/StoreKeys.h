@@ -125,4 +125,8 @@ inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
+// Keys of the treasure screen.
+inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
+inline constexpr const char* kHihouKakuseiKeyPre = "key_hihou_kakusei_key_";
+
 }  // namespace StoreKeys

@@ -1,4 +1,5 @@
 #include "home/HomeScene.h"
+#include "home/MagicSandUseLayer.h"
 
 #include <algorithm>
 
@@ -389,7 +390,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             notYet("the gacha (GatyaMenuLayer)");
             break;
         case kBtnAnalyse:
-            notYet("magic sand (MagicSandUseLayer)");
+            if (MagicSandUseLayer* sand = MagicSandUseLayer::create()) openPopup(sand);
             break;
         case kBtnShop:
             notYet("the shop (ShopLayer)");

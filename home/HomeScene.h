@@ -124,7 +124,7 @@ public:
     // Re-reads and redraws every counter (the store is the truth).
     void updateDispMaterial();
     void updateCrystalCnt();
-    void afterShopLayer();
+    void afterShopLayer() override;
     void updateKoryujoDisp();
     int getMoneyBase();
     // Carries remainders above 999,999 into the millions and redraws the counters; writes the pairs
