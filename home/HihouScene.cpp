@@ -24,6 +24,7 @@ constexpr int kTagContent = 1;
 const Vec2 kMiddleLeft(0, 0.5f);
 const Vec2 kMiddleRight(1, 0.5f);
 const eng::Color3B kDark(85, 85, 85);
+constexpr float kKakuseiScale = 0.7f;
 
 template <class... A>
 std::string fmt(const char* f, A... a) {
@@ -286,7 +287,10 @@ void HihouScene::updateBtnAble() {
         const HihouRules::RowButton s =
             validGem(h, n) ? HihouRules::rowButton(h.lv, h.kakuseiLv, lvUpTimes, h.rank, gem[h.needKbn])
                            : HihouRules::RowButton::Grey;
-        if (s == HihouRules::RowButton::Kakusei) setPicture(b, "kakuseiBtn.png");
+        if (s == HihouRules::RowButton::Kakusei) {
+            setPicture(b, "kakuseiBtn.png");
+            b->setScale(kKakuseiScale);  // the awakening picture is larger than the row's button
+        }
         popup::setButtonEnabled(b, s != HihouRules::RowButton::Grey);
     }
 }
@@ -412,7 +416,10 @@ void HihouScene::afterKakusei() {
     if (eng::Node* frame = rowFrame(n)) {
         if (eng::Node* box = frame->getChildByTag(kTagIconBox)) addStar(box, h.kakuseiLv);
     }
-    setPicture(rowButton(n), "lvUpBtn.png");
+    if (eng::MenuItemSprite* b = rowButton(n)) {
+        setPicture(b, "lvUpBtn.png");
+        b->setScale(1);
+    }
     updateRow(n);
     updateBtnAble();
 }
