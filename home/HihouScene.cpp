@@ -172,7 +172,6 @@ void HihouScene::createScrollView() {
     const float w = visibleSize_.width;
     const float H = 120 + 149.5f * float(dispCount);
     eng::Node* content = eng::Node::create();
-    content->setContentSize(eng::Size(w, H));
     std::vector<eng::MenuItem*> buttons;
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
     float y = H - 120;
@@ -220,34 +219,24 @@ void HihouScene::createScrollView() {
         y -= fs.height + 10;
     }
 
-    ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
-    menu->setContentSize(eng::Size(w, H));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->getContainer()->addChild(content, 0, kTagContent);
     const float viewH = std::min(H, kListMaxHeight);
     const float viewY = H < kListMaxHeight ? kListTop - H : kListBottom;
-    view->setViewSize(eng::Size(w, viewH));
-    view->setPosition(0, viewY);
-    view->setContentOffset(Vec2(0, viewH - H));
-    menu->setScrollViewPosition(Vec2(0, viewY));
-    menu->setScrollViewContentSize(eng::Size(w, viewH));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(buttons, content, eng::Size(w, H), eng::Size(w, viewH), Vec2(0, viewY), kTagContent);
     addChild(view, 5, kTagScrollView);
     for (int n = 0; n < dispCount; ++n)
         if (!isStory() && hihouList[size_t(n)].lv > 0) updateRow(n);
 }
 
 eng::Node* HihouScene::rowFrame(int n) const {
-    auto* view = getChildByTag<eng::ScrollView>(kTagScrollView);
-    eng::Node* content = view ? view->getContainer()->getChildByTag(kTagContent) : nullptr;
+    auto* view = dynamic_cast<ScrollMenuView*>(getChildByTag(kTagScrollView));
+    eng::Node* content = view ? view->getContent(kTagContent) : nullptr;
     return content ? content->getChildByTag(kTagRow0 + n) : nullptr;
 }
 
 eng::MenuItemSprite* HihouScene::rowButton(int n) const {
     auto* view = dynamic_cast<ScrollMenuView*>(getChildByTag(kTagScrollView));
-    ScrollMenu* menu = view ? view->getMenu() : nullptr;
-    return menu ? menu->getChildByTag<eng::MenuItemSprite>(kTagRow0 + n) : nullptr;
+    return view ? dynamic_cast<eng::MenuItemSprite*>(view->getButton(kTagRow0 + n)) : nullptr;
 }
 
 void HihouScene::addStar(eng::Node* box, int k) {

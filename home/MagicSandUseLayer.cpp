@@ -93,7 +93,6 @@ void MagicSandUseLayer::rewriteSand() {
 void MagicSandUseLayer::createList() {
     const float W = 507, viewH = 817;
     eng::Node* content = eng::Node::create();
-    content->setContentSize(eng::Size(W, kContentHeight));
     std::vector<eng::MenuItem*> buttons;
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
     float y = 972;
@@ -121,30 +120,20 @@ void MagicSandUseLayer::createList() {
         popup::setButtonEnabled(button, SandRules::canStudy(sandLvTable, s.level, magicSand));
         y -= fs.height + 20;
     }
-    ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
-    menu->setContentSize(eng::Size(W, kContentHeight));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->getContainer()->addChild(content, 0, kTagContent);
-    view->setViewSize(eng::Size(W, viewH));
-    view->setPosition(65, 141);
-    view->setContentOffset(Vec2(0, viewH - kContentHeight));
-    menu->setScrollViewPosition(Vec2(65, 141));
-    menu->setScrollViewContentSize(eng::Size(W, viewH));
+    ScrollMenuView* view = ScrollMenuView::createList(buttons, content, eng::Size(W, kContentHeight),
+                                                      eng::Size(W, viewH), Vec2(65, 141), kTagContent);
     addChild(view, 7, kTagScrollView);
 }
 
 eng::Node* MagicSandUseLayer::rowFrame(int k) const {
-    auto* view = getChildByTag<eng::ScrollView>(kTagScrollView);
-    eng::Node* content = view ? view->getContainer()->getChildByTag(kTagContent) : nullptr;
+    auto* view = dynamic_cast<ScrollMenuView*>(getChildByTag(kTagScrollView));
+    eng::Node* content = view ? view->getContent(kTagContent) : nullptr;
     return content ? content->getChildByTag(k) : nullptr;
 }
 
 eng::MenuItem* MagicSandUseLayer::studyButton(int k) const {
     auto* view = dynamic_cast<ScrollMenuView*>(getChildByTag(kTagScrollView));
-    ScrollMenu* menu = view ? view->getMenu() : nullptr;
-    return menu ? menu->getChildByTag<eng::MenuItem>(kBtnStudy0 + k) : nullptr;
+    return view ? view->getButton(kBtnStudy0 + k) : nullptr;
 }
 
 void MagicSandUseLayer::pushBtn(eng::Ref* sender) {
