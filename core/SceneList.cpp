@@ -4,6 +4,7 @@
 #include "battle/PrologueScene.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/AchievementScene.h"
 #include "home/HomeScene.h"
 #include "online/settings/SettingScene.h"
 
@@ -13,6 +14,7 @@ void registerAllScenes() {
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
+    SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }
