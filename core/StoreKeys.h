@@ -52,6 +52,9 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
+inline constexpr const char* kExistTactics = "key_exist_tactics";
+
 // Settings screen, gift codes and the story replay list.
 inline constexpr const char* kStCrystal = "key_st_crystal";
 inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
@@ -93,11 +96,39 @@ inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_st
 // The value of an object id that is not set.
 inline constexpr const char* kNoObjId = "no_objId";
 
+// The structured save files' guards and the cloud save.
+inline constexpr const char* kExistOrderAble = "key_exist_order_able";
+inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
+inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
+inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
+inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
+inline constexpr const char* kCloudsaveObjId = "key_cloudsave_obj_id";
+inline constexpr const char* kCloudsaveUserId = "key_cloudsave_user_id";
+inline constexpr const char* kCloudsaveSaveFile = "key_cloudsave_save_file";
+inline constexpr const char* kRestoreCnt = "key_restore_cnt";
+inline constexpr const char* kRestoreExeDate = "key_restore_exe_date";
+
+// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
+inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
+// + row: the start time of the row's last collected run (a save that still shows it is stale).
+inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
+inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
+inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
+
+// Keys of the class-up and equipment level-up popups.
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
+inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
+inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
+inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
+inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kKillZako = "key_kill_zako";
 inline constexpr const char* kKillBoss = "key_kill_boss";
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
-inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
 inline constexpr const char* kPlayDayCnt = "key_play_day_cnt";
 inline constexpr const char* kLvupCnt = "key_lvup_cnt";
 inline constexpr const char* kDayKillZako = "key_day_kill_zako";
