@@ -502,7 +502,11 @@ void drawFrame(Canvas& c, const Image& img) {
 
 void drawBar(Canvas& c, const Image& img) {
     const float W = c.w, H = c.h;
+    // A gauge (its name says bar) fills green or gold; any other bar is a ruled line.
+    std::string lower = img.name;
+    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     Col base = img.kind == "turnbar" ? rgb(250, 200, 60) : rgb(80, 210, 100);
+    if (img.kind == "bar" && lower.find("bar") == std::string::npos) base = rgb(214, 180, 110);
     fill(c, roundRect(0, 0, W, H, H / 2), vertical(0, H, lighten(base, 0.4f), scaleRgb(base, 0.75f)));
 }
 
