@@ -600,7 +600,9 @@ void plainScene(Canvas& c, const Image& img) {
     }
     const float hue = (hashOf(img.icon + img.caption) % 360) / 360.0f;
     fill(c, roundRect(0, 0, W, H, 0), vertical(0, H, hsv(hue, 0.4f, 0.35f), hsv(hue, 0.5f, 0.15f)));
-    drawEmoji(c, img.icon, W / 2, H / 2, std::min(W, H) * 0.4f, 0.25f);
+    // A small tile is a picture of its icon; a large background keeps it faint behind the screen.
+    const bool small = std::max(W, H) < 300;
+    drawEmoji(c, img.icon, W / 2, H / 2, std::min(W, H) * (small ? 0.75f : 0.4f), small ? 1.0f : 0.25f);
     if (!img.caption.empty()) drawText(c, img.caption, 0, H * 0.05f, W, std::min(60.0f, H * 0.15f), 48);
 }
 
