@@ -116,4 +116,13 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
+// Keys of the class-up and equipment level-up popups.
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
+inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
+inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
+inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
+inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
 }  // namespace StoreKeys
