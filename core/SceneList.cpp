@@ -8,6 +8,7 @@
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/AchievementScene.h"
 #include "home/EnseiScene.h"
 #include "home/HihouScene.h"
 #include "home/HomeScene.h"
@@ -53,6 +54,7 @@ void registerAllScenes() {
     SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
+    SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
     SceneRegistry::provide("HihouScene", &HihouScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
