@@ -5,6 +5,7 @@
 #include "battle/GameScene.h"
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
+#include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
 
 using eng::Vec2;
@@ -24,6 +25,19 @@ bool validOwner(int owner) {
 int GameGetItemDetailLayer::goseiRank(int equippedRank, int droppedRank) {
     if (equippedRank - droppedRank > kGoseiMaxGap) return -1;
     return std::min(equippedRank + std::max(1, droppedRank / 10), kMaxRank);
+}
+
+void GameGetItemDetailLayer::openOnDetail(ItemDetailLayer* detail, int tag) {
+    GameGetItemDetailLayer* screen = GameGetItemDetailLayer::create();
+    if (!screen) return;
+    screen->setTargetItem(detail->getDropItem());
+    if (tag == ItemDetailLayer::kTagSold)
+        screen->soldScreenCreate();
+    else if (tag == ItemDetailLayer::kTagGosei)
+        screen->goseiScreenCreate();
+    else
+        screen->equipScreenCreate();
+    detail->addChild(screen, 6, popupTag);
 }
 
 bool GameGetItemDetailLayer::init() {

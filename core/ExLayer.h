@@ -218,6 +218,19 @@ public:
         passOn(ExCb::dbUpdateRestoreFlgSuc, &ExLayer::dbUpdateRestoreFlgSuc);
     }
 
+    // Answers of the shared popups to the screen that opened them (no-ops unless that screen
+    // overrides them).
+    // The floor picker's sortie (on the main layer).
+    virtual void afterSelectFloor() {}
+    // The reincarnation confirmation's button (AlertLayer tag 22, on the main layer).
+    virtual void afterReinConfirm() {}
+    // The daily-ranking invitation's join button (AlertLayer tag 23, on the main layer).
+    virtual void joinDRanking() {}
+    // The donation result's confirm button (AlertLayer tag 7, on the main layer).
+    virtual void afterOfficeStockAddLayer() {}
+    // The gacha result list's close button (ItemDetailLayer tag 61, on the parent).
+    virtual void afterDetailLayerClose() {}
+
     // The screen's forwarding table (none by default). Declare one with EX_FORWARD_TO.
     virtual const ExForwarding* exForwarding() const { return nullptr; }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"

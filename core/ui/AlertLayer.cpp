@@ -5,8 +5,6 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
-#include "home/HomeScene.h"
-#include "online/OfficeMainScene.h"
 
 using eng::Color3B;
 using eng::Vec2;
@@ -348,7 +346,7 @@ void AlertLayer::pushBtn(eng::Ref* sender) {
             break;
         case kTagOfficeStockAdd:
             close();
-            if (auto* office = dynamic_cast<OfficeMainScene*>(main.get())) office->afterOfficeStockAddLayer();
+            if (main) main->afterOfficeStockAddLayer();
             break;
         case kTagEscape:
             if (main) main->afterEscapeConfirmYes();
@@ -356,11 +354,11 @@ void AlertLayer::pushBtn(eng::Ref* sender) {
             break;
         case kTagRein:
             close();
-            if (auto* home = dynamic_cast<HomeScene*>(main.get())) home->afterReinConfirm();
+            if (main) main->afterReinConfirm();
             break;
         case kTagDRanking:
             if (!hold_.take(this)) break;
-            if (auto* home = dynamic_cast<HomeScene*>(main.get())) home->joinDRanking();
+            if (main) main->joinDRanking();
             break;
         case kTagYesMain:
             if (main) main->afterConfirmYes();

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "HomeFixture.h"
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"

@@ -1,11 +1,10 @@
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 
 #include <algorithm>
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/ui/PopupParts.h"
-#include "home/HomeScene.h"
 
 using eng::Vec2;
 
@@ -143,10 +142,11 @@ void SelectFloorLayer::pushSortieBtn() {
     store->setInt("key_last_chache_clear_floor", selectSortieStage);
     store->setBool("key_auto_sortie_flg", autoSortieFlg);
     store->flush();
-    if (auto* home = dynamic_cast<HomeScene*>(ExLayer::getMainLayer())) {
-        home->afterSelectFloor();
+    eng::RefPtr<ExLayer> main(ExLayer::getMainLayer());
+    if (main) {
+        main->afterSelectFloor();
     } else {
-        eng::log("SelectFloorLayer: the running scene is not the home hub; no sortie");
+        eng::log("SelectFloorLayer: no screen to sortie from");
     }
 }
 
