@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Records.h"
-#include "engine/Engine.h"
+#include "engine/Value.h"
 
 namespace ItemBox {
 

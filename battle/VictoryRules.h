@@ -10,7 +10,7 @@
 
 #include "battle/BattleRules.h"
 #include "core/Records.h"
-#include "engine/Engine.h"
+#include "engine/Value.h"
 #include "party/OrderSet.h"
 
 namespace VictoryRules {

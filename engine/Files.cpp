@@ -10,7 +10,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "Services.h"
+#include "Base.h"
+#include "Files.h"
 
 namespace eng {
 
