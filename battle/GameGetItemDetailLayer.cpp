@@ -13,7 +13,7 @@ using eng::Vec2;
 namespace {
 
 std::string itemKey(const GetItemInfo& item, int owner) {
-    return StoreKeys::indexed(item.itemKbn == 0 ? "key_chara_weapon_info_" : "key_chara_armor_info_", owner);
+    return StoreKeys::indexed(item.itemKbn == 0 ? StoreKeys::kCharaWeaponInfoPre : StoreKeys::kCharaArmorInfoPre, owner);
 }
 
 bool validOwner(int owner) {
@@ -80,9 +80,9 @@ void GameGetItemDetailLayer::setCrItemInfo() {
         CommonUtils::getItemInfoForSt(st->getString(itemKey(targetItem, owner), kItemStDefault)).itemRank;
     const bool weapon = targetItem.itemKbn == 0;
     buguLv =
-        st->getInt(StoreKeys::indexed(weapon ? "key_chara_weapon_lv_" : "key_chara_armor_lv_", owner), 1);
+        st->getInt(StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponLvPre : StoreKeys::kCharaArmorLvPre, owner), 1);
     buguKakuLv = st->getInt(
-        StoreKeys::indexed(weapon ? "key_chara_weapon_kakulv_" : "key_chara_armor_kakulv_", owner), 0);
+        StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponKakulvPre : StoreKeys::kCharaArmorKakulvPre, owner), 0);
 }
 
 void GameGetItemDetailLayer::createItemInfo(const GetItemInfo& item, const Vec2& p, bool compare) {

@@ -5,6 +5,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 
 using eng::Color3B;
 using eng::Vec2;
@@ -196,14 +197,14 @@ void AlertLayer::materialConfirm(int kind, int cost, const std::string& message)
     bool enough = true;
     switch (kind) {
         case kCrystal:
-            enough = store->getInt("key_st_crystal", 0) >= cost;
+            enough = store->getInt(StoreKeys::kStCrystal, 0) >= cost;
             break;
         case kSoul:
-            enough = CommonUtils::getHaveValue(store->getInt("key_st_sphere_mega", 0),
-                                               store->getInt("key_st_sphere", 0), cost);
+            enough = CommonUtils::getHaveValue(store->getInt(StoreKeys::kStSphereMega, 0),
+                                               store->getInt(StoreKeys::kStSphere, 0), cost);
             break;
         case kMagicStone:
-            enough = store->getInt("key_st_magic_stone", 0) >= cost;
+            enough = store->getInt(StoreKeys::kStMagicStone, 0) >= cost;
             break;
     }
 
@@ -300,7 +301,7 @@ void AlertLayer::createTutorialText(int type, int page, int sub) {
     if (type >= 1 && type <= 7) {
         GameManager::sharedGameManager()->tutorialNo[type - 1] = page;
         eng::Store* store = eng::Store::get();
-        store->setInt("key_tutorial_" + std::to_string(type) + "_no", page);
+        store->setInt(StoreKeys::tutorialKey(type), page);
         store->flush();
     } else {
         eng::log("AlertLayer::createTutorialText: unknown tutorial type %d", type);
