@@ -150,4 +150,8 @@ inline constexpr const char* kPlayDayCnt = "key_play_day_cnt";
 inline constexpr const char* kReleaseMahojin = "key_release_mahojin";
 inline constexpr const char* kSaveTime = "key_save_time";
 
+// Settings screen, gift codes and the story replay list.
+inline constexpr const char* kStKoryujoTuka = "key_st_koryujo_tuka";
+inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
+
 }  // namespace StoreKeys

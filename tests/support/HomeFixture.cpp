@@ -1,4 +1,4 @@
-#include "HomeFixture.h"
+#include "support/HomeFixture.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
