@@ -124,8 +124,6 @@ inline constexpr const char* kMyOfficeRank = "key_my_office_rank";
 inline constexpr const char* kMyOfficeStockMagicsand = "key_my_office_stock_magicsand";
 inline constexpr const char* kRuikeiEventPt = "key_ruikei_event_pt";
 inline constexpr const char* kRuikeiKillenemyEventPt = "key_ruikei_killenemy_event_pt";
-inline constexpr const char* kSandItem0 = "key_sand_item_0";
-inline constexpr const char* kSandItem1 = "key_sand_item_1";
 inline constexpr const char* kSetSkillPre = "key_set_skill_";
 inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
 inline constexpr const char* kSkillAuto = "key_skill_auto";
@@ -153,5 +151,23 @@ inline constexpr const char* kSaveTime = "key_save_time";
 // Settings screen, gift codes and the story replay list.
 inline constexpr const char* kStKoryujoTuka = "key_st_koryujo_tuka";
 inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
+
+// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
+
+// Reincarnation (ReinLayer, OptionItemSelectLayer, AfterReinLayer) and the hub's daily-ranking
+// bookkeeping.
+inline constexpr const char* kSandItemPre = "key_sand_item_";
+inline constexpr const char* kRankingObjId = "key_ranking_objid";
+inline constexpr const char* kDRankingObjId = "key_dranking_objid";
+inline constexpr const char* kTodayDRankingDay = "key_today_dranking_day";
+inline constexpr const char* kTodayDRankingMaxFloorAtJoin = "key_today_dranking_maxfloor_at_join";
+inline constexpr const char* kGetSoulForDay = "key_getsoul_for_day";
+inline constexpr const char* kMaxFloorForDay = "key_maxfloor_for_day";
+inline constexpr const char* kLastDRankingObjId = "key_last_dranking_objid";
+inline constexpr const char* kLastDRankingDay = "key_last_dranking_day";
+inline constexpr const char* kLastDRankingMaxFloorAtJoin = "key_last_dranking_maxfloor_at_join";
+inline constexpr const char* kLastDRankingResultKbn = "key_last_dranking_result_kbn";
+inline constexpr const char* kPlayerName = "key_player_name";
+inline constexpr const char* kNoObjId = "no_objId";
 
 }  // namespace StoreKeys

@@ -174,13 +174,13 @@ bool saveSets(const OrderSets& sets, const std::array<std::string, kTacticsCount
     eng::Store* store = eng::Store::get();
     store->setBool(StoreKeys::kExistTactics, true);
     for (int n = 0; n < kTacticsCount; ++n)
-        store->setString(StoreKeys::kTacticsNamePre + std::to_string(n), names[n]);
+        store->setString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, n), names[n]);
     store->flush();
     return true;
 }
 
 std::string loadSetName(int n) {
-    return eng::Store::get()->getString(StoreKeys::kTacticsNamePre + std::to_string(n),
+    return eng::Store::get()->getString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, n),
                                         CommonData::getInitTacticsName(n));
 }
 
