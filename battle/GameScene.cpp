@@ -100,7 +100,7 @@ void GameScene::initSetup() {
     crystal = st->getInt(StoreKeys::kStCrystal, 0);
     soul = st->getInt(StoreKeys::kStSoul, 0);
     soulMega = st->getInt(StoreKeys::kStSoulMega, 0);
-    soulRank = st->getInt(StoreKeys::kStSoulrank, 0);
+    soulRank = st->getInt(StoreKeys::kSoulRank, 0);
     sphere = st->getInt(StoreKeys::kStSphere, 0);
     sphereMega = st->getInt(StoreKeys::kStSphereMega, 0);
     magicSand = st->getInt(StoreKeys::kStMagicSand, 0);

@@ -135,7 +135,7 @@ inline constexpr const char* kStMoney = "key_st_money";
 inline constexpr const char* kStMoneyMega = "key_st_money_mega";
 inline constexpr const char* kStSoul = "key_st_soul";
 inline constexpr const char* kStSoulMega = "key_st_soul_mega";
-inline constexpr const char* kStSoulrank = "key_st_soulrank";
+inline constexpr const char* kSoulRank = "key_st_soulrank";
 
 // Keys of the home hub and its floor picker (timers, daily tasks).
 inline constexpr const char* kAdDispBanner = "key_ad_disp_banner";
