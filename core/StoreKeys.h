@@ -170,4 +170,24 @@ inline constexpr const char* kLastDRankingResultKbn = "key_last_dranking_result_
 inline constexpr const char* kPlayerName = "key_player_name";
 inline constexpr const char* kNoObjId = "no_objId";
 
+// The structured save files' guards and the cloud save.
+inline constexpr const char* kExistOrderAble = "key_exist_order_able";
+inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
+inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
+inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
+inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
+inline constexpr const char* kCloudsaveObjId = "key_cloudsave_obj_id";
+inline constexpr const char* kCloudsaveUserId = "key_cloudsave_user_id";
+inline constexpr const char* kCloudsaveSaveFile = "key_cloudsave_save_file";
+inline constexpr const char* kRestoreCnt = "key_restore_cnt";
+inline constexpr const char* kRestoreExeDate = "key_restore_exe_date";
+
+// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
+inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
+// + row: the start time of the row's last collected run (a save that still shows it is stale).
+inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
+inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
+inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
+
 }  // namespace StoreKeys
