@@ -151,7 +151,7 @@ void GameScene::initSetup() {
     }
     for (int n = 0; n < kStoryHihouCount; ++n) {
         storyHihou[n] = CommonUtils::getStoryHihouData(n);
-        storyHihou[n].lv = st->getInt(key(StoreKeys::kStoryHihouPre, n), -1);
+        storyHihou[n].lv = st->getInt(key(StoreKeys::kStoryHihouKeyPre, n), -1);
     }
     for (int g = 0; g < 3; ++g) {
         gem[g].low = st->getInt(key(StoreKeys::kStGemPre, g), 0);
@@ -308,7 +308,7 @@ void GameScene::initSetupMychara() {
 void GameScene::initSetupTartgetChara(int slot, int lv) {
     eng::Store* st = store();
     const int no = charaNo[0][slot];
-    const int classLv = st->getInt(key(StoreKeys::kCharaClasslvPre, no), 0);
+    const int classLv = st->getInt(key(StoreKeys::kCharaClassLvPre, no), 0);
     const int kakuLv = st->getInt(key(StoreKeys::kCharaKakulvPre, no), 0);
     int rank = 0, ms[3] = {0, 0, 0};
     if (!pvpFlg) {

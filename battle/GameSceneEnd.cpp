@@ -184,7 +184,7 @@ void GameScene::saveData() {
         if (no < 0 || no >= kCharaMstCount || baseInfo[0][slot].lv <= 0) continue;
         st->setInt(key(StoreKeys::kCharaNeedExpPre, no), needExp[slot]);
         st->setInt(key(StoreKeys::kCharaLvPre, no), baseInfo[0][slot].lv);
-        st->setInt(key(StoreKeys::kCharaMslvPre, no), baseInfo[0][slot].msLv);
+        st->setInt(key(StoreKeys::kCharaMsLvPre, no), baseInfo[0][slot].msLv);
     }
 
     st->setInt(StoreKeys::kSelectSortieStage, stageNo);

@@ -284,7 +284,7 @@ int GameScene::storyCheckProc(int f) {
     eng::Store* st = eng::Store::get();
     st->setInt(StoreKeys::kLatestStoryFloor, f);
     if (row.storyHihou >= 0 && row.storyHihou < kStoryHihouCount) {
-        st->setInt(key(StoreKeys::kStoryHihouPre, row.storyHihou), 1);
+        st->setInt(key(StoreKeys::kStoryHihouKeyPre, row.storyHihou), 1);
         storyHihou[row.storyHihou].lv = 1;
     }
     st->flush();
@@ -341,7 +341,7 @@ void GameScene::charaLvUpProc(int slot, int lv) {
     const int no = charaNo[0][slot];
     if (no < 0 || no >= kCharaMstCount) return;
     eng::Store* st = eng::Store::get();
-    const int classLv = st->getInt(key(StoreKeys::kCharaClasslvPre, no), 0);
+    const int classLv = st->getInt(key(StoreKeys::kCharaClassLvPre, no), 0);
     const int kakuLv = st->getInt(key(StoreKeys::kCharaKakulvPre, no), 0);
     int ms[3];
     for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMslvDivPre, no, i), 0);
@@ -428,7 +428,7 @@ void GameScene::getSkill() {
 
 void GameScene::getStoryHihou(int n) {
     if (n < 0 || n >= kStoryHihouCount) return;
-    eng::Store::get()->setInt(key(StoreKeys::kStoryHihouPre, n), 1);
+    eng::Store::get()->setInt(key(StoreKeys::kStoryHihouKeyPre, n), 1);
     eng::Store::get()->flush();
     storyHihou[n].lv = 1;
     const float w = visibleSize.width;

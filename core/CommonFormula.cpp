@@ -111,7 +111,7 @@ charaStatusInfo CommonFormula::getCharaInfo(int no, int classLv, int lv, int sou
     c.msDiv0 = msHp;
     c.msDiv1 = msAtk;
     c.msDiv2 = msDef;
-    c.msLv = store->getInt(StoreKeys::indexed(StoreKeys::kCharaMslvPre, no), -1);
+    c.msLv = store->getInt(StoreKeys::indexed(StoreKeys::kCharaMsLvPre, no), -1);
     c.weaponLv = c.armorLv = 1;
     c.weaponAtk = c.armorDef = 0;
     clearBattleState(c);

@@ -56,7 +56,6 @@ inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 // floors, settings).
 inline constexpr const char* kAutoSortieFlg = "key_auto_sortie_flg";
 inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
-inline constexpr const char* kCharaMslvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
 inline constexpr const char* kCrClearStage = "key_cr_clear_stage";
 inline constexpr const char* kDayKillBoss = "key_day_kill_boss";
@@ -74,7 +73,6 @@ inline constexpr const char* kStGemMegaPre = "key_st_gem_mega_";
 inline constexpr const char* kStGemPre = "key_st_gem_";
 inline constexpr const char* kStSphere = "key_st_sphere";
 inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
-inline constexpr const char* kStoryHihouPre = "key_story_hihou_key_";
 inline constexpr const char* kTenniKarigutuStartTime = "key_tenni_karigutu_start_time";
 
 // Keys of the shared code (formulas, popups, start-up).
@@ -98,7 +96,6 @@ inline constexpr const char* kBattleItemHojoTurnPre = "key_battle_item_hojo_turn
 inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
 inline constexpr const char* kCharaArmorKakulvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
-inline constexpr const char* kCharaClasslvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaKakulvPre = "key_chara_kakulv_pre_";
 inline constexpr const char* kCharaMslvDivPre = "key_chara_mslv_div_pre_";
 inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
@@ -171,8 +168,6 @@ inline constexpr const char* kPlayerName = "key_player_name";
 inline constexpr const char* kNoObjId = "no_objId";
 
 // The structured save files' guards and the cloud save.
-inline constexpr const char* kExistOrderAble = "key_exist_order_able";
-inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
 inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
 inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
 inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way

@@ -186,7 +186,7 @@ void HomeScene::initSetup() {
     }
 
     // The magic circles' own records are kept by their screen; here only whether they are in use.
-    mahojinAbleFlg = store->getInt(StoreKeys::indexed(StoreKeys::kStoryHihouPre, 0), -1) > 0 ? 1 : 0;
+    mahojinAbleFlg = store->getInt(StoreKeys::indexed(StoreKeys::kStoryHihouKeyPre, 0), -1) > 0 ? 1 : 0;
     if (mahojinAbleFlg) {
         if (GameManager::sharedGameManager()->tutorialNo[1] == 0) execTutorialForDrill();
     }

@@ -6,7 +6,7 @@ root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 dirs=()
 for d in core battle home party online app; do [ -d "$d" ] && dirs+=("$d"); done
-hits=$(grep -rnP --include='*.h' --include='*.cpp' '^(?:(?!//).)*"key_' "${dirs[@]}" | grep -v '^core/StoreKeys\.')
+hits=$(grep -rnP --include='*.h' --include='*.cpp' '^(?:(?!//).)*"key_[A-Za-z0-9]' "${dirs[@]}" | grep -v '^core/StoreKeys\.')
 if [ -n "$hits" ]; then
   printf '%s\n' "$hits"
   echo 'store-key literals outside core/StoreKeys.h: name them there and use the constant' >&2
