@@ -82,7 +82,7 @@ void GameGetItemDetailLayer::setCrItemInfo() {
     buguLv =
         st->getInt(StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponLvPre : StoreKeys::kCharaArmorLvPre, owner), 1);
     buguKakuLv = st->getInt(
-        StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponKakulvPre : StoreKeys::kCharaArmorKakulvPre, owner), 0);
+        StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponKakuLvPre : StoreKeys::kCharaArmorKakuLvPre, owner), 0);
 }
 
 void GameGetItemDetailLayer::createItemInfo(const GetItemInfo& item, const Vec2& p, bool compare) {

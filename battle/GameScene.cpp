@@ -309,12 +309,12 @@ void GameScene::initSetupTartgetChara(int slot, int lv) {
     eng::Store* st = store();
     const int no = charaNo[0][slot];
     const int classLv = st->getInt(key(StoreKeys::kCharaClassLvPre, no), 0);
-    const int kakuLv = st->getInt(key(StoreKeys::kCharaKakulvPre, no), 0);
+    const int kakuLv = st->getInt(key(StoreKeys::kCharaKakuLvPre, no), 0);
     int rank = 0, ms[3] = {0, 0, 0};
     if (!pvpFlg) {
         rank = soulRank;
         for (int i = 0; i < 3; ++i)
-            ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMslvDivPre, no, i), 0);
+            ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, no, i), 0);
     }
     charaStatusInfo& base = baseInfo[0][slot];
     base = CommonUtils::getCharaInfo(no, classLv, lv, rank, kakuLv, ms[0], ms[1], ms[2], true);
@@ -338,7 +338,7 @@ void GameScene::initSetupMyCharaEquip(int slot) {
     if (!inRange(no, kCharaMstCount)) return;
     charaStatusInfo& c = baseInfo[0][slot];
     c.weaponLv = st->getInt(key(StoreKeys::kCharaWeaponLvPre, no), 1);
-    c.weaponKakuLv = st->getInt(key(StoreKeys::kCharaWeaponKakulvPre, no), 0);
+    c.weaponKakuLv = st->getInt(key(StoreKeys::kCharaWeaponKakuLvPre, no), 0);
     const GetItemInfo weapon =
         CommonUtils::getItemInfoForSt(st->getString(key(StoreKeys::kCharaWeaponInfoPre, no), kItemStDefault));
     const GetItemInfo armor =
@@ -348,7 +348,7 @@ void GameScene::initSetupMyCharaEquip(int slot) {
     c.weaponAtk = BattleRules::weaponAttack(V, getHihouEffect(1), kind >= 0 ? getHihouEffect(kind) : 0);
     c.weaponInfo = weapon;
     c.armorLv = st->getInt(key(StoreKeys::kCharaArmorLvPre, no), 1);
-    c.armorKakuLv = st->getInt(key(StoreKeys::kCharaArmorKakulvPre, no), 0);
+    c.armorKakuLv = st->getInt(key(StoreKeys::kCharaArmorKakuLvPre, no), 0);
     const int A = CommonUtils::getArmorCorrectValue(c.armorLv, armor.itemRank, c.armorKakuLv);
     c.armorDef = A + static_cast<int32_t>(A * getHihouEffect(2));
     c.armorInfo = armor;

@@ -342,9 +342,9 @@ void GameScene::charaLvUpProc(int slot, int lv) {
     if (no < 0 || no >= kCharaMstCount) return;
     eng::Store* st = eng::Store::get();
     const int classLv = st->getInt(key(StoreKeys::kCharaClassLvPre, no), 0);
-    const int kakuLv = st->getInt(key(StoreKeys::kCharaKakulvPre, no), 0);
+    const int kakuLv = st->getInt(key(StoreKeys::kCharaKakuLvPre, no), 0);
     int ms[3];
-    for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMslvDivPre, no, i), 0);
+    for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, no, i), 0);
     const charaStatusInfo r =
         CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
     charaStatusInfo& base = baseInfo[0][slot];

@@ -23,6 +23,7 @@
 struct playerSt;
 struct officeInfo;
 struct CodoInputResultInfo;
+struct charaStatusInfo;
 
 // The callbacks by number, in declaration order (used by forwarding tables).
 enum class ExCb : int {
@@ -230,6 +231,11 @@ public:
     virtual void afterOfficeStockAddLayer() {}
     // The gacha result list's close button (ItemDetailLayer tag 61, on the parent).
     virtual void afterDetailLayerClose() {}
+
+    // Answers of the class-up and equipment popups to the member screen (not forwarded).
+    virtual void afterClassUpLayer(int classLv, int kakuLv) { (void)classLv, (void)kakuLv; }
+    virtual void setReOpenClassUpLayer(bool reopen) { (void)reopen; }
+    virtual void afterEquipmentLayer(const charaStatusInfo& record) { (void)record; }
 
     // The screen's forwarding table (none by default). Declare one with EX_FORWARD_TO.
     virtual const ExForwarding* exForwarding() const { return nullptr; }

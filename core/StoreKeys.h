@@ -94,12 +94,8 @@ inline constexpr const char* kStPre = "key_st_";
 // Keys of the battle (set-up, drops, victory, the end of a sortie).
 inline constexpr const char* kBattleItemHojoTurnPre = "key_battle_item_hojo_turn_";
 inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
-inline constexpr const char* kCharaArmorKakulvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
-inline constexpr const char* kCharaKakulvPre = "key_chara_kakulv_pre_";
-inline constexpr const char* kCharaMslvDivPre = "key_chara_mslv_div_pre_";
 inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
-inline constexpr const char* kCharaWeaponKakulvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
 inline constexpr const char* kConbatSpeed = "key_conbat_speed";
 inline constexpr const char* kDropItemAutoSold = "key_drop_item_auto_sold";
@@ -184,5 +180,12 @@ inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_star
 inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
+
+// Keys of the class-up and equipment level-up popups.
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
+inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
+inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
 }  // namespace StoreKeys
