@@ -146,7 +146,7 @@ void GameScene::initSetup() {
     }
     for (int n = 0; n < kHihouCount; ++n) {
         hihou[n] = CommonUtils::getHihouData(n);
-        hihou[n].lv = st->getInt(key(StoreKeys::kHihouPre, n), -1);
+        hihou[n].lv = st->getInt(key(StoreKeys::kHihouKeyPre, n), -1);
         hihou[n].kakuseiLv = st->getInt(key(StoreKeys::kHihouKakuseiPre, n), 0);
     }
     for (int n = 0; n < kStoryHihouCount; ++n) {
@@ -170,7 +170,7 @@ void GameScene::initSetup() {
     stageNo = BattleRules::checkedFloor(st->getInt(StoreKeys::kSelectSortieStage, 1), clearStage);
 
     // 7. Guild.
-    if (st->getString(StoreKeys::kMyOfficeObjid, "no_office_objId") != "no_office_objId") {
+    if (st->getString(StoreKeys::kMyOfficeObjId, "no_office_objId") != "no_office_objId") {
         const int R = st->getInt(StoreKeys::kMyOfficeRank, -1);
         const int I = st->getInt(StoreKeys::kMyOfficeInvestmentRank, -1);
         guildDamageUp = guildDamageCut = BattleRules::guildDamageModifier(R, I);

@@ -384,7 +384,7 @@ void GameScene::getHihou(int rank) {
     p->createItemDiscription(t.discript, Vec2(w / 2, 400));
 
     eng::Store* st = eng::Store::get();
-    const std::string k = key(StoreKeys::kHihouPre, n);
+    const std::string k = key(StoreKeys::kHihouKeyPre, n);
     const int lv = st->getInt(k, -1);
     if (lv <= 0) {
         st->setInt(k, 1);

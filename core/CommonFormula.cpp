@@ -93,7 +93,7 @@ charaStatusInfo CommonFormula::getCharaInfo(int no, int classLv, int lv, int sou
 
     float Ghp = 1, Gatk = 1, Gdef = 1;
     eng::Store* store = eng::Store::get();
-    if (useGuild && store->getString(StoreKeys::kMyOfficeObjid, "no_office_objId") != "no_office_objId") {
+    if (useGuild && store->getString(StoreKeys::kMyOfficeObjId, "no_office_objId") != "no_office_objId") {
         int invest = store->getInt(StoreKeys::kMyOfficeInvestmentRank, -1);
         Ghp = 1 + getGuildBonusByAsset(store->getInt(StoreKeys::kMyOfficeStockGem1, 0), invest) / 100;
         Gatk = 1 + getGuildBonusByAsset(store->getInt(StoreKeys::kMyOfficeStockGem2, 0), invest) / 100;

@@ -65,7 +65,6 @@ inline constexpr const char* kExistTactics = "key_exist_tactics";
 inline constexpr const char* kLastChacheClearFloor = "key_last_chache_clear_floor";
 inline constexpr const char* kMaxFloor = "key_max_floor";
 inline constexpr const char* kMyOfficeInvestmentRank = "key_my_office_investment_rank";
-inline constexpr const char* kMyOfficeObjid = "key_my_office_objid";
 inline constexpr const char* kReinCnt = "key_rein_cnt";
 inline constexpr const char* kSelectSortieStage = "key_select_sortie_stage";
 inline constexpr const char* kStCrystal = "key_st_crystal";
@@ -107,7 +106,6 @@ inline constexpr const char* kEventKillEnemyCnt = "key_event_kill_enemy_cnt";
 inline constexpr const char* kEventPtGetCheckPre = "key_event_pt_get_check_";
 inline constexpr const char* kExistOrderAble = "key_exist_order_able";
 inline constexpr const char* kHihouKakuseiPre = "key_hihou_kakusei_key_";
-inline constexpr const char* kHihouPre = "key_hihou_key_";
 inline constexpr const char* kKillBoss = "key_kill_boss";
 inline constexpr const char* kKillZako = "key_kill_zako";
 inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
@@ -187,5 +185,23 @@ inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // +
 inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
+// Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
+inline constexpr const char* kDrillCnt = "key_drill_cnt";
+inline constexpr const char* kGetLvKillZako = "key_getlv_kill_zako";
+inline constexpr const char* kGetLvKillBoss = "key_getlv_new_kill_boss";
+inline constexpr const char* kGetLvDrillCnt = "key_getlv_drill_cnt";
+inline constexpr const char* kGetLvReinCnt = "key_getlv_rein_cnt";
+inline constexpr const char* kGetLvEnseiCnt = "key_getlv_ensei_cnt";
+inline constexpr const char* kGetLvMaxFloor = "key_getlv_max_floor";
+inline constexpr const char* kGetLvMovieAd = "key_getlv_movie_ad";
+inline constexpr const char* kGetLvPlayDayCnt = "key_getlv_play_day_cnt";
+inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
+inline constexpr const char* kMyOfficeObjId = "key_my_office_objid";
+inline constexpr const char* kMyOfficeName = "key_my_office_name";
+inline constexpr const char* kMyOfficeStockPre = "key_my_office_stock_";  // + gold, gem1..gem3, magicsand
+inline constexpr const char* kNoOfficeObjId = "no_office_objId";
+inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
+inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 
 }  // namespace StoreKeys
