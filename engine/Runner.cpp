@@ -90,7 +90,7 @@ bool loadScript(const std::string& path, std::vector<Command>& out) {
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path);
-    if (!in) {
+    if (!in.is_open() || !in) {
         log("script %s: cannot be read", path.c_str());
         return false;
     }
