@@ -1,11 +1,17 @@
 // The desktop executable: runs the game through the engine's runner.
 //   tervolk [runner options]    the game
 //   tervolk --sample [...]      the engine's own sample scene (no game code)
+//   tervolk --backend FILE ...  the game against the local backend on FILE (default: one file in
+//                               the user's data home, shared by every data directory)
+//   tervolk --backend-admin [--backend FILE] COMMAND ...   administers the local backend
 #include <cmath>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "host/BackendAdmin.h"
 #include "host/DesktopHost.h"
 
 #if __has_include("core/AppDelegate.h")
@@ -95,25 +101,47 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool sample = false, help = false;
+    bool sample = false, help = false, admin = false;
+    std::string backendFile;
     std::vector<char*> args;
+    std::vector<std::string> adminArgs;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::strcmp(argv[i], "--sample") == 0) {
             sample = true;
             continue;
         }
+        if (i > 0 && std::strcmp(argv[i], "--backend") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::cerr << "--backend needs a file\n";
+                return 2;
+            }
+            backendFile = argv[++i];
+            continue;
+        }
+        if (i > 0 && std::strcmp(argv[i], "--backend-admin") == 0) {
+            admin = true;
+            continue;
+        }
+        if (admin) {
+            adminArgs.push_back(argv[i]);
+            continue;
+        }
         if (i > 0 && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) help = true;
         args.push_back(argv[i]);
     }
+    if (backendFile.empty()) backendFile = host::defaultBackendFile();
+    if (admin) return host::runBackendAdmin(backendFile, adminArgs, std::cout, std::cerr);
     bool ok = false;
     eng::RunOptions opts = eng::parseRunOptions(int(args.size()), args.data(), ok);
     if (!ok) {
         eng::log("  --sample              show the engine's sample scene instead of the game");
+        eng::log("  --backend FILE        the local backend's database (default %s)", host::defaultBackendFile().c_str());
+        eng::log("  --backend-admin CMD   administers the local backend (add-code, set-version, add-players, ...)");
         return help ? 0 : 2;
     }
 #ifdef TERVOLK_HAVE_GAME
     if (!sample) {
-        host::registerDesktopHost();
+        host::registerDesktopHost(backendFile);
         // --set ntp_url=<address of the time service for the clock check>: a setting of this
         // process, never written to the player's store.
         if (auto it = opts.settings.find("ntp_url"); it != opts.settings.end()) {

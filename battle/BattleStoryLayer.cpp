@@ -200,24 +200,11 @@ eng::Node* BattleStoryLayer::createForBattle(int storyNo, int storyHihou) {
     return layer;
 }
 
-std::vector<BattleStoryLayer::StoryEntry> BattleStoryLayer::readStoryTable(size_t maxRows) {
-    std::vector<StoryEntry> out;
-    for (const CsvRow& row : CommonUtils::getCsvData("storyData.csv")) {
-        if (out.size() >= maxRows) {
-            eng::log("csv storyData.csv line %d: more than %zu rows, row skipped", row.line(), maxRows);
-            continue;
-        }
-        StoryEntry e;
-        e.floor = CommonUtils::csvInt(row, "floor");
-        e.storyNo = CommonUtils::csvInt(row, "storyNo");
-        e.storyHihou = CommonUtils::csvInt(row, "storyHihou");
-        e.title = CommonUtils::csvText(row, "title");
-        if (e.storyHihou < -1 || e.storyHihou >= kStoryHihouCount) {
-            eng::log("csv storyData.csv line %d: story treasure %d does not exist, read as none", row.line(),
-                     e.storyHihou);
-            e.storyHihou = -1;
-        }
-        out.push_back(e);
-    }
-    return out;
+eng::Node* BattleStoryLayer::createForReplay(int storyNo) {
+    BattleStoryLayer* layer = create();
+    if (!layer) return nullptr;
+    layer->setCallScreen(1);
+    layer->setStoryNo(storyNo);
+    return layer;
 }
+

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ExLayer.h"
+#include "core/StoryTable.h"
 
 class BattleStoryLayer : public ExLayer {
 public:
@@ -68,20 +69,15 @@ public:
     // The overlay for an episode in battle, not yet added: setStoryNo, and setStoryHihou when the
     // episode has a treasure (-1 none). The battle builds its pages with it.
     static eng::Node* createForBattle(int storyNo, int storyHihou);
+    // The overlay replaying an episode from the story list (call screen 1, no treasure).
+    static eng::Node* createForReplay(int storyNo);
     // How a page closed in battle tells the battle (set by installBattleStoryLayer); the argument
     // is the running scene's main layer. While null the close tells nobody.
     static void (*battleCloseCall)(ExLayer* mainLayer);
 
-    // One row of "storyData.csv".
-    struct StoryEntry {
-        int32_t floor = 0;
-        int32_t storyNo = 0;     // -1 ends the battle's list
-        int32_t storyHihou = 0;  // 0-3, -1 none
-        std::string title;
-    };
-    // The first maxRows rows of "storyData.csv" in file order; rows beyond them are left out and
-    // logged, and a story treasure outside 0-3 is read as none (logged).
-    static std::vector<StoryEntry> readStoryTable(size_t maxRows);
+    // One row of "storyData.csv" (see core/StoryTable.h).
+    using StoryEntry = StoryTable::StoryEntry;
+    static std::vector<StoryEntry> readStoryTable(size_t maxRows) { return StoryTable::readStoryTable(maxRows); }
 
     // --- state (every member starts at zero) ---
     int32_t storyNo;
@@ -101,6 +97,7 @@ public:
 template <class Battle>
 void installBattleStoryLayer() {
     Battle::storyLayerMaker = &BattleStoryLayer::createForBattle;
+    StoryTable::replayMaker = &BattleStoryLayer::createForReplay;
     BattleStoryLayer::battleCloseCall = [](ExLayer* mainLayer) {
         if (auto* battle = dynamic_cast<Battle*>(mainLayer)) {
             battle->afterBattleStoryLayer();

@@ -5,12 +5,16 @@
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
 #include "home/HomeScene.h"
+#include "party/TacticsScene.h"
+#include "online/settings/SettingScene.h"
 
 void registerAllScenes() {
     SceneRegistry::provide("HomeScene", &HomeScene::createScene);
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
+    SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

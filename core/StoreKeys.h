@@ -52,4 +52,48 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
+inline constexpr const char* kExistTactics = "key_exist_tactics";
+
+// Settings screen, gift codes and the story replay list.
+inline constexpr const char* kStCrystal = "key_st_crystal";
+inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
+inline constexpr const char* kStMagicSandMega = "key_st_magic_sand_mega";
+inline constexpr const char* kStMoneyMega = "key_st_money_mega";
+inline constexpr const char* kStGemMegaPre = "key_st_gem_mega_";
+inline constexpr const char* kStKoryujoTuka = "key_st_koryujo_tuka";
+inline constexpr const char* kStMagicStone = "key_st_magic_stone";
+inline constexpr const char* kStEventPt = "key_st_event_pt";
+inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
+inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
+
+// Reincarnation (ReinLayer, OptionItemSelectLayer, AfterReinLayer) and the hub's daily-ranking
+// bookkeeping.
+inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
+inline constexpr const char* kCrClearStage = "key_cr_clear_stage";
+inline constexpr const char* kSelectSortieStage = "key_select_sortie_stage";
+inline constexpr const char* kMaxFloor = "key_max_floor";
+inline constexpr const char* kEventPtGetCheckPre = "key_event_pt_get_check_";
+inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
+inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
+inline constexpr const char* kSoulRank = "key_st_soulrank";
+inline constexpr const char* kReinCnt = "key_rein_cnt";
+inline constexpr const char* kDayRein = "key_day_rein";
+inline constexpr const char* kSandItemPre = "key_sand_item_";
+inline constexpr const char* kMovieAd = "key_movie_ad";
+inline constexpr const char* kRankingObjId = "key_ranking_objid";
+inline constexpr const char* kDRankingObjId = "key_dranking_objid";
+inline constexpr const char* kTodayDRankingDay = "key_today_dranking_day";
+inline constexpr const char* kTodayDRankingMaxFloorAtJoin = "key_today_dranking_maxfloor_at_join";
+inline constexpr const char* kGetSoulForDay = "key_getsoul_for_day";
+inline constexpr const char* kMaxFloorForDay = "key_maxfloor_for_day";
+inline constexpr const char* kLastDRankingObjId = "key_last_dranking_objid";
+inline constexpr const char* kLastDRankingDay = "key_last_dranking_day";
+inline constexpr const char* kLastDRankingMaxFloorAtJoin = "key_last_dranking_maxfloor_at_join";
+inline constexpr const char* kLastDRankingResultKbn = "key_last_dranking_result_kbn";
+inline constexpr const char* kPlayerName = "key_player_name";
+inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_start_time";
+// The value of an object id that is not set.
+inline constexpr const char* kNoObjId = "no_objId";
+
 }  // namespace StoreKeys

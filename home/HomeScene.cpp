@@ -369,7 +369,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
         }
         case kBtnRein:
             if (crClearStage >= 20) {
-                notYet("reincarnation (ReinLayer)");
+                openReinLayer();
             } else {
                 char line[64];
                 std::snprintf(line, sizeof line, "%d階まで進む必要があります。", 20);

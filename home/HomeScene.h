@@ -18,6 +18,7 @@
 #include "core/ExLayer.h"
 #include "core/MValue.h"
 #include "core/NtpChecker.h"
+#include "home/ReinLayer.h"
 
 class HomeScene : public ExLayer {
 public:
@@ -131,12 +132,24 @@ public:
     // Carries remainders above 999,999 into the millions and redraws the counters; writes the pairs
     // back without flushing.
     void initSetupMaterialMegaSup();
-    // The reincarnation confirmation's button (AlertLayer tag 22).
-    virtual void afterReinConfirm() {}
+    // The reincarnation confirmation's button (AlertLayer tag 22): passed on to the open ReinLayer.
+    virtual void afterReinConfirm();
     // The daily-ranking invitation's join button (AlertLayer tag 23).
-    virtual void joinDRanking() {}
+    virtual void joinDRanking();
     // The tutorial chain of the reincarnation popup (called by it when it opens).
     void execTutorialForRein();
+
+    // --- reincarnation and the daily ranking (HomeSceneRein.cpp) ---
+    void openReinLayer();
+    // After the reset (before its flush): the hub's copies, the result popup in 3 s, the day's
+    // ranking totals.
+    void afterRein(const ReinLayer::Result& r);
+    // Files an entry of an earlier day as the last day.
+    void checkDRanking();
+    // Adds a reincarnation's souls to today's entry and sends the totals.
+    void addReinSoulForDay(int soulMega, int soulLow, int floorBefore);
+    void afterAfterReinLayer();
+    void moveDailyRankingScene();
 
     // --- tutorials ---
     void execTutorial();

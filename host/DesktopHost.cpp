@@ -1,6 +1,7 @@
 #include "host/DesktopHost.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/HostRegistry.h"
 #include "engine/Label.h"
 #include "engine/Services.h"
+#include "host/LocalBackend.h"
 
 #ifndef TERVOLK_VERSION
 #define TERVOLK_VERSION ""
@@ -79,6 +81,14 @@ const std::vector<Method>& methods() {
         {"getFile", "(" S S ")V", Kind::Backend},
     };
     return m;
+}
+
+std::mutex gBackendMutex;
+std::shared_ptr<BackendService> gBackend;
+
+std::shared_ptr<BackendService> backend() {
+    std::lock_guard<std::mutex> lock(gBackendMutex);
+    return gBackend;
 }
 
 std::mutex gOpenerMutex;
@@ -200,6 +210,12 @@ HostValue handle(const Method& m, const HostArgs& args) {
             openLink(textArg(0));
             return {};
         case Kind::Backend:
+            if (auto service = backend()) {
+                // Who asks and when, read here on the main thread; the worker answers later.
+                std::string dir = eng::Files::get()->getWritablePath();
+                service->post(m.name, args, BackendCaller{clientKeyFor(dir), dir, eng::Clock::now(), appVersion()});
+                return {};
+            }
             eng::logOnce(std::string("DesktopHost:") + m.name,
                          "DesktopHost: %s is not served on the desktop (dbError)", m.name);
             afterFrames(1, [] { callNative("dbError"); });
@@ -210,9 +226,15 @@ HostValue handle(const Method& m, const HostArgs& args) {
 
 }  // namespace
 
-void registerDesktopHost() {
+void registerDesktopHost(const std::string& backendFile) {
     auto* reg = eng::HostRegistry::get();
     reg->clearMethods();
+    std::shared_ptr<BackendService> service;
+    if (!backendFile.empty()) service = std::make_shared<BackendService>(backendFile);
+    {
+        std::lock_guard<std::mutex> lock(gBackendMutex);
+        gBackend = std::move(service);
+    }
     for (const Method& m : methods())
         reg->registerMethod(kActivityClass, m.name, m.signature,
                             [&m](const HostArgs& args) { return handle(m, args); });
@@ -221,6 +243,28 @@ void registerDesktopHost() {
 void unregisterDesktopHost() {
     auto* reg = eng::HostRegistry::get();
     for (const Method& m : methods()) reg->unregisterMethod(kActivityClass, m.name, m.signature);
+    std::shared_ptr<BackendService> service;
+    {
+        std::lock_guard<std::mutex> lock(gBackendMutex);
+        service.swap(gBackend);
+    }
+    if (service) service->waitIdle();
+}
+
+bool backendServing() {
+    return backend() != nullptr;
+}
+
+void waitForBackend() {
+    if (auto service = backend()) service->waitIdle();
+}
+
+std::string defaultBackendFile() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/tervolk-backend.sqlite";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/tervolk-backend.sqlite";
+    return "tervolk-backend.sqlite";
 }
 
 void setUrlOpener(std::function<bool(const std::string&)> opener) {

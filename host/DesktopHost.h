@@ -8,8 +8,8 @@
 //    rewardVideoCloseCallBack;
 //  - the store page, mail and web links, opened with the desktop's opener (logged when there is
 //    none);
-//  - the backend requests, each answered on the next frame with dbError until a local backend
-//    serves them.
+//  - the backend requests: served by the local backend (LocalBackend.h) on a worker thread when
+//    one is configured, else each answered on the next frame with dbError.
 // No argument is ever logged (some carry a password).
 #pragma once
 
@@ -30,10 +30,20 @@ constexpr const char* kStorePageUrl = "https://play.google.com/store/apps/detail
 constexpr const char* kContactMailUrl = "mailto:support@tervolk.org?subject=Tervolk";
 constexpr const char* kShareUrl = "https://twitter.com/intent/tweet?text=";
 
-// Registers the desktop host (replacing any host registered before).
-void registerDesktopHost();
-// Removes its methods.
+// Registers the desktop host (replacing any host registered before). With a backend file the
+// backend requests go to the local backend on that database file (opened at the first request;
+// when it cannot be opened they are answered with dbError); without one every backend request is
+// answered with dbError.
+void registerDesktopHost(const std::string& backendFile = "");
+// Removes its methods and stops the backend (after answering what was already asked).
 void unregisterDesktopHost();
+// True while a local backend serves the requests.
+bool backendServing();
+// Blocks until every backend request made so far has been answered (its callbacks are then queued
+// for the main thread's next frame).
+void waitForBackend();
+// The default database file: one per user, beside (not inside) the players' data directories.
+std::string defaultBackendFile();
 
 // The opener of links (default: eng::Device::openUrl); tests record instead. Returns true when
 // the link was opened.

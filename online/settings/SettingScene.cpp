@@ -1,0 +1,244 @@
+#include "online/settings/SettingScene.h"
+
+#include "core/CommonUtils.h"
+#include "core/GameManager.h"
+#include "core/PlayerRecords.h"
+#include "core/SceneRegistry.h"
+#include "core/StoreKeys.h"
+#include "core/bridge/NativeLauncher.h"
+#include "core/ui/PopupParts.h"
+#include "online/settings/CodeInputLayer.h"
+#include "online/settings/GiftCodeRules.h"
+#include "online/settings/SettingTutorialLayer.h"
+#include "online/settings/StorySelectLayer.h"
+
+using eng::Vec2;
+
+namespace {
+
+constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
+constexpr const char* kCommError = "データ通信中にエラーが発生しました。再度実行をお願いします。";
+constexpr const char* kCodeRefused = "入力されたコードに誤りがあります。";
+constexpr const char* kCodeUsed = "このコードは既に使用されています。";
+
+}  // namespace
+
+bool SettingScene::init() {
+    if (!ExLayer::init()) return false;
+    initSetup();
+    createBackGround();
+    CommonUtils::cmPlayBkMusic("home", true);
+    return true;
+}
+
+void SettingScene::initSetup() {
+    visibleSize = eng::Director::get()->getVisibleSize();
+    dbConnectFlg = false;
+    resultKbn = -1;
+}
+
+void SettingScene::createBackGround() {
+    const float w = visibleSize.width, h = visibleSize.height;
+    eng::Sprite* back = eng::Sprite::create("cmBk.png");
+    back->setPosition(w / 2, h / 2);
+    addChild(back, 0, kTagBackground);
+
+    createDispLabel("BGM", Vec2(130, 920));
+    createBgmBtn();
+    createDispLabel("SE", Vec2(130, 790));
+    createSeBtn();
+    createDispLabel("通知設定", Vec2(130, 660));
+    createNofBtn();
+
+    auto onPush = [this](eng::Ref* s) { pushBtn(s); };
+    std::vector<eng::MenuItem*> items = {
+        popup::makeButton("how2PlayBtn.png", kTagHow2Play, Vec2(w / 2 - 115, 550), onPush),
+        popup::makeButton("hintBtn.png", kTagHint, Vec2(w / 2 - 115, 455), onPush),
+        popup::makeButton("mailBtn.png", kTagMail, Vec2(w / 2 - 115, 360), onPush),
+        popup::makeButton("settingStoryBtn.png", kTagStory, Vec2(w / 2 + 115, 550), onPush),
+        popup::makeButton("codeInputBtn.png", kTagCodeInput, Vec2(w / 2 + 115, 455), onPush),
+        popup::makeButton("hikitsugiBtn.png", kTagHikitsugi, Vec2(w / 2 + 115, 360), onPush),
+        popup::makeButton("otherAppIcon.png", kTagOtherApp, Vec2(510, 225), onPush),
+    };
+    const float bw = eng::Sprite::create("underBtnArvhive.png")->getContentSize().width;
+    eng::MenuItemSprite* backBtn = CommonUtils::createUnderBtn("underBtnBack.png", "underBtnBack.png", onPush);
+    backBtn->setTag(kTagBack);
+    backBtn->setPosition(w / 2 - 2 * bw + 20, 55);
+    items.push_back(backBtn);
+    popup::addMenu(this, items, 1, kTagMenu);
+
+    for (auto [text, y] : {std::pair{"作者の他アプリ", 320.0f}, std::pair{"(Playストアを開きます)", 300.0f}}) {
+        eng::Label* l = popup::makeLabel(text, 22, eng::Color3B::WHITE, Vec2(0.5f, 0.5f), kFont);
+        l->setPosition(510, y);
+        addChild(l, 1);
+    }
+}
+
+eng::Label* SettingScene::createDispLabel(const std::string& text, const Vec2& pos) {
+    eng::Label* l = popup::makeLabel(text, 30, eng::Color3B::WHITE, Vec2(0, 0.5f), kFont);
+    l->setPosition(pos);
+    addChild(l, 1);
+    return l;
+}
+
+void SettingScene::createSwitch(int tag, bool on, const Vec2& pos) {
+    const char* picture = on ? "cmOnBtn.png" : "cmOffBtn.png";
+    eng::MenuItemSprite* sw = CommonUtils::createPushBtn(picture, picture, [this](eng::Ref* s) { pushBtn(s); });
+    sw->setTag(tag);
+    sw->setPosition(pos);
+    popup::addMenu(this, {sw}, 1, tag);
+}
+
+void SettingScene::createBgmBtn() { createSwitch(kTagBgm, GameManager::sharedGameManager()->bgmFlg, bgmBtnPos); }
+void SettingScene::createSeBtn() { createSwitch(kTagSe, GameManager::sharedGameManager()->seFlg, seBtnPos); }
+void SettingScene::createNofBtn() { createSwitch(kTagNof, GameManager::sharedGameManager()->nofFlg, nofBtnPos); }
+
+// --- buttons ---
+
+void SettingScene::pushBtn(eng::Ref* sender) {
+    CommonUtils::cmPlayEffect("commonSe");
+    if (leaving_) return;
+    switch (popup::senderTag(sender)) {
+        case kTagBack: pushBackBtn(); break;
+        case kTagBgm: pushBGMBtn(); break;
+        case kTagSe: pushSEBtn(); break;
+        case kTagNof: pushNofBtn(); break;
+        case kTagHow2Play: pushHow2PlayBtn(); break;
+        case kTagHint: pushHintBtn(); break;
+        case kTagMail: pushMailBtn(); break;
+        case kTagOtherApp: pushOtherAppBtn(); break;
+        case kTagStory: pushStoryBtn(); break;
+        case kTagCodeInput: pushCodeInputBtn(); break;
+        case kTagHikitsugi: pushHikitsugiBtn(); break;
+        default: break;
+    }
+}
+
+void SettingScene::pushBGMBtn() {
+    removeChildByTag(kTagBgm);
+    GameManager* gm = GameManager::sharedGameManager();
+    if (gm->bgmFlg) {
+        gm->bgmFlg = 0;
+        gm->bgmId = -1;
+        eng::Audio::stopAll();
+    } else {
+        gm->bgmFlg = 1;  // the next screen's music starts as usual
+    }
+    eng::Store::get()->setBool(StoreKeys::kBgmFlg, gm->bgmFlg);
+    eng::Store::get()->flush();
+    createBgmBtn();
+}
+
+void SettingScene::pushSEBtn() { toggleSwitch(kTagSe, GameManager::sharedGameManager()->seFlg, StoreKeys::kSeFlg); }
+
+void SettingScene::pushNofBtn() {
+    toggleSwitch(kTagNof, GameManager::sharedGameManager()->nofFlg, StoreKeys::kNofFlg);
+}
+
+void SettingScene::toggleSwitch(int tag, uint8_t& flag, const char* key) {
+    removeChildByTag(tag);
+    flag = !flag;
+    eng::Store::get()->setBool(key, flag);
+    eng::Store::get()->flush();
+    createSwitch(tag, flag, tag == kTagSe ? seBtnPos : nofBtnPos);
+}
+
+void SettingScene::openPopup(ExLayer* popupLayer) {
+    if (!popupLayer || getChildByTag(popupTag)) return;
+    addChild(popupLayer, 5, popupTag);
+}
+
+void SettingScene::pushHow2PlayBtn() {
+    if (SettingTutorialLayer* l = SettingTutorialLayer::create()) {
+        l->setKbn(0);
+        openPopup(l);
+    }
+}
+
+void SettingScene::pushHintBtn() {
+    if (SettingTutorialLayer* l = SettingTutorialLayer::create()) {
+        l->setKbn(1);
+        openPopup(l);
+    }
+}
+
+void SettingScene::pushMailBtn() { NativeLauncher::contactMail(); }
+
+void SettingScene::pushStoryBtn() { openPopup(StorySelectLayer::create()); }
+
+void SettingScene::pushCodeInputBtn() {
+    CodeInputLayer* l = CodeInputLayer::create();
+    if (!l) return;
+    l->setOnDecide([this](const std::string& code) { afterCodeInputLayer(code); });
+    openPopup(l);
+}
+
+void SettingScene::pushHikitsugiBtn() {
+    if (dbConnectFlg) return;
+    eng::log("SettingScene: the cloud save is not available yet");
+}
+
+void SettingScene::pushOtherAppBtn() { NativeLauncher::openURL(kOtherAppUrl); }
+
+void SettingScene::pushBackBtn() {
+    if (dbConnectFlg) return;
+    leaving_ = true;
+    eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
+}
+
+// --- gift codes ---
+
+void SettingScene::afterCodeInputLayer(const std::string& code) {
+    if (dbConnectFlg) return;
+    // Checked before anything is sent: a malformed code, or one already used here, never reaches the
+    // backend.
+    if (GiftCode::checkCode(code) != GiftCode::CodeCheck::Ok) {
+        eng::log("SettingScene: gift code refused before sending (%zu bytes)", code.size());
+        eng::MessageBox::show(kCodeRefused, "");
+        return;
+    }
+    if (eng::Store::get()->getInt(GiftCode::usedKey(code), 0) == 1) {
+        eng::MessageBox::show(kCodeUsed, "");
+        return;
+    }
+    dbConnectFlg = true;
+    codeText = code;
+    removeChildByTag(popupTag);
+    NativeLauncher::getHotenInfoForCode(code);
+}
+
+void SettingScene::dbGetCodeComplete(CodoInputResultInfo* result) {
+    if (!dbConnectFlg) {
+        eng::log("SettingScene: gift-code answer without a request, ignored");
+        return;
+    }
+    dbConnectFlg = false;
+    const auto reward = result ? GiftCode::rewardFor(result->itemKbn) : std::nullopt;
+    if (!reward) {
+        eng::log("SettingScene: gift-code reward of unknown kind %d refused", result ? result->itemKbn : -1);
+        eng::MessageBox::show(kCommError, "");
+        return;
+    }
+    eng::Store* store = eng::Store::get();
+    const auto value = GiftCode::grantedValue(store->getInt(reward->key, 0), result->cnt, reward->cap);
+    if (!value) {
+        eng::log("SettingScene: gift-code amount %d of kind %d refused", result->cnt, result->itemKbn);
+        eng::MessageBox::show(kCommError, "");
+        return;
+    }
+    store->setInt(reward->key, *value);
+    store->setInt(GiftCode::usedKey(codeText), 1);
+    store->flush();
+    eng::MessageBox::show(std::string(reward->name) + "が追加されました。", "");
+}
+
+void SettingScene::dbCodeError() {
+    dbConnectFlg = false;
+    eng::MessageBox::show(kCodeRefused, "");
+}
+
+void SettingScene::dbError() {
+    dbConnectFlg = false;
+    resultKbn = 99;
+    eng::MessageBox::show(kCommError, "");
+}
