@@ -94,7 +94,8 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
     test_support::writeFile(script, "wait 90\ntap 560 55\nwait 30\ntap 320 380\nwait 100000000\n");
     // The first start writes a new game; then a party strong enough for floor 101, where pieces drop.
     {
-        pid_t pid = startGame({"--headless", "--frames", "5", "--data-dir", data}, dir / "first.log");
+        pid_t pid = startGame({"--headless", "--frames", "5", "--data-dir", data, "--backend", dir / "backend.sqlite"},
+                              dir / "first.log");
         ASSERT_GT(pid, 0);
         int st = 0;
         ASSERT_EQ(waitpid(pid, &st, 0), pid);
@@ -104,7 +105,7 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
         "--headless", "--lang", "ja", "--script", script, "--data-dir", data, "--set", "key_tutorial_1_no=99",
         "--set", "key_select_sortie_stage=101", "--set", "key_cr_clear_stage=300", "--set",
         "key_chara_lv_pre_0=400", "--set", "key_chara_lv_pre_1=400", "--set", "key_chara_lv_pre_2=400",
-        "--set", "key_conbat_speed=4"};
+        "--set", "key_conbat_speed=4", "--backend", dir / "backend.sqlite"};
 
     std::mt19937 moments(20261229);
     std::vector<Piece> before;  // what the last start found

@@ -23,9 +23,9 @@ protected:
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     // Runs the game with these arguments (headless, dummy drivers), output to logFile.
-    static int runWith(const std::string& args, const std::string& logFile) {
+    int runWith(const std::string& args, const std::string& logFile) const {
         const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
-                                TERVOLK_TERVOLK_EXE + "' " + args + " > '" + logFile + "' 2>&1";
+                                TERVOLK_TERVOLK_EXE + "' " + args + " --backend '" + dir_ + "/backend.sqlite' > '" + logFile + "' 2>&1";
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
