@@ -283,6 +283,11 @@ RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
 }
 
 int run(Application& app, const RunOptions& opts) {
+    // From the start: a stop signal during the launch ends the run once the game stands. SDL keeps
+    // its hands off the two signals (its own handlers would only queue an event headless runs never
+    // read).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals stopSignals;
     // Paths and device settings come first: the launch reads them.
     std::string data = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
     std::error_code ec;
@@ -326,7 +331,6 @@ int run(Application& app, const RunOptions& opts) {
         return 1;
     }
     const bool window = view->kind() == ViewKind::Window;
-    StopSignals stopSignals;
 
     int exitCode = 0;
     long long frame = 0;

@@ -115,7 +115,10 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
         const std::string logFile = dir / ("run" + std::to_string(run) + ".log");
         pid_t pid = startGame(climb, logFile);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200 + moments() % 2400));
+        // Once the battle runs (however loaded the machine is), a random moment of its climb.
+        for (int i = 0; i < 400 && test_support::readFile(logFile).find("checkUpdate") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(800 + moments() % 2400));
         ::kill(pid, sig);
         int st = 0;
         ASSERT_EQ(waitpid(pid, &st, 0), pid);
