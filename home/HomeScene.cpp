@@ -454,13 +454,18 @@ void HomeScene::afterSelectFloor() {
 }
 
 void HomeScene::saveData() {
+    writePartyExp();
+    eng::Store* store = eng::Store::get();
+    store->setInt(StoreKeys::kSaveTime, int(eng::Clock::now()));
+    store->flush();
+}
+
+void HomeScene::writePartyExp() {
     eng::Store* store = eng::Store::get();
     for (int i = 0; i < 3; ++i) {
         store->setInt(StoreKeys::indexed(StoreKeys::kCharaNeedExpPre, partyCharaNo[i]), partyNeedExp[i]);
         store->setInt(StoreKeys::indexed(StoreKeys::kCharaLvPre, partyCharaNo[i]), partyLv[i]);
     }
-    store->setInt(StoreKeys::kSaveTime, int(eng::Clock::now()));
-    store->flush();
 }
 
 void HomeScene::updateCounter(int tag, const std::string& text) {

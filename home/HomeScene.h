@@ -121,6 +121,8 @@ public:
     void afterSelectFloor() override;
     // Writes the party's levels and remaining experience and the save time; flushes.
     void saveData();
+    // The party's levels and needed experience into the store (no flush).
+    void writePartyExp();
     // Re-reads and redraws every counter (the store is the truth).
     void updateDispMaterial();
     void updateCrystalCnt();
