@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/CommonUtils.h"
-#include "engine/Engine.h"
+#include "engine/Base.h"
 
 namespace BattleRules {
 
