@@ -96,4 +96,17 @@ inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_st
 // The value of an object id that is not set.
 inline constexpr const char* kNoObjId = "no_objId";
 
+// Member screen, roster and formation, skill and order-set pickers.
+inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + character + point
+inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
+inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
+inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
+inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
+inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
+inline constexpr const char* kSetSkillPre = "key_set_skill_";
+inline constexpr const char* kSkillKeyPre = "key_skill_key_";
+
 }  // namespace StoreKeys
