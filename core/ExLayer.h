@@ -247,6 +247,10 @@ public:
     // while it is shown, so nothing below receives touches (its own buttons, drawn above it, still
     // work). Returns the listener.
     static eng::TouchListener* makeModal(eng::Node* popup);
+
+    // The roster's expedition choice (FormationScene in member-choice mode): the character tapped,
+    // on the running scene's main layer (the expedition screen).
+    virtual void afterFormationLayer(int charaNo) { (void)charaNo; }
 };
 
 // The standard creation of a screen or popup: new T() (value-initialisation: every member without

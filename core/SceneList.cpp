@@ -4,11 +4,11 @@
 #include "battle/PrologueScene.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 #include "party/FormationScene.h"
 #include "party/MemberScene.h"
 #include "party/TacticsScene.h"
-#include "core/RosterPicker.h"
 #include "online/settings/SettingScene.h"
 
 void registerAllScenes() {
@@ -16,11 +16,10 @@ void registerAllScenes() {
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("MemberScene", &MemberScene::createScene);
     SceneRegistry::provide("FormationScene", &FormationScene::createScene);
-    // The roster's member choice, for the expedition start.
-    RosterPicker::install(&FormationScene::createMemberChoice);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();

@@ -96,8 +96,16 @@ inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_st
 // The value of an object id that is not set.
 inline constexpr const char* kNoObjId = "no_objId";
 
-// Member screen, roster and formation, skill and order-set pickers.
+// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
+inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
+inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
+// + row: the start time of the row's last collected run (a save that still shows it is stale).
+inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
 inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
+inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
+
+// Member screen, roster and formation, skill and order-set pickers.
 inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
 inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + character + point
 inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";

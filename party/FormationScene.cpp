@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/CommonUtils.h"
+#include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/PopupParts.h"
@@ -44,19 +45,17 @@ void setText(eng::Node* parent, int tag, const std::string& text) {
 eng::Scene* FormationScene::createScene() {
     FormationScene* layer = create();
     if (!layer) return nullptr;
-    layer->setDispMode(0);
+    const GameManager* gm = GameManager::sharedGameManager();
+    if (gm->formationDispMode == 1) {
+        layer->setDispMode(1);
+        for (int n : gm->enseiSelectedMember)
+            if (n >= 0) layer->enseiAlreadySelectMember(n);
+    } else {
+        layer->setDispMode(0);
+    }
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer, 1, mainLayerTag);
     return scene;
-}
-
-ExLayer* FormationScene::createMemberChoice(const RosterPicker::Request& request) {
-    FormationScene* list = create();
-    if (!list) return nullptr;
-    list->setDispMode(1);
-    for (int n : request.alreadyChosen) list->enseiAlreadySelectMember(n);
-    list->setOnMemberChosen(request.onChoose);
-    return list;
 }
 
 bool FormationScene::init() {
@@ -315,7 +314,7 @@ void FormationScene::pushScrollItem(eng::Ref* sender) {
     if (n < 0 || n >= kCharaMstCount) return;
     selectCharaNo = n;
     if (dispMode == 1) {
-        if (onMemberChosen_) onMemberChosen_(n);
+        if (ExLayer* main = ExLayer::getMainLayer()) main->afterFormationLayer(n);
         removeFromParent();
         return;
     }

@@ -2,7 +2,10 @@
 // screen): locked characters are released for spheres, and a tapped character is put into the
 // main, sub 1 or sub 2 row through FormationMemberSelectLayer; the rows live in memory until back
 // stores every character's membership value. Member-choice mode (1, a popup of the expedition
-// start, see core/RosterPicker.h): a tap on a free character hands its number back and closes.
+// start): the expedition asks for "FormationScene" by name with GameManager::formationDispMode 1
+// and the characters it already holds in GameManager::enseiSelectedMember, and adds the list's
+// layer to its dialog; a tap on a free character calls afterFormationLayer on the running scene's
+// main layer and closes the list.
 #pragma once
 
 #include <array>
@@ -11,16 +14,14 @@
 #include <string>
 
 #include "core/ExLayer.h"
-#include "core/RosterPicker.h"
 #include "party/PartyRules.h"
 
 class FormationScene : public ExLayer {
 public:
     EX_CREATE_FUNC(FormationScene)
-    // A scene holding a new list in formation mode.
+    // A scene holding a new list: formation mode, or member-choice mode while
+    // GameManager::formationDispMode is 1 (its chosen characters marked).
     static eng::Scene* createScene();
-    // A new list in member-choice mode for the request (installed as the RosterPicker maker).
-    static ExLayer* createMemberChoice(const RosterPicker::Request& request);
 
     enum Tag {
         kTagBackground = 1,
@@ -57,7 +58,6 @@ public:
     void setDispMode(int mode);
     void createScrollView();
     void enseiAlreadySelectMember(int charaNo);
-    void setOnMemberChosen(std::function<void(int)> f) { onMemberChosen_ = std::move(f); }
 
     void pushBtn(eng::Ref* sender);
     void pushBackBtn();
@@ -83,7 +83,6 @@ private:
     void fillReleased(eng::Node* item, int n);
     void setEntryEnabled(eng::MenuItem* item, bool enabled);
     void updateSphereLabel();
-    std::function<void(int)> onMemberChosen_;
     bool leaving_ = false;
 };
 
