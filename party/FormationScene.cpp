@@ -118,15 +118,7 @@ void FormationScene::setDispMode(int mode) {
     dispMode = mode;
     createScrollView();
     if (mode != 0) return;
-    eng::Sprite* bg = eng::Sprite::create("materialBk.png");
-    bg->setPosition(538, 98);
-    addChild(bg, 3);
-    eng::Sprite* icon = eng::Sprite::create("crystalSphere.png");
-    icon->setPosition(478, 98);
-    addChild(icon, 4);
-    eng::Label* amount = popup::makeLabel("", 20, eng::Color3B::WHITE, Vec2(1, 0.5f));
-    amount->setPosition(588, 98);
-    addChild(amount, 5, kTagSphere);
+    MemberCard::addMaterialRow(this, 98, "crystalSphere.png", 3, kTagSphere);
     updateSphereLabel();
 }
 

@@ -1,6 +1,8 @@
-// Pieces the party screens draw the same way: a character in the small frame, and the awakening
-// stars inside it.
+// Pieces the party screens draw the same way: a character in the small frame, the awakening stars
+// inside it, a balance row, and the frame of a list popup.
 #pragma once
+
+#include <functional>
 
 #include "engine/Engine.h"
 
@@ -16,5 +18,11 @@ eng::Sprite* charaFrame(int charaNo);
 void addStars(eng::Node* frame, int n, int kakuLv);
 // Removes the stars tagged 10 up to 9 + n.
 void removeStars(eng::Node* frame, int n);
+
+// A balance row at y: "materialBk.png" at x 538 (z), the icon at 478 (z + 1), an empty amount
+// label of size 20 anchored middle-right at 588 (z + 2, tag). Returns the label.
+eng::Label* addMaterialRow(eng::Node* parent, float y, const char* icon, int z, int tag);
+// The dim, the panel "cmModalLayer.png" and the close button at (w/2, 99) in a menu at z 2.
+void addListPopupFrame(eng::Node* popup, int closeTag, const std::function<void(eng::Ref*)>& onPush);
 
 }  // namespace MemberCard

@@ -105,18 +105,7 @@ void MemberScene::createBackGround() {
 
     const char* icons[3] = {"crystalSphere.png", "coinMoney.png", "magicStone.png"};
     const int tags[3] = {kTagSphere, kTagGold, kTagMagicStone};
-    for (int k = 0; k < 3; ++k) {
-        const float y = 110 - 40.0f * k;
-        eng::Sprite* bg = eng::Sprite::create("materialBk.png");
-        bg->setPosition(538, y);
-        addChild(bg, 4);
-        eng::Sprite* icon = eng::Sprite::create(icons[k]);
-        icon->setPosition(478, y);
-        addChild(icon, 5);
-        eng::Label* amount = popup::makeLabel("", 20, eng::Color3B::WHITE, Vec2(1, 0.5f));
-        amount->setPosition(588, y);
-        addChild(amount, 6, tags[k]);
-    }
+    for (int k = 0; k < 3; ++k) MemberCard::addMaterialRow(this, 110 - 40.0f * k, icons[k], 4, tags[k]);
     updateDispMaterial();
     for (int r = 0; r < 3; ++r) createCard(r);
 }

@@ -6,6 +6,7 @@
 #include "core/ui/AlertLayer.h"
 #include "core/ui/PopupParts.h"
 #include "core/ui/ScrollMenuView.h"
+#include "party/MemberCard.h"
 #include "party/PartyRules.h"
 
 using eng::Vec2;
@@ -51,12 +52,7 @@ void SkillSelectLayer::initSetupSkillInfo() {
 }
 
 void SkillSelectLayer::createBackground() {
-    popup::addDim(this);
-    popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this,
-                   {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(visibleSize.width / 2, 99),
-                                      [this](eng::Ref* s) { pushBtn(s); })},
-                   2);
+    MemberCard::addListPopupFrame(this, kTagClose, [this](eng::Ref* s) { pushBtn(s); });
 }
 
 eng::Node* SkillSelectLayer::makeEntryImage(const skillInfo& s, bool owned, bool set) const {
