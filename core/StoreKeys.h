@@ -96,8 +96,19 @@ inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_st
 // The value of an object id that is not set.
 inline constexpr const char* kNoObjId = "no_objId";
 
-// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
+// The structured save files' guards and the cloud save.
+inline constexpr const char* kExistOrderAble = "key_exist_order_able";
+inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
+inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
 inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
+inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
+inline constexpr const char* kCloudsaveObjId = "key_cloudsave_obj_id";
+inline constexpr const char* kCloudsaveUserId = "key_cloudsave_user_id";
+inline constexpr const char* kCloudsaveSaveFile = "key_cloudsave_save_file";
+inline constexpr const char* kRestoreCnt = "key_restore_cnt";
+inline constexpr const char* kRestoreExeDate = "key_restore_exe_date";
+
+// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
 inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
 // + row: the start time of the row's last collected run (a save that still shows it is stale).
 inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
@@ -105,13 +116,16 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
-// Member screen, roster and formation, skill and order-set pickers.
+// Keys of the class-up and equipment level-up popups (also read by the member screen and roster).
 inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
-inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + character + point
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
 inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
 inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
 inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
+// Member screen, roster and formation, skill and order-set pickers.
 inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
 inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
 inline constexpr const char* kSetSkillPre = "key_set_skill_";

@@ -8,6 +8,8 @@
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/PopupParts.h"
+#include "party/ClassUpLayer.h"
+#include "party/EquipmentLvUpLayer.h"
 #include "party/FormationScene.h"
 #include "party/MemberCard.h"
 #include "party/OrderSet.h"
@@ -250,12 +252,18 @@ void MemberScene::pushMemberFunctionBtn(eng::Ref* sender) {
 }
 
 void MemberScene::openClassUpLayer(int row, bool withEffect) {
-    (void)withEffect;
-    eng::log("MemberScene: the class-up popup is not built yet (row %d)", row);
+    ClassUpLayer* p = ClassUpLayer::create();
+    if (!p) return;
+    p->setCharaInfo(partyCharaInfo[row], partyCharaNo[row]);
+    if (withEffect) p->createEffect(Vec2(visibleSize.width / 2, visibleSize.height / 2));
+    addPopup(p);
 }
 
 void MemberScene::openEquipmentLayer(int row) {
-    eng::log("MemberScene: the equipment popup is not built yet (row %d)", row);
+    EquipmentLvUpLayer* p = EquipmentLvUpLayer::create();
+    if (!p) return;
+    p->setTargetCharaInfo(partyCharaNo[row], partyCharaInfo[row]);
+    addPopup(p);
 }
 
 // --- the popups' answers ---

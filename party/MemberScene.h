@@ -60,9 +60,9 @@ public:
     // The popups' answers.
     void afterSkillSelectLayer(int skillNo);
     void afterTacticsSelectLayer(int setNo);
-    void afterClassUpLayer(int classLv, int kakuLv);
-    void afterEquipmentLayer(const charaStatusInfo& record);
-    void setReOpenClassUpLayer(bool on) { reOpenClassUpFlg = on; }
+    void afterClassUpLayer(int classLv, int kakuLv) override;
+    void afterEquipmentLayer(const charaStatusInfo& record) override;
+    void setReOpenClassUpLayer(bool on) override { reOpenClassUpFlg = on; }
 
     void updatePartyCharaInfo(int row);
     void updateDispMaterial();
@@ -70,10 +70,8 @@ public:
     void createTutorialHand(const eng::Vec2& point, bool down);
     void afterTutorialOk() override;
 
-    // The growth popups of the next issue; they open nothing until they are built. Each is one
-    // call: create the popup, hand it a copy of partyCharaInfo[row] and partyCharaNo[row], add it
-    // with kPopupZ and popupTag. openClassUpLayer's effect flag asks for the popup's opening effect
-    // at the screen centre (the reopen after a class-up result).
+    // The growth popups for a row, added with kPopupZ and popupTag. With the effect flag the
+    // class-up popup plays its opening effect at the screen centre (the reopen after a result).
     void openClassUpLayer(int row, bool withEffect);
     void openEquipmentLayer(int row);
 

@@ -4,6 +4,8 @@
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
+#include "party/ClassUpLayer.h"
+#include "party/EquipmentLvUpLayer.h"
 #include "party/MemberCard.h"
 #include "party/MemberScene.h"
 #include "party/SkillSelectLayer.h"
@@ -238,6 +240,34 @@ TEST_F(MemberSceneTest, TheSkillTutorialStartsWithTheFirstOwnedSkill) {
     tutorial = false;
     for (eng::Node* c : picker->getChildren()) tutorial = tutorial || dynamic_cast<AlertLayer*>(c);
     EXPECT_TRUE(tutorial);
+}
+
+}  // namespace
+}  // namespace party_test
+
+namespace party_test {
+namespace {
+
+TEST_F(MemberSceneTest, CardButtonsOpenTheGrowthPopupsForTheirRow) {
+    setKey(StoreKeys::kCharaClassLvPre, 2, 19);
+    MemberScene* m = openScreen<MemberScene>();
+    tap(findButton(card(m, 2), MemberScene::kTagClassUp0 + 2));
+    auto* classUp = popupOf<ClassUpLayer>(m);
+    ASSERT_NE(classUp, nullptr);
+    EXPECT_EQ(classUp->charaNo, 2);
+    EXPECT_EQ(m->selectRow, 2);
+    // Its close hands the levels back: the card follows without being rebuilt.
+    classUp->charaInfo.rank = 40;
+    tap(findButton(classUp, ClassUpLayer::kTagClose));
+    step();
+    EXPECT_EQ(popupOf<ClassUpLayer>(m), nullptr);
+    EXPECT_EQ(labelText(card(m, 2), MemberScene::kTagClassLv), "+40");
+    EXPECT_EQ(stars(m, 2).size(), 2u);
+    EXPECT_EQ(store()->getInt(StoreKeys::indexed(StoreKeys::kCharaClassLvPre, 2), 0), 40);
+
+    tap(findButton(card(m, 1), MemberScene::kTagEquipment0 + 1));
+    EXPECT_NE(popupOf<EquipmentLvUpLayer>(m), nullptr);
+    EXPECT_EQ(m->selectRow, 1);
 }
 
 }  // namespace
