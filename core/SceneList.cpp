@@ -8,6 +8,7 @@
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/AchievementScene.h"
 #include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 #include "party/FormationScene.h"
@@ -56,6 +57,7 @@ void registerAllScenes() {
     SceneRegistry::provide("MemberScene", &MemberScene::createScene);
     SceneRegistry::provide("FormationScene", &FormationScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
+    SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }
