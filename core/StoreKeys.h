@@ -179,12 +179,18 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
-// Keys of the class-up and equipment level-up popups.
+// Keys of the class-up and equipment level-up popups (also read by the member screen and roster).
 inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
 inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
 inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
+// Member screen, roster and formation, skill and order-set pickers.
+inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
+inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
+inline constexpr const char* kSetSkillPre = "key_set_skill_";
+inline constexpr const char* kSkillKeyPre = "key_skill_key_";
 
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
