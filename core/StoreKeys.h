@@ -52,6 +52,9 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
+// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
+inline constexpr const char* kExistTactics = "key_exist_tactics";
+
 // Settings screen, gift codes and the story replay list.
 inline constexpr const char* kStCrystal = "key_st_crystal";
 inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
@@ -64,30 +67,52 @@ inline constexpr const char* kStEventPt = "key_st_event_pt";
 inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
 inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
 
+// Reincarnation (ReinLayer, OptionItemSelectLayer, AfterReinLayer) and the hub's daily-ranking
+// bookkeeping.
+inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
+inline constexpr const char* kCrClearStage = "key_cr_clear_stage";
+inline constexpr const char* kSelectSortieStage = "key_select_sortie_stage";
+inline constexpr const char* kMaxFloor = "key_max_floor";
+inline constexpr const char* kEventPtGetCheckPre = "key_event_pt_get_check_";
+inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
+inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
+inline constexpr const char* kSoulRank = "key_st_soulrank";
+inline constexpr const char* kReinCnt = "key_rein_cnt";
+inline constexpr const char* kDayRein = "key_day_rein";
+inline constexpr const char* kSandItemPre = "key_sand_item_";
+inline constexpr const char* kMovieAd = "key_movie_ad";
+inline constexpr const char* kRankingObjId = "key_ranking_objid";
+inline constexpr const char* kDRankingObjId = "key_dranking_objid";
+inline constexpr const char* kTodayDRankingDay = "key_today_dranking_day";
+inline constexpr const char* kTodayDRankingMaxFloorAtJoin = "key_today_dranking_maxfloor_at_join";
+inline constexpr const char* kGetSoulForDay = "key_getsoul_for_day";
+inline constexpr const char* kMaxFloorForDay = "key_maxfloor_for_day";
+inline constexpr const char* kLastDRankingObjId = "key_last_dranking_objid";
+inline constexpr const char* kLastDRankingDay = "key_last_dranking_day";
+inline constexpr const char* kLastDRankingMaxFloorAtJoin = "key_last_dranking_maxfloor_at_join";
+inline constexpr const char* kLastDRankingResultKbn = "key_last_dranking_result_kbn";
+inline constexpr const char* kPlayerName = "key_player_name";
+inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_start_time";
+// The value of an object id that is not set.
+inline constexpr const char* kNoObjId = "no_objId";
+
 // Exchange hub (KoryujoLayer) and the ranking screens (RankingScene: snapshot, registration,
 // daily mode).
 inline constexpr const char* kRankingUserId = "key_ranking_userid";
-inline constexpr const char* kRankingObjIdKey = "key_ranking_objid";
 inline constexpr const char* kNoUserId = "no_userId";
-inline constexpr const char* kNoRankingObjId = "no_objId";
 inline constexpr const char* kMyOfficeObjId = "key_my_office_objid";
 inline constexpr const char* kNoOfficeObjId = "no_office_objId";
 inline constexpr const char* kStSoul = "key_st_soul";
 inline constexpr const char* kStSoulMega = "key_st_soul_mega";
-inline constexpr const char* kReinCntKey = "key_rein_cnt";
 inline constexpr const char* kPlayDayCnt = "key_play_day_cnt";
 inline constexpr const char* kKillZako = "key_kill_zako";
 inline constexpr const char* kKillBoss = "key_kill_boss";
 inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
-inline constexpr const char* kCrClearStageKey = "key_cr_clear_stage";
-inline constexpr const char* kMaxFloorKey = "key_max_floor";
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
 inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
 inline constexpr const char* kHihouKakuseiKeyPre = "key_hihou_kakusei_key_";
-inline constexpr const char* kPlayerNameKey = "key_player_name";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
-inline constexpr const char* kCharaLvKeyPre = "key_chara_lv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kBattleId = "key_battle_id";
 inline constexpr const char* kPvpWinCnt = "key_pvp_battle_win_cnt";
@@ -95,7 +120,6 @@ inline constexpr const char* kPvpLoseCnt = "key_pvp_battle_lose_cnt";
 inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
 inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
 inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
-inline constexpr const char* kSandItemKeyPre = "key_sand_item_";
 inline constexpr const char* kStSphere = "key_st_sphere";
 inline constexpr const char* kStMoney = "key_st_money";
 inline constexpr const char* kStMagicSand = "key_st_magic_sand";
@@ -104,14 +128,7 @@ inline constexpr const char* kShopBuyCntPre = "key_shop_buy_cnt_";
 inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
 inline constexpr const char* kRuikeiEventPt = "key_ruikei_event_pt";
 inline constexpr const char* kRuikeiKillEnemyEventPt = "key_ruikei_killenemy_event_pt";
-inline constexpr const char* kDRankingObjIdKey = "key_dranking_objid";
-inline constexpr const char* kGetSoulForDayKey = "key_getsoul_for_day";
 inline constexpr const char* kNewGetSoulMForDay = "key_new_getsoulm_for_day";
 inline constexpr const char* kNewGetSoulForDay = "key_new_getsoul_for_day";
-inline constexpr const char* kMaxFloorForDayKey = "key_maxfloor_for_day";
-inline constexpr const char* kTodayDRankingDayKey = "key_today_dranking_day";
-inline constexpr const char* kLastDRankingObjIdKey = "key_last_dranking_objid";
-inline constexpr const char* kLastDRankingDayKey = "key_last_dranking_day";
-inline constexpr const char* kLastDRankingResultKbnKey = "key_last_dranking_result_kbn";
 
 }  // namespace StoreKeys

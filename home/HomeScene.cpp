@@ -99,7 +99,7 @@ bool HomeScene::initHome() {
         },
         0.2f, "homeStartMusic");
 
-    if (gm->koryujoOpenFlg == 1) notYet("the exchange hub (KoryujoLayer)");
+    if (gm->koryujoOpenFlg == 1) pushKoryujoBtn();
 
     if (gm->firstHomeFlg) {
         scheduleOnce(
@@ -369,7 +369,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
         }
         case kBtnRein:
             if (crClearStage >= 20) {
-                notYet("reincarnation (ReinLayer)");
+                openReinLayer();
             } else {
                 char line[64];
                 std::snprintf(line, sizeof line, "%d階まで進む必要があります。", 20);
@@ -380,7 +380,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             notYet("the status page (StatusLayer)");
             break;
         case kBtnKoryujo:
-            notYet("the exchange hub (KoryujoLayer)");
+            pushKoryujoBtn();
             break;
         case kBtnSetting:
             changeScene("SettingScene");
@@ -513,8 +513,15 @@ void HomeScene::afterShopLayer() {
 
 void HomeScene::updateKoryujoDisp() {
     // The exchange hub refreshes its red-crystal counter once it is built.
-    if (!getChildByTag(koryujoLayerTag)) return;
-    notYet("the exchange hub's counter");
+    if (auto* panel = dynamic_cast<HubPanel*>(getChildByTag(koryujoLayerTag))) panel->updateKoryujoDisp();
+}
+
+void HomeScene::pushKoryujoBtn() {
+    if (getChildByTag(koryujoLayerTag)) return;
+    ExLayer* panel = HubPanels::createKoryujo();
+    if (!panel) return notYet("the exchange hub (KoryujoLayer)");
+    addChild(panel, kZKoryujo, koryujoLayerTag);
+    GameManager::sharedGameManager()->koryujoOpenFlg = 1;
 }
 
 int HomeScene::getMoneyBase() {

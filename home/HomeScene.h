@@ -16,10 +16,12 @@
 #include <string>
 
 #include "core/ExLayer.h"
+#include "core/HubLink.h"
 #include "core/MValue.h"
 #include "core/NtpChecker.h"
+#include "home/ReinLayer.h"
 
-class HomeScene : public ExLayer {
+class HomeScene : public ExLayer, public HubLink {
 public:
     // Tile grid of the walking party.
     static constexpr int kTileRows = 11;
@@ -119,22 +121,36 @@ public:
     // The floor picker's sortie: save, stop the music and replace the scene with the battle.
     void afterSelectFloor();
     // Writes the party's levels and remaining experience and the save time; flushes.
-    void saveData();
+    void saveData() override;
     // Re-reads and redraws every counter (the store is the truth).
     void updateDispMaterial();
     void updateCrystalCnt();
     void afterShopLayer();
     void updateKoryujoDisp();
+    // Opens the exchange hub (and keeps it open across the online screens).
+    void pushKoryujoBtn();
     int getMoneyBase();
     // Carries remainders above 999,999 into the millions and redraws the counters; writes the pairs
     // back without flushing.
     void initSetupMaterialMegaSup();
-    // The reincarnation confirmation's button (AlertLayer tag 22).
-    virtual void afterReinConfirm() {}
+    // The reincarnation confirmation's button (AlertLayer tag 22): passed on to the open ReinLayer.
+    virtual void afterReinConfirm();
     // The daily-ranking invitation's join button (AlertLayer tag 23).
-    virtual void joinDRanking() {}
+    virtual void joinDRanking();
     // The tutorial chain of the reincarnation popup (called by it when it opens).
     void execTutorialForRein();
+
+    // --- reincarnation and the daily ranking (HomeSceneRein.cpp) ---
+    void openReinLayer();
+    // After the reset (before its flush): the hub's copies, the result popup in 3 s, the day's
+    // ranking totals.
+    void afterRein(const ReinLayer::Result& r);
+    // Files an entry of an earlier day as the last day.
+    void checkDRanking();
+    // Adds a reincarnation's souls to today's entry and sends the totals.
+    void addReinSoulForDay(int soulMega, int soulLow, int floorBefore);
+    void afterAfterReinLayer();
+    void moveDailyRankingScene() override;
 
     // --- tutorials ---
     void execTutorial();
@@ -153,7 +169,7 @@ public:
     void timeCheckResult(NtpResult result);
     // True when the clock check has answered since the hub was built or came back to the
     // foreground, and the answer did not find the device clock wrong.
-    bool getTimeCheckResult() const;
+    bool getTimeCheckResult() const override;
     void checkPasstime();
     void getExpLowLvChara(int seconds);
     void procLoginBonus(int day);

@@ -133,7 +133,7 @@ void HomeScene::timeCheckResult(NtpResult result) {
         scheduleOnce(
             [this](float) {
                 checkPasstime();
-                // The daily-ranking bookkeeping runs here once the daily ranking is built.
+                checkDRanking();
             },
             0.2f, "homeCheckPasstime");
     }

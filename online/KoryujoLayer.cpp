@@ -44,7 +44,7 @@ void KoryujoLayer::initSetup() {
     eng::Store* s = eng::Store::get();
     soul.value = s->getInt(SK::kStSoul, 0);
     soul.mega = s->getInt(SK::kStSoulMega, 0);
-    reinCnt = s->getInt(SK::kReinCntKey, 0);
+    reinCnt = s->getInt(SK::kReinCnt, 0);
     koryujoTuka = s->getInt(SK::kStKoryujoTuka, 0);
 
     // Only touches on the panel are taken; the rest reach the hub below.
@@ -172,7 +172,7 @@ void KoryujoLayer::closeLayer() {
 }
 
 bool KoryujoLayer::registered() const {
-    return eng::Store::get()->getString(SK::kRankingObjIdKey, SK::kNoRankingObjId) != SK::kNoRankingObjId;
+    return eng::Store::get()->getString(SK::kRankingObjId, SK::kNoObjId) != SK::kNoObjId;
 }
 
 void KoryujoLayer::refuse(const char* line1, const char* line2) {

@@ -40,7 +40,7 @@ void partyCharaNo(eng::Store* s, int32_t out[3]) {
 RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
     RankingUpload r;
     auto get = [s](const char* key, int def) { return s->getInt(key, def); };
-    r.objId = s->getString(SK::kRankingObjIdKey, SK::kNoRankingObjId);
+    r.objId = s->getString(SK::kRankingObjId, SK::kNoObjId);
     const int killZako = get(SK::kKillZako, 0), killBoss = get(SK::kKillBoss, 0);
     int64_t hihouCnt = 0, hihouLv = 0, hihouKaku = 0;
     for (int n = 0; n < kTreasureCount; ++n) {
@@ -54,19 +54,19 @@ RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
     r.setInt(2, get(SK::kPlayDayCnt, 1));
     r.setInt(3, clampInt(int64_t(killZako) + killBoss));
     r.setInt(4, killBoss);
-    r.setInt(5, get(SK::kReinCntKey, 0));
+    r.setInt(5, get(SK::kReinCnt, 0));
     r.setInt(6, get(SK::kEnseiCnt, 0));
-    r.setInt(7, get(SK::kCrClearStageKey, 1));
-    r.setInt(8, get(SK::kMaxFloorKey, 1));
+    r.setInt(7, get(SK::kCrClearStage, 1));
+    r.setInt(8, get(SK::kMaxFloor, 1));
     r.setInt(9, get(SK::kDrillCnt, 0));
     r.setInt(10, clampInt(hihouCnt));
-    r.playerName = s->getString(SK::kPlayerNameKey, "名もなき冒険者");
+    r.playerName = s->getString(SK::kPlayerName, "名もなき冒険者");
     r.hitokoto = s->getString(SK::kStHitokoto, "よろしくお願いします。");
     partyCharaNo(s, r.partyCharaNo);
     for (int j = 0; j < 3; ++j) {
         const int c = r.partyCharaNo[j];
         r.partyClassLv[j] = s->getInt(SK::indexed(SK::kCharaClassLvPre, c), 0);
-        r.partyLv[j] = s->getInt(SK::indexed(SK::kCharaLvKeyPre, c), 1);
+        r.partyLv[j] = s->getInt(SK::indexed(SK::kCharaLvPre, c), 1);
         const int set = s->getInt(SK::indexed(SK::kPartyMemberTacticsPre, j), 0);
         for (int o = 0; o < kDbPartyOrders; ++o)
             r.partyOrder[j][o] = set >= 0 && set < kTacticsCount ? OrderSetStore::getOrderForDB(sets[size_t(set)][size_t(o)]) : -1;
@@ -80,7 +80,7 @@ RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
     r.setInt(25, get(SK::kStCrystal, 0));
     r.setInt(26, clampInt(hihouKaku));
     int64_t sand = 0;
-    for (int m = 0; m < 6; ++m) sand += s->getInt(SK::indexed(SK::kSandItemKeyPre, m), 0);
+    for (int m = 0; m < 6; ++m) sand += s->getInt(SK::indexed(SK::kSandItemPre, m), 0);
     r.setInt(27, clampInt(sand));
     r.setInt(28, get(SK::kStSphere, 0));
     r.setInt(29, get(SK::kStMoney, 0));

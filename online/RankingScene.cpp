@@ -44,7 +44,7 @@ bool RankingScene::init() {
         [this](float) {
             if (mode == 1) {
                 NativeLauncher::checkRecentVersion();
-            } else if (upload.objId != SK::kNoRankingObjId) {
+            } else if (upload.objId != SK::kNoObjId) {
                 updateRankingDataProc();
             } else {
                 const std::string id = getNewDBObjectID();
@@ -68,15 +68,15 @@ void RankingScene::initSetup() {
     if (league == RankingRules::kLeagueLower && tab == 2) tab = 0;  // no rate tab below
     ownPlace = -1;
     for (auto& p : list) p.maxFloor = -1;
-    dRankingObjId = s->getString(SK::kDRankingObjIdKey, SK::kNoRankingObjId);
-    getSoulForDay = s->getInt(SK::kGetSoulForDayKey, 0);
+    dRankingObjId = s->getString(SK::kDRankingObjId, SK::kNoObjId);
+    getSoulForDay = s->getInt(SK::kGetSoulForDay, 0);
     newGetSoulMForDay = s->getInt(SK::kNewGetSoulMForDay, 0);
     newGetSoulForDay = s->getInt(SK::kNewGetSoulForDay, 0);
-    maxFloorForDay = s->getInt(SK::kMaxFloorForDayKey, 0);
-    todayDRankingDay = s->getInt(SK::kTodayDRankingDayKey, -1);
-    lastDRankingObjId = s->getString(SK::kLastDRankingObjIdKey, SK::kNoRankingObjId);
-    lastDRankingDay = s->getInt(SK::kLastDRankingDayKey, -1);
-    lastDRankingResultKbn = s->getInt(SK::kLastDRankingResultKbnKey, 0);
+    maxFloorForDay = s->getInt(SK::kMaxFloorForDay, 0);
+    todayDRankingDay = s->getInt(SK::kTodayDRankingDay, -1);
+    lastDRankingObjId = s->getString(SK::kLastDRankingObjId, SK::kNoObjId);
+    lastDRankingDay = s->getInt(SK::kLastDRankingDay, -1);
+    lastDRankingResultKbn = s->getInt(SK::kLastDRankingResultKbn, 0);
 }
 
 void RankingScene::initSetupMyCharaOrder() {
@@ -125,7 +125,7 @@ void RankingScene::createBackGround() {
     } else {
         tabBtn("dRankingToday.png", kTagToday, w / 2, tab == 0);
         auto* result = tabBtn("dRankingResult.png", kTagResult, 95, false);
-        if (lastDRankingObjId == SK::kNoRankingObjId) {
+        if (lastDRankingObjId == SK::kNoObjId) {
             popup::setButtonEnabled(result, false);
         } else if (tab == 1) {
             result->setColor(eng::Color3B::YELLOW);
@@ -201,8 +201,8 @@ void RankingScene::dbDataCreateError() {
 
 void RankingScene::dbDataCheckUserIdUniqueComplete(std::string objId) {
     // An empty or unusable answer is a failure; the identity is written only for a real id.
-    if (objId.empty() || objId == SK::kNoRankingObjId) return dbError();
-    eng::Store::get()->setString(SK::kRankingObjIdKey, objId);
+    if (objId.empty() || objId == SK::kNoObjId) return dbError();
+    eng::Store::get()->setString(SK::kRankingObjId, objId);
     eng::Store::get()->flush();
     upload.objId = objId;
     updateRankingDataProc();
@@ -235,7 +235,7 @@ void RankingScene::dbDataCheckVersionSuc() {
 
 void RankingScene::dailyStep() {
     if (tab == 1) return updateRankingDataProc();
-    if (dRankingObjId == SK::kNoRankingObjId) {
+    if (dRankingObjId == SK::kNoObjId) {
         NativeLauncher::createDailyRanking(upload.objId, todayDRankingDay, upload.getInt(8));
         return;
     }
@@ -244,9 +244,9 @@ void RankingScene::dailyStep() {
 }
 
 void RankingScene::dbDRankingDataCreateComplete(std::string objId) {
-    if (objId.empty() || objId == SK::kNoRankingObjId) return dbError();
+    if (objId.empty() || objId == SK::kNoObjId) return dbError();
     dRankingObjId = objId;
-    eng::Store::get()->setString(SK::kDRankingObjIdKey, objId);
+    eng::Store::get()->setString(SK::kDRankingObjId, objId);
     eng::Store::get()->flush();
     dailyStep();
 }
@@ -291,7 +291,7 @@ void RankingScene::dbError() {
 
 std::string RankingScene::ownId() const {
     if (mode == 1) return tab == 0 ? dRankingObjId : lastDRankingObjId;
-    return eng::Store::get()->getString(SK::kRankingObjIdKey, SK::kNoRankingObjId);
+    return eng::Store::get()->getString(SK::kRankingObjId, SK::kNoObjId);
 }
 
 void RankingScene::dispRanking() {
@@ -393,7 +393,7 @@ void RankingScene::createScrollView() {
 
 void RankingScene::dRankingReward() {
     eng::Store* s = eng::Store::get();
-    if (s->getInt(SK::kLastDRankingResultKbnKey, 0) != 1) return;
+    if (s->getInt(SK::kLastDRankingResultKbn, 0) != 1) return;
     const int reward = RankingRules::dailyReward(ownPlace);
     ItemDetailLayer* popupLayer = ItemDetailLayer::create();
     if (popupLayer) {
@@ -413,7 +413,7 @@ void RankingScene::dRankingReward() {
         addChild(popupLayer, 5, innerPopupTag);
     }
     // Marked paid in the same flush that pays.
-    s->setInt(SK::kLastDRankingResultKbnKey, 2);
+    s->setInt(SK::kLastDRankingResultKbn, 2);
     s->setInt(SK::kStCrystal, StoreKeys::capped(int64_t(s->getInt(SK::kStCrystal, 0)) + reward, kMaxAmount));
     s->setInt(SK::kStKoryujoTuka, StoreKeys::capped(int64_t(s->getInt(SK::kStKoryujoTuka, 0)) + reward, kMaxAmount));
     s->flush();
@@ -476,7 +476,7 @@ void RankingScene::pushTodayBtn() {
 }
 
 void RankingScene::pushResultBtn() {
-    if (lastDRankingObjId == SK::kNoRankingObjId || lastDRankingDay == -1) return;
+    if (lastDRankingObjId == SK::kNoObjId || lastDRankingDay == -1) return;
     pushRankingKbn(1);
 }
 

@@ -1,6 +1,7 @@
 #include "party/OrderSet.h"
 
 #include "core/CommonData.h"
+#include "core/StoreKeys.h"
 #include "engine/Engine.h"
 
 namespace OrderSetStore {
@@ -271,7 +272,7 @@ bool writePlist(const std::string& fullPath, const OrderSets& sets) {
 }
 
 OrderSets loadSets() {
-    if (!eng::Store::get()->getBool("key_exist_tactics", false)) return loadDefaultSets();
+    if (!eng::Store::get()->getBool(StoreKeys::kExistTactics, false)) return loadDefaultSets();
     OrderSets sets = makeUnsetSets();
     readPlist(plistPath(), sets);
     return sets;
@@ -280,15 +281,15 @@ OrderSets loadSets() {
 bool saveSets(const OrderSets& sets, const std::array<std::string, kTacticsCount>& names) {
     if (!writePlist(plistPath(), sets)) return false;
     eng::Store* store = eng::Store::get();
-    store->setBool("key_exist_tactics", true);
+    store->setBool(StoreKeys::kExistTactics, true);
     for (int n = 0; n < kTacticsCount; ++n)
-        store->setString("key_tactics_name_pre_" + std::to_string(n), names[n]);
+        store->setString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, n), names[n]);
     store->flush();
     return true;
 }
 
 std::string loadSetName(int n) {
-    return eng::Store::get()->getString("key_tactics_name_pre_" + std::to_string(n),
+    return eng::Store::get()->getString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, n),
                                         CommonData::getInitTacticsName(n));
 }
 

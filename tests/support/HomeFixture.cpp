@@ -9,6 +9,7 @@
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
 #include "support/FreshServices.h"
+#include "support/SceneProbe.h"
 
 namespace home_test {
 
@@ -125,26 +126,15 @@ void HomeFixture::tap(eng::Node* n) {
 }
 
 void HomeFixture::collect(eng::Node* n, const std::function<void(eng::Node*)>& fn) {
-    if (!n) return;
-    fn(n);
-    for (eng::Node* c : n->getChildren()) collect(c, fn);
+    scene_probe::collect(n, fn);
 }
 
 eng::MenuItem* HomeFixture::findButton(eng::Node* n, int tag) {
-    eng::MenuItem* found = nullptr;
-    collect(n, [&](eng::Node* c) {
-        auto* i = dynamic_cast<eng::MenuItem*>(c);
-        if (i && !found && i->getTag() == tag) found = i;
-    });
-    return found;
+    return scene_probe::findButton(n, tag);
 }
 
 std::vector<std::string> HomeFixture::labelsOf(eng::Node* n) {
-    std::vector<std::string> out;
-    collect(n, [&](eng::Node* c) {
-        if (auto* l = dynamic_cast<eng::Label*>(c)) out.push_back(l->getString());
-    });
-    return out;
+    return scene_probe::labelsOf(n);
 }
 
 eng::Label* HomeFixture::label(eng::Node* n, int tag) {
@@ -152,8 +142,7 @@ eng::Label* HomeFixture::label(eng::Node* n, int tag) {
 }
 
 std::string HomeFixture::labelText(eng::Node* n, int tag) {
-    eng::Label* l = label(n, tag);
-    return l ? l->getString() : std::string("<none>");
+    return scene_probe::labelText(n, tag);
 }
 
 int HomeFixture::effectPlays(const std::string& name) {
@@ -170,26 +159,11 @@ bool HomeFixture::logged(const std::string& part) const {
 }
 
 void HomeFixture::useOffscreenView() {
-    eng::View::setDefaultKind(eng::ViewKind::Offscreen);
-    eng::View* v = eng::View::create("Tervolk");
-    eng::Director::get()->setView(v);
-    eng::View::setDefaultKind(eng::ViewKind::Headless);
+    scene_probe::useOffscreenView();
 }
 
 std::vector<uint32_t> HomeFixture::screenshot(const std::string& name) {
-    eng::Director::get()->drawScene();
-    std::vector<uint32_t> px;
-    eng::View* v = eng::Director::get()->getView();
-    if (!v || !v->renderer()) {
-        ADD_FAILURE() << "no view to draw with";
-        return px;
-    }
-    int w = 0, h = 0;
-    EXPECT_TRUE(v->renderer()->readPixels(w, h, px));
-    const std::string dir = std::string(TERVOLK_BUILD_DIR) + "/screenshots/";
-    ::mkdir(dir.c_str(), 0755);
-    EXPECT_TRUE(eng::writePng(dir + name, w, h, px));
-    return px;
+    return scene_probe::screenshot(name);
 }
 
 }  // namespace home_test

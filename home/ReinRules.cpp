@@ -1,0 +1,148 @@
+#include "home/ReinRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CommonUtils.h"
+#include "core/StoreKeys.h"
+#include "engine/Engine.h"
+
+namespace rein {
+
+namespace {
+
+int64_t truncated(double v) {
+    if (!(v > 0)) return 0;  // also NaN
+    return v >= 9.0e18 ? int64_t(9.0e18) : int64_t(v);
+}
+
+}  // namespace
+
+RankTable loadSoulRankTable() {
+    RankTable need{};
+    const char* file = "soulRank.csv";
+    const std::vector<CsvRow> rows = CommonUtils::getCsvData(file);
+    if (rows.empty()) eng::log("csv %s: no rows; every rank needs 0 souls", file);
+    for (const CsvRow& row : rows) {
+        if (!row.has("soulRank") || !row.has("needSoul")) {
+            eng::log("csv %s line %d: no column soulRank or needSoul, row skipped", file, row.line());
+            continue;
+        }
+        const int rank = CommonUtils::csvInt(row, "soulRank");
+        if (rank < 0 || rank >= kRankCount) {
+            eng::log("csv %s line %d: rank %d outside 0..%d, row skipped", file, row.line(), rank, kTopRank);
+            continue;
+        }
+        need[size_t(rank)] = CommonUtils::csvInt(row, "needSoul");
+    }
+    return need;
+}
+
+int soulRankForSoul(const RankTable& need, int mega, int low) {
+    if (mega >= kTopRankMega) return kTopRank;
+    const int64_t total = int64_t(mega) * kMValueUnit + low;
+    for (int i = 0; i < kRankCount; ++i)
+        if (need[size_t(i)] > total) return std::max(i - 1, 0);
+    return kTopRank;
+}
+
+int soulToNextRank(const RankTable& need, int rank, int mega, int low) {
+    if (rank < 0 || rank >= kTopRank) return 0;
+    const int64_t total = int64_t(mega) * kMValueUnit + low;
+    return StoreKeys::capped(int64_t(need[size_t(rank + 1)]) - total, INT32_MAX);
+}
+
+MValue toMValue(int64_t amount) {
+    amount = std::max<int64_t>(amount, 0);
+    MValue v;
+    v.mega = int32_t(std::min<int64_t>(amount / kMValueUnit, kMValueMegaCap));
+    v.value = int32_t(amount % kMValueUnit);
+    return v;
+}
+
+int64_t toAmount(const MValue& v) {
+    return int64_t(v.mega) * kMValueUnit + v.value;
+}
+
+Gains computeGains(int floor, int soulRank, int soulKeyGrade, int incenseCount, float movieRate,
+                   float sandRate) {
+    Gains g;
+    g.base = CommonUtils::getSoulForStage(floor);
+    const float keyRate = soulKeyGrade == 1 ? 0.25f : soulKeyGrade == 2 ? 0.5f : 0.0f;
+    const float shopRate = float(std::clamp(incenseCount, 0, kSoulIncenseMax) * 0.05);
+    const float base = float(g.base);
+    g.bonus = truncated(base * keyRate) + truncated(base * shopRate);
+    if (movieRate > 0) g.bonus += truncated(base * movieRate);
+    g.baseSoul = toMValue(g.base);
+    g.bonusSoul = toMValue(g.bonus);
+    g.totalSoul = toMValue(g.base + g.bonus);
+    const int64_t raw = truncated(double(g.base + g.bonus) * (soulRank / 100.0 + 0.5));
+    g.spheres = truncated(double(float(raw) * (1 + sandRate)));
+    g.sphere = toMValue(g.spheres);
+    return g;
+}
+
+int restartFloor(int floor, int transferGrade) {
+    int next = 1;
+    if (transferGrade == 2) next = int(truncated(floor * 0.6));
+    if (transferGrade == 1) next = int(truncated(floor * 0.3));
+    return std::max(next, 1);
+}
+
+std::array<ShopRow, kShopRows> loadShopRows() {
+    std::array<ShopRow, kShopRows> rows{};
+    eng::Store* store = eng::Store::get();
+    const char* file = "shopData.csv";
+    for (const CsvRow& row : CommonUtils::getCsvData(file)) {
+        const int no = CommonUtils::csvInt(row, "no");
+        if (no < 0 || no >= kShopRows) {
+            eng::log("csv %s line %d: row %d outside 0..%d, row skipped", file, row.line(), no, kShopRows - 1);
+            continue;
+        }
+        ShopRow& s = rows[size_t(no)];
+        s.no = no;
+        s.name = CommonUtils::csvText(row, "name");
+        s.file = CommonUtils::csvText(row, "file");
+        s.discript = CommonUtils::csvText(row, "discript");
+        s.getCnt = CommonUtils::csvInt(row, "getCnt");
+        s.needCube = CommonUtils::csvInt(row, "needCube");
+        s.kbn = CommonUtils::csvInt(row, "kbn");
+        const bool counted = s.kbn == kKeyKindInherit || s.kbn == kKeyKindTransfer || s.kbn == kKeyKindSoul ||
+                             s.kbn == 10 || s.kbn == 20;
+        s.haveCnt = counted ? store->getInt(StoreKeys::indexed(StoreKeys::kShopItemCntPre, no), 0) : 0;
+    }
+    return rows;
+}
+
+std::vector<ShopRow> keyRows(const std::array<ShopRow, kShopRows>& rows, int kind) {
+    std::vector<ShopRow> out;
+    for (const ShopRow& r : rows)
+        if (r.no >= 0 && r.kbn == kind) out.push_back(r);
+    return out;
+}
+
+int keyShopRow(int option, int grade) {
+    return grade + 6 + 2 * option;
+}
+
+int keyKindOfOption(int option) {
+    if (option > 10) option -= 10;
+    switch (option) {
+        case 1:
+            return kKeyKindInherit;
+        case 2:
+            return kKeyKindTransfer;
+        case 3:
+            return kKeyKindSoul;
+        default:
+            return -1;
+    }
+}
+
+int32_t addDaySoul(int32_t stored, int mega, int low) {
+    const int64_t gained = int64_t(mega) * kMValueUnit + low;
+    return StoreKeys::capped(int64_t(stored) + std::min<int64_t>(gained, StoreKeys::kBigCounterCap),
+                             StoreKeys::kBigCounterCap);
+}
+
+}  // namespace rein

@@ -1,0 +1,113 @@
+// Reading and driving a running screen in scene tests: find buttons and labels in a subtree, tap
+// and drag in design points, render the running scene to build/screenshots/.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace scene_probe {
+
+inline void step(int frames = 1) {
+    eng::Director::get()->stepFrames(frames);
+}
+
+// Every node of the subtree, parents first.
+inline void collect(eng::Node* n, const std::function<void(eng::Node*)>& fn) {
+    if (!n) return;
+    fn(n);
+    for (eng::Node* c : n->getChildren()) collect(c, fn);
+}
+
+// The first menu item of the subtree with the tag, or null.
+inline eng::MenuItem* findButton(eng::Node* n, int tag) {
+    eng::MenuItem* found = nullptr;
+    collect(n, [&](eng::Node* c) {
+        auto* i = dynamic_cast<eng::MenuItem*>(c);
+        if (i && !found && i->getTag() == tag) found = i;
+    });
+    return found;
+}
+
+// The texts of every label of the subtree, in tree order.
+inline std::vector<std::string> labelsOf(eng::Node* n) {
+    std::vector<std::string> out;
+    collect(n, [&](eng::Node* c) {
+        if (auto* l = dynamic_cast<eng::Label*>(c)) out.push_back(l->getString());
+    });
+    return out;
+}
+
+// The text of the child label with the tag, or "<none>".
+inline std::string labelText(eng::Node* n, int tag) {
+    eng::Label* l = n ? n->getChildByTag<eng::Label>(tag) : nullptr;
+    return l ? l->getString() : std::string("<none>");
+}
+
+inline void tap(eng::Node* n) {
+    ASSERT_NE(n, nullptr);
+    eng::Director::get()->injectTapOnNode(n);
+}
+
+inline void tapAt(const eng::Vec2& p) {
+    eng::Director::get()->injectTap(p);
+}
+
+// A finger put down at from, moved through the given points (one frame each), lifted at the last.
+inline void drag(const eng::Vec2& from, const std::vector<eng::Vec2>& through) {
+    eng::Director* d = eng::Director::get();
+    d->injectTouchBegan(from);
+    eng::Vec2 last = from;
+    for (const eng::Vec2& p : through) {
+        d->injectTouchMoved(p);
+        d->stepFrame();
+        last = p;
+    }
+    d->injectTouchEnded(last);
+}
+
+// The node's centre in design points.
+inline eng::Vec2 centreOf(eng::Node* n) {
+    const eng::Size& s = n->getContentSize();
+    return n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+}
+
+// Switches the director to an off-screen view (for screenshots); call before the scene runs.
+inline void useOffscreenView() {
+    eng::View::setDefaultKind(eng::ViewKind::Offscreen);
+    eng::View* v = eng::View::create("Tervolk");
+    eng::Director::get()->setView(v);
+    eng::View::setDefaultKind(eng::ViewKind::Headless);
+}
+
+// Renders the running scene and writes build/screenshots/<name>; the pixels.
+inline std::vector<uint32_t> screenshot(const std::string& name) {
+    eng::Director::get()->drawScene();
+    std::vector<uint32_t> px;
+    eng::View* v = eng::Director::get()->getView();
+    if (!v || !v->renderer()) {
+        ADD_FAILURE() << "no view to draw with";
+        return px;
+    }
+    int w = 0, h = 0;
+    EXPECT_TRUE(v->renderer()->readPixels(w, h, px));
+    const std::string dir = std::string(TERVOLK_BUILD_DIR) + "/screenshots/";
+    ::mkdir(dir.c_str(), 0755);
+    EXPECT_TRUE(eng::writePng(dir + name, w, h, px));
+    return px;
+}
+
+// Distinct colours among the pixels (a blank frame has one).
+inline size_t colourCount(const std::vector<uint32_t>& px) {
+    std::vector<uint32_t> sorted(px);
+    std::sort(sorted.begin(), sorted.end());
+    return static_cast<size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+}
+
+}  // namespace scene_probe
