@@ -100,9 +100,7 @@ RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
     r.setInt(56, soulMega);
     r.setInt(57, -1);
     for (int j = 0; j < 3; ++j) r.setInt(58 + j, s->getInt(SK::indexed(SK::kCharaMsLvPre, r.partyCharaNo[j]), -1));
-    r.setInt(61, soulMega > 2000 ? kTotalSoulCap
-                                 : int32_t(std::clamp<int64_t>(int64_t(r.getInt(1)) + int64_t(soulMega) * 1000000, 0,
-                                                               kTotalSoulCap)));
+    r.setInt(61, soulMega > 2000 ? kTotalSoulCap : clampInt(int64_t(r.getInt(1)) + int64_t(soulMega) * 1000000));
     r.setInt(62, get(SK::kOrderOpenSetting, 1));
     r.setInt(63, get(SK::kPvpRenshoCnt, 0));
     r.setInt(64, get(SK::kStEventPt, 0));

@@ -150,10 +150,9 @@ void RankingScene::showWaiting() {
     removeChildByTag(innerPopupTag);
     auto* overlay = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150), visibleSize.width, visibleSize.height);
     eng::Label* l = eng::Label::createWithTTF("データ取得中", "fonts/Jiyucho.ttf", 40);
-    l->setTextColor(eng::Color4B::WHITE);
+    l->setTextColor(eng::Color4B(255, 255, 255, 255));
     l->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     overlay->addChild(l);
-    ExLayer::makeModal(overlay);
     addChild(overlay, 5, innerPopupTag);
 }
 
