@@ -41,16 +41,7 @@ eng::Sprite* sprite(eng::Node* parent, const std::string& file, const Vec2& pos,
 
 // A scroll view of the card's size holding the menu as its content.
 ScrollMenuView* scrollOf(ScrollMenu* menu, float contentH) {
-    menu->setContentSize(eng::Size(kViewW, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(kViewW, kViewH));
-    view->setPosition(kViewX, kViewY);
-    view->setContentOffset(Vec2(0, kViewH - contentH));
-    menu->setScrollViewPosition(Vec2(kViewX, kViewY));
-    menu->setScrollViewContentSize(eng::Size(kViewW, kViewH));
-    return view;
+    return ScrollMenuView::createList(menu, eng::Size(kViewW, contentH), eng::Size(kViewW, kViewH), Vec2(kViewX, kViewY));
 }
 
 std::string fmt(const char* f, int a) {

@@ -375,18 +375,10 @@ void RankingScene::createScrollView() {
         y -= b->getContentSize().height + 10;
         items.push_back(b);
     }
-    ScrollMenu* menu = ScrollMenu::createWithArray(items);
-    menu->setContentSize(eng::Size(w, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
     const float viewH = std::min(contentH, kListMaxHeight);
     const Vec2 pos = contentH < kListMaxHeight ? Vec2(0, 790 - contentH) : Vec2(0, 154);
-    view->setViewSize(eng::Size(w, viewH));
-    view->setPosition(pos);
-    view->setContentOffset(Vec2(0, viewH - contentH));
-    menu->setScrollViewPosition(pos);
-    menu->setScrollViewContentSize(eng::Size(w, viewH));
+    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(items), eng::Size(w, contentH),
+                                                      eng::Size(w, viewH), pos);
     addChild(view, 4, kTagList);
 }
 
