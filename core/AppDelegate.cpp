@@ -3,6 +3,7 @@
 #include "core/CommonUtils.h"
 #include "core/ExLayer.h"
 #include "core/GameManager.h"
+#include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/Tags.h"
@@ -56,6 +57,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 1. The view.
     if (!director->getView()) director->setView(eng::View::create("Tervolk"));
+
+    // A restore that a kill interrupted is completed or undone before anything reads the save.
+    SaveFiles::recover();
 
     // 2. Switches and tutorial steps from the store.
     gm->bgmFlg = store->getBool(StoreKeys::kBgmFlg, true);

@@ -23,6 +23,7 @@
 struct playerSt;
 struct officeInfo;
 struct CodoInputResultInfo;
+struct charaStatusInfo;
 
 // The callbacks by number, in declaration order (used by forwarding tables).
 enum class ExCb : int {
@@ -218,6 +219,11 @@ public:
         passOn(ExCb::dbUpdateRestoreFlgSuc, &ExLayer::dbUpdateRestoreFlgSuc);
     }
 
+    // Answers of the class-up and equipment popups to the member screen (not forwarded).
+    virtual void afterClassUpLayer(int classLv, int kakuLv) { (void)classLv, (void)kakuLv; }
+    virtual void setReOpenClassUpLayer(bool reopen) { (void)reopen; }
+    virtual void afterEquipmentLayer(const charaStatusInfo& record) { (void)record; }
+
     // The screen's forwarding table (none by default). Declare one with EX_FORWARD_TO.
     virtual const ExForwarding* exForwarding() const { return nullptr; }
 
@@ -247,6 +253,10 @@ public:
     // while it is shown, so nothing below receives touches (its own buttons, drawn above it, still
     // work). Returns the listener.
     static eng::TouchListener* makeModal(eng::Node* popup);
+
+    // The roster's expedition choice (FormationScene in member-choice mode): the character tapped,
+    // on the running scene's main layer (the expedition screen).
+    virtual void afterFormationLayer(int charaNo) { (void)charaNo; }
 };
 
 // The standard creation of a screen or popup: new T() (value-initialisation: every member without

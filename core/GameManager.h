@@ -49,6 +49,10 @@ public:
     int32_t timeCheckAllOkFlg = 0;       // non-zero: every device-clock check passes
     int32_t autoSortieRestartFlg = 0;    // the restarted battle reuses lastTimeCheckResult
     uint8_t lastTimeCheckResult = 0;     // the battle's last clock verdict (1 passed)
+    // The roster's next build (FormationScene): 0 formation, 1 member choice for an expedition,
+    // with the characters the expedition already holds (-1 = empty slot) shown as chosen.
+    int32_t formationDispMode = 0;
+    int32_t enseiSelectedMember[3] = {-1, -1, -1};
 
 private:
     GameManager() = default;

@@ -1,21 +1,58 @@
 // Every full screen of the game, by class name. A new screen adds its line here.
+#include <cstdio>
+
 #include "battle/BattleStoryLayer.h"
+#include "battle/ItemBox.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
+#include "core/HubLink.h"
+#include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 #include "party/TacticsScene.h"
-#include "online/settings/SettingScene.h"
 #include "online/KoryujoLayer.h"
 #include "online/RankingScene.h"
-#include "core/HubLink.h"
+#include "online/settings/SettingScene.h"
+#include "party/OrderSet.h"
+
+namespace {
+
+// A restored save file's data must read back whole through the file's own reader.
+void installSaveFileChecks() {
+    SaveFiles::setCheck(OrderSetStore::kPlistName, [](const eng::ValueMap& data) {
+        const std::string path = eng::Files::get()->getWritablePath() + "restoreCheck.plist";
+        if (!eng::Files::get()->writePlist(eng::ValueMap{{"tacticsList", eng::Value(data)}}, path)) return false;
+        OrderSets sets = OrderSetStore::makeUnsetSets();
+        std::array<std::array<bool, kOrderCount>, kTacticsCount> found{};
+        const bool read = OrderSetStore::readPlist(path, sets, &found);
+        std::remove(path.c_str());
+        if (!read) return false;
+        for (int n = 0; n < kTacticsCount; ++n)
+            if (data.count(std::to_string(n)))
+                for (bool f : found[n])
+                    if (!f) return false;
+        return true;
+    });
+    SaveFiles::setCheck(ItemBox::kPlistName, [](const eng::ValueMap& data) {
+        if (data.size() > size_t(ItemBox::kMax)) return false;
+        int32_t id = 0;
+        const auto box = ItemBox::fromPlist(eng::ValueMap{{ItemBox::kRootKey, eng::Value(data)}}, int(data.size()),
+                                            [&id] { return id++; });
+        return box.size() == data.size();
+    });
+}
+
+}  // namespace
 
 void registerAllScenes() {
+    installSaveFileChecks();
     SceneRegistry::provide("HomeScene", &HomeScene::createScene);
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
+    SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("RankingScene", &RankingScene::createScene);

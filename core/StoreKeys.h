@@ -96,6 +96,35 @@ inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_st
 // The value of an object id that is not set.
 inline constexpr const char* kNoObjId = "no_objId";
 
+// The structured save files' guards and the cloud save.
+inline constexpr const char* kExistOrderAble = "key_exist_order_able";
+inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
+inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
+inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
+inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
+inline constexpr const char* kCloudsaveObjId = "key_cloudsave_obj_id";
+inline constexpr const char* kCloudsaveUserId = "key_cloudsave_user_id";
+inline constexpr const char* kCloudsaveSaveFile = "key_cloudsave_save_file";
+inline constexpr const char* kRestoreCnt = "key_restore_cnt";
+inline constexpr const char* kRestoreExeDate = "key_restore_exe_date";
+
+// Expeditions and their result popup (EnseiScene, EnseiStartLayer, EnseiResultLayer).
+inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
+// + row: the start time of the row's last collected run (a save that still shows it is stale).
+inline constexpr const char* kEnseiCollectedStartPre = "key_ensei_collected_start_";
+inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
+inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
+inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
+
+// Keys of the class-up and equipment level-up popups.
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
+inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
+inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
+inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
+inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
 // Exchange hub (KoryujoLayer) and the ranking screens (RankingScene: snapshot, registration,
 // daily mode).
 inline constexpr const char* kRankingUserId = "key_ranking_userid";
@@ -107,13 +136,10 @@ inline constexpr const char* kStSoulMega = "key_st_soul_mega";
 inline constexpr const char* kPlayDayCnt = "key_play_day_cnt";
 inline constexpr const char* kKillZako = "key_kill_zako";
 inline constexpr const char* kKillBoss = "key_kill_boss";
-inline constexpr const char* kEnseiCnt = "key_ensei_cnt";
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
 inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
 inline constexpr const char* kHihouKakuseiKeyPre = "key_hihou_kakusei_key_";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
-inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
-inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kBattleId = "key_battle_id";
 inline constexpr const char* kPvpWinCnt = "key_pvp_battle_win_cnt";
 inline constexpr const char* kPvpLoseCnt = "key_pvp_battle_lose_cnt";

@@ -1,5 +1,8 @@
 #include "online/settings/SettingScene.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/PlayerRecords.h"
@@ -7,7 +10,11 @@
 #include "core/StoreKeys.h"
 #include "core/bridge/NativeLauncher.h"
 #include "core/ui/PopupParts.h"
+#include "core/ui/AlertLayer.h"
+#include "core/ui/DataLoadingLayer.h"
+#include "online/settings/CloudSave.h"
 #include "online/settings/CodeInputLayer.h"
+#include "online/settings/DataInheritedLayer.h"
 #include "online/settings/GiftCodeRules.h"
 #include "online/settings/SettingTutorialLayer.h"
 #include "online/settings/StorySelectLayer.h"
@@ -175,7 +182,19 @@ void SettingScene::pushCodeInputBtn() {
 
 void SettingScene::pushHikitsugiBtn() {
     if (dbConnectFlg) return;
-    eng::log("SettingScene: the cloud save is not available yet");
+    DataInheritedLayer* l = DataInheritedLayer::create();
+    if (!l) return;
+    l->setOnSave([this](const std::string& id, const std::string& pw) {
+        setUserInfo(id, pw);
+        const std::string cloudObjId = eng::Store::get()->getString(StoreKeys::kCloudsaveObjId, "");
+        if (cloudObjId.empty()) {
+            createCloudSaveData(eng::Store::get()->getString(StoreKeys::kRankingObjId, ""));
+        } else {
+            updateCloudSaveData();
+        }
+    });
+    l->setOnRestore([this](const std::string& id, const std::string& pw) { afterRestoreKeyInputLayer(id, pw); });
+    openPopup(l);
 }
 
 void SettingScene::pushOtherAppBtn() { NativeLauncher::openURL(kOtherAppUrl); }
@@ -240,5 +259,212 @@ void SettingScene::dbCodeError() {
 void SettingScene::dbError() {
     dbConnectFlg = false;
     resultKbn = 99;
+    forgetPassword();
     eng::MessageBox::show(kCommError, "");
+}
+
+// --- cloud save ---
+
+std::string SettingScene::getAndSetForUD(bool write, const std::string& key, int type, const std::string& text) {
+    eng::Store* st = eng::Store::get();
+    if (type < 0 || type > 2) return "";
+    if (!write) return CloudSave::readKey(*st, key, type, text);
+    if (type == 0) st->setInt(key, CommonUtils::toInt(text));
+    if (type == 1) st->setString(key, text);
+    if (type == 2) st->setBool(key, text == "true");
+    st->flush();
+    return text;
+}
+
+void SettingScene::setUserInfo(const std::string& id, const std::string& pw) {
+    userId = id;
+    password = pw;
+}
+
+void SettingScene::forgetPassword() {
+    // The password lives only for the running request.
+    std::fill(password.begin(), password.end(), '\0');
+    password.clear();
+}
+
+void SettingScene::startRequest(int overlayKind) {
+    dbConnectFlg = true;
+    resultKbn = 0;
+    checking_ = true;
+    dataLoadingStartProc(overlayKind);
+}
+
+void SettingScene::dataLoadingStartProc(int kind) {
+    DataLoadingLayer* overlay = DataLoadingLayer::create();
+    if (overlay) overlay->createBackground(kind);
+    wait_.begin(this, overlay, 5, kLoadingTag);
+}
+
+void SettingScene::createCloudSaveData(const std::string& rankingObjId) {
+    startRequest(1);
+    saveFileName = CloudSave::makeFileName(CommonUtils::getNowDate(), CommonUtils::getNowTime(), rankingObjId);
+    oldSaveFileName = "";
+    NativeLauncher::createSaveData(rankingObjId, userId, password, saveFileName);
+    forgetPassword();
+}
+
+void SettingScene::updateCloudSaveData() {
+    eng::Store* st = eng::Store::get();
+    startRequest(1);
+    saveFileName = CloudSave::makeFileName(CommonUtils::getNowDate(), CommonUtils::getNowTime(),
+                                           st->getString(StoreKeys::kRankingObjId, ""));
+    oldSaveFileName = st->getString(StoreKeys::kCloudsaveSaveFile, "");
+    NativeLauncher::updateSaveData(st->getString(StoreKeys::kCloudsaveObjId, ""), userId, password, saveFileName);
+    forgetPassword();
+}
+
+void SettingScene::dbCreateSaveDataSuc(std::string objId) {
+    if (!dbConnectFlg) return;
+    eng::Store::get()->setString(StoreKeys::kCloudsaveObjId, objId);
+    dbUpdateSaveDataSuc();
+}
+
+void SettingScene::dbUpdateSaveDataSuc() {
+    if (!dbConnectFlg) return;
+    eng::Store* st = eng::Store::get();
+    st->setString(StoreKeys::kCloudsaveUserId, userId);
+    st->setString(StoreKeys::kCloudsaveSaveFile, saveFileName);
+    st->flush();
+    createDataByUD();
+}
+
+void SettingScene::createDataByUD() {
+    const eng::ValueMap file = CloudSave::pack(*eng::Store::get(), CloudSave::readKeyTable());
+    const std::string local = eng::Files::get()->getWritablePath() + saveFileName + ".plist";
+    if (!eng::Files::get()->writePlist(file, local)) {
+        eng::log("SettingScene: the save file could not be written; nothing sent");
+        return;  // the time-out ends the wait
+    }
+    NativeLauncher::sendFile(local, saveFileName + ".plist", oldSaveFileName.empty() ? "" : oldSaveFileName + ".plist");
+}
+
+void SettingScene::dbSendFileSuc() {
+    if (!dbConnectFlg) return;
+    dbConnectFlg = false;
+    resultKbn = 1;
+}
+
+void SettingScene::dbSendFileSucDeleteErr() {
+    if (!dbConnectFlg) return;
+    dbConnectFlg = false;
+    resultKbn = 4;
+}
+
+void SettingScene::afterRestoreKeyInputLayer(const std::string& id, const std::string& pw) {
+    if (dbConnectFlg) return;
+    setUserInfo(id, pw);
+    removeChildByTag(popupTag);
+    startRequest(0);
+    NativeLauncher::checkSaveData(userId, password);
+    forgetPassword();
+}
+
+void SettingScene::dbCheckSaveDataSuc(std::string fileName, int restoredFlag) {
+    if (!dbConnectFlg) return;
+    if (restoredFlag == 1) {
+        dbConnectFlg = false;
+        resultKbn = 5;
+        return;
+    }
+    // The backend's name is only sent back as a name; the download always lands in one fixed file.
+    if (!CloudSave::isPlainName(fileName)) {
+        eng::log("SettingScene: the backend named a save file that is no plain name; refused");
+        dbError();
+        return;
+    }
+    getFilePath = eng::Files::get()->getWritablePath() + "DBGetFile.plist";
+    NativeLauncher::getFile(getFilePath, fileName + ".plist");
+}
+
+void SettingScene::dbCheckSaveDataErr() {
+    if (!dbConnectFlg) return;
+    dbConnectFlg = false;
+    resultKbn = 3;
+}
+
+bool SettingScene::restoreDataForUD() {
+    const eng::ValueMap file = eng::Files::get()->readPlistMap(getFilePath);
+    eng::Store* st = eng::Store::get();
+    std::string why;
+    auto snapshot = CloudSave::unpack(file, *st, CloudSave::readKeyTable(), &why);
+    if (!snapshot) return false;
+    // Counted in the same commit as the restored game.
+    snapshot->ints[StoreKeys::kRestoreCnt] =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{st->getInt(StoreKeys::kRestoreCnt, 0)} + 1, INT32_MAX));
+    snapshot->ints[StoreKeys::kRestoreExeDate] = CommonUtils::getNowDate();
+    return SaveFiles::commit(*snapshot);
+}
+
+void SettingScene::dbGetFileSuc() {
+    if (!dbConnectFlg) return;
+    if (!restoreDataForUD()) {
+        dbError();
+        return;
+    }
+    eng::Store* st = eng::Store::get();
+    GameManager* gm = GameManager::sharedGameManager();
+    gm->bgmFlg = st->getBool(StoreKeys::kBgmFlg, true);
+    gm->seFlg = st->getBool(StoreKeys::kSeFlg, true);
+    gm->nofFlg = st->getBool(StoreKeys::kNofFlg, true);
+    for (int k = 0; k < 7; ++k) gm->tutorialNo[k] = st->getInt(StoreKeys::tutorialKey(k + 1), 0);
+    NativeLauncher::updateRestoreFlg(st->getString(StoreKeys::kCloudsaveObjId, ""));
+}
+
+void SettingScene::dbUpdateRestoreFlgSuc() {
+    if (!dbConnectFlg) return;
+    dbConnectFlg = false;
+    resultKbn = 2;
+}
+
+void SettingScene::update(float) { updateWhileDBConnect(); }
+
+void SettingScene::updateWhileDBConnect() {
+    if (!checking_ || resultKbn < 1) return;
+    checking_ = false;
+    wait_.finish(this);
+    unscheduleUpdate();
+    showResult(resultKbn);
+}
+
+void SettingScene::showResult(int code) {
+    if (code == 99) return;  // the error message was already shown
+    AlertLayer* alert = AlertLayer::create();
+    if (!alert) return;
+    const float w = visibleSize.width;
+    auto line = [&](const char* text, float y) { alert->createAlertTx(text, Vec2(w / 2, y)); };
+    switch (code) {
+        case 1: line("保存が完了しました。", 580); break;
+        case 2: line("復元が完了しました。", 580); break;
+        case 3:
+            line("復元中にエラーが発生しました。", 580);
+            line("不具合報告よりご連絡ください。", 530);
+            break;
+        case 4:
+            line("保存は完了しましたが", 700);
+            line("データの不整合が発生しているため", 650);
+            line("再度保存処理をお願いします。", 600);
+            line("複数回このメッセージが", 500);
+            line("表示される場合は", 450);
+            line("不具合報告よりご連絡ください。", 400);
+            break;
+        case 5: line("対象データはすでに復元済みです。", 580); break;
+        default: return;
+    }
+    alert->createOKBtn();
+    removeChildByTag(popupTag);
+    addChild(alert, 5, popupTag);
+    if (code == 2) {
+        removeChildByTag(kTagBgm);
+        removeChildByTag(kTagSe);
+        removeChildByTag(kTagNof);
+        createBgmBtn();
+        createSeBtn();
+        createNofBtn();
+        if (!GameManager::sharedGameManager()->bgmFlg) eng::Audio::stopAll();
+    }
 }

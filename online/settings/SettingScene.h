@@ -53,6 +53,30 @@ public:
     void pushOtherAppBtn();
     void pushBackBtn();
 
+    // --- cloud save ---
+    static constexpr int kLoadingTag = 10010;
+    static constexpr int kTimeoutActionTag = 100;
+    static constexpr float kTimeoutSeconds = 60;
+    // A store key's value as text (read), or the text stored by type (write, flushed).
+    std::string getAndSetForUD(bool write, const std::string& key, int type, const std::string& text);
+    void setUserInfo(const std::string& id, const std::string& pw);
+    void createCloudSaveData(const std::string& rankingObjId);
+    void updateCloudSaveData();
+    void afterRestoreKeyInputLayer(const std::string& id, const std::string& pw);
+    void dataLoadingStartProc(int kind);
+    void createDataByUD();
+    bool restoreDataForUD();
+    void updateWhileDBConnect();
+    void update(float dt) override;
+    void dbCreateSaveDataSuc(std::string objId) override;
+    void dbUpdateSaveDataSuc() override;
+    void dbSendFileSuc() override;
+    void dbSendFileSucDeleteErr() override;
+    void dbCheckSaveDataSuc(std::string fileName, int restoredFlag) override;
+    void dbCheckSaveDataErr() override;
+    void dbGetFileSuc() override;
+    void dbUpdateRestoreFlgSuc() override;
+
     // The gift code typed in the code popup.
     void afterCodeInputLayer(const std::string& code);
     void dbGetCodeComplete(CodoInputResultInfo* result) override;
@@ -77,5 +101,10 @@ private:
     void createSwitch(int tag, bool on, const eng::Vec2& pos);
     void toggleSwitch(int tag, uint8_t& flag, const char* key);
     void openPopup(ExLayer* popupLayer);
+    void startRequest(int overlayKind);
+    void showResult(int code);
+    void forgetPassword();
+    BackendWait wait_{kTimeoutSeconds, kTimeoutActionTag};
+    bool checking_ = false;
     bool leaving_ = false;
 };

@@ -96,13 +96,17 @@ void HomeFixture::runHub(HomeScene* hub, bool waitClock) {
     eng::Scene* scene = eng::Scene::create();
     scene->setName("HomeScene");
     scene->addChild(hub, 1, mainLayerTag);
+    runScene(scene);
+    if (waitClock) deliverClock();
+}
+
+void HomeFixture::runScene(eng::Scene* scene) {
     eng::Director* d = eng::Director::get();
     if (d->getRunningScene())
         d->replaceScene(scene);
     else
         d->runWithScene(scene);
     step();
-    if (waitClock) deliverClock();
 }
 
 void HomeFixture::deliverClock() {

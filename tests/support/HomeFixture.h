@@ -56,6 +56,8 @@ protected:
         return hub;
     }
     void runHub(HomeScene* hub, bool waitClock);
+    // Makes the scene the running one (replacing any) and steps its first frame.
+    static void runScene(eng::Scene* scene);
     // Lets the clock check's answer in and the catch-up after it run.
     void deliverClock();
     // The hub of the running scene (null when it is not a hub).

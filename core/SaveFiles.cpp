@@ -1,0 +1,95 @@
+#include "core/SaveFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/CommonUtils.h"
+#include "core/StoreKeys.h"
+
+namespace SaveFiles {
+
+namespace {
+
+std::map<std::string, Check>& checks() {
+    static std::map<std::string, Check> m;
+    return m;
+}
+
+std::string writable(const std::string& name) { return eng::Files::get()->getWritablePath() + name; }
+std::string pending(const std::string& name) { return writable(name) + ".restoring"; }
+
+}  // namespace
+
+const std::vector<File>& all() {
+    static const std::vector<File> files = {
+        {"tacticsData.plist", "tacticsList", StoreKeys::kExistTactics},
+        {"orderAbleInfo.plist", "orderAbleList", StoreKeys::kExistOrderAble},
+        {"dropItemListData.plist", "dropItemListMap", StoreKeys::kDropItemDataCnt, true},
+        {"drillMonsterData.plist", "drillMonsterListMap", StoreKeys::kDrillMonsterDataExist},
+        {"enseiData.plist", "enseiListMap", StoreKeys::kEnseiDataExistFlg},
+    };
+    return files;
+}
+
+void setCheck(const std::string& fileName, Check check) { checks()[fileName] = std::move(check); }
+
+bool readsBack(const std::string& fileName, const eng::ValueMap& data) {
+    auto it = checks().find(fileName);
+    return it == checks().end() || !it->second || it->second(data);
+}
+
+bool commit(const Snapshot& s) {
+    eng::Files* files = eng::Files::get();
+    std::string journal;
+    for (const auto& [name, content] : s.files) {
+        if (name.find_first_of("/\\") != std::string::npos || name.empty()) {
+            eng::log("SaveFiles: refused file name %s", name.c_str());
+            return false;
+        }
+        if (!files->writePlist(content, pending(name))) {
+            eng::log("SaveFiles: %s could not be written; nothing restored", name.c_str());
+            for (const auto& [n, c] : s.files) std::remove(pending(n).c_str());
+            return false;
+        }
+        journal += name + "\n";
+    }
+    eng::Store* store = eng::Store::get();
+    for (const auto& [k, v] : s.ints) store->setInt(k, v);
+    for (const auto& [k, v] : s.strings) store->setString(k, v);
+    for (const auto& [k, v] : s.bools) store->setBool(k, v);
+    store->setString(StoreKeys::kRestoreJournal, journal);
+    if (!store->flush()) {
+        eng::log("SaveFiles: the store could not be written; the restore is not complete");
+        return false;
+    }
+    recover();
+    return true;
+}
+
+void recover() {
+    eng::Store* store = eng::Store::get();
+    const std::string journal = store->getString(StoreKeys::kRestoreJournal, "");
+    bool moved = true;
+    for (const File& f : all()) {
+        const std::string from = pending(f.name);
+        if (!std::filesystem::exists(from)) continue;
+        const bool listed = journal.find(f.name + "\n") != std::string::npos;
+        if (listed) {
+            std::error_code ec;
+            std::filesystem::rename(from, writable(f.name), ec);
+            if (ec) {
+                eng::log("SaveFiles: %s could not be moved into place: %s", f.name.c_str(), ec.message().c_str());
+                moved = false;  // kept for the next launch
+            }
+        } else {
+            eng::log("SaveFiles: %s of an interrupted restore removed", f.name.c_str());
+            std::remove(from.c_str());
+        }
+    }
+    if (!journal.empty() && moved) {
+        store->setString(StoreKeys::kRestoreJournal, "");
+        store->flush();
+    }
+}
+
+}  // namespace SaveFiles

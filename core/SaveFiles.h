@@ -1,0 +1,49 @@
+// The five structured save files (property lists in the writable directory), each guarded by a
+// store key that says it holds the player's data, and the commit that writes a whole restored game
+// (store keys and files) so that a kill at any moment leaves either the old game or the new one.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Services.h"
+
+namespace SaveFiles {
+
+struct File {
+    std::string name;  // e.g. "tacticsData.plist"
+    std::string root;  // the dictionary under which the file holds its data
+    // The store key that says the file holds data: a boolean, or (countGuard) a count above 0.
+    std::string guardKey;
+    bool countGuard = false;
+};
+
+// The five files in their fixed order: tactics, order enable flags, item box, training monsters,
+// expeditions.
+const std::vector<File>& all();
+
+// Whether a file's data (the dictionary under its root) reads back through the file's own reader.
+// Until a subsystem installs one, a file's data must only be a dictionary.
+using Check = std::function<bool(const eng::ValueMap& data)>;
+void setCheck(const std::string& fileName, Check check);
+bool readsBack(const std::string& fileName, const eng::ValueMap& data);
+
+// A whole game to put in place: store values and file contents ({root: data}).
+struct Snapshot {
+    std::map<std::string, int> ints;
+    std::map<std::string, std::string> strings;
+    std::map<std::string, bool> bools;
+    std::map<std::string, eng::ValueMap> files;  // file name -> whole file
+};
+
+// Writes the snapshot: the files first beside their places ("<name>.restoring"), then every store
+// value with a journal entry in one flush, then the files moved into place and the journal cleared.
+// False (and nothing of the store changed) when a file could not be written or the flush failed.
+bool commit(const Snapshot& s);
+// At the launch, before anything reads the store: completes a commit that a kill interrupted after
+// its flush, or removes the files of one interrupted before it.
+void recover();
+
+}  // namespace SaveFiles

@@ -1,0 +1,447 @@
+// The cloud save: the key table, the checks of a save and a restore press, a save and a restore
+// through the scripted host with every travelling key and file compared, downloaded files that are
+// refused whole, the password kept out of the store, files and log, and a restore killed midway.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "battle/ItemBox.h"
+#include "core/SaveFiles.h"
+#include "online/settings/CloudSave.h"
+#include "online/settings/DataInheritedLayer.h"
+#include "party/OrderSet.h"
+#include "settings_support.h"
+
+using namespace settings_test;
+
+namespace {
+
+constexpr const char* kId = "player01";
+constexpr const char* kPassword = "Secret-Pass-9";
+constexpr const char* kCommError = "データ通信中にエラーが発生しました。再度実行をお願いします。";
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class CloudSaveTest : public SettingsTest {
+protected:
+    std::string writable() const { return eng::Files::get()->getWritablePath(); }
+
+    // A game with progress in every travelling key family and every structured file.
+    void makeProgress(int salt) {
+        eng::Store* st = store();
+        st->setString("key_ranking_objid", "RANK" + std::to_string(salt));
+        st->setInt("key_cr_clear_stage", 140 + salt);
+        st->setInt("key_st_money", 123457 + salt);
+        st->setInt("key_st_money_mega", 3 + salt);
+        st->setInt("key_st_gem_2", 77 + salt);
+        st->setInt("key_chara_lv_pre_4", 31 + salt);
+        st->setInt("key_member_st_key_pre_4", 11);
+        st->setInt("key_chara_mslv_div_pre_42", 9 + salt);
+        st->setString("key_chara_weapon_info_4", "000000000000000000000000" + std::to_string(1000 + salt));
+        st->setString("key_tactics_name_pre_3", "攻め" + std::to_string(salt));
+        st->setBool("key_se_flg", salt % 2 == 0);
+        st->setInt("key_tutorial_3_no", 2 + salt);
+
+        OrderSets sets = OrderSetStore::loadDefaultSets();
+        sets[1][0].action = 3 + salt % 2;
+        std::array<std::string, kTacticsCount> names;
+        for (int n = 0; n < kTacticsCount; ++n) names[n] = "set" + std::to_string(n + salt);
+        ASSERT_TRUE(OrderSetStore::saveSets(sets, names));
+        GetItemInfo piece;
+        piece.itemKbn = 0;
+        piece.itemNo = 4;
+        piece.itemRank = 12 + salt;
+        piece.targetCharaNo = 0;
+        piece.soldCoin = 240;
+        piece.itemGetDate = 20240131;
+        piece.itemGetTime = 120000;
+        ASSERT_TRUE(ItemBox::save({piece, piece}));
+        const eng::ValueMap orderAble{{"orderAbleList", eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"tacticsno", eng::Value(salt)}})}})}};
+        ASSERT_TRUE(eng::Files::get()->writePlist(orderAble, writable() + "orderAbleInfo.plist"));
+        st->setBool("key_exist_order_able", true);
+        for (const char* f : {"drillMonsterData.plist", "enseiData.plist"}) {
+            const std::string root = std::string(f) == "enseiData.plist" ? "enseiListMap" : "drillMonsterListMap";
+            ASSERT_TRUE(eng::Files::get()->writePlist(
+                eng::ValueMap{{root, eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"lv", eng::Value(salt)}})}})}},
+                writable() + f));
+        }
+        st->setBool("key_drill_monster_data_exist", true);
+        st->setBool("key_ensei_data_exist_flg", true);
+        st->flush();
+    }
+
+    // Every travelling key as the file would carry it, and the five files' bytes.
+    std::map<std::string, std::string> gameNow() {
+        std::map<std::string, std::string> g;
+        for (const auto& row : CloudSave::readKeyTable())
+            for (const auto& key : CloudSave::expandRow(row))
+                g[key] = CloudSave::readKey(*store(), key, row.type, row.initValueString);
+        for (const auto& f : SaveFiles::all()) g[f.name] = readAll(writable() + f.name);
+        return g;
+    }
+
+    // Saves through the popup; the file the game sends is kept as the backend's copy.
+    void save(SettingScene* s) {
+        host_->onCall("sendFile", [this](const eng::HostArgs& a) {
+            backendFile_ = readAll(a[0].asText());
+            sentNames_ = {a[1].asText(), a[2].asText()};
+        });
+        host_->answerOnce("createSaveData", {ScriptedHost::text("dbCreateSaveDataSuc", "CLOUD1")});
+        host_->answerOnce("updateSaveData", {ScriptedHost::none("dbUpdateSaveDataSuc")});
+        host_->answerOnce("sendFile", {ScriptedHost::none("dbSendFileSuc")});
+        tap(findButton(s, SettingScene::kTagHikitsugi));
+        step();
+        auto* l = dynamic_cast<DataInheritedLayer*>(s->getChildByTag(popupTag));
+        ASSERT_NE(l, nullptr);
+        l->idBox()->setText(kId);
+        l->passwordBox()->setText(kPassword);
+        tap(findButton(l, DataInheritedLayer::kTagSave));
+        step(6);
+    }
+
+    // Restores the backend's copy (or the bytes given) through the popups.
+    void restore(SettingScene* s, const std::string& bytes) {
+        host_->answerOnce("checkSaveData", {ScriptedHost::cells("dbCheckSaveDataSuc", {"0", "20240131120000RANK1"})});
+        host_->onCall("getFile", [bytes](const eng::HostArgs& a) { writeAll(a[0].asText(), bytes); });
+        host_->answerOnce("getFile", {ScriptedHost::none("dbGetFileSuc")});
+        host_->answerOnce("updateRestoreFlg", {ScriptedHost::none("dbUpdateRestoreFlgSuc")});
+        pressRestore(s);
+        step(8);
+    }
+
+    // Opens the hand-over popup, then the restore popup, types the ID and password and starts.
+    void pressRestore(SettingScene* s) {
+        tap(findButton(s, SettingScene::kTagHikitsugi));
+        step();
+        auto* l = dynamic_cast<DataInheritedLayer*>(s->getChildByTag(popupTag));
+        ASSERT_NE(l, nullptr);
+        tap(findButton(l, DataInheritedLayer::kTagRestore));
+        step();
+        auto* r = dynamic_cast<RestoreKeyInputLayer*>(l->getChildByTag(popupTag));
+        ASSERT_NE(r, nullptr);
+        r->idBox()->setText(kId);
+        r->passwordBox()->setText(kPassword);
+        tap(findButton(r, RestoreKeyInputLayer::kTagStart));
+    }
+
+    std::string backendFile_;
+    std::vector<std::string> sentNames_;
+};
+
+TEST(CloudSaveRules, RowsExpandToTheirKeys) {
+    using CloudSave::KeyRow;
+    const auto chara = CloudSave::expandRow(KeyRow{"key_chara_lv_pre_", 0, "1", "MY_CHARA_MAX", 0, "-1", 0, ""});
+    ASSERT_EQ(chara.size(), 35u);
+    EXPECT_EQ(chara.front(), "key_chara_lv_pre_0");
+    EXPECT_EQ(chara.back(), "key_chara_lv_pre_34");
+    EXPECT_EQ(CloudSave::expandRow(KeyRow{"key_x_", 0, "0", "2", 1, "3", 0, "_"}),
+              (std::vector<std::string>{"key_x_1_0", "key_x_1_1", "key_x_1_2", "key_x_2_0", "key_x_2_1", "key_x_2_2"}));
+    EXPECT_EQ(CloudSave::expandRow(KeyRow{"key_single", 0, "0", "-1", 0, "-1", 0, ""}),
+              std::vector<std::string>{"key_single"});
+    EXPECT_TRUE(CloudSave::expandRow(KeyRow{"key_none_", 0, "0", "", 0, "-1", 0, ""}).empty());
+    for (auto [name, v] : {std::pair{"DAILY_ARCHIEVE_CNT", 3}, {"HIHOU_CNT", 80}, {"SKILL_MAX", 46},
+                           {"SHOP_ITEM_MAX", 20}, {"STORY_HIHOU_CNT", 4}, {"12", 12}, {"", 0}})
+        EXPECT_EQ(CloudSave::getIntForString(name), v) << name;
+    EXPECT_EQ(CloudSave::makeFileName(20240131, 90501, "abc"), "20240131090501abc");
+    for (const char* bad : {"", "../x", "a/b", "a\\b", ".."}) EXPECT_FALSE(CloudSave::isPlainName(bad)) << bad;
+    EXPECT_TRUE(CloudSave::isPlainName("20240131090501abc"));
+}
+
+TEST(CloudSaveRules, SaveAndRestoreChecksInTheirOrder) {
+    const int today = 20240131;
+    struct Case {
+        const char* rank;
+        const char* id;
+        const char* pw;
+        int restoreCnt, restoreDate;
+        const char* want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", "abcde", "12345678", 0, 0, "ユーザー登録ができるのはランキング登録後です。"},
+             {"", "", "", 0, 0, "ユーザー登録ができるのはランキング登録後です。"},
+             {"R", "", "12345678", 0, 0, "ID、パスワードを入力してください。"},
+             {"R", "abcd", "12345678", 0, 0, "IDは5~24文字で設定してください。"},
+             {"R", "abcde", "1234567", 0, 0, "パスワードは8~24文字で設定してください。"},
+             {"R", "abcde", "12345678", 6, today, "復元と同一日に保存はできません。"},
+             {"R", "abcde", "12345678", 5, today, ""},
+             {"R", "abcde", "12345678", 6, today - 1, ""},
+         }) {
+        EXPECT_EQ(CloudSave::checkSaveInput(c.rank, c.id, c.pw, c.restoreCnt, c.restoreDate, today), c.want)
+            << c.id << "/" << c.pw;
+    }
+    EXPECT_EQ(CloudSave::checkRestoreInput("abcde", ""), "ID、パスワードを入力してください。");
+    EXPECT_EQ(CloudSave::checkRestoreInput("abcd", "12345678"), "IDは5~24文字で入力してください。");
+    EXPECT_EQ(CloudSave::checkRestoreInput("abcde", "1234567"), "パスワードは8~24文字で入力してください。");
+    EXPECT_EQ(CloudSave::checkRestoreInput("abcde", "12345678"), "");
+}
+
+TEST_F(CloudSaveTest, ASavedGameRestoresWholeOverAnotherGame) {
+    makeProgress(1);
+    const auto saved = gameNow();
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    save(s);
+    ASSERT_FALSE(backendFile_.empty());
+    EXPECT_FALSE(s->dbConnectFlg);
+    EXPECT_EQ(store()->getString("key_cloudsave_obj_id", ""), "CLOUD1");
+    EXPECT_EQ(store()->getString("key_cloudsave_user_id", ""), kId);
+    const std::string first = store()->getString("key_cloudsave_save_file", "");
+    EXPECT_EQ(first, "20240131120000RANK1");
+    EXPECT_EQ(sentNames_, (std::vector<std::string>{first + ".plist", ""}));
+    auto* alert = s->getChildByTag(popupTag);
+    ASSERT_NE(alert, nullptr);
+    const auto texts = labelsOf(alert);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "保存が完了しました。"), texts.end());
+    ASSERT_EQ(host_->count("createSaveData"), 1);
+    EXPECT_EQ(host_->last("createSaveData")->text(0), "RANK1");
+
+    // A second save updates the record and names the first file as the old one.
+    s->removeChildByTag(popupTag);
+    eng::Clock::advance(61);
+    save(s);
+    EXPECT_EQ(host_->count("updateSaveData"), 1);
+    EXPECT_EQ(host_->last("updateSaveData")->text(0), "CLOUD1");
+    EXPECT_EQ(sentNames_[1], first + ".plist");
+    const auto savedAgain = gameNow();
+
+    // The device goes on with a game of its own, then restores the save.
+    makeProgress(5);
+    store()->setInt("key_restore_cnt", 2);
+    store()->flush();
+    ASSERT_NE(gameNow(), savedAgain);
+    s->removeChildByTag(popupTag);
+    restore(s, backendFile_);
+    EXPECT_FALSE(s->dbConnectFlg);
+    EXPECT_EQ(s->resultKbn, 2);
+    auto now = gameNow();
+    for (auto& [k, v] : savedAgain) {
+        if (k == "key_cloudsave_save_file") continue;  // written after the file was packed: the newer name
+        EXPECT_EQ(now[k], v) << k;
+    }
+    EXPECT_EQ(store()->getInt("key_restore_cnt", 0), 3);
+    EXPECT_EQ(store()->getInt("key_restore_exe_date", 0), kToday);
+    EXPECT_EQ(gm()->tutorialNo[2], 3);
+    EXPECT_EQ(bool(gm()->seFlg), false);
+    ASSERT_EQ(host_->count("updateRestoreFlg"), 1);
+    EXPECT_EQ(host_->last("updateRestoreFlg")->text(0), "CLOUD1");
+    const auto alertTexts = labelsOf(s->getChildByTag(popupTag));
+    EXPECT_NE(std::find(alertTexts.begin(), alertTexts.end(), "復元が完了しました。"), alertTexts.end());
+    // The restored game reads: the item box and the order sets through their own readers.
+    int32_t id = 0;
+    EXPECT_EQ(ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; }).size(), 2u);
+    EXPECT_EQ(OrderSetStore::loadSetName(1), "set2");
+    (void)saved;
+}
+
+TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
+    makeProgress(1);
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    save(s);
+    ASSERT_FALSE(backendFile_.empty());
+    const eng::ValueMap good = eng::Files::get()->readPlistMap(writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
+    ASSERT_FALSE(good.empty());
+    auto variant = [&](const std::function<void(eng::ValueMap&)>& change) {
+        eng::ValueMap m = good;
+        change(m);
+        const std::string path = writable() + "variant.plist";
+        EXPECT_TRUE(eng::Files::get()->writePlist(m, path));
+        return readAll(path);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", backendFile_.substr(0, backendFile_.size() / 2)},
+        {"empty", ""},
+        {"a number where text belongs", variant([](eng::ValueMap& m) { m["key_st_money"] = eng::Value(5); })},
+        {"not a 32-bit number", variant([](eng::ValueMap& m) { m["key_st_money"] = eng::Value("99999999999"); })},
+        {"a boolean that is neither", variant([](eng::ValueMap& m) { m["key_se_flg"] = eng::Value("yes"); })},
+        {"a missing key", variant([](eng::ValueMap& m) { m.erase("key_chara_lv_pre_4"); })},
+        {"an extra key", variant([](eng::ValueMap& m) { m["key_st_crystal_extra"] = eng::Value("1"); })},
+        {"a file that is no dictionary", variant([](eng::ValueMap& m) { m["tacticsList"] = eng::Value("x"); })},
+        {"orders that do not read", variant([](eng::ValueMap& m) {
+             eng::ValueMap t = *m["tacticsList"].mapValue();
+             t["1"] = eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"target", eng::Value(99)}})}});
+             m["tacticsList"] = eng::Value(t);
+         })},
+        {"an item box that does not read", variant([](eng::ValueMap& m) {
+             m["dropItemListMap"] = eng::Value(eng::ValueMap{{"0", eng::Value("piece")}});
+         })},
+    };
+    makeProgress(5);
+    store()->flush();
+    const auto before = gameNow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->removeChildByTag(popupTag);
+        eng::MessageBox::clearRecorded();
+        restore(s, c.bytes);
+        EXPECT_FALSE(s->dbConnectFlg);
+        EXPECT_EQ(s->resultKbn, 99);
+        ASSERT_FALSE(eng::MessageBox::recorded().empty());
+        EXPECT_EQ(eng::MessageBox::recorded().back(), kCommError);
+        EXPECT_EQ(gameNow(), before);
+        EXPECT_EQ(store()->getInt("key_restore_cnt", 0), 0);
+    }
+    // A file name from the backend that is a path is never asked for.
+    s->removeChildByTag(popupTag);
+    host_->clearCalls();
+    host_->answerOnce("checkSaveData", {ScriptedHost::cells("dbCheckSaveDataSuc", {"0", "../../etc/passwd"})});
+    pressRestore(s);
+    step(4);
+    EXPECT_EQ(host_->count("getFile"), 0);
+    EXPECT_EQ(s->resultKbn, 99);
+}
+
+TEST_F(CloudSaveTest, RestoreRefusalsAndTheirAlerts) {
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        const char* name;
+        ScriptedHost::Reply answer;
+        int result;
+        const char* text;
+    };
+    for (const Case& c : {Case{"already restored", ScriptedHost::cells("dbCheckSaveDataSuc", {"1", "f"}), 5,
+                               "対象データはすでに復元済みです。"},
+                          Case{"wrong id or password", ScriptedHost::none("dbCheckSaveDataErr"), 3,
+                               "復元中にエラーが発生しました。"}}) {
+        SCOPED_TRACE(c.name);
+        s->removeChildByTag(popupTag);
+        host_->answerOnce("checkSaveData", {c.answer});
+        s->afterRestoreKeyInputLayer(kId, kPassword);
+        step(4);
+        EXPECT_EQ(s->resultKbn, c.result);
+        EXPECT_EQ(host_->count("getFile"), 0);
+        const auto texts = labelsOf(s->getChildByTag(popupTag));
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end());
+    }
+    // No answer: the time-out after 60 s, and back works again.
+    s->removeChildByTag(popupTag);
+    host_->silence("checkSaveData");
+    s->afterRestoreKeyInputLayer(kId, kPassword);
+    step(60 * 59);
+    EXPECT_TRUE(s->dbConnectFlg);
+    EXPECT_NE(s->getChildByTag(SettingScene::kLoadingTag), nullptr);
+    step(60 * 2);
+    EXPECT_FALSE(s->dbConnectFlg);
+    EXPECT_EQ(s->getChildByTag(SettingScene::kLoadingTag), nullptr);
+    EXPECT_EQ(eng::MessageBox::recorded().back(), kCommError);
+}
+
+TEST_F(CloudSaveTest, ThePasswordIsNeverStoredFiledOrLogged) {
+    makeProgress(1);
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    save(s);
+    s->removeChildByTag(popupTag);
+    restore(s, backendFile_);
+    EXPECT_EQ(s->resultKbn, 2);
+    EXPECT_TRUE(s->password.empty());
+    for (const auto& line : log_) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+    store()->flush();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_EQ(readAll(e.path().string()).find(kPassword), std::string::npos) << e.path();
+    }
+    for (const auto& call : host_->calls())
+        for (size_t i = 0; i < call.args.size(); ++i) EXPECT_NE(call.text(i), kPassword) << call.name;
+}
+
+// A restore killed at random moments: after the next launch's recovery the device holds the old
+// game or one restored game whole, keys and files alike, never a mix. The child commits numbered
+// games one after the other, so that most kills land inside a commit.
+TEST_F(CloudSaveTest, ARestoreKilledMidwayLeavesTheOldOrTheNewGame) {
+    makeProgress(1);
+    store()->flush();
+    const auto oldGame = gameNow();
+    const int oldMoney = store()->getInt("key_st_money", 0);
+    const std::string storePath = store()->path();
+    auto snapshot = [](int n) {
+        SaveFiles::Snapshot snap;
+        for (const auto& row : CloudSave::readKeyTable())
+            for (const auto& key : CloudSave::expandRow(row))
+                if (row.type == 0) snap.ints[key] = 4000 + n;
+        for (const auto& f : SaveFiles::all())
+            snap.files[f.name] = eng::ValueMap{{f.root, eng::Value(eng::ValueMap{{"game", eng::Value(n)}})}};
+        return snap;
+    };
+
+    std::mt19937 rng(eng::Random::seed());
+    int oldSeen = 0, newSeen = 0, last = 0;
+    for (int k = 0; k < 30; ++k) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            eng::Store::get()->close();
+            eng::Store::get()->open(storePath);
+            for (int n = last + 1;; ++n) SaveFiles::commit(snapshot(n));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        store()->close();
+        ASSERT_TRUE(store()->open(storePath));
+        SaveFiles::recover();
+        EXPECT_EQ(store()->getString("key_restore_journal", ""), "");
+        const int money = store()->getInt("key_st_money", 0);
+        if (money == oldMoney) {
+            ++oldSeen;
+            EXPECT_EQ(gameNow(), oldGame) << "kill " << k;
+            continue;
+        }
+        ++newSeen;
+        const int n = money - 4000;
+        ASSERT_GE(n, last) << "kill " << k << ": an older game came back";
+        EXPECT_EQ(store()->getInt("key_chara_lv_pre_34", 0), 4000 + n) << "kill " << k;
+        for (const auto& f : SaveFiles::all()) {
+            const auto m = eng::Files::get()->readPlistMap(writable() + f.name);
+            ASSERT_TRUE(m.count(f.root)) << f.name;
+            const eng::ValueMap* data = m.at(f.root).mapValue();
+            ASSERT_TRUE(data && data->count("game")) << "kill " << k << ": " << f.name;
+            EXPECT_EQ(data->at("game").asInt(), n) << "kill " << k << ": " << f.name << " of another game";
+        }
+        last = n;
+    }
+    EXPECT_GT(newSeen, 0);
+    eng::log("restore kill test: %d kills, %d left the old game, %d a whole restored one", 30, oldSeen, newSeen);
+}
+
+TEST_F(CloudSaveTest, Screenshots) {
+    useOffscreenView();
+    store()->setString("key_cloudsave_user_id", kId);
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    tap(findButton(s, SettingScene::kTagHikitsugi));
+    step();
+    auto* l = dynamic_cast<DataInheritedLayer*>(s->getChildByTag(popupTag));
+    ASSERT_NE(l, nullptr);
+    l->passwordBox()->setText(kPassword);
+    step();
+    screenshot("cloud_save.png");
+    tap(findButton(l, DataInheritedLayer::kTagRestore));
+    step();
+    screenshot("cloud_restore.png");
+}
+
+}  // namespace
