@@ -9,6 +9,7 @@
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/AchievementScene.h"
 #include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 #include "party/TacticsScene.h"
@@ -55,6 +56,7 @@ void registerAllScenes() {
     SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
+    SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
     SceneRegistry::provide("RankingScene", &RankingScene::createScene);
     // The exchange hub the home hub opens.
     HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });
