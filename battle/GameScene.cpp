@@ -482,6 +482,19 @@ void GameScene::timeCheckResult(NtpResult r) {
     if (timeCheckOk && CommonUtils::isEventPeriod()) eventFloorCheck();
 }
 
+// The system may end the app at any moment once it is in the background (and the desktop runner
+// comes here when the window closes or a stop signal arrives): everything the battle holds is
+// written now.
+void GameScene::enterBackground() {
+    eng::log("enterBackground");
+    if (!pvpFlg && !leavingFlg && restartCount < 0) {
+        saveData();
+        saveOrderAble();
+        saveItemBox();
+    }
+    ExLayer::enterBackground();
+}
+
 void GameScene::enterForground() {
     eng::log("enterForground");
     timeCheckOk = 0;

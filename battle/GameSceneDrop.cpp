@@ -210,6 +210,8 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     }
     if (ItemBox::pushFront(itemBox, item)) eng::log("dropItemProc: the box is full; its last piece left");
     if (autoSort == 1) dropItemSortSetProc();
+    // The box file follows every change, so a piece picked up is kept however the game ends.
+    saveItemBox();
     return item;
 }
 
@@ -276,6 +278,7 @@ void GameScene::afterDropItemSettingLayer(int apply, int kind, int rule, int aut
             }
         } else {
             dropItemSortSetProc();
+            saveItemBox();
         }
     }
     if (auto* list = dynamic_cast<GameGetItemListLayer*>(getChildByTag(popupTag))) {

@@ -210,7 +210,8 @@ bool save(const std::vector<GetItemInfo>& box) {
     }
     eng::Store* st = eng::Store::get();
     st->setInt(kCountKey, static_cast<int>(box.size()));
-    st->flush();
+    if (!st->flush()) return false;
+    eng::log("saveItemBox: %d pieces", static_cast<int>(box.size()));
     return true;
 }
 

@@ -168,9 +168,9 @@ public:
 // Ids start at 1 and only grow; -1 means no sound. Names resolve through the file search paths.
 // Backends: Mixer (SDL2_mixer; a one-shot play is Playing until it has finished; a file that cannot
 // be found or decoded is logged once and play returns -1), Silent (headless runs) and Recording
-// (tests). Silent and Recording keep the same ids and states but, having nothing to finish, keep a
-// one-shot play Playing until stop or stopAll; a missing file is logged once yet play still returns
-// an id, so they need no sound files. pauseAll turns Playing into Paused, resumeAll back; an id
+// (tests). Silent and Recording keep the same ids and states; a one-shot play ends after a nominal
+// second of director frames (paused time not counted); a missing file is logged once yet play still
+// returns an id, so they need no sound files. shutdown() also returns to the default backend. pauseAll turns Playing into Paused, resumeAll back; an id
 // never handed out reads as Error. Until setBackend is called the backend follows the view:
 // Mixer when the director's view is a window, Silent otherwise.
 class Audio {

@@ -454,13 +454,18 @@ void HomeScene::afterSelectFloor() {
 }
 
 void HomeScene::saveData() {
+    writePartyExp();
+    eng::Store* store = eng::Store::get();
+    store->setInt("key_save_time", int(eng::Clock::now()));
+    store->flush();
+}
+
+void HomeScene::writePartyExp() {
     eng::Store* store = eng::Store::get();
     for (int i = 0; i < 3; ++i) {
         store->setInt(StoreKeys::indexed("key_chara_need_exp_", partyCharaNo[i]), partyNeedExp[i]);
         store->setInt(StoreKeys::indexed("key_chara_lv_pre_", partyCharaNo[i]), partyLv[i]);
     }
-    store->setInt("key_save_time", int(eng::Clock::now()));
-    store->flush();
 }
 
 void HomeScene::updateCounter(int tag, const std::string& text) {

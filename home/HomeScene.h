@@ -122,6 +122,8 @@ public:
     void afterSelectFloor();
     // Writes the party's levels and remaining experience and the save time; flushes.
     void saveData() override;
+    // The party's levels and needed experience into the store (no flush).
+    void writePartyExp();
     // Re-reads and redraws every counter (the store is the truth).
     void updateDispMaterial();
     void updateCrystalCnt();

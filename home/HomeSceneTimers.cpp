@@ -155,6 +155,8 @@ void HomeScene::checkPasstime() {
     const int64_t now = eng::Clock::now();
     const int64_t saved = store->getInt("key_save_time", int(now));
     getExpLowLvChara(clampToInt(now - saved));
+    // The experience paid for the time away goes out in the same flush as the new save time.
+    writePartyExp();
     store->setInt("key_save_time", int(now));
 
     if (today != last) {
