@@ -187,9 +187,6 @@ inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
 // Member screen, roster and formation, skill and order-set pickers.
-inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
-inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
-inline constexpr const char* kSetSkillPre = "key_set_skill_";
 inline constexpr const char* kSkillKeyPre = "key_skill_key_";
 
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
@@ -214,23 +211,12 @@ inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 // daily mode).
 inline constexpr const char* kRankingUserId = "key_ranking_userid";
 inline constexpr const char* kNoUserId = "no_userId";
-inline constexpr const char* kStSoul = "key_st_soul";
-inline constexpr const char* kStSoulMega = "key_st_soul_mega";
-inline constexpr const char* kHihouKakuseiKeyPre = "key_hihou_kakusei_key_";
 inline constexpr const char* kBattleId = "key_battle_id";
 inline constexpr const char* kPvpWinCnt = "key_pvp_battle_win_cnt";
 inline constexpr const char* kPvpLoseCnt = "key_pvp_battle_lose_cnt";
 inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
 inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
 inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
-inline constexpr const char* kStSphere = "key_st_sphere";
-inline constexpr const char* kStMoney = "key_st_money";
-inline constexpr const char* kStMagicSand = "key_st_magic_sand";
-inline constexpr const char* kStGemPre = "key_st_gem_";
 inline constexpr const char* kShopBuyCntPre = "key_shop_buy_cnt_";
-inline constexpr const char* kRuikeiEventPt = "key_ruikei_event_pt";
-inline constexpr const char* kRuikeiKillEnemyEventPt = "key_ruikei_killenemy_event_pt";
-inline constexpr const char* kNewGetSoulMForDay = "key_new_getsoulm_for_day";
-inline constexpr const char* kNewGetSoulForDay = "key_new_getsoul_for_day";
 
 }  // namespace StoreKeys

@@ -48,7 +48,7 @@ RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
         if (lv <= 0) continue;
         ++hihouCnt;
         hihouLv += lv;
-        hihouKaku += s->getInt(SK::indexed(SK::kHihouKakuseiKeyPre, n), 0);
+        hihouKaku += s->getInt(SK::indexed(SK::kHihouKakuseiPre, n), 0);
     }
     r.setInt(1, get(SK::kStSoul, 0));
     r.setInt(2, get(SK::kPlayDayCnt, 1));
@@ -105,7 +105,7 @@ RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
     r.setInt(63, get(SK::kPvpRenshoCnt, 0));
     r.setInt(64, get(SK::kStEventPt, 0));
     r.setInt(65, get(SK::kRuikeiEventPt, 0));
-    r.setInt(66, get(SK::kRuikeiKillEnemyEventPt, 0));
+    r.setInt(66, get(SK::kRuikeiKillenemyEventPt, 0));
     r.setInt(67, 0);
     return r;
 }

@@ -70,8 +70,8 @@ void RankingScene::initSetup() {
     for (auto& p : list) p.maxFloor = -1;
     dRankingObjId = s->getString(SK::kDRankingObjId, SK::kNoObjId);
     getSoulForDay = s->getInt(SK::kGetSoulForDay, 0);
-    newGetSoulMForDay = s->getInt(SK::kNewGetSoulMForDay, 0);
-    newGetSoulForDay = s->getInt(SK::kNewGetSoulForDay, 0);
+    newGetSoulMForDay = s->getInt(SK::kNewGetsoulmForDay, 0);
+    newGetSoulForDay = s->getInt(SK::kNewGetsoulForDay, 0);
     maxFloorForDay = s->getInt(SK::kMaxFloorForDay, 0);
     todayDRankingDay = s->getInt(SK::kTodayDRankingDay, -1);
     lastDRankingObjId = s->getString(SK::kLastDRankingObjId, SK::kNoObjId);

@@ -59,8 +59,8 @@ TEST_F(RankingRulesTest, SnapshotKeepsTheFixedPositionsAndCapsItsSums) {
     store_.setInt(SK::indexed(SK::kHihouKeyPre, 3), 2147483000);
     store_.setInt(SK::indexed(SK::kHihouKeyPre, 7), 5000);
     store_.setInt(SK::indexed(SK::kHihouKeyPre, 9), 0);  // not owned
-    store_.setInt(SK::indexed(SK::kHihouKakuseiKeyPre, 7), 2);
-    store_.setInt(SK::indexed(SK::kHihouKakuseiKeyPre, 9), 50);
+    store_.setInt(SK::indexed(SK::kHihouKakuseiPre, 7), 2);
+    store_.setInt(SK::indexed(SK::kHihouKakuseiPre, 9), 50);
     r = snapshot(&store_, none);
     EXPECT_EQ(r.getInt(3), 2147483647);
     EXPECT_EQ(r.getInt(10), 2);

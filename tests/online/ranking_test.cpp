@@ -312,8 +312,8 @@ TEST_F(RankingTest, DailyTodayCreatesTheEntryUpdatesUploadsAndListsTheDay) {
     store()->setInt(SK::kTodayDRankingDay, kToday);
     store()->setInt(SK::kMaxFloor, 456);
     store()->setInt(SK::kGetSoulForDay, 2500000);
-    store()->setInt(SK::kNewGetSoulMForDay, 2);
-    store()->setInt(SK::kNewGetSoulForDay, 500000);
+    store()->setInt(SK::kNewGetsoulmForDay, 2);
+    store()->setInt(SK::kNewGetsoulForDay, 500000);
     store()->setInt(SK::kMaxFloorForDay, 99);
     store()->flush();
     host_->answer("checkRecentVersion", {ScriptedHost::none("dbDataCheckVersionSuc")});
