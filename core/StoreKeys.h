@@ -116,4 +116,19 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
+// The shop, the gacha and the cube screen.
+inline constexpr const char* kStGemPre = "key_st_gem_";
+inline constexpr const char* kShopBuyCntPre = "key_shop_buy_cnt_";
+inline constexpr const char* kShopLastUpdate = "key_shop_last_update";
+inline constexpr const char* kSkill1LastShop = "key_skill_1_last_shop";
+inline constexpr const char* kSkill2LastShop = "key_skill_2_last_shop";
+inline constexpr const char* kHihou1LastShop = "key_hihou_1_last_shop";
+inline constexpr const char* kHihou2LastShop = "key_hihou_2_last_shop";
+inline constexpr const char* kSkillKeyPre = "key_skill_key_";
+inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
+inline constexpr const char* kFreeRoulettePlayDate = "key_free_roulette_play_date";
+inline constexpr const char* kFreeRouletteByAdKbn = "key_free_roulette_by_ad_kbn";
+inline constexpr const char* kLastTweetForTicket = "key_last_tweet_for_ticket";
+inline constexpr const char* kMovieRewardLastTime = "key_movie_reward_last_time";
+
 }  // namespace StoreKeys
