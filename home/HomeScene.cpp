@@ -10,6 +10,8 @@
 #include "core/bridge/NativeLauncher.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/PopupParts.h"
+#include "home/LoginBonusLayer.h"
+#include "home/StatusLayer.h"
 
 using eng::Vec2;
 
@@ -376,7 +378,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             }
             break;
         case kBtnStatus:
-            notYet("the status page (StatusLayer)");
+            if (StatusLayer* status = StatusLayer::create([this] { return getTimeCheckResult(); })) openPopup(status);
             break;
         case kBtnKoryujo:
             notYet("the exchange hub (KoryujoLayer)");
@@ -602,22 +604,15 @@ void HomeScene::afterConfirmYes() {
     notYet("the magic-circle release");
 }
 
-void HomeScene::afterAdConfirm() {
-    notYet("the ad offer");
-}
-
 
 void HomeScene::dbError() {
     eng::MessageBox::show("データ通信中にエラーが発生しました。", "");
 }
 
 void HomeScene::showLoginBonusBoard(int day) {
-    // The board (LoginBonusLayer) is built with its own screen; the grant does not wait for it.
-    eng::log("HomeScene: login bonus day %d", day);
+    LoginBonusLayer* board = LoginBonusLayer::create();
+    if (!board) return;
+    board->createTargetDataBonus(day);
+    openPopup(board);
 }
 
-bool HomeScene::onTouchBegan(eng::Touch* touch) {
-    (void)touch;
-    // Villager taps are handled once the villagers walk.
-    return true;
-}

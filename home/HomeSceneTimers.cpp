@@ -74,10 +74,6 @@ void HomeScene::advanceMahojin() {
     // The magic circles grow their monsters against the wall clock once they are built.
 }
 
-void HomeScene::createVillager() {
-    // Villagers walk through the village once they are built.
-}
-
 // --- the party walk ---
 
 void HomeScene::moveCharacter(int member) {
