@@ -3,6 +3,7 @@
 #include <set>
 
 #include "HomeFixture.h"
+#include "home/ShopLayer.h"
 #include "battle/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
@@ -415,10 +416,12 @@ TEST_F(HubTest, CallbacksOfTheHub) {
     EXPECT_TRUE(a->rewardMovie().closedFlag());
     EXPECT_TRUE(logged("movieRewardCloseAd"));
 
-    // A jump to the shop takes the popup down.
+    // A jump to the shop takes the popup down and opens the shop at that row.
     h->openShopLayer(4);
     step();
-    EXPECT_EQ(popup(h), nullptr);
+    auto* shop = dynamic_cast<ShopLayer*>(popup(h));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->selectNo, 4);
 
     h->enterBackground();
     EXPECT_TRUE(logged("enterBackground"));
