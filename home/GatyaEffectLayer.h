@@ -24,7 +24,7 @@ public:
     void pushSkipBtn();
     void createItemDispLayer();
     // The result list's close button (ItemDetailLayer tag 61).
-    virtual void afterDetailLayerClose();
+    void afterDetailLayerClose() override;
     static std::string getItemFile(int kbn, int detail);
     static std::string getItemName(const std::string& name, int kbn, int detail);
     // Seconds from setGatyaItem to the result list.
