@@ -2,9 +2,10 @@
 #include <cstdio>
 
 #include "battle/BattleStoryLayer.h"
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
+#include "core/HubLink.h"
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
@@ -15,6 +16,8 @@
 #include "party/FormationScene.h"
 #include "party/MemberScene.h"
 #include "party/TacticsScene.h"
+#include "online/KoryujoLayer.h"
+#include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
 
@@ -59,7 +62,10 @@ void registerAllScenes() {
     SceneRegistry::provide("FormationScene", &FormationScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
+    SceneRegistry::provide("RankingScene", &RankingScene::createScene);
     SceneRegistry::provide("HihouScene", &HihouScene::createScene);
+    // The exchange hub the home hub opens.
+    HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

@@ -84,7 +84,7 @@ void HihouScene::initSetup() {
         for (int n = 0; n < kHihouCount; ++n) {
             hihouInfo h = CommonUtils::getHihouData(n);
             h.lv = store->getInt(StoreKeys::indexed(StoreKeys::kHihouKeyPre, n), -1);
-            h.kakuseiLv = std::clamp(store->getInt(StoreKeys::indexed(StoreKeys::kHihouKakuseiKeyPre, n), 0), 0,
+            h.kakuseiLv = std::clamp(store->getInt(StoreKeys::indexed(StoreKeys::kHihouKakuseiPre, n), 0), 0,
                                      HihouRules::kStageTop);
             hihouList.push_back(h);
         }
@@ -399,7 +399,7 @@ void HihouScene::afterKakusei() {
     eng::Store* store = eng::Store::get();
     storeMValue(MValueKeys::sphere(), sphere);
     for (int g = 0; g < 3; ++g) storeMValue(MValueKeys::gem(g), gem[g]);
-    store->setInt(StoreKeys::indexed(StoreKeys::kHihouKakuseiKeyPre, n), h.kakuseiLv);
+    store->setInt(StoreKeys::indexed(StoreKeys::kHihouKakuseiPre, n), h.kakuseiLv);
     store->flush();
     updateDispMaterial();
     if (eng::Node* frame = rowFrame(n)) {

@@ -16,7 +16,7 @@ std::string hkey(int n) {
     return StoreKeys::indexed(StoreKeys::kHihouKeyPre, n);
 }
 std::string kkey(int n) {
-    return StoreKeys::indexed(StoreKeys::kHihouKakuseiKeyPre, n);
+    return StoreKeys::indexed(StoreKeys::kHihouKakuseiPre, n);
 }
 
 class HihouTest : public HomeFixture {
