@@ -70,7 +70,7 @@ void GameScene::initSetup() {
         damageUp[s] = damageCut[s] = slowPer[s] = firstStrike[s] = instantKillPer[s] = 0;
         buffTurnBonus[s] = debuffTurnBonus[s] = 0;
         for (int i = 0; i < kBattleSlots; ++i) {
-            planOrder[s][i] = kPlanNone;
+            planOrder[s][i] = kPlanIdle;
             planTarget[s][i] = -1;
             stunCnt[s][i] = 0;
         }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/CombatRules.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/PlayerRecords.h"
@@ -31,10 +32,10 @@
 #include "engine/Engine.h"
 #include "party/OrderSet.h"
 
-// Plan codes of a member's next action (besides an order index 0..13).
-constexpr int kPlanAttack = -1;  // the fallback attack
-constexpr int kPlanTaihi = 999;  // retreated: the retreat heal runs
-constexpr int kPlanNone = -2;    // nothing to do (knocked out, or no target)
+// Plan codes of a member's next action (besides an order index 0..13): the rules' own.
+using CombatRules::kPlanFallback;
+using CombatRules::kPlanIdle;
+using CombatRules::kPlanRetreat;
 
 // Table sizes of the battle.
 constexpr int kBattleSlots = 3;
@@ -426,8 +427,8 @@ public:
     Cooldown cooldown[kBattleSlots];
     EffectRow effectInfo[kEffectRows];
     orderInfo orders[2][kBattleSlots][kOrderCount];  // [0] the party's, [1] the rival's (versus)
-    // The plan of each combatant for its next action: order 0..13, kPlanAttack, kPlanTaihi or
-    // kPlanNone, and the target slot (-1 none).
+    // The plan of each combatant for its next action: order 0..13, kPlanFallback, kPlanRetreat or
+    // kPlanIdle, and the target slot (-1 none).
     int32_t planOrder[2][kBattleSlots];
     int32_t planTarget[2][kBattleSlots];
     uint8_t victoryFlg = 0;

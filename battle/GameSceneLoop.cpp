@@ -15,12 +15,7 @@ using gamescene::kBossBandTag;
 using gamescene::kTurnBar;
 constexpr int kCooldownDialTag = 91;
 
-int partySpriteTag(int slot) {
-    return 101 + slot;
-}
-int enemySpriteTag(int slot) {
-    return 201 + slot;
-}
+using gamescene::spriteTag;
 
 }  // namespace
 
@@ -107,11 +102,11 @@ void GameScene::update(float dt) {
             if (stunCnt[0][i] != 0) {
                 stunCnt[0][i] = std::max(stunCnt[0][i] - S, 0);
                 if (stunCnt[0][i] < 1)
-                    if (eng::Node* sp = getChildByTag(partySpriteTag(i))) sp->setColor(eng::Color3B::WHITE);
+                    if (eng::Node* sp = getChildByTag(spriteTag(0, i))) sp->setColor(eng::Color3B::WHITE);
                 continue;
             }
             const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
-            updateBarForTargetSp(partySpriteTag(i), fullGauge, gauge[0][i] + S, gauge[0][i], kTurnBar);
+            updateBarForTargetSp(spriteTag(0, i), fullGauge, gauge[0][i] + S, gauge[0][i], kTurnBar);
             planCharaAction(0, i);
             if (detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
 
@@ -139,9 +134,9 @@ void GameScene::update(float dt) {
 
             if (!detailOpenFlg) {
                 const int plan = planOrder[0][i];
-                if (plan == kPlanTaihi) {
+                if (plan == kPlanRetreat) {
                     updateNextActionLabel(i, "退避中");
-                } else if (plan == kPlanAttack) {
+                } else if (plan == kPlanFallback) {
                     updateNextActionLabel(i, "攻撃");
                 } else if (plan >= 0 && plan < kOrderCount) {
                     updateNextActionLabel(i, OrderSetStore::getOrderActionName(orders[0][i][plan].action));
@@ -158,13 +153,13 @@ void GameScene::update(float dt) {
                 if (stunCnt[1][j] != 0) {
                     stunCnt[1][j] = std::max(stunCnt[1][j] - S, 0);
                     if (stunCnt[1][j] < 1)
-                        if (eng::Node* sp = getChildByTag(enemySpriteTag(j)))
+                        if (eng::Node* sp = getChildByTag(spriteTag(1, j)))
                             sp->setColor(eng::Color3B::WHITE);
                     continue;
                 }
                 const int before = gauge[1][j];
                 const bool runOut = BattleRules::stepGauge(gauge[1][j], S);
-                updateBarForTargetSp(enemySpriteTag(j),
+                updateBarForTargetSp(spriteTag(1, j),
                                      BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed), before,
                                      gauge[1][j], kTurnBar);
                 if (runOut) {

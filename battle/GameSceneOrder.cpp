@@ -15,12 +15,12 @@ void GameScene::planCharaAction(int side, int slot) {
 bool GameScene::execCharaAction(int side, int slot) {
     const int plan = planOrder[side][slot];
     const int target = planTarget[side][slot];
-    if (plan == kPlanTaihi) {
+    if (plan == kPlanRetreat) {
         taihiTurnHealProc(slot, side);
         return false;
     }
     if (target < 0) return false;
-    if (plan == kPlanAttack) {
+    if (plan == kPlanFallback) {
         charaAction(orderActionAttack, side, slot, orderTargetOtherSide, target, true);
         return false;
     }

@@ -30,6 +30,8 @@ constexpr int kLevelUpFont = 2;
 
 using gamescene::fmt;
 using gamescene::key;
+using gamescene::kHpBar;
+using gamescene::spriteTag;
 
 // A fresh generator for one operation, made only when the operation draws.
 struct LazyDraw {
@@ -67,7 +69,7 @@ void GameScene::victoryProc() {
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0) continue;
         if (nowInfo[1][j].brainWashFlg != 0) {
-            if (eng::Node* sp = getChildByTag(201 + j)) {
+            if (eng::Node* sp = getChildByTag(spriteTag(1, j))) {
                 sp->setTag(eng::kNoTag);  // the next floor's enemy takes the tag
                 sp->runAction(eng::Sequence::create(eng::FadeOut::create(0.1f), eng::RemoveSelf::create()));
             }
@@ -110,8 +112,8 @@ void GameScene::victoryProc() {
         }
         if (g.levelled || g.msLevelled) {
             anyLevel = true;
-            updateBarForTargetSp(101 + slot, base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp, 50);
-            if (eng::Node* sp = getChildByTag(101 + slot))
+            updateBarForTargetSp(spriteTag(0, slot), base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp, kHpBar);
+            if (eng::Node* sp = getChildByTag(spriteTag(0, slot)))
                 dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
         }
         updateHpEffect(slot, 0);
@@ -226,7 +228,7 @@ void GameScene::victoryProc() {
     if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(kFloorLabelTag)))
         label->setString(fmt("%d階", stageNo));
     for (int slot = 0; slot < kBattleSlots; ++slot) {
-        eng::Node* sp = getChildByTag(101 + slot);
+        eng::Node* sp = getChildByTag(spriteTag(0, slot));
         if (!sp || baseInfo[0][slot].lv <= 0) continue;
         const bool fighting = nowInfo[0][slot].battleSt == 0;
         sp->stopAllActions();
@@ -239,7 +241,7 @@ void GameScene::victoryProc() {
 
     // 13. The next enemies walk in; treasure boxes.
     for (int j = 0; j < kBattleSlots; ++j)
-        if (eng::Node* old = getChildByTag(201 + j)) {
+        if (eng::Node* old = getChildByTag(spriteTag(1, j))) {
             // An enemy still fading keeps its animation; the new one takes the tag.
             old->setTag(eng::kNoTag);
             if (old->getNumberOfRunningActions() == 0) old->removeFromParent();
