@@ -50,16 +50,31 @@ bool GameScene::init() {
 }
 
 void GameScene::initSetup() {
-    GameManager* gm = GameManager::sharedGameManager();
-    eng::Store* st = store();
     visibleSize = eng::Director::get()->getVisibleSize();
+    initSetupVersus();
+    initSetupReset();
+    initSetupTouch();
+    initSetupMaterials();
+    initSetupBattleItems();
+    initSetupTables();
+    initSetupGuild();
+    initSetupLoaders();
+    initSetupItemBox();
+    initSetupPvpClock();
+    initSetupFirstGauges();
+    initSetupEventMilestones();
+}
 
-    // 1. Versus: the rival's set-up joins here (versus battles are not built yet; a request for
-    // one runs as a normal battle).
+// Versus: the rival's set-up joins here (versus battles are not built yet; a request for
+// one runs as a normal battle).
+void GameScene::initSetupVersus() {
+    GameManager* gm = GameManager::sharedGameManager();
     pvpFlg = 0;
     if (gm->pvpBattleFlg != 0) eng::log("GameScene: versus battle requested; running a normal battle");
+}
 
-    // 2. Reset.
+// Every per-battle field back to its start.
+void GameScene::initSetupReset() {
     stageNo = 0;
     detailChara = 0;
     bkMovingFlg = myCharaMovingFlg = enemyMovingFlg = 0;
@@ -85,16 +100,21 @@ void GameScene::initSetup() {
     for (int& t : itemTurn) t = 0;
     for (int& t : treasureBoxTag) t = -1;
     nextTreasureBoxTag = 21;
+}
 
-    // 3. Taps.
+// Taps.
+void GameScene::initSetupTouch() {
     auto* listener = eng::TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
     listener->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
     listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     addTouchListener(listener);
+}
 
-    // 4. Currencies and settings.
+// Currencies and settings.
+void GameScene::initSetupMaterials() {
+    eng::Store* st = store();
     money = st->getInt(StoreKeys::kStMoney, 0);
     moneyMega = st->getInt(StoreKeys::kStMoneyMega, 0);
     crystal = st->getInt(StoreKeys::kStCrystal, 0);
@@ -117,8 +137,11 @@ void GameScene::initSetup() {
     for (int& k : floorKill) k = 0;
     moneyUpSkill = TimedSkill{};
     expUpSkill = TimedSkill{};
+}
 
-    // 5. Battle items still running.
+// Battle items still running.
+void GameScene::initSetupBattleItems() {
+    eng::Store* st = store();
     for (int n = 0; n < kBattleItemKinds; ++n) {
         const int turns = st->getInt(key(StoreKeys::kBattleItemHojoTurnPre, n), 0);
         if (turns > 0) {
@@ -126,8 +149,11 @@ void GameScene::initSetup() {
             if (!pvpFlg) createAndDeleteBattleItemIcon(n);
         }
     }
+}
 
-    // 6. Tables and counters.
+// Tables and counters.
+void GameScene::initSetupTables() {
+    eng::Store* st = store();
     for (auto& row : pvpPassiveAcc) row[0] = row[1] = 0;
     sandBonus[0] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 0), 0)) / 100;
     sandBonus[1] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 1), 0)) / 100;
@@ -168,8 +194,11 @@ void GameScene::initSetup() {
     dayRein = st->getInt(StoreKeys::kDayRein, 0);
     clearStage = st->getInt(StoreKeys::kCrClearStage, 1);
     stageNo = BattleRules::checkedFloor(st->getInt(StoreKeys::kSelectSortieStage, 1), clearStage);
+}
 
-    // 7. Guild.
+// Guild.
+void GameScene::initSetupGuild() {
+    eng::Store* st = store();
     if (st->getString(StoreKeys::kMyOfficeObjId, "no_office_objId") != "no_office_objId") {
         const int R = st->getInt(StoreKeys::kMyOfficeRank, -1);
         const int I = st->getInt(StoreKeys::kMyOfficeInvestmentRank, -1);
@@ -179,8 +208,10 @@ void GameScene::initSetup() {
     } else {
         guildDamageUp = guildDamageCut = guildExpBonus = 0;
     }
+}
 
-    // 8. Loaders.
+// Loaders.
+void GameScene::initSetupLoaders() {
     initCharaSkillInfo();
     initSetupAllCharaEquip();
     initSetupWeaponAction();
@@ -193,21 +224,31 @@ void GameScene::initSetup() {
     initSetupSkill();
     initSetupStoryData();
     initSetupSpBossDropPer();
+}
 
-    // 9. The item box.
+// The item box.
+void GameScene::initSetupItemBox() {
+    eng::Store* st = store();
     const int boxCount = st->getInt(StoreKeys::kDropItemDataCnt, -1);
     if (boxCount > 0) restoreItemBox(boxCount);
+}
 
-    // 10. Versus clock (the rival's set-up joins here with versus battles).
+// Versus clock (the rival's set-up joins here with versus battles).
+void GameScene::initSetupPvpClock() {
     pvpEndFlg = 0;
     pvpSec = 60;
     pvpFrameAcc = 0;
+}
 
-    // 11. First gauges of the party.
+// First gauges of the party.
+void GameScene::initSetupFirstGauges() {
     for (int slot = 0; slot < kBattleSlots; ++slot)
         gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+}
 
-    // 12. Event milestones.
+// Event milestones.
+void GameScene::initSetupEventMilestones() {
+    eng::Store* st = store();
     static constexpr int kMilestones[kEventMilestones][2] = {
         {100, 10}, {1000, 120}, {5000, 650}, {10000, 1300}, {50000, 7000}, {100000, 14000}, {200000, 30000}};
     for (int i = 0; i < kEventMilestones; ++i) {

@@ -117,6 +117,19 @@ public:
     // --- state and set-up (GameScene.cpp) ---
     // =====================================================================================
     void initSetup();
+    // The set-up's steps (initSetup calls them in this order).
+    void initSetupVersus();
+    void initSetupReset();
+    void initSetupTouch();
+    void initSetupMaterials();
+    void initSetupBattleItems();
+    void initSetupTables();
+    void initSetupGuild();
+    void initSetupLoaders();
+    void initSetupItemBox();
+    void initSetupPvpClock();
+    void initSetupFirstGauges();
+    void initSetupEventMilestones();
     void initCharaSkillInfo();      // charaSkillData.csv into passiveSkill / passiveOfChara
     void initSetupAllCharaEquip();
     void initSetupWeaponAction();
@@ -145,6 +158,12 @@ public:
     // --- loop and timing (GameSceneLoop.cpp) ---
     // =====================================================================================
     void update(float dt) override;
+    // The frame's steps (update calls them in this order).
+    bool updatePartyTurns(int S);
+    bool updateEnemyTurns(int S);
+    void updateSecondTick(int S);
+    void updateSkillCooldowns(int S);
+    void restartBattle();
     // Wait time in seconds between two actions of a combatant.
     float getWaitTimeForChara(int side, int slot);
     bool getCheckMoving();
@@ -274,6 +293,18 @@ public:
 
     // Victory (GameSceneVictory.cpp).
     void victoryProc();
+    // The victory's steps (victoryProc calls them in this order).
+    int64_t victoryEnemiesLeave();
+    int32_t victoryFloorExp(int64_t E);
+    bool victoryGrowParty(int32_t G);
+    void victoryPartyHeal();
+    void victoryBossRewards();
+    bool victoryEndOfClimb();
+    void victoryNextFloor(int storyFloor);
+    void victoryNextEnemies();
+    void victoryPartyRuns();
+    void victoryEnemiesWalkIn();
+    void victoryItemsCountDown();
     int getHihouRankFromCrStage();
     void getHihou(int rank);
     void getSkill();
