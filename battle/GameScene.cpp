@@ -81,16 +81,7 @@ void GameScene::initSetupReset() {
     victoryFlg = 0;
     secAccum = 0;
     detailOpenFlg = 0;
-    for (int s = 0; s < 2; ++s) {
-        damageUp[s] = damageCut[s] = slowPer[s] = firstStrike[s] = instantKillPer[s] = 0;
-        buffTurnBonus[s] = debuffTurnBonus[s] = 0;
-        for (int i = 0; i < kBattleSlots; ++i) {
-            planOrder[s][i] = kPlanIdle;
-            planTarget[s][i] = -1;
-            stunCnt[s][i] = 0;
-        }
-    }
-    coolCut = 0;
+    resetSides();
     itemListOpenFlg = frozenFlg = 0;
     storyLayerFlg = 0;
     timeCheckOk = 0;

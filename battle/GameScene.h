@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "battle/CombatRules.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
@@ -38,7 +39,6 @@ using CombatRules::kPlanIdle;
 using CombatRules::kPlanRetreat;
 
 // Table sizes of the battle.
-constexpr int kBattleSlots = 3;
 constexpr int kEffectRows = 59;
 constexpr int kWeaponActionRows = 208;
 constexpr int kPassiveRows = 35;
@@ -50,7 +50,8 @@ constexpr int kEventMilestones = 7;
 constexpr int kSpBossDropRows = 10;
 constexpr int kSpBossDropCols = 11;
 
-class GameScene : public ExLayer {
+// The battle screen: the battle's state (BattleState) is its base; what it draws, it reads there.
+class GameScene : public ExLayer, public BattleState {
 public:
     struct EnemySlot {
         int32_t no = 0;    // monster number (versus: the rival's character number)
@@ -448,20 +449,9 @@ public:
     int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)
     int32_t clearStage = 0;  // key_cr_clear_stage, the highest floor reachable in this life
     EnemySlot enemySlot[kBattleSlots];
-    // Combatants: base = the record as built (base hp is the maximum); now = the record that
-    // changes in battle (now hp is the hit points left).
-    charaStatusInfo baseInfo[2][kBattleSlots];
-    charaStatusInfo nowInfo[2][kBattleSlots];
-    int32_t gauge[2][kBattleSlots];     // speed-frames until the next action
-    int32_t charaNo[2][kBattleSlots];   // [0] party character numbers, [1] the rival's (versus)
     int32_t setSkill[kBattleSlots];     // party skill per skill slot, -1 none
     Cooldown cooldown[kBattleSlots];
     EffectRow effectInfo[kEffectRows];
-    orderInfo orders[2][kBattleSlots][kOrderCount];  // [0] the party's, [1] the rival's (versus)
-    // The plan of each combatant for its next action: order 0..13, kPlanFallback, kPlanRetreat or
-    // kPlanIdle, and the target slot (-1 none).
-    int32_t planOrder[2][kBattleSlots];
-    int32_t planTarget[2][kBattleSlots];
     uint8_t victoryFlg = 0;
     uint8_t bkMovingFlg = 0;
     uint8_t myCharaMovingFlg = 0;
@@ -488,16 +478,6 @@ public:
     PassiveRow passiveSkill[kPassiveRows];
     std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
     int32_t pvpPassiveAcc[kCharaMstCount][2];
-    int32_t stunCnt[2][kBattleSlots];  // speed-frames of stun left
-    // Side modifiers ([side]), from the "always" passives.
-    float damageUp[2];
-    float damageCut[2];
-    float slowPer[2];
-    float firstStrike[2];
-    float coolCut = 0;  // party only
-    int32_t buffTurnBonus[2];
-    int32_t debuffTurnBonus[2];
-    float instantKillPer[2];
     std::vector<GetItemInfo> itemBox;  // newest first, at most kItemBoxMax
     int32_t nextItemNo = 0;            // last GetItemInfo::dropItemNo given
     uint8_t itemListOpenFlg = 0;
@@ -522,8 +502,7 @@ public:
     EventMilestone eventMilestone[kEventMilestones];
     int32_t eventKillCnt = 0;
     int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen
-    // Versus (the rival's characters live in side 1 of the arrays above).
-    uint8_t pvpFlg = 0;
+    // Versus (the rival's characters live in side 1 of the combatants' arrays).
     playerSt rivalInfo;
     int32_t pvpSec = 0;
     int32_t pvpFrameAcc = 0;
