@@ -159,7 +159,7 @@ void GameScene::initSetupTables() {
     }
     for (int n = 0; n < kSkillCount; ++n) {
         skills[n] = CommonUtils::getSkillData(n);
-        skills[n].haveFlg = st->getInt(key(StoreKeys::kSkillPre, n), 0);
+        skills[n].haveFlg = st->getInt(key(StoreKeys::kSkillKeyPre, n), 0);
     }
     for (int n = 0; n < kHihouCount; ++n) {
         hihou[n] = CommonUtils::getHihouData(n);

@@ -276,7 +276,7 @@ public:
     // --- victory, drops, wipe and save (GameSceneVictory/Drop/End.cpp) ---
     // =====================================================================================
     // Pure rules of this section: battle/VictoryRules.h (experience, levels, floor skips, drop
-    // chances and ranks, restart floors) and battle/ItemBox.h (the 60-piece box, its file, sell
+    // chances and ranks, restart floors) and core/ItemBox.h (the 60-piece box, its file, sell
     // and sort rules).
     //
     // The story overlay: the overlay's code sets storyLayerMaker to a function that builds the

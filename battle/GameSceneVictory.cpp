@@ -454,7 +454,7 @@ void GameScene::getSkill() {
     p->createItemSp(fmt("skill_icon_%d.png", n), 1);
     p->createItemDiscription(skills[n].name, Vec2(w / 2, 460));
     p->createItemDiscription(skills[n].discription, Vec2(w / 2, 400));
-    eng::Store::get()->setInt(key(StoreKeys::kSkillPre, n), 1);
+    eng::Store::get()->setInt(key(StoreKeys::kSkillKeyPre, n), 1);
     eng::Store::get()->flush();
     skills[n].haveFlg = 1;
     removeChildByTag(battleGetItemTag);
