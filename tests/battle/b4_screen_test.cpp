@@ -389,3 +389,86 @@ TEST(ItemActionRules, StoredRulesOutsideTheChoicesReadAsTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// The movie row: a reward movie watched to the end opens the 900-second teleport window, shown as a
+// countdown refreshed every 62 frames; the button comes back at the first tick at or after the
+// end. A movie closed early gives nothing.
+TEST_F(ScreenTest, TheMovieRowOpensTheTeleportWindowForNineHundredSeconds) {
+    store()->setBool("key_ad_disp_movie", true);
+    store()->flush();
+    GameScene* g = battleOnFloor(35);
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    g->timeCheckOk = 1;
+    const int64_t start = eng::Clock::now();
+    tapAt(450, 914);
+    auto* popup = dynamic_cast<BattleItemUseLayer*>(g->getChildByTag(battleItemLayerTag));
+    ASSERT_NE(popup, nullptr);
+    eng::MenuItemSprite* movie = popup->listButton(BattleItemUseLayer::kMovieBtn);
+    ASSERT_NE(movie, nullptr);
+    auto caption = [&] { return dynamic_cast<eng::Label*>(movie->getChildByTag(BattleItemUseLayer::kCaptionTag)); };
+    EXPECT_TRUE(movie->isEnabled());
+    EXPECT_TRUE(!caption() || !caption()->isVisible());
+
+    // Closed before its end: no window, the counter unchanged.
+    tap(movie);
+    EXPECT_EQ(host_->count("showAdMovie"), 1);
+    EXPECT_EQ(int(g->moviePausedFlg), 1);
+    g->movieRewardCloseAd();
+    stepFrames(1);
+    EXPECT_EQ(popup->tenniStartTime, 0);
+    EXPECT_EQ(store()->getInt("key_movie_ad", 0), 0);
+    EXPECT_FALSE(store()->has("key_tenni_karigutu_start_time"));
+    EXPECT_TRUE(movie->isEnabled());
+
+    // Watched to the end.
+    tap(movie);
+    EXPECT_EQ(host_->count("showAdMovie"), 2);
+    g->movieRewardGetReward();
+    g->movieRewardCloseAd();
+    stepFrames(1);
+    EXPECT_EQ(int(g->moviePausedFlg), 0);
+    EXPECT_EQ(store()->getInt("key_movie_ad", 0), 1);
+    EXPECT_EQ(store()->getInt("key_tenni_karigutu_start_time", 0), int(start));
+    EXPECT_EQ(popup->tenniStartTime, int(start));
+    EXPECT_FALSE(movie->isEnabled());
+    ASSERT_NE(caption(), nullptr);
+    EXPECT_TRUE(caption()->isVisible());
+    EXPECT_EQ(caption()->getString(), "15:00");
+    EXPECT_EQ(CommonUtils::getZanTimeTenniKarigutu(), 900);
+
+    // The countdown: 61 s later the next tick shows 13:59; between ticks the caption stands.
+    eng::Clock::advance(61);
+    stepFrames(62);
+    EXPECT_EQ(caption()->getString(), "13:59");
+    eng::Clock::advance(838);  // 1 s before the end
+    stepFrames(62);
+    EXPECT_EQ(caption()->getString(), "00:01");
+    EXPECT_FALSE(movie->isEnabled());
+    EXPECT_EQ(CommonUtils::getZanTimeTenniKarigutu(), 1);
+    // At the end: the next tick gives the button back.
+    eng::Clock::advance(1);
+    EXPECT_EQ(CommonUtils::getZanTimeTenniKarigutu(), -1);
+    stepFrames(62);
+    EXPECT_EQ(popup->tenniStartTime, 0);
+    EXPECT_TRUE(movie->isEnabled());
+    EXPECT_FALSE(caption()->isVisible());
+
+    // A popup opened during a window shows the countdown from the stored start.
+    store()->setInt("key_tenni_karigutu_start_time", int(eng::Clock::now() - 300));
+    store()->flush();
+    popup->removeFromParent();
+    stepFrames(1);
+    tapAt(450, 914);
+    popup = dynamic_cast<BattleItemUseLayer*>(g->getChildByTag(battleItemLayerTag));
+    ASSERT_NE(popup, nullptr);
+    movie = popup->listButton(BattleItemUseLayer::kMovieBtn);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_FALSE(movie->isEnabled());
+    ASSERT_NE(caption(), nullptr);
+    EXPECT_EQ(caption()->getString(), "10:00");
+}
+
+}  // namespace
