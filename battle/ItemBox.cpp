@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "core/CommonFormula.h"
+#include "engine/Base.h"
+#include "engine/Files.h"
+#include "engine/Store.h"
 
 namespace ItemBox {
 

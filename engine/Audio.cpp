@@ -21,7 +21,8 @@
 #include <unordered_map>
 
 #include "Director.h"
-#include "Services.h"
+#include "Audio.h"
+#include "Files.h"
 
 namespace eng {
 

@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Services.h"
+#include "Base.h"
+#include "Files.h"
 
 namespace eng {
 

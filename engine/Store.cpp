@@ -17,7 +17,10 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "Services.h"
+#include "Base.h"
+#include "Clock.h"
+#include "Files.h"
+#include "Store.h"
 
 namespace eng {
 

@@ -9,6 +9,8 @@
 
 #include "battle/ItemBox.h"
 #include "battle/VictoryRules.h"
+#include "engine/Files.h"
+#include "engine/Store.h"
 #include "support/TempDir.h"
 
 namespace {

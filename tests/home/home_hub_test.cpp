@@ -3,7 +3,7 @@
 #include <set>
 
 #include "HomeFixture.h"
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"
@@ -121,7 +121,7 @@ TEST_F(HubTest, ButtonsOfScreensNotBuiltYetPlayTheirSoundAndOpenNothing) {
     store()->setInt("key_rein_cnt", 1);
     store()->flush();
     HomeScene* h = openHub();
-    for (int tag : {17, 18, 24, 34, 22, 33, 32}) {
+    for (int tag : {18, 24, 34, 22, 33, 32}) {
         SCOPED_TRACE(tag);
         eng::Audio::clearRecorded();
         SceneRegistry::clearRequested();
