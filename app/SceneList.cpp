@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "battle/BattleStoryLayer.h"
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
 #include "core/SaveFiles.h"

@@ -116,8 +116,7 @@ bool HomeScene::initHome() {
 
     if (gm->openShopItemNo != -1) {
         removeChildByTag(popupTag);
-        notYet("the shop (ShopLayer)");
-        gm->openShopItemNo = -1;
+        openShop();  // the shop opens that row and clears it
     }
 
     if (gm->firstLoginBonusFlg) {
@@ -388,16 +387,16 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             changeScene("SettingScene");
             break;
         case kBtnGatya:
-            notYet("the gacha (GatyaMenuLayer)");
+            openGatya();
             break;
         case kBtnAnalyse:
             notYet("magic sand (MagicSandUseLayer)");
             break;
         case kBtnShop:
-            notYet("the shop (ShopLayer)");
+            openShop();
             break;
         case kBtnCCube:
-            notYet("the cube screen (KakinLayer)");
+            openKakinLayer();
             break;
         default:
             if (tag >= kBtnMahojin0 && tag < kBtnMahojin0 + 6) pushMahojin(tag - kBtnMahojin0);
@@ -610,17 +609,6 @@ void HomeScene::afterConfirmYes() {
     notYet("the magic-circle release");
 }
 
-void HomeScene::openShopLayer(int row) {
-    GameManager::sharedGameManager()->openShopItemNo = row;
-    removeChildByTag(popupTag);
-    notYet("the shop (ShopLayer)");
-    GameManager::sharedGameManager()->openShopItemNo = -1;
-}
-
-void HomeScene::openKakinLayer() {
-    removeChildByTag(popupTag);
-    notYet("the cube screen (KakinLayer)");
-}
 
 void HomeScene::dbError() {
     eng::MessageBox::show("データ通信中にエラーが発生しました。", "");

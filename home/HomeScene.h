@@ -19,6 +19,7 @@
 #include "core/MValue.h"
 #include "core/NtpChecker.h"
 #include "home/ReinLayer.h"
+#include "home/ShopRules.h"
 
 class HomeScene : public ExLayer {
 public:
@@ -150,6 +151,13 @@ public:
     void addReinSoulForDay(int soulMega, int soulLow, int floorBefore);
     void afterAfterReinLayer();
     void moveDailyRankingScene();
+
+    // --- the shop, the gacha and the cube screen (HomeSceneShop.cpp) ---
+    // Opens the shop (at GameManager::openShopItemNo when it is set).
+    void openShop();
+    void openGatya();
+    // A pull's prizes: the price taken and the prizes paid in one flush, then the effect.
+    void afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price);
 
     // --- tutorials ---
     void execTutorial();
