@@ -103,7 +103,31 @@ TEST_F(CombatSceneTest, PlanningDrawsNothingAndChangesNothing) {
     g->pvpFlg = 0;
 }
 
+// The per-hit lines are debug lines: these tests count them, so they turn the level on.
+struct DebugLines {
+    DebugLines() { eng::setDebugLog(true); }
+    ~DebugLines() { eng::setDebugLog(false); }
+};
+
+TEST_F(CombatSceneTest, PerHitLinesOnlyAtTheDebugLevel) {
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    g->baseInfo[1][0].hp = g->nowInfo[1][0].hp = 1000000;
+    clearLog();
+    g->updateEnemyHp(0, -7);
+    g->updateMyCharaHp(0, -1);
+    EXPECT_EQ(loggedCount("updateEnemyHp "), 0);
+    EXPECT_EQ(loggedCount("updateMyCharaHp "), 0);
+    DebugLines on;
+    g->updateEnemyHp(0, -7);
+    g->updateMyCharaHp(0, -1);
+    EXPECT_EQ(loggedCount("updateEnemyHp -7"), 1);
+    EXPECT_EQ(loggedCount("updateMyCharaHp -1"), 1);
+}
+
 TEST_F(CombatSceneTest, ACounterAnsweredByACounterEnds) {
+    DebugLines on;
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
@@ -121,6 +145,7 @@ TEST_F(CombatSceneTest, ACounterAnsweredByACounterEnds) {
 }
 
 TEST_F(CombatSceneTest, ACounterStrikesBackOnceAndHarder) {
+    DebugLines on;
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
