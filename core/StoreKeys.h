@@ -118,7 +118,6 @@ inline constexpr const char* kRuikeiKillenemyEventPt = "key_ruikei_killenemy_eve
 inline constexpr const char* kSetSkillPre = "key_set_skill_";
 inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
 inline constexpr const char* kSkillAuto = "key_skill_auto";
-inline constexpr const char* kSkillPre = "key_skill_key_";
 inline constexpr const char* kStEventPt = "key_st_event_pt";
 inline constexpr const char* kStMagicSand = "key_st_magic_sand";
 inline constexpr const char* kStMagicSandMega = "key_st_magic_sand_mega";
@@ -199,9 +198,6 @@ inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // +
 inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
-
-// Member screen, roster and formation, skill and order-set pickers.
-
 
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
