@@ -227,6 +227,4 @@ inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
 inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
 inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 
-// Keys of the treasure screen.
-
 }  // namespace StoreKeys
