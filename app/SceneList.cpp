@@ -5,6 +5,7 @@
 #include "core/ItemBox.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
+#include "core/HubLink.h"
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
@@ -14,6 +15,8 @@
 #include "party/FormationScene.h"
 #include "party/MemberScene.h"
 #include "party/TacticsScene.h"
+#include "online/KoryujoLayer.h"
+#include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
 
@@ -58,6 +61,9 @@ void registerAllScenes() {
     SceneRegistry::provide("FormationScene", &FormationScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
+    SceneRegistry::provide("RankingScene", &RankingScene::createScene);
+    // The exchange hub the home hub opens.
+    HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

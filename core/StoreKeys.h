@@ -200,8 +200,6 @@ inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
-// Member screen, roster and formation, skill and order-set pickers.
-
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
 inline constexpr const char* kGetLvKillZako = "key_getlv_kill_zako";
@@ -222,5 +220,15 @@ inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 // The caravan and the event shop.
 inline constexpr const char* kCaravanBuyCntPre = "key_caravan_buy_cnt_";
 inline constexpr const char* kEventPtResetEndDate = "key_event_pt_reset_end_date";  // the period last reset
+// Exchange hub (KoryujoLayer) and the ranking screens (RankingScene: snapshot, registration,
+// daily mode).
+inline constexpr const char* kRankingUserId = "key_ranking_userid";
+inline constexpr const char* kNoUserId = "no_userId";
+inline constexpr const char* kBattleId = "key_battle_id";
+inline constexpr const char* kPvpWinCnt = "key_pvp_battle_win_cnt";
+inline constexpr const char* kPvpLoseCnt = "key_pvp_battle_lose_cnt";
+inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
+inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
+inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 
 }  // namespace StoreKeys

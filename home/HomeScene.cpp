@@ -101,7 +101,7 @@ bool HomeScene::initHome() {
         },
         0.2f, "homeStartMusic");
 
-    if (gm->koryujoOpenFlg == 1) notYet("the exchange hub (KoryujoLayer)");
+    if (gm->koryujoOpenFlg == 1) pushKoryujoBtn();
 
     if (gm->firstHomeFlg) {
         scheduleOnce(
@@ -381,7 +381,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             if (StatusLayer* status = StatusLayer::create([this] { return getTimeCheckResult(); })) openPopup(status);
             break;
         case kBtnKoryujo:
-            notYet("the exchange hub (KoryujoLayer)");
+            pushKoryujoBtn();
             break;
         case kBtnSetting:
             changeScene("SettingScene");
@@ -519,8 +519,15 @@ void HomeScene::afterShopLayer() {
 
 void HomeScene::updateKoryujoDisp() {
     // The exchange hub refreshes its red-crystal counter once it is built.
-    if (!getChildByTag(koryujoLayerTag)) return;
-    notYet("the exchange hub's counter");
+    if (auto* panel = dynamic_cast<HubPanel*>(getChildByTag(koryujoLayerTag))) panel->updateKoryujoDisp();
+}
+
+void HomeScene::pushKoryujoBtn() {
+    if (getChildByTag(koryujoLayerTag)) return;
+    ExLayer* panel = HubPanels::createKoryujo();
+    if (!panel) return notYet("the exchange hub (KoryujoLayer)");
+    addChild(panel, kZKoryujo, koryujoLayerTag);
+    GameManager::sharedGameManager()->koryujoOpenFlg = 1;
 }
 
 int HomeScene::getMoneyBase() {

@@ -122,7 +122,7 @@ TEST_F(HubTest, ButtonsOfScreensNotBuiltYetPlayTheirSoundAndOpenNothing) {
     store()->setInt("key_rein_cnt", 1);
     store()->flush();
     HomeScene* h = openHub();
-    for (int tag : {18, 24, 22}) {
+    for (int tag : {18, 22}) {
         SCOPED_TRACE(tag);
         eng::Audio::clearRecorded();
         SceneRegistry::clearRequested();

@@ -7,6 +7,7 @@
 #include "core/ui/SmallConfirmLayer.h"
 #include "online/CaravanLayer.h"
 #include "online/EventLayer.h"
+#include "online/KoryujoLayer.h"
 #include "support/HomeFixture.h"
 
 using namespace home_test;
@@ -234,6 +235,63 @@ TEST_F(CaravanEventTest, TheEventShopExchangesSoulsOnce) {
     step();
     EXPECT_EQ(e->getChildByTag(popupTag), nullptr);
     EXPECT_EQ(labelText(e, EventLayer::kTagCount), "0");
+}
+
+TEST_F(CaravanEventTest, FromTheExchangeHubBuyInBothShops) {
+    store()->setInt("key_st_koryujo_tuka", 100);
+    store()->setInt("key_event_start_date", 20240131);
+    store()->setInt("key_event_end_date", 20240228);
+    store()->setInt("key_st_event_pt", 300);
+    store()->flush();
+    hub_ = openHub();
+    hub_->removeChildByTag(popupTag);  // the day's login-bonus board
+    step();
+    tap(findButton(hub_, HomeScene::kBtnKoryujo));
+    step();
+    auto* k = dynamic_cast<KoryujoLayer*>(hub_->getChildByTag(koryujoLayerTag));
+    ASSERT_NE(k, nullptr);
+    tap(findButton(k, KoryujoLayer::kTagCaravan));
+    step();
+    auto* c = dynamic_cast<CaravanLayer*>(k->getChildByTag(popupTag));
+    ASSERT_NE(c, nullptr);
+    tap(c->buyButton(1));
+    step();
+    auto* d = dynamic_cast<ItemDetailLayer*>(c->getChildByTag(innerPopupTag));
+    ASSERT_NE(d, nullptr);
+    tap(findButton(d, ItemDetailLayer::kTagBuy));
+    step();
+    EXPECT_EQ(store()->getInt("key_st_koryujo_tuka", -1), 0);
+    EXPECT_EQ(labelText(k, KoryujoLayer::kTagCoin), "0");  // the exchange hub's counter at once
+    c->removeChildByTag(innerPopupTag);
+    tap(findButton(c, CaravanLayer::kTagClose));
+    step();
+    EXPECT_EQ(k->getChildByTag(popupTag), nullptr);
+
+    tap(findButton(k, KoryujoLayer::kTagEvent));
+    step();
+    auto* e = dynamic_cast<EventLayer*>(k->getChildByTag(popupTag));
+    ASSERT_NE(e, nullptr);
+    tap(findButton(e, EventLayer::kTagDetail));
+    step();
+    ASSERT_NE(dynamic_cast<AlertLayer*>(e->getChildByTag(popupTag)), nullptr);
+    e->removeChildByTag(popupTag);
+    tap(findButton(e, EventLayer::kTagShop));
+    step();
+    auto* shop = dynamic_cast<EventShopLayer*>(e->getChildByTag(popupTag));
+    ASSERT_NE(shop, nullptr);
+    int magic = -1;
+    for (int i = 0; i < int(shop->items.size()); ++i)
+        if (shop->items[i].kbn == 100 && shop->items[i].detail == 2) magic = i;
+    ASSERT_GE(magic, 0);
+    const int stones = store()->getInt("key_st_magic_stone", 0);
+    tap(shop->offerButton(magic));
+    step();
+    auto* g = dynamic_cast<GeneralItemDetailLayer*>(shop->getChildByTag(popupTag));
+    ASSERT_NE(g, nullptr);
+    tap(findButton(g, GeneralItemDetailLayer::kTagBuy));
+    step();
+    EXPECT_EQ(store()->getInt("key_st_event_pt", -1), 300 - shop->items[magic].needpt);
+    EXPECT_EQ(store()->getInt("key_st_magic_stone", -1), stones + shop->items[magic].cnt);
 }
 
 TEST_F(CaravanEventTest, Screenshots) {
