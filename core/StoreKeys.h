@@ -116,4 +116,12 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
+// Magic circles and the training (HomeScene's circles, DrillDetailLayer, DrillSelectLayer, DrillLayer).
+inline constexpr const char* kReleaseMahojin = "key_release_mahojin";
+inline constexpr const char* kDrillCnt = "key_drill_cnt";
+// + circle: the growth start of the circle's last paid fight (a save that still shows it is stale).
+inline constexpr const char* kDrillPaidStartPre = "key_drill_paid_start_";
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";
+
 }  // namespace StoreKeys
