@@ -74,6 +74,18 @@ MValue CommonAmount::getMValueAfterZobun(int mega, int value, int n) {
     return plus(mega, value, n);
 }
 
+int64_t CommonAmount::getMValueTotal(const MValue& m) {
+    return int64_t{m.mega} * kMValueUnit + m.value;
+}
+
+bool CommonAmount::getHaveValue64(const MValue& m, int64_t cost) {
+    return getMValueTotal(m) >= cost;
+}
+
+MValue CommonAmount::getMValueAfterMinus64(const MValue& m, int64_t cost) {
+    return minus(m.mega, m.value, cost);
+}
+
 bool CommonAmount::getHaveValue(int mega, int value, int n) {
     int q = n / kMValueUnit;
     if (q > mega) return false;

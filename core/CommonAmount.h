@@ -20,6 +20,11 @@ public:
     static MValue getMValueAfterZobun(int mega, int value, int n);
     // True when the amount is at least n.
     static bool getHaveValue(int mega, int value, int n);
+    // The amount as one 64-bit number, and the checks and subtraction of a cost that may exceed
+    // the int range (a sum of prices).
+    static int64_t getMValueTotal(const MValue& m);
+    static bool getHaveValue64(const MValue& m, int64_t cost);
+    static MValue getMValueAfterMinus64(const MValue& m, int64_t cost);
 
     // Digits in groups of three joined by ",", with the sign: 1234567 -> "1,234,567".
     static std::string formatNumber(int n);

@@ -23,6 +23,7 @@
 struct playerSt;
 struct officeInfo;
 struct CodoInputResultInfo;
+struct charaStatusInfo;
 
 // The callbacks by number, in declaration order (used by forwarding tables).
 enum class ExCb : int {
@@ -217,6 +218,11 @@ public:
     virtual void dbUpdateRestoreFlgSuc() {
         passOn(ExCb::dbUpdateRestoreFlgSuc, &ExLayer::dbUpdateRestoreFlgSuc);
     }
+
+    // Answers of the class-up and equipment popups to the member screen (not forwarded).
+    virtual void afterClassUpLayer(int classLv, int kakuLv) { (void)classLv, (void)kakuLv; }
+    virtual void setReOpenClassUpLayer(bool reopen) { (void)reopen; }
+    virtual void afterEquipmentLayer(const charaStatusInfo& record) { (void)record; }
 
     // The screen's forwarding table (none by default). Declare one with EX_FORWARD_TO.
     virtual const ExForwarding* exForwarding() const { return nullptr; }

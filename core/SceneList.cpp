@@ -8,6 +8,7 @@
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
+#include "home/AchievementScene.h"
 #include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 #include "party/TacticsScene.h"
@@ -52,6 +53,7 @@ void registerAllScenes() {
     SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
+    SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

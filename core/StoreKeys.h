@@ -116,12 +116,50 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
+// Keys of the class-up and equipment level-up popups.
+inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
+inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
+inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
+inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
+inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
+inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
+inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
+// Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
+inline constexpr const char* kKillZako = "key_kill_zako";
+inline constexpr const char* kKillBoss = "key_kill_boss";
+inline constexpr const char* kDrillCnt = "key_drill_cnt";
+inline constexpr const char* kPlayDayCnt = "key_play_day_cnt";
+inline constexpr const char* kLvupCnt = "key_lvup_cnt";
+inline constexpr const char* kDayKillZako = "key_day_kill_zako";
+inline constexpr const char* kDayKillBoss = "key_day_kill_boss";
+inline constexpr const char* kDayArchiveTypePre = "key_day_archive_type_pre";
+inline constexpr const char* kDayArchiveCntPre = "key_day_archive_cnt_pre";
+inline constexpr const char* kDayArchiveGetPre = "key_day_archive_get_pre";
+inline constexpr const char* kDailyArchiveSetDate = "key_daily_archive_set_date";
+inline constexpr const char* kGetLvKillZako = "key_getlv_kill_zako";
+inline constexpr const char* kGetLvKillBoss = "key_getlv_new_kill_boss";
+inline constexpr const char* kGetLvDrillCnt = "key_getlv_drill_cnt";
+inline constexpr const char* kGetLvReinCnt = "key_getlv_rein_cnt";
+inline constexpr const char* kGetLvEnseiCnt = "key_getlv_ensei_cnt";
+inline constexpr const char* kGetLvMaxFloor = "key_getlv_max_floor";
+inline constexpr const char* kGetLvMovieAd = "key_getlv_movie_ad";
+inline constexpr const char* kGetLvPlayDayCnt = "key_getlv_play_day_cnt";
+inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
+inline constexpr const char* kMyOfficeObjId = "key_my_office_objid";
+inline constexpr const char* kMyOfficeName = "key_my_office_name";
+inline constexpr const char* kMyOfficeRank = "key_my_office_rank";
+inline constexpr const char* kMyOfficeInvestmentRank = "key_my_office_investment_rank";
+inline constexpr const char* kMyOfficeStockPre = "key_my_office_stock_";  // + gold, gem1..gem3, magicsand
+inline constexpr const char* kNoOfficeObjId = "no_office_objId";
+inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
+inline constexpr const char* kStHitokoto = "key_st_hitokoto";
+inline constexpr const char* kReviewNeverDispFlg = "key_review_never_disp_flg";
+inline constexpr const char* kReviewLastDispTime = "key_review_last_disp_time";
+
 // Magic circles and the training (HomeScene's circles, DrillDetailLayer, DrillSelectLayer, DrillLayer).
 inline constexpr const char* kReleaseMahojin = "key_release_mahojin";
-inline constexpr const char* kDrillCnt = "key_drill_cnt";
 // + circle: the growth start of the circle's last paid fight (a save that still shows it is stale).
 inline constexpr const char* kDrillPaidStartPre = "key_drill_paid_start_";
-inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
-inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";
 
 }  // namespace StoreKeys

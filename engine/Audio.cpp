@@ -74,9 +74,13 @@ void record(AudioState& s, const std::string& op, const std::string& file = "", 
     s.events.push_back(std::move(e));
 }
 
-// Full path of a sound by name; empty (logged once) when it cannot be found.
+// Full path of a sound by name; empty (logged once) when it cannot be found. A name the package
+// holds in Ogg Vorbis instead ("home.mp3" as "home.ogg") resolves to that file.
 std::string resolve(const std::string& file) {
     std::string full = file.empty() ? std::string() : Files::get()->fullPathForFilename(file);
+    const size_t dot = file.rfind('.');
+    if (full.empty() && dot != std::string::npos && file.compare(dot, std::string::npos, ".mp3") == 0)
+        full = Files::get()->fullPathForFilename(file.substr(0, dot) + ".ogg");
     if (full.empty()) logOnce("audio-missing:" + file, "Audio: sound file not found: %s", file.c_str());
     return full;
 }

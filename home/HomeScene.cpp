@@ -10,6 +10,8 @@
 #include "core/bridge/NativeLauncher.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/PopupParts.h"
+#include "home/LoginBonusLayer.h"
+#include "home/StatusLayer.h"
 
 using eng::Vec2;
 
@@ -379,7 +381,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             }
             break;
         case kBtnStatus:
-            notYet("the status page (StatusLayer)");
+            if (StatusLayer* status = StatusLayer::create([this] { return getTimeCheckResult(); })) openPopup(status);
             break;
         case kBtnKoryujo:
             notYet("the exchange hub (KoryujoLayer)");
@@ -598,10 +600,6 @@ void HomeScene::afterConfirmYes() {
     releaseMahojinProc();
 }
 
-void HomeScene::afterAdConfirm() {
-    notYet("the ad offer");
-}
-
 void HomeScene::openShopLayer(int row) {
     GameManager::sharedGameManager()->openShopItemNo = row;
     removeChildByTag(popupTag);
@@ -619,12 +617,9 @@ void HomeScene::dbError() {
 }
 
 void HomeScene::showLoginBonusBoard(int day) {
-    // The board (LoginBonusLayer) is built with its own screen; the grant does not wait for it.
-    eng::log("HomeScene: login bonus day %d", day);
+    LoginBonusLayer* board = LoginBonusLayer::create();
+    if (!board) return;
+    board->createTargetDataBonus(day);
+    openPopup(board);
 }
 
-bool HomeScene::onTouchBegan(eng::Touch* touch) {
-    (void)touch;
-    // Villager taps are handled once the villagers walk.
-    return true;
-}

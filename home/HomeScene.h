@@ -164,6 +164,8 @@ public:
     virtual void advanceMahojin();
     virtual void createVillager();
     void moveCharacterAnime(const eng::Vec2& target, int dir, int member);
+    // A gain floating up from a currency counter.
+    void createMaterialEffect(int counterTag, int amount);
     // The clock checker's answer.
     void timeCheckResult(NtpResult result);
     // True when the clock check has answered since the hub was built or came back to the
@@ -255,6 +257,10 @@ private:
     void grantDayLoginBonus();
     void showLoginBonusBoard(int day);
     void floatExpText(int member, const std::string& text);
+    // Villagers (HomeSceneVillager.cpp).
+    void tapVillager();
+    void grantVillagerGift();
+    bool adBonusPending_ = false;
 
     void openDrillFight(int n);
     eng::Node* mahojinPicture(int n) const;

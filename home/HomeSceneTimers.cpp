@@ -70,10 +70,6 @@ void HomeScene::update(float dt) {
     }
 }
 
-void HomeScene::createVillager() {
-    // Villagers walk through the village once they are built.
-}
-
 // --- the party walk ---
 
 void HomeScene::moveCharacter(int member) {

@@ -121,7 +121,7 @@ TEST_F(HubTest, ButtonsOfScreensNotBuiltYetPlayTheirSoundAndOpenNothing) {
     store()->setInt("key_rein_cnt", 1);
     store()->flush();
     HomeScene* h = openHub();
-    for (int tag : {17, 18, 11, 36, 24, 34, 22, 33, 32}) {
+    for (int tag : {17, 18, 24, 34, 22, 33, 32}) {
         SCOPED_TRACE(tag);
         eng::Audio::clearRecorded();
         SceneRegistry::clearRequested();

@@ -1,26 +1,32 @@
 // Writes a placeholder PNG for every image the manifests list.
 //
-//   make_placeholders [--manifests DIR] [--out ASSETS_DIR] [--font FILE] [--only DIR/NAME] [--quiet]
+//   make_placeholders [--manifests DIR] [--out ASSETS_DIR] [--font FILE] [--emoji FILE]
+//                     [--only DIR/NAME] [--names] [--quiet]
 //
-// Manifests are the *.csv files of DIR (read in name order), columns dir,name,width,height,kind.
-// Each image is written to ASSETS_DIR/<dir>/<name>: a rectangle coloured by its kind with a darker
-// border and its name drawn on it. The first manifest row of a dir/name wins; a later row that
-// names the same file with another size is reported. Rows that are not a plain relative
-// directory, a bare .png name and a size of 1-4096 are rejected with a message.
-// An optional sixth column "x:y:w:h" (may be empty), then caption and icon columns.
-// The window (pixels, from the top left) leaves that window transparent,
-// for a screen frame through which what lies below shows.
+// Manifests are the *.csv files of DIR (read in name order), columns
+// dir,name,width,height,kind[,window[,caption[,icon]]]:
+// - window "x:y:w:h" (pixels from the top left, may be empty) is left transparent, for a screen
+//   frame through which what lies below shows;
+// - caption is the Japanese word the image shows (a button's label, a title, a glyph);
+// - icon is one colour emoji, drawn from the emoji font at its 109-pixel size and scaled.
+// Each kind has its own style (see drawImage). Sprites the game mirrors (characters, monsters,
+// weapons, effects) never carry text. --names adds the file name small, for debugging.
+// The first manifest row of a dir/name wins; a later row that names the same file with another
+// size is reported. Rows that are not a plain relative directory, a bare .png name and a size of
+// 1-4096 are rejected with a message. The output depends only on the manifests and the fonts.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,34 +35,789 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Image {
-    std::string dir, name, kind, source;  // source: manifest file and line
+    std::string dir, name, kind, caption, icon, source;  // source: manifest file and line
     int width = 0, height = 0;
     int holeX = 0, holeY = 0, holeW = 0, holeH = 0;  // transparent window (none when holeW is 0)
 };
 
-struct Rgba {
-    Uint8 r, g, b, a;
+// ---------------------------------------------------------------- colours and the canvas
+
+struct Col {
+    float r, g, b, a;
 };
 
-// The colour of a kind; kinds not in the table get a colour from their name.
-Rgba kindColour(const std::string& kind) {
-    static const std::map<std::string, Rgba> table = {
-        {"button", {52, 112, 196, 255}},   {"frame", {176, 140, 84, 255}},
-        {"icon", {224, 176, 56, 255}},     {"character", {84, 164, 104, 255}},
-        {"monster", {172, 64, 64, 255}},   {"boss", {120, 30, 120, 255}},
-        {"background", {44, 56, 88, 255}}, {"panel", {36, 46, 74, 235}},
-        {"logo", {196, 76, 152, 255}},     {"effect", {250, 240, 200, 150}},
-        {"bar", {70, 190, 90, 255}},       {"weapon", {150, 150, 165, 255}},
-        {"armor", {110, 120, 150, 255}},   {"treasure", {212, 150, 40, 255}},
-        {"skill", {70, 150, 210, 255}},    {"tile", {120, 140, 100, 255}},
-        {"badge", {220, 90, 60, 255}},
-    };
-    auto it = table.find(kind);
-    if (it != table.end()) return it->second;
-    uint32_t h = 2166136261u;
-    for (unsigned char c : kind) h = (h ^ c) * 16777619u;
-    return {Uint8(60 + h % 160), Uint8(60 + (h >> 8) % 160), Uint8(60 + (h >> 16) % 160), 255};
+Col rgb(int r, int g, int b, float a = 1) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
 }
+
+Col mix(Col x, Col y, float t) {
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+Col scaleRgb(Col c, float f) {
+    return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a};
+}
+
+Col lighten(Col c, float t) {
+    return mix(c, Col{1, 1, 1, c.a}, t);
+}
+
+Col withAlpha(Col c, float a) {
+    return {c.r, c.g, c.b, a};
+}
+
+// h in turns (0-1), s and v 0-1.
+Col hsv(float h, float s, float v) {
+    h -= std::floor(h);
+    const float i = std::floor(h * 6), f = h * 6 - i;
+    const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (int(i) % 6) {
+        case 0: return {v, t, p, 1};
+        case 1: return {q, v, p, 1};
+        case 2: return {p, v, t, 1};
+        case 3: return {p, q, v, 1};
+        case 4: return {t, p, v, 1};
+        default: return {v, p, q, 1};
+    }
+}
+
+uint32_t hashOf(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// The number a name ends with ("chara_12.png" -> 12), or -1.
+int trailingNumber(const std::string& name) {
+    std::string stem = name.substr(0, name.rfind('.'));
+    size_t end = stem.size();
+    while (end > 0 && !std::isdigit(static_cast<unsigned char>(stem[end - 1]))) --end;
+    size_t start = end;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(stem[start - 1]))) --start;
+    if (start == end || end - start > 6) return -1;
+    return std::stoi(stem.substr(start, end - start));
+}
+
+// Premultiplied RGBA, 0-1.
+struct Canvas {
+    int w = 0, h = 0;
+    std::vector<float> px;
+    Canvas(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * h_ * 4, 0.0f) {}
+    float* at(int x, int y) { return &px[(size_t(y) * w + x) * 4]; }
+    const float* at(int x, int y) const { return &px[(size_t(y) * w + x) * 4]; }
+    void blend(int x, int y, Col c, float cover) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
+        if (a <= 0) return;
+        float* p = at(x, y);
+        p[0] = c.r * a + p[0] * (1 - a);
+        p[1] = c.g * a + p[1] * (1 - a);
+        p[2] = c.b * a + p[2] * (1 - a);
+        p[3] = a + p[3] * (1 - a);
+    }
+    // Draws a premultiplied source over this one at (dx, dy), its alpha times opacity.
+    void draw(const Canvas& src, int dx, int dy, float opacity = 1, bool flipX = false) {
+        for (int y = 0; y < src.h; ++y) {
+            const int ty = dy + y;
+            if (ty < 0 || ty >= h) continue;
+            for (int x = 0; x < src.w; ++x) {
+                const int tx = dx + x;
+                if (tx < 0 || tx >= w) continue;
+                const float* s = src.at(flipX ? src.w - 1 - x : x, y);
+                const float a = s[3] * opacity;
+                if (a <= 0) continue;
+                float* p = at(tx, ty);
+                for (int k = 0; k < 3; ++k) p[k] = s[k] * opacity + p[k] * (1 - a);
+                p[3] = a + p[3] * (1 - a);
+            }
+        }
+    }
+    void clearRect(int x0, int y0, int cw, int ch) {
+        for (int y = std::max(0, y0); y < std::min(h, y0 + ch); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x0 + cw); ++x) std::fill_n(at(x, y), 4, 0.0f);
+    }
+};
+
+// Area-averaged resize (premultiplied, so edges stay clean).
+Canvas resized(const Canvas& src, int nw, int nh) {
+    Canvas out(std::max(1, nw), std::max(1, nh));
+    const float sx = float(src.w) / out.w, sy = float(src.h) / out.h;
+    for (int y = 0; y < out.h; ++y) {
+        const float y0 = y * sy, y1 = (y + 1) * sy;
+        for (int x = 0; x < out.w; ++x) {
+            const float x0 = x * sx, x1 = (x + 1) * sx;
+            float acc[4] = {0, 0, 0, 0}, area = 0;
+            for (int yy = int(y0); yy < std::min(src.h, int(std::ceil(y1))); ++yy) {
+                const float wy = std::min(y1, float(yy + 1)) - std::max(y0, float(yy));
+                for (int xx = int(x0); xx < std::min(src.w, int(std::ceil(x1))); ++xx) {
+                    const float wx = std::min(x1, float(xx + 1)) - std::max(x0, float(xx));
+                    const float wgt = wx * wy;
+                    const float* s = src.at(xx, yy);
+                    for (int k = 0; k < 4; ++k) acc[k] += s[k] * wgt;
+                    area += wgt;
+                }
+            }
+            float* d = out.at(x, y);
+            for (int k = 0; k < 4; ++k) d[k] = area > 0 ? acc[k] / area : 0;
+        }
+    }
+    return out;
+}
+
+Canvas fromSurface(SDL_Surface* surface) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    Canvas c(s ? s->w : 1, s ? s->h : 1);
+    if (!s) return c;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const float a = row[x * 4 + 3] / 255.0f;
+            float* p = c.at(x, y);
+            for (int k = 0; k < 3; ++k) p[k] = row[x * 4 + k] / 255.0f * a;
+            p[3] = a;
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// ---------------------------------------------------------------- shapes by signed distance
+
+using Dist = std::function<float(float, float)>;  // < 0 inside, in pixels
+using Paint = std::function<Col(float, float)>;
+
+void fill(Canvas& c, const Dist& d, const Paint& paint, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+    if (x1 < 0) x1 = c.w;
+    if (y1 < 0) y1 = c.h;
+    for (int y = std::max(0, y0); y < std::min(c.h, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(c.w, x1); ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            const float cover = std::clamp(0.5f - d(fx, fy), 0.0f, 1.0f);
+            if (cover > 0) c.blend(x, y, paint(fx, fy), cover);
+        }
+}
+
+void fill(Canvas& c, const Dist& d, Col col) {
+    fill(c, d, [col](float, float) { return col; });
+}
+
+Dist roundRect(float x, float y, float w, float h, float r) {
+    r = std::min({r, w / 2, h / 2});
+    const float cx = x + w / 2, cy = y + h / 2, hw = w / 2 - r, hh = h / 2 - r;
+    return [=](float px, float py) {
+        const float qx = std::fabs(px - cx) - hw, qy = std::fabs(py - cy) - hh;
+        const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    };
+}
+
+Dist ellipse(float cx, float cy, float rx, float ry) {
+    return [=](float px, float py) {
+        const float dx = (px - cx) / rx, dy = (py - cy) / ry;
+        return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+    };
+}
+
+Dist segment(float ax, float ay, float bx, float by, float radius) {
+    return [=](float px, float py) {
+        const float vx = bx - ax, vy = by - ay, wx = px - ax, wy = py - ay;
+        const float len2 = vx * vx + vy * vy;
+        const float t = len2 > 0 ? std::clamp((wx * vx + wy * vy) / len2, 0.0f, 1.0f) : 0;
+        const float dx = wx - vx * t, dy = wy - vy * t;
+        return std::sqrt(dx * dx + dy * dy) - radius;
+    };
+}
+
+Paint vertical(float y0, float y1, Col top, Col bottom) {
+    return [=](float, float y) { return mix(top, bottom, std::clamp((y - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f)); };
+}
+
+Paint radial(float cx, float cy, float r, Col inner, Col outer) {
+    return [=](float x, float y) {
+        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
+        return mix(inner, outer, std::clamp(d, 0.0f, 1.0f));
+    };
+}
+
+// A soft glow: alpha falls from a at the centre to 0 at r.
+void glow(Canvas& c, float cx, float cy, float r, Col col) {
+    fill(c, ellipse(cx, cy, r, r), [=](float x, float y) {
+        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
+        const float t = std::clamp(1 - d, 0.0f, 1.0f);
+        return withAlpha(col, col.a * t * t);
+    });
+}
+
+// ---------------------------------------------------------------- text and emoji
+
+struct Fonts {
+    std::string textPath, emojiPath;
+    TTF_Font* emoji = nullptr;
+    std::map<int, TTF_Font*> text;
+    std::map<std::string, std::unique_ptr<Canvas>> emojiCache;
+    TTF_Font* textAt(int size) {
+        auto it = text.find(size);
+        if (it != text.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(textPath.c_str(), size);
+        text[size] = f;
+        return f;
+    }
+    ~Fonts() {
+        for (auto& [size, f] : text)
+            if (f) TTF_CloseFont(f);
+        if (emoji) TTF_CloseFont(emoji);
+    }
+};
+
+Fonts* gFonts = nullptr;
+
+// The emoji at its native size; null when it cannot be drawn (logged once).
+const Canvas* emojiGlyph(const std::string& icon) {
+    auto it = gFonts->emojiCache.find(icon);
+    if (it != gFonts->emojiCache.end()) return it->second.get();
+    std::unique_ptr<Canvas> out;
+    if (gFonts->emoji) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(gFonts->emoji, icon.c_str(), SDL_Color{255, 255, 255, 255});
+        if (s) {
+            out = std::make_unique<Canvas>(fromSurface(s));
+            SDL_FreeSurface(s);
+        }
+    }
+    if (!out) std::fprintf(stderr, "make_placeholders: cannot draw the emoji \"%s\"\n", icon.c_str());
+    const Canvas* raw = out.get();
+    gFonts->emojiCache[icon] = std::move(out);
+    return raw;
+}
+
+// Draws the emoji fitted into a size x size box centred at (cx, cy).
+void drawEmoji(Canvas& c, const std::string& icon, float cx, float cy, float size, float opacity = 1,
+               bool flipX = false) {
+    if (icon.empty() || size < 2) return;
+    const Canvas* g = emojiGlyph(icon);
+    if (!g) return;
+    const float k = size / std::max(g->w, g->h);
+    const int w = std::max(1, int(std::lround(g->w * k))), h = std::max(1, int(std::lround(g->h * k)));
+    Canvas small = resized(*g, w, h);
+    c.draw(small, int(std::lround(cx - w / 2.0f)), int(std::lround(cy - h / 2.0f)), opacity, flipX);
+}
+
+Canvas renderText(TTF_Font* font, const std::string& text, Col col, int outline) {
+    TTF_SetFontOutline(font, 0);
+    SDL_Surface* fg = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!fg) return Canvas(1, 1);
+    Canvas face = fromSurface(fg);
+    SDL_FreeSurface(fg);
+    Canvas out(face.w + 2 * outline, face.h + 2 * outline);
+    if (outline > 0) {
+        TTF_SetFontOutline(font, outline);
+        SDL_Surface* bg = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        TTF_SetFontOutline(font, 0);
+        if (bg) {
+            Canvas edge = fromSurface(bg);
+            SDL_FreeSurface(bg);
+            Canvas dark(edge.w, edge.h);
+            const Col ec = rgb(24, 20, 30);
+            for (size_t i = 0; i < edge.px.size(); i += 4) {
+                const float a = edge.px[i + 3] * 0.9f;
+                dark.px[i] = ec.r * a, dark.px[i + 1] = ec.g * a, dark.px[i + 2] = ec.b * a, dark.px[i + 3] = a;
+            }
+            out.draw(dark, (out.w - dark.w) / 2, (out.h - dark.h) / 2);
+        }
+    }
+    for (size_t i = 0; i < face.px.size(); i += 4) {
+        const float a = face.px[i + 3] * col.a;
+        face.px[i] = col.r * a, face.px[i + 1] = col.g * a, face.px[i + 2] = col.b * a, face.px[i + 3] = a;
+    }
+    out.draw(face, outline, outline);
+    return out;
+}
+
+// The largest size up to maxSize at which the text fits a bw x bh box, with its drawn width.
+struct Fit {
+    int size = 6, width = 0, outline = 1;
+    float ink = 0;  // the glyphs' own height (ascent and outline)
+};
+
+Fit fitText(const std::string& text, float bw, float bh, int maxSize, bool withOutline) {
+    Fit fit;
+    for (int size = std::max(6, maxSize); size >= 6; --size) {
+        TTF_Font* font = gFonts->textAt(size);
+        if (!font) return fit;
+        int tw = 0, th = 0;
+        TTF_SizeUTF8(font, text.c_str(), &tw, &th);
+        fit = {size, tw, withOutline ? std::max(1, size / 9) : 0, 0};
+        fit.ink = TTF_FontAscent(font) + 2.0f * fit.outline;
+        fit.width = tw + 2 * fit.outline;
+        if (fit.width <= bw && fit.ink <= bh) break;
+    }
+    return fit;
+}
+
+// Draws the text centred in the box, at the largest size up to maxSize that fits.
+void drawText(Canvas& c, const std::string& text, float bx, float by, float bw, float bh, int maxSize,
+              Col col = {1, 1, 1, 1}, bool withOutline = true) {
+    if (text.empty()) return;
+    const Fit fit = fitText(text, bw, bh, maxSize, withOutline);
+    TTF_Font* font = gFonts->textAt(fit.size);
+    if (!font) return;
+    Canvas t = renderText(font, text, col, fit.outline);
+    // Centre on the ink (ascent), not on the line box with its descent.
+    c.draw(t, int(std::lround(bx + (bw - t.w) / 2)), int(std::lround(by + (bh - fit.ink) / 2)));
+}
+
+// ---------------------------------------------------------------- styles
+
+// A label's colour family, chosen by what the caption does.
+Col buttonColour(const std::string& caption, const std::string& icon) {
+    static const std::map<std::string, Col> table = {
+        {"出撃", rgb(214, 74, 48)},    {"撤退", rgb(150, 90, 60)},     {"閉じる", rgb(112, 118, 132)},
+        {"戻る", rgb(112, 118, 132)},  {"いいえ", rgb(150, 78, 84)},   {"キャンセル", rgb(112, 118, 132)},
+        {"OFF", rgb(104, 108, 118)},   {"ON", rgb(64, 160, 88)},       {"OK", rgb(58, 150, 92)},
+        {"はい", rgb(58, 150, 92)},    {"決定", rgb(58, 150, 92)},     {"使用", rgb(58, 150, 92)},
+        {"購入", rgb(214, 150, 40)},   {"ショップ", rgb(214, 150, 40)}, {"ガチャ", rgb(206, 70, 150)},
+        {"転生", rgb(150, 80, 200)},   {"覚醒", rgb(200, 120, 40)},    {"売却", rgb(190, 130, 40)},
+        {"動画を見る", rgb(60, 130, 210)}, {"スキップ", rgb(100, 110, 130)},
+    };
+    auto it = table.find(caption);
+    if (it != table.end()) return it->second;
+    static const Col palette[] = {rgb(52, 112, 196), rgb(40, 140, 150), rgb(92, 96, 196),
+                                  rgb(60, 140, 90),  rgb(170, 100, 60), rgb(140, 80, 170)};
+    return palette[hashOf(caption.empty() ? icon : caption) % 6];
+}
+
+void drawNameTag(Canvas& c, const Image& img) {
+    drawText(c, img.name, 0, c.h - std::min(12.0f, c.h / 3.0f), c.w, std::min(12.0f, c.h / 3.0f), 10,
+             rgb(255, 255, 120));
+}
+
+// A rounded plate with a light top-to-bottom gradient, an edge and a gloss.
+void plate(Canvas& c, float x, float y, float w, float h, float r, Col base, float edgeW) {
+    fill(c, roundRect(x + 1, y + 2, w - 2, h - 2, r), withAlpha(rgb(0, 0, 0), 0.35f));  // shadow
+    fill(c, roundRect(x, y, w, h - 2, r), scaleRgb(base, 0.5f));
+    fill(c, roundRect(x + edgeW, y + edgeW, w - 2 * edgeW, h - 2 - 2 * edgeW, std::max(1.0f, r - edgeW)),
+         vertical(y, y + h, lighten(base, 0.45f), scaleRgb(base, 0.85f)));
+    const float gy = y + edgeW + 1, gh = (h - 2 * edgeW) * 0.42f;
+    fill(c, roundRect(x + edgeW + 2, gy, w - 2 * edgeW - 4, gh, std::max(1.0f, r - edgeW - 1)),
+         vertical(gy, gy + gh, withAlpha(rgb(255, 255, 255), 0.38f), withAlpha(rgb(255, 255, 255), 0.05f)));
+}
+
+// Caption and/or icon laid out inside a box: side by side when wide, stacked when square.
+void drawContent(Canvas& c, const Image& img, float x, float y, float w, float h, int maxText) {
+    const bool hasIcon = !img.icon.empty(), hasText = !img.caption.empty();
+    if (hasIcon && hasText) {
+        if (w >= h * 1.6f) {  // icon and caption side by side, centred together
+            const float s = h * 0.78f, gap = s * 0.12f;
+            const Fit fit = fitText(img.caption, w - s - gap, h, maxText, true);
+            const float left = x + (w - (s + gap + fit.width)) / 2;
+            drawEmoji(c, img.icon, left + s / 2, y + h / 2, s);
+            drawText(c, img.caption, left + s + gap, y, float(fit.width), h, fit.size);
+        } else {
+            const float s = h * 0.55f;
+            drawEmoji(c, img.icon, x + w / 2, y + s / 2 + h * 0.04f, s);
+            drawText(c, img.caption, x, y + s * 0.98f, w, h - s * 1.02f, maxText);
+        }
+    } else if (hasIcon) {
+        drawEmoji(c, img.icon, x + w / 2, y + h / 2, std::min(w, h) * 0.86f);
+    } else if (hasText) {
+        drawText(c, img.caption, x, y, w, h, maxText);
+    }
+}
+
+void drawButton(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    const float r = std::min(H * 0.32f, 18.0f);
+    const float edge = std::max(1.5f, std::min(W, H) / 26);
+    plate(c, 0, 0, W, H, r, buttonColour(img.caption, img.icon), edge);
+    const float pad = edge + std::max(2.0f, H * 0.08f);
+    drawContent(c, img, pad, pad * 0.8f, W - 2 * pad, H - 2 - 1.6f * pad, int(H * 0.5f));
+}
+
+void drawLogo(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    const Col base = rgb(176, 46, 60);
+    // Ribbon ends, then the band with a gold edge.
+    for (int side = 0; side < 2; ++side) {
+        const float x0 = side ? W - H * 0.7f : 0;
+        fill(c, roundRect(x0, H * 0.25f, H * 0.7f, H * 0.62f, 3), scaleRgb(base, 0.6f));
+    }
+    fill(c, roundRect(H * 0.3f, 1, W - H * 0.6f, H - 3, H * 0.2f), rgb(232, 190, 80));
+    fill(c, roundRect(H * 0.3f + 3, 4, W - H * 0.6f - 6, H - 9, H * 0.16f),
+         vertical(0, H, lighten(base, 0.35f), scaleRgb(base, 0.8f)));
+    drawContent(c, img, H * 0.45f, 6, W - H * 0.9f, H - 12, int(H * 0.62f));
+}
+
+void drawIcon(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h, s = std::min(W, H);
+    if (!img.icon.empty() && !img.caption.empty() && s >= 56) {
+        drawEmoji(c, img.icon, W / 2, H * 0.4f, s * 0.72f);
+        drawText(c, img.caption, 0, H * 0.68f, W, H * 0.32f, int(H * 0.3f));
+    } else if (!img.icon.empty()) {
+        drawEmoji(c, img.icon, W / 2, H / 2, s * 0.94f);
+    } else {
+        fill(c, ellipse(W / 2, H / 2, W / 2 - 1, H / 2 - 1), vertical(0, H, rgb(250, 214, 96), rgb(196, 140, 40)));
+        drawText(c, img.caption, 2, 2, W - 4, H - 4, int(H * 0.6f));
+    }
+}
+
+// One glyph page of a bitmap font: the character, outlined, on nothing.
+void drawGlyph(Canvas& c, const Image& img) {
+    Col col = rgb(255, 255, 255);
+    if (img.dir.find("kaihuku") != std::string::npos) col = rgb(120, 255, 140);
+    if (img.dir.find("levelup") != std::string::npos) col = rgb(255, 214, 80);
+    drawText(c, img.caption, 0, 0, c.w, c.h, c.h, col);
+}
+
+void drawPanel(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    const float r = std::min({W, H, 48.0f}) * 0.28f;
+    fill(c, roundRect(0, 0, W, H, r), withAlpha(rgb(206, 170, 96), 0.95f));
+    const float e = std::max(1.0f, std::min(W, H) / 40);
+    fill(c, roundRect(e, e, W - 2 * e, H - 2 * e, std::max(1.0f, r - e)),
+         vertical(0, H, rgb(40, 50, 84, 0.94f), rgb(24, 30, 54, 0.94f)));
+    if (!img.caption.empty() || !img.icon.empty())
+        drawContent(c, img, e * 3, e * 2, W - 6 * e, std::min(H - 4 * e, 40.0f), 24);
+}
+
+void drawFrame(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    if (W >= 400 && H >= 400) {  // a whole-screen frame: stone with a carved edge
+        fill(c, roundRect(0, 0, W, H, 0), vertical(0, H, rgb(58, 50, 64), rgb(30, 26, 36)));
+        for (int y = 0; y < c.h; y += 40)
+            fill(c, roundRect(0, y, W, 2, 0), withAlpha(rgb(0, 0, 0), 0.25f));
+        if (img.holeW > 0) {
+            fill(c, roundRect(img.holeX - 0, img.holeY - 8, img.holeW, img.holeH + 16, 0), rgb(200, 160, 80));
+        }
+        return;
+    }
+    const float r = std::min(W, H) * 0.16f;
+    const float e = std::max(2.0f, std::min(W, H) / 18);
+    fill(c, roundRect(0, 0, W, H, r), rgb(214, 170, 86));
+    fill(c, roundRect(e * 0.5f, e * 0.5f, W - e, H - e, r), vertical(0, H, rgb(250, 220, 140), rgb(170, 120, 50)));
+    fill(c, roundRect(e, e, W - 2 * e, H - 2 * e, std::max(1.0f, r - e)),
+         [&](float, float) { return rgb(30, 36, 60, 0.55f); });
+    (void)img;
+}
+
+void drawBar(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    // A gauge (its name says bar) fills green or gold; any other bar is a ruled line.
+    std::string lower = img.name;
+    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    Col base = img.kind == "turnbar" ? rgb(250, 200, 60) : rgb(80, 210, 100);
+    if (img.kind == "bar" && lower.find("bar") == std::string::npos) base = rgb(214, 180, 110);
+    fill(c, roundRect(0, 0, W, H, H / 2), vertical(0, H, lighten(base, 0.4f), scaleRgb(base, 0.75f)));
+}
+
+// Places n decorations with a fixed pseudo-random sequence seeded by the name.
+struct Scatter {
+    uint32_t s;
+    explicit Scatter(const std::string& seed) : s(hashOf(seed) | 1) {}
+    float next() {
+        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
+        return (s % 10000) / 10000.0f;
+    }
+};
+
+void villageScene(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h, horizon = H * 0.22f;
+    fill(c, roundRect(0, 0, W, horizon + 2, 0), vertical(0, horizon, rgb(40, 80, 150), rgb(120, 170, 225)));
+    fill(c, ellipse(W * 0.25f, horizon + 10, W * 0.4f, 60), rgb(120, 170, 110));
+    fill(c, ellipse(W * 0.8f, horizon + 16, W * 0.45f, 70), rgb(104, 156, 100));
+    fill(c, roundRect(0, horizon, W, H - horizon, 0), vertical(horizon, H, rgb(130, 190, 100), rgb(86, 150, 70)));
+    // A winding path and a pond.
+    fill(c, segment(W * 0.5f, horizon, W * 0.45f, H * 0.55f, 26), rgb(214, 190, 140));
+    fill(c, segment(W * 0.45f, H * 0.55f, W * 0.58f, H, 30), rgb(214, 190, 140));
+    fill(c, ellipse(W * 0.18f, H * 0.62f, 70, 34), vertical(H * 0.58f, H * 0.66f, rgb(120, 190, 240), rgb(70, 140, 210)));
+    Scatter rnd(img.name);
+    const char* houses[] = {"🏠", "🏡", "🏘️", "⛪"};
+    for (int i = 0; i < 4; ++i)
+        drawEmoji(c, houses[i], W * (0.12f + 0.25f * i), horizon + 24 + 20 * (i % 2), 64);
+    for (int i = 0; i < 12; ++i) {
+        const float x = rnd.next() * W, y = horizon + 90 + rnd.next() * (H - horizon - 140);
+        if (std::fabs(x - W * 0.5f) < 60) continue;
+        drawEmoji(c, i % 3 ? "🌳" : "🌲", x, y, 44 + 16 * rnd.next());
+    }
+    for (int i = 0; i < 10; ++i)
+        drawEmoji(c, "🌼", rnd.next() * W, horizon + 60 + rnd.next() * (H - horizon - 80), 16);
+    drawEmoji(c, "☀️", W * 0.86f, horizon * 0.35f, 70);
+}
+
+struct DungeonLook {
+    Col wall, floor;
+    const char* deco;
+};
+
+DungeonLook dungeonLook(const std::string& icon) {
+    static const std::map<std::string, DungeonLook> looks = {
+        {"🕯️", {rgb(92, 84, 80), rgb(70, 60, 52), "🕯️"}},  {"🌿", {rgb(60, 96, 64), rgb(60, 70, 40), "🌿"}},
+        {"💧", {rgb(50, 84, 120), rgb(40, 60, 84), "💧"}},  {"🔥", {rgb(120, 50, 36), rgb(80, 36, 24), "🔥"}},
+        {"❄️", {rgb(150, 190, 220), rgb(110, 140, 170), "❄️"}}, {"💀", {rgb(70, 60, 84), rgb(46, 40, 56), "💀"}},
+        {"🌌", {rgb(40, 30, 80), rgb(24, 18, 50), "✨"}},
+    };
+    auto it = looks.find(icon);
+    if (it != looks.end()) return it->second;
+    const float h = (hashOf(icon) % 360) / 360.0f;
+    const Col wall = hsv(h, 0.35f, 0.45f);
+    return {wall, scaleRgb(wall, 0.7f), nullptr};
+}
+
+void dungeonScene(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h, floorY = H * 0.62f;
+    const DungeonLook look = dungeonLook(img.icon);
+    fill(c, roundRect(0, 0, W, floorY, 0), vertical(0, floorY, scaleRgb(look.wall, 0.55f), look.wall));
+    // Bricks.
+    const float bh = std::max(12.0f, H / 14), bw = bh * 2.4f;
+    int row = 0;
+    for (float y = 0; y < floorY; y += bh, ++row) {
+        const float off = (row % 2) * bw / 2;
+        fill(c, roundRect(0, y, W, 1.5f, 0), withAlpha(rgb(0, 0, 0), 0.35f));
+        for (float x = -off; x < W; x += bw) fill(c, roundRect(x, y, 1.5f, bh, 0), withAlpha(rgb(0, 0, 0), 0.3f));
+    }
+    fill(c, roundRect(0, floorY, W, H - floorY, 0), vertical(floorY, H, look.floor, scaleRgb(look.floor, 0.6f)));
+    fill(c, roundRect(0, floorY - 2, W, 4, 0), withAlpha(rgb(0, 0, 0), 0.4f));
+    const char* deco = look.deco ? look.deco : img.icon.c_str();
+    for (int i = 0; i < 3; ++i) {
+        const float x = W * (0.18f + 0.32f * i), y = floorY * 0.35f;
+        glow(c, x, y, bh * 2.2f, rgb(255, 220, 150, 0.35f));
+        drawEmoji(c, deco, x, y, bh * 1.6f);
+    }
+}
+
+void plainScene(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    if (img.icon == "🌙" || img.icon == "✨") {  // night: near black with a few stars
+        fill(c, roundRect(0, 0, W, H, 0), vertical(0, H, rgb(6, 6, 14), rgb(0, 0, 0)));
+        Scatter rnd(img.name);
+        for (int i = 0; i < 40; ++i) glow(c, rnd.next() * W, rnd.next() * H, 2 + 3 * rnd.next(), rgb(255, 255, 230, 0.5f));
+        return;
+    }
+    if (img.icon == "📜") {  // parchment
+        fill(c, roundRect(0, 0, W, H, 0), radial(W / 2, H / 2, std::max(W, H) * 0.7f, rgb(236, 218, 176), rgb(170, 140, 96)));
+        for (float y = 80; y < H - 60; y += 44) fill(c, roundRect(60, y, W - 120, 1.5f, 0), withAlpha(rgb(120, 90, 50), 0.25f));
+        return;
+    }
+    const float hue = (hashOf(img.icon + img.caption) % 360) / 360.0f;
+    fill(c, roundRect(0, 0, W, H, 0), vertical(0, H, hsv(hue, 0.4f, 0.35f), hsv(hue, 0.5f, 0.15f)));
+    // A small tile is a picture of its icon; a large background keeps it faint behind the screen.
+    const bool small = std::max(W, H) < 300;
+    drawEmoji(c, img.icon, W / 2, H / 2, std::min(W, H) * (small ? 0.75f : 0.4f), small ? 1.0f : 0.25f);
+    if (!img.caption.empty()) drawText(c, img.caption, 0, H * 0.05f, W, std::min(60.0f, H * 0.15f), 48);
+}
+
+void drawBackground(Canvas& c, const Image& img) {
+    static const char* village[] = {"🏘️", "🏡", "🏠"};
+    for (const char* v : village)
+        if (img.icon == v) return villageScene(c, img);
+    if (img.name.rfind("bkDungeon", 0) == 0 || img.dir == "game" || dungeonLook(img.icon).deco)
+        return dungeonScene(c, img);
+    plainScene(c, img);
+}
+
+// ---------------------------------------------------------------- figures
+
+// A character's look, from its number: outfit and hair colours, hair style.
+struct Look {
+    Col outfit, trim, hair, skin;
+    int hairStyle;
+};
+
+Look lookFor(int n, const std::string& seed) {
+    const uint32_t h = hashOf(seed);
+    const int k = n >= 0 ? n : int(h % 1000);
+    Look l;
+    l.outfit = hsv(k * 0.381966f, 0.62f, 0.82f);  // the golden angle spreads the hues
+    l.trim = hsv(k * 0.381966f + 0.5f, 0.4f, 0.95f);
+    static const Col hairs[] = {rgb(60, 40, 30),   rgb(230, 200, 110), rgb(200, 70, 40),  rgb(40, 40, 50),
+                                rgb(220, 220, 230), rgb(120, 70, 160), rgb(70, 130, 200), rgb(150, 90, 50),
+                                rgb(230, 130, 170)};
+    l.hair = hairs[(k * 4 + 1) % 9];
+    static const Col skins[] = {rgb(250, 220, 190), rgb(236, 196, 160), rgb(200, 150, 110)};
+    l.skin = skins[(k / 3) % 3];
+    l.hairStyle = (k * 7 + 3) % 4;
+    return l;
+}
+
+// One frame of a figure in a 50 x 75 box scaled by s at (ox, oy).
+// face: 0 front, 1 left, 2 right, 3 back; step: -1, 0, 1 (stride); held: the weapon emoji.
+void drawFigure(Canvas& c, float ox, float oy, float s, const Look& l, int face, int step, float bob,
+                const std::string& held) {
+    auto X = [&](float v) { return ox + v * s; };
+    auto Y = [&](float v) { return oy + (v + bob) * s; };
+    const Col dark = rgb(30, 24, 30);
+    const bool side = face == 1 || face == 2;
+    const float dir = face == 1 ? -1.0f : 1.0f;
+    fill(c, ellipse(ox + 25 * s, oy + 72 * s, 14 * s, 3 * s), withAlpha(rgb(0, 0, 0), 0.3f));
+    // Legs.
+    const Col legs = scaleRgb(l.outfit, 0.45f);
+    if (side) {
+        fill(c, segment(X(25), Y(54), X(25 + 6 * step * dir), Y(69), 3.2f * s), legs);
+        fill(c, segment(X(25), Y(54), X(25 - 6 * step * dir), Y(69), 3.2f * s), scaleRgb(legs, 0.8f));
+    } else {
+        fill(c, segment(X(20), Y(54), X(20), Y(69 - 2 * std::max(0, step)), 3.2f * s), legs);
+        fill(c, segment(X(30), Y(54), X(30), Y(69 - 2 * std::max(0, -step)), 3.2f * s), legs);
+    }
+    // The held weapon behind the body when seen from the back.
+    const float handX = side ? 25 + 9 * dir : (face == 3 ? 14 : 37), handY = 47;
+    if (face == 3) drawEmoji(c, held, X(handX), Y(handY - 6), 20 * s, 1, false);
+    // Body, belt, arms.
+    fill(c, roundRect(X(side ? 17 : 15), Y(33), (side ? 16 : 20) * s, 24 * s, 5 * s), scaleRgb(l.outfit, 0.6f));
+    fill(c, roundRect(X(side ? 18 : 16), Y(34), (side ? 14 : 18) * s, 22 * s, 4 * s),
+         vertical(Y(34), Y(56), lighten(l.outfit, 0.25f), l.outfit));
+    fill(c, roundRect(X(side ? 18 : 16), Y(48), (side ? 14 : 18) * s, 3 * s, 0), l.trim);
+    if (side) {
+        fill(c, segment(X(25), Y(37), X(handX), Y(handY), 2.6f * s), scaleRgb(l.outfit, 0.8f));
+    } else {
+        fill(c, segment(X(15), Y(37), X(13), Y(48), 2.6f * s), scaleRgb(l.outfit, 0.8f));
+        fill(c, segment(X(35), Y(37), X(37), Y(48), 2.6f * s), scaleRgb(l.outfit, 0.8f));
+    }
+    // Head: hair behind, face, eyes, fringe.
+    const float hx = 25, hy = 22, hr = 12;
+    if (l.hairStyle == 1 || face == 3)  // long hair falls behind the shoulders
+        fill(c, roundRect(X(hx - hr - 1), Y(hy - 4), (2 * hr + 2) * s, (l.hairStyle == 1 ? 22 : 14) * s, 6 * s), l.hair);
+    fill(c, ellipse(X(hx), Y(hy), (hr + 1) * s, (hr + 1) * s), scaleRgb(l.skin, 0.7f));
+    fill(c, ellipse(X(hx), Y(hy), hr * s, hr * s), face == 3 ? l.hair : l.skin);
+    if (face != 3) {
+        const float ex[2] = {side ? hx + 5 * dir : hx - 4.5f, side ? hx + 5 * dir : hx + 4.5f};
+        for (int e = 0; e < (side ? 1 : 2); ++e) {
+            fill(c, roundRect(X(ex[e] - 1.4f), Y(hy + 0), 2.8f * s, 4.2f * s, 1.2f * s), dark);
+            fill(c, ellipse(X(ex[e] - 0.3f), Y(hy + 1), 0.7f * s, 0.7f * s), rgb(255, 255, 255));
+        }
+        fill(c, ellipse(X(side ? hx + 7 * dir : hx - 7), Y(hy + 5), 2 * s, 1.2f * s), rgb(250, 150, 150, 0.6f));
+        if (!side) fill(c, ellipse(X(hx + 7), Y(hy + 5), 2 * s, 1.2f * s), rgb(250, 150, 150, 0.6f));
+        // Fringe: a cap over the upper half of the head.
+        fill(c, [&](float px, float py) {
+            const float d = ellipse(X(hx), Y(hy), (hr + 0.5f) * s, (hr + 0.5f) * s)(px, py);
+            return std::max(d, py - Y(hy - (l.hairStyle == 2 ? 1 : 3)));
+        }, l.hair);
+        if (side) fill(c, ellipse(X(hx - 7 * dir), Y(hy), 6 * s, 9 * s), l.hair);
+    }
+    if (l.hairStyle == 2)  // spikes
+        for (int k = -1; k <= 1; ++k) fill(c, segment(X(hx + 6 * k), Y(hy - 9), X(hx + 8 * k), Y(hy - 15), 2.2f * s), l.hair);
+    if (l.hairStyle == 3)  // a headband in the trim colour
+        fill(c, roundRect(X(hx - hr), Y(hy - 6), 2 * hr * s, 2.5f * s, 1 * s), l.trim);
+    if (held == "🪄")  // casters wear a pointed hat
+        fill(c, [&](float px, float py) {
+            const float t = (Y(hy - 6) - py) / (16 * s);
+            if (t < 0 || t > 1) return 1.0f;
+            return std::fabs(px - X(hx)) - (1 - t) * 13 * s;
+        }, scaleRgb(l.outfit, 0.7f));
+    if (face != 3) drawEmoji(c, held, X(handX + (side ? 3 * dir : 0)), Y(handY - 7), 20 * s, 1, face == 1);
+}
+
+void drawCharacter(Canvas& c, const Image& img) {
+    const Look look = lookFor(trailingNumber(img.name), img.name);
+    const bool sheet = c.w % 50 == 0 && c.h % 75 == 0;
+    if (!sheet) {  // a single portrait
+        const float s = std::min(c.w / 50.0f, c.h / 75.0f);
+        glow(c, c.w / 2.0f, c.h / 2.0f, std::max(c.w, c.h) * 0.6f, withAlpha(look.outfit, 0.45f));
+        drawFigure(c, (c.w - 50 * s) / 2, (c.h - 75 * s) / 2, s, look, 0, 0, 0, img.icon);
+        return;
+    }
+    const int cols = c.w / 50, rows = c.h / 75;
+    static const int kStep[3] = {-1, 0, 1};
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < cols; ++k) {
+            // A one-row strip is the battle idle (facing right, breathing); a sheet has a walk per row:
+            // front, left, right, back.
+            const int face = rows == 1 ? 2 : std::min(r, 3);
+            const int step = rows == 1 ? 0 : kStep[k % 3];
+            const float bob = rows == 1 ? float(k % 2) : (step == 0 ? 0.0f : -1.0f);
+            drawFigure(c, k * 50.0f, r * 75.0f, 1, look, face, step, bob, img.icon);
+        }
+}
+
+void drawMonster(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h, s = std::min(W, H);
+    const bool boss = img.kind == "boss";
+    const float hue = (hashOf(img.icon) % 360) / 360.0f;  // one colour per family
+    fill(c, ellipse(W / 2, H * 0.9f, s * 0.34f, s * 0.06f), withAlpha(rgb(0, 0, 0), 0.35f));
+    if (boss) {
+        glow(c, W / 2, H * 0.52f, s * 0.5f, rgb(230, 40, 60, 0.75f));
+        fill(c, [&](float x, float y) {
+            const float d = std::sqrt((x - W / 2) * (x - W / 2) + (y - H * 0.52f) * (y - H * 0.52f));
+            return std::fabs(d - s * 0.44f) - s * 0.012f;
+        }, rgb(255, 200, 80, 0.8f));
+    } else {
+        glow(c, W / 2, H * 0.55f, s * 0.48f, withAlpha(hsv(hue, 0.6f, 0.9f), 0.6f));
+    }
+    // The battle mirrors monsters to face the party; drawn mirrored, they show the emoji's own side.
+    drawEmoji(c, img.icon, W / 2, H * (boss ? 0.55f : 0.52f), s * (boss ? 0.74f : 0.8f), 1, true);
+    if (boss) drawEmoji(c, "👑", W / 2, H * 0.13f, s * 0.24f);
+}
+
+// Equipment shows in battle in the attacker's hand too (mirrored): no plate, a soft glow.
+void drawItem(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h, s = std::min(W, H);
+    const Col tone = img.kind == "weapon" ? rgb(180, 210, 255, 0.55f) : rgb(255, 210, 150, 0.5f);
+    glow(c, W / 2, H / 2, s * 0.5f, tone);
+    drawEmoji(c, img.icon, W / 2, H / 2, s * 0.84f);
+}
+
+// Treasures and skills: a tile coloured by what the icon is.
+void drawTile(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    Col base = img.kind == "treasure" ? rgb(120, 70, 150) : hsv((hashOf(img.icon) % 360) / 360.0f, 0.5f, 0.6f);
+    if (img.name.find("story") != std::string::npos) base = rgb(170, 120, 40);
+    const float r = std::min(W, H) * 0.2f;
+    fill(c, roundRect(0, 0, W, H, r), scaleRgb(base, 0.5f));
+    fill(c, roundRect(2, 2, W - 4, H - 4, r - 1), radial(W / 2, H * 0.4f, std::max(W, H) * 0.7f, lighten(base, 0.5f), base));
+    // The game writes the item's name beside it: the icon alone, or the caption when there is none.
+    if (!img.icon.empty()) {
+        drawEmoji(c, img.icon, W / 2, H / 2, std::min(W, H) * 0.8f);
+    } else {
+        drawText(c, img.caption, 3, 3, W - 6, H - 6, int(H * 0.3f));
+    }
+}
+
+// An effect sheet: frames of 96 (or of the shorter side), a burst that grows and fades.
+void drawEffect(Canvas& c, const Image& img) {
+    const int W = c.w, H = c.h;
+    int f = (W % 96 == 0 && H % 96 == 0) ? 96 : std::min(W, H);
+    if (W % f || H % f) f = std::min(W, H);
+    const int cols = std::max(1, W / f), rows = std::max(1, H / f), n = cols * rows;
+    const float hue = (hashOf(img.icon) % 360) / 360.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = n > 1 ? float(i) / (n - 1) : 0.5f;
+        const float cx = (i % cols) * f + f / 2.0f, cy = (i / cols) * f + f / 2.0f;
+        const float fade = n > 1 ? 1 - t * 0.8f : 1;
+        glow(c, cx, cy, f * (0.25f + 0.25f * t), withAlpha(hsv(hue, 0.5f, 1), 0.8f * fade));
+        fill(c, [=](float x, float y) {
+            const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+            return std::fabs(d - f * (0.15f + 0.3f * t)) - f * 0.02f;
+        }, [ring = withAlpha(lighten(hsv(hue, 0.6f, 1), 0.4f), 0.9f * fade)](float, float) { return ring; },
+             int(cx - f / 2), int(cy - f / 2), int(cx + f / 2), int(cy + f / 2));
+        drawEmoji(c, img.icon, cx, cy, f * (0.4f + 0.35f * t), fade);
+    }
+}
+
+void drawDefault(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    const Col base = buttonColour(img.caption, img.icon + img.kind);
+    fill(c, roundRect(0, 0, W, H, std::min(W, H) * 0.2f), withAlpha(base, 0.9f));
+    drawContent(c, img, 3, 3, W - 6, H - 6, int(H * 0.5f));
+}
+
+void drawImage(Canvas& c, const Image& img) {
+    const std::string& k = img.kind;
+    if (k == "button" || k == "badge") return drawButton(c, img);
+    if (k == "logo") return drawLogo(c, img);
+    if (k == "icon") return drawIcon(c, img);
+    if (k == "glyph") return drawGlyph(c, img);
+    if (k == "panel") return drawPanel(c, img);
+    if (k == "frame") return drawFrame(c, img);
+    if (k == "bar" || k == "turnbar") return drawBar(c, img);
+    if (k == "background" || k == "tile") return drawBackground(c, img);
+    if (k == "character") return drawCharacter(c, img);
+    if (k == "monster" || k == "boss") return drawMonster(c, img);
+    if (k == "weapon" || k == "armor") return drawItem(c, img);
+    if (k == "treasure" || k == "skill") return drawTile(c, img);
+    if (k == "effect") return drawEffect(c, img);
+    drawDefault(c, img);
+}
+
+// ---------------------------------------------------------------- manifests
 
 std::vector<std::string> splitComma(const std::string& line) {
     std::vector<std::string> out;
@@ -107,6 +868,13 @@ bool parseSize(const std::string& s, int& v) {
     return v >= 1 && v <= 4096;
 }
 
+std::string trim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
 // Reads every manifest; returns false when a row was rejected.
 bool readManifests(const fs::path& dir, std::vector<Image>& images) {
     std::vector<fs::path> files;
@@ -133,7 +901,6 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
             const std::string where = f.filename().string() + ":" + std::to_string(lineNo);
             const auto cells = splitComma(line);
             Image img;
-            // Columns 7 and 8 (caption, icon) are read by nothing yet.
             if (cells.size() < 5 || cells.size() > 8 || !safeDir(cells[0]) || !safeName(cells[1]) ||
                 !parseSize(cells[2], img.width) || !parseSize(cells[3], img.height) || cells[4].empty() ||
                 (cells.size() >= 6 && !cells[5].empty() && !parseHole(cells[5], img))) {
@@ -145,15 +912,20 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
             img.dir = cells[0];
             img.name = cells[1];
             img.kind = cells[4];
+            if (cells.size() >= 7) img.caption = trim(cells[6]);
+            if (cells.size() >= 8) img.icon = trim(cells[7]);
             img.source = where;
             const std::string key = img.dir + "/" + img.name;
             auto it = seen.find(key);
             if (it != seen.end()) {
-                const Image& first = images[it->second];
+                Image& first = images[it->second];
                 if (first.width != img.width || first.height != img.height) {
                     std::fprintf(stderr, "make_placeholders: %s: %s is %dx%d at %s; kept that one\n",
                                  where.c_str(), key.c_str(), first.width, first.height, first.source.c_str());
                 }
+                // A later row may fill in what the first left empty.
+                if (first.caption.empty()) first.caption = img.caption;
+                if (first.icon.empty()) first.icon = img.icon;
                 continue;
             }
             seen[key] = images.size();
@@ -163,68 +935,25 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
     return ok;
 }
 
-void fillRect(SDL_Surface* s, int x, int y, int w, int h, Rgba c) {
-    SDL_Rect r{x, y, w, h};
-    SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-}
-
-Rgba shade(Rgba c, float f) {
-    auto ch = [f](Uint8 v) { return Uint8(std::clamp(int(v * f), 0, 255)); };
-    return {ch(c.r), ch(c.g), ch(c.b), c.a};
-}
-
-// Draws the text centred, shrinking the font until it fits (two lines when it must).
-// Containers (panels, frames, backgrounds) carry their name small in the top-left corner, so that
-// what the game draws on them stays readable; everything else has it centred.
-void drawName(SDL_Surface* s, const std::string& fontPath, const std::string& text, bool corner, int border) {
-    const int w = s->w, h = s->h;
-    const int maxSize = corner ? 12 : 28;
-    for (int size = std::min(maxSize, std::max(6, h / 3)); size >= 6; --size) {
-        TTF_Font* font = TTF_OpenFont(fontPath.c_str(), size);
-        if (!font) return;
-        int tw = 0, th = 0;
-        TTF_SizeUTF8(font, text.c_str(), &tw, &th);
-        const bool fits = tw <= w - 4 && th <= h - 2;
-        const bool last = size == 6;
-        if (fits || last) {
-            SDL_Surface* shadow = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0, 0, 0, 200});
-            SDL_Surface* label = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-            if (label && shadow) {
-                SDL_Rect r{(w - label->w) / 2, (h - label->h) / 2, label->w, label->h};
-                if (corner) r = SDL_Rect{border + 2, border + 1, label->w, label->h};
-                SDL_Rect rs{r.x + 1, r.y + 1, r.w, r.h};
-                SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_BLEND);
-                SDL_SetSurfaceBlendMode(label, SDL_BLENDMODE_BLEND);
-                SDL_BlitSurface(shadow, nullptr, s, &rs);
-                SDL_BlitSurface(label, nullptr, s, &r);
-            }
-            if (label) SDL_FreeSurface(label);
-            if (shadow) SDL_FreeSurface(shadow);
-            TTF_CloseFont(font);
-            return;
-        }
-        TTF_CloseFont(font);
-    }
-}
-
-bool writeImage(const Image& img, const fs::path& out, const std::string& fontPath) {
+bool writeImage(const Image& img, const fs::path& out, bool names) {
+    Canvas c(img.width, img.height);
+    drawImage(c, img);
+    if (names) drawNameTag(c, img);
+    if (img.holeW > 0) c.clearRect(img.holeX, img.holeY, img.holeW, img.holeH);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    const Rgba c = kindColour(img.kind);
-    const int b = std::max(1, std::min(img.width, img.height) / 24);
-    fillRect(s, 0, 0, img.width, img.height, shade(c, 0.55f));
-    fillRect(s, b, b, img.width - 2 * b, img.height - 2 * b, c);
-    // Sprite sheets of 50 x 75 frames (character sheets) show their frame grid.
-    if (img.kind == "character" && img.width % 50 == 0 && img.height % 75 == 0 &&
-        (img.width > 50 || img.height > 75)) {
-        for (int x = 50; x < img.width; x += 50) fillRect(s, x - 1, 0, 2, img.height, shade(c, 0.55f));
-        for (int y = 75; y < img.height; y += 75) fillRect(s, 0, y - 1, img.width, 2, shade(c, 0.55f));
+    SDL_LockSurface(s);
+    for (int y = 0; y < c.h; ++y) {
+        Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < c.w; ++x) {
+            const float* p = c.at(x, y);
+            const float a = std::clamp(p[3], 0.0f, 1.0f);
+            for (int k = 0; k < 3; ++k)
+                row[x * 4 + k] = a > 0 ? Uint8(std::lround(std::clamp(p[k] / a, 0.0f, 1.0f) * 255)) : 0;
+            row[x * 4 + 3] = Uint8(std::lround(a * 255));
+        }
     }
-    std::string label = img.name.substr(0, img.name.size() - 4);
-    const bool corner =
-        img.kind == "panel" || img.kind == "frame" || img.kind == "background" || img.kind == "tile";
-    drawName(s, fontPath, label, corner, b);
-    if (img.holeW > 0) fillRect(s, img.holeX, img.holeY, img.holeW, img.holeH, Rgba{0, 0, 0, 0});
+    SDL_UnlockSurface(s);
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);
     const bool ok = IMG_SavePNG(s, out.c_str()) == 0;
@@ -251,8 +980,9 @@ int main(int argc, char** argv) {
 #else
     std::string font = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 #endif
+    std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
     std::string only;
-    bool quiet = false;
+    bool quiet = false, names = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](fs::path& into) {
@@ -267,14 +997,18 @@ int main(int argc, char** argv) {
             outRoot = v;
         } else if (a == "--font" && value(v)) {
             font = v.string();
+        } else if (a == "--emoji" && value(v)) {
+            emoji = v.string();
         } else if (a == "--only" && value(v)) {
             only = v.string();
+        } else if (a == "--names") {
+            names = true;
         } else if (a == "--quiet") {
             quiet = true;
         } else {
             std::fprintf(stderr,
                          "usage: make_placeholders [--manifests DIR] [--out ASSETS_DIR] [--font FILE] "
-                         "[--only DIR/NAME] [--quiet]\n");
+                         "[--emoji FILE] [--only DIR/NAME] [--names] [--quiet]\n");
             return 2;
         }
     }
@@ -284,18 +1018,36 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_placeholders: TTF_Init failed: %s\n", TTF_GetError());
         return 1;
     }
-    if (!fs::exists(font))
-        std::fprintf(stderr, "make_placeholders: font %s not found; no names drawn\n", font.c_str());
-    int written = 0, failed = 0;
-    for (const Image& img : images) {
-        if (!only.empty() && only != img.dir + "/" + img.name) continue;
-        if (writeImage(img, outRoot / img.dir / img.name, font)) {
-            ++written;
-        } else {
+    int failed = 0;
+    {
+        Fonts fonts;
+        fonts.textPath = font;
+        fonts.emojiPath = emoji;
+        gFonts = &fonts;
+        if (!fs::exists(font)) {
+            std::fprintf(stderr, "make_placeholders: font %s not found\n", font.c_str());
             ++failed;
         }
+        // The colour emoji font holds one bitmap strike, 109 pixels; drawEmoji scales from it.
+        fonts.emoji = TTF_OpenFont(emoji.c_str(), 109);
+        if (!fonts.emoji) {
+            std::fprintf(stderr, "make_placeholders: emoji font %s: %s\n", emoji.c_str(), TTF_GetError());
+            ++failed;
+        }
+        int written = 0;
+        if (!failed) {
+            for (const Image& img : images) {
+                if (!only.empty() && only != img.dir + "/" + img.name) continue;
+                if (writeImage(img, outRoot / img.dir / img.name, names)) {
+                    ++written;
+                } else {
+                    ++failed;
+                }
+            }
+        }
+        gFonts = nullptr;
+        if (!quiet) std::printf("make_placeholders: %d images written under %s\n", written, outRoot.c_str());
     }
     TTF_Quit();
-    if (!quiet) std::printf("make_placeholders: %d images written under %s\n", written, outRoot.c_str());
     return (failed || !manifestsOk) ? 1 : 0;
 }
