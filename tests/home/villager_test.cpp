@@ -150,6 +150,16 @@ TEST_F(VillagerTest, TheAdOfferRewardsOnce) {
     EXPECT_EQ(store()->getInt(StoreKeys::kLastDispInterad, 0), int(kNow));
     auto* offer = dynamic_cast<AlertLayer*>(h->getChildByTag(popupTag));
     ASSERT_NE(offer, nullptr);
+    // While the offer is open a tap reaches it, not the next villager.
+    eng::Random::script({seedWithLowBits(0), 1});
+    store()->setInt(StoreKeys::kMaxFloor, 29);
+    h->createVillager();
+    const MValue gold = loadMValue(MValueKeys::money());
+    tapAt(20, 500);
+    step();
+    EXPECT_EQ(h->villagerTouchFlg, 0);
+    EXPECT_EQ(loadMValue(MValueKeys::money()), gold);
+    store()->setInt(StoreKeys::kMaxFloor, 30);
     const int cubes = store()->getInt(StoreKeys::kStCrystal, 0);
     const MValue money = loadMValue(MValueKeys::money());
     tap(findButton(offer, AlertLayer::kTagAdConfirm));
