@@ -205,7 +205,6 @@ inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 
 // Magic circles and the training (HomeScene's circles, DrillDetailLayer, DrillSelectLayer, DrillLayer).
-inline constexpr const char* kReleaseMahojin = "key_release_mahojin";
 // + circle: the growth start of the circle's last paid fight (a save that still shows it is stale).
 inline constexpr const char* kDrillPaidStartPre = "key_drill_paid_start_";
 
