@@ -2,16 +2,21 @@
 #include <cstdio>
 
 #include "battle/BattleStoryLayer.h"
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
+#include "core/HubLink.h"
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
 #include "home/AchievementScene.h"
 #include "home/EnseiScene.h"
 #include "home/HomeScene.h"
+#include "party/FormationScene.h"
+#include "party/MemberScene.h"
 #include "party/TacticsScene.h"
+#include "online/KoryujoLayer.h"
+#include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
 
@@ -52,8 +57,13 @@ void registerAllScenes() {
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
     SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
+    SceneRegistry::provide("MemberScene", &MemberScene::createScene);
+    SceneRegistry::provide("FormationScene", &FormationScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
+    SceneRegistry::provide("RankingScene", &RankingScene::createScene);
+    // The exchange hub the home hub opens.
+    HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

@@ -179,12 +179,28 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
+// The shop, the gacha and the cube screen.
+inline constexpr const char* kShopBuyCntPre = "key_shop_buy_cnt_";
+inline constexpr const char* kShopLastUpdate = "key_shop_last_update";
+inline constexpr const char* kSkill1LastShop = "key_skill_1_last_shop";
+inline constexpr const char* kSkill2LastShop = "key_skill_2_last_shop";
+inline constexpr const char* kHihou1LastShop = "key_hihou_1_last_shop";
+inline constexpr const char* kHihou2LastShop = "key_hihou_2_last_shop";
+inline constexpr const char* kSkillKeyPre = "key_skill_key_";
+inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
+inline constexpr const char* kFreeRoulettePlayDate = "key_free_roulette_play_date";
+inline constexpr const char* kFreeRouletteByAdKbn = "key_free_roulette_by_ad_kbn";
+inline constexpr const char* kLastTweetForTicket = "key_last_tweet_for_ticket";
+inline constexpr const char* kMovieRewardLastTime = "key_movie_reward_last_time";
 // Keys of the class-up and equipment level-up popups.
+// Keys of the class-up and equipment level-up popups (also read by the member screen and roster).
 inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
 inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
 inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
+
+// Member screen, roster and formation, skill and order-set pickers.
 
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
@@ -196,13 +212,23 @@ inline constexpr const char* kGetLvEnseiCnt = "key_getlv_ensei_cnt";
 inline constexpr const char* kGetLvMaxFloor = "key_getlv_max_floor";
 inline constexpr const char* kGetLvMovieAd = "key_getlv_movie_ad";
 inline constexpr const char* kGetLvPlayDayCnt = "key_getlv_play_day_cnt";
-inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
 inline constexpr const char* kMyOfficeObjId = "key_my_office_objid";
 inline constexpr const char* kMyOfficeName = "key_my_office_name";
 inline constexpr const char* kMyOfficeStockPre = "key_my_office_stock_";  // + gold, gem1..gem3, magicsand
 inline constexpr const char* kNoOfficeObjId = "no_office_objId";
 inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
+
+// Exchange hub (KoryujoLayer) and the ranking screens (RankingScene: snapshot, registration,
+// daily mode).
+inline constexpr const char* kRankingUserId = "key_ranking_userid";
+inline constexpr const char* kNoUserId = "no_userId";
+inline constexpr const char* kBattleId = "key_battle_id";
+inline constexpr const char* kPvpWinCnt = "key_pvp_battle_win_cnt";
+inline constexpr const char* kPvpLoseCnt = "key_pvp_battle_lose_cnt";
+inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
+inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
+inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 
 // Magic circles and the training (HomeScene's circles, DrillDetailLayer, DrillSelectLayer, DrillLayer).
 // + circle: the growth start of the circle's last paid fight (a save that still shows it is stale).
