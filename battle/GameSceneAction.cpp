@@ -305,14 +305,14 @@ void GameScene::enemyAttackProc(int s) {
 
 bool GameScene::updateMyCharaHp(int slot, int delta) {
     if (slot < 0 || slot >= kBattleSlots || baseInfo[0][slot].lv <= 0) return false;
-    eng::log("updateMyCharaHp %d", delta);
+    eng::debugLog("updateMyCharaHp %d", delta);
     charaStatusInfo& now = nowInfo[0][slot];
     const int maxHp = baseInfo[0][slot].hp;
     const int old = now.hp;
     const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
     if (pvpFlg && delta < 0) {
         pvpRivalDamage = clampHp(int64_t{pvpRivalDamage} - delta);
-        eng::log("敵与ダメ %d", -delta);
+        eng::debugLog("敵与ダメ %d", -delta);
     }
     bool down = false;
     if (n <= 0) {
@@ -342,19 +342,19 @@ bool GameScene::updateMyCharaHp(int slot, int delta) {
 
 bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
     if (slot < 0 || slot >= kBattleSlots || baseInfo[1][slot].lv <= 0) return false;
-    eng::log("updateEnemyHp %d", delta);
+    eng::debugLog("updateEnemyHp %d", delta);
     charaStatusInfo& now = nowInfo[1][slot];
     if (now.battleSt == 2) return false;
     if (pvpFlg && delta < 0) {
         pvpGiveDamage = clampHp(int64_t{pvpGiveDamage} - delta);
-        eng::log("味方与ダメ %d", -delta);
+        eng::debugLog("味方与ダメ %d", -delta);
     }
     const int maxHp = baseInfo[1][slot].hp;
     const int old = now.hp;
     const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
     bool down = false;
     if (instantKill || n <= 0) {
-        eng::log("updateEnemyHp death %d", slot);
+        eng::debugLog("updateEnemyHp death %d", slot);
         now.hp = 0;
         releaseTyohatu(1, slot);
         if (pvpFlg) {

@@ -268,18 +268,19 @@ void GameScene::afterDropItemSettingLayer(int apply, int kind, int rule, int aut
         sortSet = rule;
         autoSort = autoFlg;
     }
-    if (apply == 1) {
-        if (kind == 1) {
-            const size_t before = itemBox.size();
-            dropItemSoldSetProc();
-            if (itemBox.size() != before) {
-                saveItemBox();
-                saveData();
-            }
-        } else {
-            dropItemSortSetProc();
+    // Without apply only the settings change: the open list stays as it is (and where it was
+    // scrolled to).
+    if (apply != 1) return;
+    if (kind == 1) {
+        const size_t before = itemBox.size();
+        dropItemSoldSetProc();
+        if (itemBox.size() != before) {
             saveItemBox();
+            saveData();
         }
+    } else {
+        dropItemSortSetProc();
+        saveItemBox();
     }
     if (auto* list = dynamic_cast<GameGetItemListLayer*>(getChildByTag(popupTag))) {
         list->deleteItemScrollMenu();

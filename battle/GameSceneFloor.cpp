@@ -46,7 +46,7 @@ void GameScene::createEnemy() {
         // Versus: the rival characters' records and sheets go here (with versus battles).
         baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, stageNo, e.plus);
         nowInfo[1][j] = baseInfo[1][j];
-        eng::log("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
+        eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
 
         auto* sp = eng::Sprite::create(baseInfo[1][j].file);
         sp->setPosition(eng::Vec2(j == 1 ? 1092 : 1140, 800 - 110 * j));

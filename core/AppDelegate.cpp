@@ -160,6 +160,6 @@ void AppDelegate::preLoadMusic(int kind) {
             eng::log("csv %s line %d: no column \"file\", row skipped", file, row.line());
             continue;
         }
-        eng::Audio::preload(row.at("file"));
+        eng::Audio::preload(std::string(row.at("file")));
     }
 }

@@ -200,8 +200,6 @@ inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
-// Member screen, roster and formation, skill and order-set pickers.
-
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
 inline constexpr const char* kGetLvKillZako = "key_getlv_kill_zako";
