@@ -176,6 +176,7 @@ TEST_F(ClassUpTest, AnAwakeningTheBalancesDoNotCoverIsGreyAndRefused) {
 
 TEST_F(ClassUpTest, TheMasterLevelReleaseTakesItsStonesInTheSameFlush) {
     ClassUpLayer* p = open(record(60, 0, 9999, -1), 1, 0, 5300);
+    eng::RefPtr<ClassUpLayer> hold(p);  // still readable after it closed itself
     EXPECT_EQ(p->msDispKbn, 1);
     EXPECT_NE(ui_test::findLabel(p, "マスターレベルの解放が可能です。"), nullptr);
     EXPECT_NE(ui_test::findLabel(p, "x 5000"), nullptr);
