@@ -12,6 +12,8 @@
 #include "home/EnseiScene.h"
 #include "home/HomeScene.h"
 #include "party/TacticsScene.h"
+#include "online/OfficeEntryScenes.h"
+#include "online/OfficeMainScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
 
@@ -54,6 +56,11 @@ void registerAllScenes() {
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
+    SceneRegistry::provide("OfficeInitScene", &OfficeInitScene::createScene);
+    SceneRegistry::provide("OfficeCreateScene", &OfficeCreateScene::createScene);
+    SceneRegistry::provide("OfficeAddSelectScene", &OfficeAddSelectScene::createScene);
+    SceneRegistry::provide("OfficeSearchScene", &OfficeSearchScene::createScene);
+    SceneRegistry::provide("OfficeMainScene", &OfficeMainScene::createScene);
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

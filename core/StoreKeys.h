@@ -157,4 +157,8 @@ inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 inline constexpr const char* kReviewNeverDispFlg = "key_review_never_disp_flg";
 inline constexpr const char* kReviewLastDispTime = "key_review_last_disp_time";
 
+// Guild screens (entry, main screen, donations, members, leaving).
+inline constexpr const char* kMyOfficeInvest = "key_my_office_invest";                  // + donationKey suffix
+inline constexpr const char* kMyOfficeLastKihuTime = "key_my_office_last_kihu_time";    // + donationKey suffix
+
 }  // namespace StoreKeys
