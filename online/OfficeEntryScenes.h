@@ -65,7 +65,7 @@ class OfficeSearchScene : public ExLayer, public eng::EditBoxDelegate {
 public:
     EX_CREATE_FUNC(OfficeSearchScene)
     EX_CREATE_SCENE_FUNC(OfficeSearchScene)
-    EX_FORWARD_TO(popupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbAddOfficeComplete)
+    EX_FORWARD_TO(popupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbAddOfficeComplete, ExCb::dbError)
     enum Tag { kTagBack = 2, kTagSearch = 3, kTagSearchBox = 5, kTagList = 6, kTagRow0 = 501, kTagOverlay = 1001 };
     static constexpr int kTimeoutAction = 101;
 

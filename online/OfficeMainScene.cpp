@@ -26,7 +26,11 @@ bool OfficeMainScene::init() {
     initSetup();
     createBackGround();
     scheduleUpdate();
-    auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
+    // The chain's time-out is the screen's own, also while a popup is open.
+    auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] {
+        eng::log("OfficeMainScene: the guild did not load in time");
+        failLoading();
+    }));
     timer->setTag(kTimeoutAction);
     runAction(timer);
     runAction(eng::Sequence::create(eng::DelayTime::create(0.5f),
@@ -124,6 +128,10 @@ int OfficeMainScene::getMyRanking() const {
 
 void OfficeMainScene::dbError() {
     if (passOn(ExCb::dbError, &ExLayer::dbError)) return;
+    failLoading();
+}
+
+void OfficeMainScene::failLoading() {
     if (infoState == 2 || errorFlg) return;
     eng::MessageBox::show("データ取得中にエラーが発生しました。再度お試しください。", "");
     errorFlg = true;

@@ -47,6 +47,8 @@ public:
     void dispOfficeInfo();
     void officeRankUpEffect();
     int getMyRanking() const;
+    // The load chain failed or timed out: message, then the home hub (nothing once built).
+    void failLoading();
 
     void dbGetOfficeInfoComplete(officeInfo* office) override;
     void getDataFromDB(playerSt* rows) override;

@@ -259,11 +259,11 @@ void OfficeRankUpLayer::createHanabiEffect(const Vec2& pos) {
     std::vector<eng::SpriteFrame*> frames;
     for (int i = 1; i <= 25; ++i)
         frames.push_back(eng::SpriteFrame::create("hanabiEffect.png", eng::Rect((i % 5) * 160.0f, (i / 5) * 160.0f, 160, 160)));
-    eng::Animation* anim = eng::Animation::create(frames, 0.05f);
+    eng::RefPtr<eng::Animation> anim(eng::Animation::create(frames, 0.05f));
     anim->setRestoreOriginalFrame(true);
     sp->runAction(eng::Sequence::create(eng::DelayTime::create(CommonUtils::getRandomDecimal()),
                                         eng::CallFunc::create([sp, anim] {
-                                            sp->runAction(eng::RepeatForever::create(eng::Animate::create(anim)));
+                                            sp->runAction(eng::RepeatForever::create(eng::Animate::create(anim.get())));
                                         })));
 }
 

@@ -285,7 +285,7 @@ void RankingOfficeInfoLayer::pushKanyuBtn() {
 }
 
 void RankingOfficeInfoLayer::afterConfirmYes() {
-    if (joining || !kanyuBtnDisp || loadState != 2) return;
+    if (joining || !kanyuBtnDisp || loadState != 2 || !office::joinAllowed(memberCount)) return;
     const std::string me = eng::Store::get()->getString(SK::kRankingObjId, "");
     addChild(overlay(1), 4, kTagOverlay);
     joining = true;

@@ -52,7 +52,8 @@ void OfficeAssetLayer::createBackground() {
     const float w = visibleSize.width;
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    addAt(this, eng::Sprite::create("guildAssetLogo.png"), Vec2(w / 2, 896), 1);
+    // The logo sits at the panel's top edge, clear of the first row.
+    addAt(this, eng::Sprite::create("guildAssetLogo.png"), Vec2(w / 2, 975), 1);
     auto cb = [this](eng::Ref* s) { pushBtn(s); };
     std::vector<eng::MenuItem*> items;
     for (int i = 0; i < office::kKinds; ++i) {
