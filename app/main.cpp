@@ -142,9 +142,11 @@ int main(int argc, char** argv) {
 #ifdef TERVOLK_HAVE_GAME
     if (!sample) {
         host::registerDesktopHost(backendFile);
-        // --set ntp_url=<address of the time service for the clock check>
+        // --set ntp_url=<address of the time service for the clock check>: a setting of this
+        // process, never written to the player's store.
         if (auto it = opts.settings.find("ntp_url"); it != opts.settings.end()) {
             NtpChecker::setServiceUrl(it->second);
+            opts.settings.erase(it);
         }
         AppDelegate app;
         return eng::run(app, opts);

@@ -25,7 +25,7 @@ std::string mmss(int seconds) {
 }
 
 std::string itemCountKey(int no) {
-    return StoreKeys::indexed("key_shop_item_cnt_", no);
+    return StoreKeys::indexed(StoreKeys::kShopItemCntPre, no);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ bool BattleItemUseLayer::init() {
     frameCnt = 0;
     std::fill(std::begin(nowUsingTurn), std::end(nowUsingTurn), 0);
     tenniStartTime = CommonUtils::getZanTimeTenniKarigutu() > 0
-                         ? eng::Store::get()->getInt("key_tenni_karigutu_start_time", 0)
+                         ? eng::Store::get()->getInt(StoreKeys::kTenniKarigutuStartTime, 0)
                          : 0;
     initSetupShopItemInfo();
     makeModal(this);
@@ -265,10 +265,10 @@ void BattleItemUseLayer::pushScrollItem(eng::Ref* sender) {
 
 void BattleItemUseLayer::addMovieBonus() {
     eng::Store* st = eng::Store::get();
-    StoreKeys::addCapped("key_movie_ad", 1, StoreKeys::kCounterCap);
+    StoreKeys::addCapped(StoreKeys::kMovieAd, 1, StoreKeys::kCounterCap);
     if (movieItemNo == 0) {
         const int now = static_cast<int>(eng::Clock::now());
-        st->setInt("key_tenni_karigutu_start_time", now);
+        st->setInt(StoreKeys::kTenniKarigutuStartTime, now);
         tenniStartTime = now;
         if (eng::MenuItemSprite* btn = listButton(kMovieBtn)) {
             setButtonState(btn, "nowUsingBtnNoLb.png", "15:00", false);

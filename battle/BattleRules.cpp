@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Base.h"
 
 namespace BattleRules {
 

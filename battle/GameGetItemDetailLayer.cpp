@@ -5,6 +5,7 @@
 #include "battle/GameScene.h"
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
+#include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
 
 using eng::Vec2;
@@ -12,7 +13,7 @@ using eng::Vec2;
 namespace {
 
 std::string itemKey(const GetItemInfo& item, int owner) {
-    return StoreKeys::indexed(item.itemKbn == 0 ? "key_chara_weapon_info_" : "key_chara_armor_info_", owner);
+    return StoreKeys::indexed(item.itemKbn == 0 ? StoreKeys::kCharaWeaponInfoPre : StoreKeys::kCharaArmorInfoPre, owner);
 }
 
 bool validOwner(int owner) {
@@ -24,6 +25,19 @@ bool validOwner(int owner) {
 int GameGetItemDetailLayer::goseiRank(int equippedRank, int droppedRank) {
     if (equippedRank - droppedRank > kGoseiMaxGap) return -1;
     return std::min(equippedRank + std::max(1, droppedRank / 10), kMaxRank);
+}
+
+void GameGetItemDetailLayer::openOnDetail(ItemDetailLayer* detail, int tag) {
+    GameGetItemDetailLayer* screen = GameGetItemDetailLayer::create();
+    if (!screen) return;
+    screen->setTargetItem(detail->getDropItem());
+    if (tag == ItemDetailLayer::kTagSold)
+        screen->soldScreenCreate();
+    else if (tag == ItemDetailLayer::kTagGosei)
+        screen->goseiScreenCreate();
+    else
+        screen->equipScreenCreate();
+    detail->addChild(screen, 6, popupTag);
 }
 
 bool GameGetItemDetailLayer::init() {
@@ -66,9 +80,9 @@ void GameGetItemDetailLayer::setCrItemInfo() {
         CommonUtils::getItemInfoForSt(st->getString(itemKey(targetItem, owner), kItemStDefault)).itemRank;
     const bool weapon = targetItem.itemKbn == 0;
     buguLv =
-        st->getInt(StoreKeys::indexed(weapon ? "key_chara_weapon_lv_" : "key_chara_armor_lv_", owner), 1);
+        st->getInt(StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponLvPre : StoreKeys::kCharaArmorLvPre, owner), 1);
     buguKakuLv = st->getInt(
-        StoreKeys::indexed(weapon ? "key_chara_weapon_kakulv_" : "key_chara_armor_kakulv_", owner), 0);
+        StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponKakuLvPre : StoreKeys::kCharaArmorKakuLvPre, owner), 0);
 }
 
 void GameGetItemDetailLayer::createItemInfo(const GetItemInfo& item, const Vec2& p, bool compare) {

@@ -8,6 +8,7 @@
 #include "core/Records.h"
 
 class GameScene;
+class ItemDetailLayer;
 
 class GameGetItemDetailLayer : public ExLayer {
 public:
@@ -25,6 +26,10 @@ public:
     // The rank a merge of a dropped piece of rank d into an equipped piece of rank e gives, or -1
     // when the ranks lie too far apart (e - d above 30).
     static int goseiRank(int equippedRank, int droppedRank);
+
+    // Opens the screen of the detail popup's button (sell 31, merge 32, equip 33) on the popup, for
+    // its drop item: the action a battle's detail popup is handed.
+    static void openOnDetail(ItemDetailLayer* detail, int tag);
 
     bool init() override;
     virtual void setTargetItem(GetItemInfo item);

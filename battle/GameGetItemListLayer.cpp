@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "battle/GameGetItemDetailLayer.h"
 #include "battle/GameScene.h"
 #include "battle/SoldSettingLayer.h"
 #include "core/CommonUtils.h"
@@ -107,6 +108,7 @@ void GameGetItemListLayer::pushScrollItem(eng::Ref* sender) {
     detail->createText(rank, Vec2(vs.width / 2, 550), 30, Vec2(0.5f, 0.5f));
     detail->createDropItemBtn(0);
     detail->setDropItem(item);
+    detail->setDropItemAction(&GameGetItemDetailLayer::openOnDetail);
     addChild(detail, 10001, kPopupOnListTag);
 }
 

@@ -95,32 +95,32 @@ void GameScene::initSetup() {
     addTouchListener(listener);
 
     // 4. Currencies and settings.
-    money = st->getInt("key_st_money", 0);
-    moneyMega = st->getInt("key_st_money_mega", 0);
-    crystal = st->getInt("key_st_crystal", 0);
-    soul = st->getInt("key_st_soul", 0);
-    soulMega = st->getInt("key_st_soul_mega", 0);
-    soulRank = st->getInt("key_st_soulrank", 0);
-    sphere = st->getInt("key_st_sphere", 0);
-    sphereMega = st->getInt("key_st_sphere_mega", 0);
-    magicSand = st->getInt("key_st_magic_sand", 0);
-    magicSandMega = st->getInt("key_st_magic_sand_mega", 0);
-    reinCnt = st->getInt("key_rein_cnt", 0);
-    eventKillCnt = st->getInt("key_event_kill_enemy_cnt", 0);
-    combatSpeed = BattleRules::checkedCombatSpeed(st->getInt("key_conbat_speed", 1));
-    skillAuto = st->getInt("key_skill_auto", 0);
+    money = st->getInt(StoreKeys::kStMoney, 0);
+    moneyMega = st->getInt(StoreKeys::kStMoneyMega, 0);
+    crystal = st->getInt(StoreKeys::kStCrystal, 0);
+    soul = st->getInt(StoreKeys::kStSoul, 0);
+    soulMega = st->getInt(StoreKeys::kStSoulMega, 0);
+    soulRank = st->getInt(StoreKeys::kSoulRank, 0);
+    sphere = st->getInt(StoreKeys::kStSphere, 0);
+    sphereMega = st->getInt(StoreKeys::kStSphereMega, 0);
+    magicSand = st->getInt(StoreKeys::kStMagicSand, 0);
+    magicSandMega = st->getInt(StoreKeys::kStMagicSandMega, 0);
+    reinCnt = st->getInt(StoreKeys::kReinCnt, 0);
+    eventKillCnt = st->getInt(StoreKeys::kEventKillEnemyCnt, 0);
+    combatSpeed = BattleRules::checkedCombatSpeed(st->getInt(StoreKeys::kConbatSpeed, 1));
+    skillAuto = st->getInt(StoreKeys::kSkillAuto, 0);
     // Stored settings are read as the popup reads them: anything outside the choices is 0.
-    soldSet = SoldSettingLayer::checkedRule(st->getInt("key_drop_item_sold_set", 0), "key_drop_item_sold_set");
-    autoSold = st->getInt("key_drop_item_auto_sold", 0) == 1 ? 1 : 0;
-    sortSet = SoldSettingLayer::checkedRule(st->getInt("key_drop_item_sort_set", 0), "key_drop_item_sort_set");
-    autoSort = st->getInt("key_drop_item_auto_sort", 0) == 1 ? 1 : 0;
+    soldSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSoldSet, 0), StoreKeys::kDropItemSoldSet);
+    autoSold = st->getInt(StoreKeys::kDropItemAutoSold, 0) == 1 ? 1 : 0;
+    sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0), StoreKeys::kDropItemSortSet);
+    autoSort = st->getInt(StoreKeys::kDropItemAutoSort, 0) == 1 ? 1 : 0;
     for (int& k : floorKill) k = 0;
     moneyUpSkill = TimedSkill{};
     expUpSkill = TimedSkill{};
 
     // 5. Battle items still running.
     for (int n = 0; n < kBattleItemKinds; ++n) {
-        const int turns = st->getInt(key("key_battle_item_hojo_turn_", n), 0);
+        const int turns = st->getInt(key(StoreKeys::kBattleItemHojoTurnPre, n), 0);
         if (turns > 0) {
             itemTurn[n] = turns;
             if (!pvpFlg) createAndDeleteBattleItemIcon(n);
@@ -129,12 +129,12 @@ void GameScene::initSetup() {
 
     // 6. Tables and counters.
     for (auto& row : pvpPassiveAcc) row[0] = row[1] = 0;
-    sandBonus[0] = static_cast<float>(st->getInt("key_sand_item_0", 0)) / 100;
-    sandBonus[1] = static_cast<float>(st->getInt("key_sand_item_1", 0)) / 100;
+    sandBonus[0] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 0), 0)) / 100;
+    sandBonus[1] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 1), 0)) / 100;
     for (int slot = 0; slot < kBattleSlots; ++slot) {
-        int no = st->getInt(key("key_set_skill_", slot), -1);
+        int no = st->getInt(key(StoreKeys::kSetSkillPre, slot), -1);
         if (no != -1 && !inRange(no, kSkillCount)) {
-            eng::log("key_set_skill_%d: skill %d out of range; none set", slot, no);
+            eng::log("%s%d: skill %d out of range; none set", StoreKeys::kSetSkillPre, slot, no);
             no = -1;
         }
         setSkill[slot] = no;
@@ -142,40 +142,40 @@ void GameScene::initSetup() {
     }
     for (int n = 0; n < kSkillCount; ++n) {
         skills[n] = CommonUtils::getSkillData(n);
-        skills[n].haveFlg = st->getInt(key("key_skill_key_", n), 0);
+        skills[n].haveFlg = st->getInt(key(StoreKeys::kSkillPre, n), 0);
     }
     for (int n = 0; n < kHihouCount; ++n) {
         hihou[n] = CommonUtils::getHihouData(n);
-        hihou[n].lv = st->getInt(key("key_hihou_key_", n), -1);
-        hihou[n].kakuseiLv = st->getInt(key("key_hihou_kakusei_key_", n), 0);
+        hihou[n].lv = st->getInt(key(StoreKeys::kHihouKeyPre, n), -1);
+        hihou[n].kakuseiLv = st->getInt(key(StoreKeys::kHihouKakuseiPre, n), 0);
     }
     for (int n = 0; n < kStoryHihouCount; ++n) {
         storyHihou[n] = CommonUtils::getStoryHihouData(n);
-        storyHihou[n].lv = st->getInt(key("key_story_hihou_key_", n), -1);
+        storyHihou[n].lv = st->getInt(key(StoreKeys::kStoryHihouKeyPre, n), -1);
     }
     for (int g = 0; g < 3; ++g) {
-        gem[g].low = st->getInt(key("key_st_gem_", g), 0);
-        gem[g].mega = st->getInt(key("key_st_gem_mega_", g), 0);
+        gem[g].low = st->getInt(key(StoreKeys::kStGemPre, g), 0);
+        gem[g].mega = st->getInt(key(StoreKeys::kStGemMegaPre, g), 0);
     }
-    floorSkipPer1 = BattleRules::floorSkipChance(st->getInt("key_shop_item_cnt_17", 0));
-    floorSkipPer2 = BattleRules::floorSkipChance(st->getInt("key_shop_item_cnt_19", 0));
-    killZako = st->getInt("key_kill_zako", 0);
-    killBoss = st->getInt("key_kill_boss", 0);
-    lvUpCnt = st->getInt("key_lvup_cnt", 0);
-    maxFloor = st->getInt("key_max_floor", 1);
-    dayKillZako = st->getInt("key_day_kill_zako", 0);
-    dayKillBoss = st->getInt("key_day_kill_boss", 0);
-    dayRein = st->getInt("key_day_rein", 0);
-    clearStage = st->getInt("key_cr_clear_stage", 1);
-    stageNo = BattleRules::checkedFloor(st->getInt("key_select_sortie_stage", 1), clearStage);
+    floorSkipPer1 = BattleRules::floorSkipChance(st->getInt(key(StoreKeys::kShopItemCntPre, 17), 0));
+    floorSkipPer2 = BattleRules::floorSkipChance(st->getInt(key(StoreKeys::kShopItemCntPre, 19), 0));
+    killZako = st->getInt(StoreKeys::kKillZako, 0);
+    killBoss = st->getInt(StoreKeys::kKillBoss, 0);
+    lvUpCnt = st->getInt(StoreKeys::kLvupCnt, 0);
+    maxFloor = st->getInt(StoreKeys::kMaxFloor, 1);
+    dayKillZako = st->getInt(StoreKeys::kDayKillZako, 0);
+    dayKillBoss = st->getInt(StoreKeys::kDayKillBoss, 0);
+    dayRein = st->getInt(StoreKeys::kDayRein, 0);
+    clearStage = st->getInt(StoreKeys::kCrClearStage, 1);
+    stageNo = BattleRules::checkedFloor(st->getInt(StoreKeys::kSelectSortieStage, 1), clearStage);
 
     // 7. Guild.
-    if (st->getString("key_my_office_objid", "no_office_objId") != "no_office_objId") {
-        const int R = st->getInt("key_my_office_rank", -1);
-        const int I = st->getInt("key_my_office_investment_rank", -1);
+    if (st->getString(StoreKeys::kMyOfficeObjId, "no_office_objId") != "no_office_objId") {
+        const int R = st->getInt(StoreKeys::kMyOfficeRank, -1);
+        const int I = st->getInt(StoreKeys::kMyOfficeInvestmentRank, -1);
         guildDamageUp = guildDamageCut = BattleRules::guildDamageModifier(R, I);
         guildExpBonus =
-            CommonUtils::getGuildBonusByAsset(st->getInt("key_my_office_stock_magicsand", 0), I) / 100;
+            CommonUtils::getGuildBonusByAsset(st->getInt(StoreKeys::kMyOfficeStockMagicsand, 0), I) / 100;
     } else {
         guildDamageUp = guildDamageCut = guildExpBonus = 0;
     }
@@ -195,7 +195,7 @@ void GameScene::initSetup() {
     initSetupSpBossDropPer();
 
     // 9. The item box.
-    const int boxCount = st->getInt("key_drop_item_data_cnt", -1);
+    const int boxCount = st->getInt(StoreKeys::kDropItemDataCnt, -1);
     if (boxCount > 0) restoreItemBox(boxCount);
 
     // 10. Versus clock (the rival's set-up joins here with versus battles).
@@ -213,7 +213,7 @@ void GameScene::initSetup() {
     for (int i = 0; i < kEventMilestones; ++i) {
         eventMilestone[i].floor = kMilestones[i][0];
         eventMilestone[i].points = kMilestones[i][1];
-        eventMilestone[i].claimed = st->getInt(key("key_event_pt_get_check_", i), -1);
+        eventMilestone[i].claimed = st->getInt(key(StoreKeys::kEventPtGetCheckPre, i), -1);
     }
 }
 
@@ -248,9 +248,9 @@ void GameScene::initCharaSkillInfo() {
 void GameScene::initSetupAllCharaEquip() {
     for (int no = 0; no < kCharaMstCount; ++no) {
         charaEquip[no].weapon = CommonUtils::getItemInfoForSt(
-            store()->getString(key("key_chara_weapon_info_", no), kItemStDefault));
+            store()->getString(key(StoreKeys::kCharaWeaponInfoPre, no), kItemStDefault));
         charaEquip[no].armor = CommonUtils::getItemInfoForSt(
-            store()->getString(key("key_chara_armor_info_", no), kItemStDefault));
+            store()->getString(key(StoreKeys::kCharaArmorInfoPre, no), kItemStDefault));
     }
 }
 
@@ -273,7 +273,7 @@ void GameScene::initSetupMychara() {
     // Slot k holds the character whose state is 11 + k.
     for (int slot = 0; slot < kBattleSlots; ++slot) charaNo[0][slot] = -1;
     for (int no = 0; no < kCharaMstCount; ++no) {
-        const int state = st->getInt(key("key_member_st_key_pre_", no), -1);
+        const int state = st->getInt(key(StoreKeys::kMemberStPre, no), -1);
         for (int slot = 0; slot < kBattleSlots; ++slot) {
             if (state != kPartyState[slot]) continue;
             if (charaNo[0][slot] >= 0) {
@@ -297,9 +297,9 @@ void GameScene::initSetupMychara() {
             needExp[slot] = 0;
             continue;
         }
-        const int lv = pvpFlg ? pvpLv : st->getInt(key("key_chara_lv_pre_", no), 1);
+        const int lv = pvpFlg ? pvpLv : st->getInt(key(StoreKeys::kCharaLvPre, no), 1);
         initSetupTartgetChara(slot, lv);
-        needExp[slot] = st->getInt(key("key_chara_need_exp_", no), CommonUtils::getNeedExpForLv(lv));
+        needExp[slot] = st->getInt(key(StoreKeys::kCharaNeedExpPre, no), CommonUtils::getNeedExpForLv(lv));
         updateHpEffect(slot, 0);
     }
     initSetupEternalEffect(0);
@@ -308,13 +308,13 @@ void GameScene::initSetupMychara() {
 void GameScene::initSetupTartgetChara(int slot, int lv) {
     eng::Store* st = store();
     const int no = charaNo[0][slot];
-    const int classLv = st->getInt(key("key_chara_classlv_pre_", no), 0);
-    const int kakuLv = st->getInt(key("key_chara_kakulv_pre_", no), 0);
+    const int classLv = st->getInt(key(StoreKeys::kCharaClassLvPre, no), 0);
+    const int kakuLv = st->getInt(key(StoreKeys::kCharaKakuLvPre, no), 0);
     int rank = 0, ms[3] = {0, 0, 0};
     if (!pvpFlg) {
         rank = soulRank;
         for (int i = 0; i < 3; ++i)
-            ms[i] = st->getInt(StoreKeys::indexed2("key_chara_mslv_div_pre_", no, i), 0);
+            ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, no, i), 0);
     }
     charaStatusInfo& base = baseInfo[0][slot];
     base = CommonUtils::getCharaInfo(no, classLv, lv, rank, kakuLv, ms[0], ms[1], ms[2], true);
@@ -325,9 +325,9 @@ void GameScene::initSetupTartgetChara(int slot, int lv) {
         initSetupMyCharaEquip(slot);
         base.hp += static_cast<int32_t>(base.hp * getHihouEffect(0));
     }
-    int tactics = st->getInt(key("key_party_member_tactics_key_pre_", slot), 0);
+    int tactics = st->getInt(key(StoreKeys::kPartyMemberTacticsPre, slot), 0);
     if (!inRange(tactics, kTacticsCount))
-        eng::log("key_party_member_tactics_key_pre_%d: set %d outside 0-5; no orders", slot, tactics);
+        eng::log("%s%d: set %d outside 0-5; no orders", StoreKeys::kPartyMemberTacticsPre, slot, tactics);
     base.tacticsNo = tactics;
     nowInfo[0][slot] = base;
 }
@@ -337,18 +337,18 @@ void GameScene::initSetupMyCharaEquip(int slot) {
     const int no = charaNo[0][slot];
     if (!inRange(no, kCharaMstCount)) return;
     charaStatusInfo& c = baseInfo[0][slot];
-    c.weaponLv = st->getInt(key("key_chara_weapon_lv_", no), 1);
-    c.weaponKakuLv = st->getInt(key("key_chara_weapon_kakulv_", no), 0);
+    c.weaponLv = st->getInt(key(StoreKeys::kCharaWeaponLvPre, no), 1);
+    c.weaponKakuLv = st->getInt(key(StoreKeys::kCharaWeaponKakuLvPre, no), 0);
     const GetItemInfo weapon =
-        CommonUtils::getItemInfoForSt(st->getString(key("key_chara_weapon_info_", no), kItemStDefault));
+        CommonUtils::getItemInfoForSt(st->getString(key(StoreKeys::kCharaWeaponInfoPre, no), kItemStDefault));
     const GetItemInfo armor =
-        CommonUtils::getItemInfoForSt(st->getString(key("key_chara_armor_info_", no), kItemStDefault));
+        CommonUtils::getItemInfoForSt(st->getString(key(StoreKeys::kCharaArmorInfoPre, no), kItemStDefault));
     const int V = CommonUtils::getWeaponCorrectValue(c.weaponLv, weapon.itemRank, c.weaponKakuLv);
     const int kind = BattleRules::weaponTypeHihouKind(c.weaponType);
     c.weaponAtk = BattleRules::weaponAttack(V, getHihouEffect(1), kind >= 0 ? getHihouEffect(kind) : 0);
     c.weaponInfo = weapon;
-    c.armorLv = st->getInt(key("key_chara_armor_lv_", no), 1);
-    c.armorKakuLv = st->getInt(key("key_chara_armor_kakulv_", no), 0);
+    c.armorLv = st->getInt(key(StoreKeys::kCharaArmorLvPre, no), 1);
+    c.armorKakuLv = st->getInt(key(StoreKeys::kCharaArmorKakuLvPre, no), 0);
     const int A = CommonUtils::getArmorCorrectValue(c.armorLv, armor.itemRank, c.armorKakuLv);
     c.armorDef = A + static_cast<int32_t>(A * getHihouEffect(2));
     c.armorInfo = armor;
@@ -365,7 +365,7 @@ void GameScene::initSetupMyCharaOrder() {
 
     OrderSets sets{};
     std::array<std::array<bool, kOrderCount>, kTacticsCount> found{};
-    if (store()->getBool("key_exist_tactics", false)) {
+    if (store()->getBool(StoreKeys::kExistTactics, false)) {
         sets = OrderSetStore::makeUnsetSets();
         OrderSetStore::readPlist(OrderSetStore::plistPath(), sets, &found);
     } else {
@@ -411,7 +411,7 @@ void GameScene::initSetupSkill() {
 }
 
 void GameScene::initSetupStoryData() {
-    const int latest = store()->getInt("key_latest_story_floor", 0);
+    const int latest = store()->getInt(StoreKeys::kLatestStoryFloor, 0);
     storyCount = 0;
     for (const BattleStoryLayer::StoryEntry& e : BattleStoryLayer::readStoryTable(kStoryRows)) {
         if (storyCount >= kStoryRows) break;
@@ -480,6 +480,19 @@ void GameScene::timeCheckResult(NtpResult r) {
     }
     gm->lastTimeCheckResult = timeCheckOk;
     if (timeCheckOk && CommonUtils::isEventPeriod()) eventFloorCheck();
+}
+
+// The system may end the app at any moment once it is in the background (and the desktop runner
+// comes here when the window closes or a stop signal arrives): everything the battle holds is
+// written now.
+void GameScene::enterBackground() {
+    eng::log("enterBackground");
+    if (!pvpFlg && !leavingFlg && restartCount < 0) {
+        saveData();
+        saveOrderAble();
+        saveItemBox();
+    }
+    ExLayer::enterBackground();
 }
 
 void GameScene::enterForground() {

@@ -136,6 +136,7 @@ public:
     float getKakuseiBonus(int n, int stage);
 
     void timeCheckResult(NtpResult r);
+    void enterBackground() override;
     void enterForground() override;
     void playBgmForStage();
 

@@ -273,13 +273,13 @@ void GameScene::initSetupMaterialMegaSup() {
 
 void GameScene::updateDispMaterial() {
     eng::Store* st = eng::Store::get();
-    money = st->getInt("key_st_money", 0);
-    moneyMega = st->getInt("key_st_money_mega", 0);
+    money = st->getInt(StoreKeys::kStMoney, 0);
+    moneyMega = st->getInt(StoreKeys::kStMoneyMega, 0);
     for (int g = 0; g < 3; ++g) {
-        gem[g].low = st->getInt(StoreKeys::indexed("key_st_gem_", g), 0);
-        gem[g].mega = st->getInt(StoreKeys::indexed("key_st_gem_mega_", g), 0);
+        gem[g].low = st->getInt(StoreKeys::indexed(StoreKeys::kStGemPre, g), 0);
+        gem[g].mega = st->getInt(StoreKeys::indexed(StoreKeys::kStGemMegaPre, g), 0);
     }
-    crystal = st->getInt("key_st_crystal", 0);
+    crystal = st->getInt(StoreKeys::kStCrystal, 0);
     updateMaterialLabels();
 }
 
@@ -371,7 +371,7 @@ void GameScene::afterBattleItemUseLayer(int item) {
     itemTurn[item] = 10;
     // The piece was taken from the store already; its floors are stored with it so that a closed
     // app does not lose the item.
-    eng::Store::get()->setInt(StoreKeys::indexed("key_battle_item_hojo_turn_", item), itemTurn[item]);
+    eng::Store::get()->setInt(StoreKeys::indexed(StoreKeys::kBattleItemHojoTurnPre, item), itemTurn[item]);
     eng::Store::get()->flush();
     createAndDeleteBattleItemIcon(item);
 }

@@ -59,8 +59,8 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
     eng::log("%d killenemyCnt", eventKillCnt);
     if (eventKillCnt >= VictoryRules::kEventKillStep) {
         if (timeCheckOk && CommonUtils::isEventPeriod()) {
-            StoreKeys::addCapped("key_st_event_pt", VictoryRules::kEventKillPoints, StoreKeys::kCurrencyCap);
-            StoreKeys::addCapped("key_ruikei_killenemy_event_pt", VictoryRules::kEventKillPoints,
+            StoreKeys::addCapped(StoreKeys::kStEventPt, VictoryRules::kEventKillPoints, StoreKeys::kCurrencyCap);
+            StoreKeys::addCapped(StoreKeys::kRuikeiKillenemyEventPt, VictoryRules::kEventKillPoints,
                                  StoreKeys::kBigCounterCap);
         }
         eventKillCnt = 0;
@@ -210,6 +210,8 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     }
     if (ItemBox::pushFront(itemBox, item)) eng::log("dropItemProc: the box is full; its last piece left");
     if (autoSort == 1) dropItemSortSetProc();
+    // The box file follows every change, so a piece picked up is kept however the game ends.
+    saveItemBox();
     return item;
 }
 
@@ -276,6 +278,7 @@ void GameScene::afterDropItemSettingLayer(int apply, int kind, int rule, int aut
             }
         } else {
             dropItemSortSetProc();
+            saveItemBox();
         }
     }
     if (auto* list = dynamic_cast<GameGetItemListLayer*>(getChildByTag(popupTag))) {
@@ -439,10 +442,10 @@ void GameScene::afterAdConfirm() {
                 addChild(shown, 18, battleAlertTag);
             }
             eng::Store* st = eng::Store::get();
-            magicSand = st->getInt("key_st_magic_sand", 0);
-            magicSandMega = st->getInt("key_st_magic_sand_mega", 0);
-            sphere = st->getInt("key_st_sphere", 0);
-            sphereMega = st->getInt("key_st_sphere_mega", 0);
+            magicSand = st->getInt(StoreKeys::kStMagicSand, 0);
+            magicSandMega = st->getInt(StoreKeys::kStMagicSandMega, 0);
+            sphere = st->getInt(StoreKeys::kStSphere, 0);
+            sphereMega = st->getInt(StoreKeys::kStSphereMega, 0);
             updateDispMaterial();  // money, gems and crystals, then the labels
         },
         1.0f, "adBonus");

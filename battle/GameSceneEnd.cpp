@@ -103,11 +103,11 @@ void GameScene::zenmetuProc() {
     GameManager* gm = GameManager::sharedGameManager();
     eng::Store* st = eng::Store::get();
     const int tutorial = gm->tutorialNo[0];
-    if (tutorial != 3 && st->getBool("key_auto_sortie_flg", false)) {
+    if (tutorial != 3 && st->getBool(StoreKeys::kAutoSortieFlg, false)) {
         eng::log("zenmetuProc2");
         gm->autoSortieRestartFlg = 1;
         const int r = VictoryRules::restartFloor(stageNo);
-        st->setInt("key_select_sortie_stage", r);
+        st->setInt(StoreKeys::kSelectSortieStage, r);
         st->flush();
         restartCount = kRestartFrames;
         eng::log("zenmetuProc3");
@@ -161,39 +161,39 @@ void GameScene::openShopLayer(int row) {
 
 void GameScene::saveData() {
     eng::Store* st = eng::Store::get();
-    st->setInt("key_st_money", money);
-    st->setInt("key_st_money_mega", moneyMega);
+    st->setInt(StoreKeys::kStMoney, money);
+    st->setInt(StoreKeys::kStMoneyMega, moneyMega);
     for (int g = 0; g < 3; ++g) {
-        st->setInt(key("key_st_gem_", g), gem[g].low);
-        st->setInt(key("key_st_gem_mega_", g), gem[g].mega);
+        st->setInt(key(StoreKeys::kStGemPre, g), gem[g].low);
+        st->setInt(key(StoreKeys::kStGemMegaPre, g), gem[g].mega);
     }
-    st->setInt("key_st_crystal", crystal);
+    st->setInt(StoreKeys::kStCrystal, crystal);
 
-    st->setInt("key_kill_zako", killZako);
-    st->setInt("key_kill_boss", killBoss);
-    st->setInt("key_lvup_cnt", lvUpCnt);
-    st->setInt("key_max_floor", maxFloor);
-    st->setInt("key_cr_clear_stage", clearStage);
-    st->setInt("key_day_kill_zako", dayKillZako);
-    st->setInt("key_day_kill_boss", dayKillBoss);
-    st->setInt("key_day_rein", dayRein);
-    st->setInt("key_event_kill_enemy_cnt", eventKillCnt);
+    st->setInt(StoreKeys::kKillZako, killZako);
+    st->setInt(StoreKeys::kKillBoss, killBoss);
+    st->setInt(StoreKeys::kLvupCnt, lvUpCnt);
+    st->setInt(StoreKeys::kMaxFloor, maxFloor);
+    st->setInt(StoreKeys::kCrClearStage, clearStage);
+    st->setInt(StoreKeys::kDayKillZako, dayKillZako);
+    st->setInt(StoreKeys::kDayKillBoss, dayKillBoss);
+    st->setInt(StoreKeys::kDayRein, dayRein);
+    st->setInt(StoreKeys::kEventKillEnemyCnt, eventKillCnt);
 
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         const int no = charaNo[0][slot];
         if (no < 0 || no >= kCharaMstCount || baseInfo[0][slot].lv <= 0) continue;
-        st->setInt(key("key_chara_need_exp_", no), needExp[slot]);
-        st->setInt(key("key_chara_lv_pre_", no), baseInfo[0][slot].lv);
-        st->setInt(key("key_chara_mslv_pre_", no), baseInfo[0][slot].msLv);
+        st->setInt(key(StoreKeys::kCharaNeedExpPre, no), needExp[slot]);
+        st->setInt(key(StoreKeys::kCharaLvPre, no), baseInfo[0][slot].lv);
+        st->setInt(key(StoreKeys::kCharaMsLvPre, no), baseInfo[0][slot].msLv);
     }
 
-    st->setInt("key_select_sortie_stage", stageNo);
-    for (int i = 0; i < kBattleItemKinds; ++i) st->setInt(key("key_battle_item_hojo_turn_", i), itemTurn[i]);
+    st->setInt(StoreKeys::kSelectSortieStage, stageNo);
+    for (int i = 0; i < kBattleItemKinds; ++i) st->setInt(key(StoreKeys::kBattleItemHojoTurnPre, i), itemTurn[i]);
 
-    const int lastClear = st->getInt("key_last_chache_clear_floor", 1);
+    const int lastClear = st->getInt(StoreKeys::kLastChacheClearFloor, 1);
     if (stageNo - lastClear > VictoryRules::kCacheClearFloors) {
         cacheClear();
-        st->setInt("key_last_chache_clear_floor", stageNo);
+        st->setInt(StoreKeys::kLastChacheClearFloor, stageNo);
     }
     st->flush();
 }

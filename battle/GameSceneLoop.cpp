@@ -6,6 +6,7 @@
 #include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
+#include "core/StoreKeys.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ void GameScene::onTouchEnded(eng::Touch* touch) {
 void GameScene::pushCombatSpeedChangeBtn() {
     if (!getCheckMoving()) return;
     combatSpeed = BattleRules::nextCombatSpeed(combatSpeed, storyHihou[2].lv >= 1);
-    eng::Store::get()->setInt("key_conbat_speed", combatSpeed);
+    eng::Store::get()->setInt(StoreKeys::kConbatSpeed, combatSpeed);
     eng::Store::get()->flush();
     mycharaWaitMotion(0);
     createCombatSpeedChangeBtn();

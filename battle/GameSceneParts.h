@@ -35,7 +35,7 @@ inline bool validSlot(int slot) {
     return slot >= 0 && slot < kBattleSlots;
 }
 
-// A store key with its number: key("key_st_gem_", 2) is "key_st_gem_2".
+// A store key with its number: key(StoreKeys::kStGemPre, 2) is the key of gem kind 2.
 inline std::string key(const char* prefix, int n) {
     return StoreKeys::indexed(prefix, n);
 }

@@ -7,6 +7,7 @@
 #include "battle/GameScene.h"
 #include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
+#include "core/StoreKeys.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void GameScene::pushSkillAutoBtn() {
             pressed->setColor(eng::Color3B(180, 180, 180));
             btn->setSelectedImage(pressed);
         }
-    eng::Store::get()->setInt("key_skill_auto", skillAuto);
+    eng::Store::get()->setInt(StoreKeys::kSkillAuto, skillAuto);
     eng::Store::get()->flush();
 }
 

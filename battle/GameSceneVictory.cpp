@@ -282,9 +282,9 @@ int GameScene::storyCheckProc(int f) {
     createStoryLayer(row.storyNo, row.storyHihou);
     row.seen = 1;
     eng::Store* st = eng::Store::get();
-    st->setInt("key_latest_story_floor", f);
+    st->setInt(StoreKeys::kLatestStoryFloor, f);
     if (row.storyHihou >= 0 && row.storyHihou < kStoryHihouCount) {
-        st->setInt(key("key_story_hihou_key_", row.storyHihou), 1);
+        st->setInt(key(StoreKeys::kStoryHihouKeyPre, row.storyHihou), 1);
         storyHihou[row.storyHihou].lv = 1;
     }
     st->flush();
@@ -341,10 +341,10 @@ void GameScene::charaLvUpProc(int slot, int lv) {
     const int no = charaNo[0][slot];
     if (no < 0 || no >= kCharaMstCount) return;
     eng::Store* st = eng::Store::get();
-    const int classLv = st->getInt(key("key_chara_classlv_pre_", no), 0);
-    const int kakuLv = st->getInt(key("key_chara_kakulv_pre_", no), 0);
+    const int classLv = st->getInt(key(StoreKeys::kCharaClassLvPre, no), 0);
+    const int kakuLv = st->getInt(key(StoreKeys::kCharaKakuLvPre, no), 0);
     int ms[3];
-    for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2("key_chara_mslv_div_pre_", no, i), 0);
+    for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, no, i), 0);
     const charaStatusInfo r =
         CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
     charaStatusInfo& base = baseInfo[0][slot];
@@ -384,7 +384,7 @@ void GameScene::getHihou(int rank) {
     p->createItemDiscription(t.discript, Vec2(w / 2, 400));
 
     eng::Store* st = eng::Store::get();
-    const std::string k = key("key_hihou_key_", n);
+    const std::string k = key(StoreKeys::kHihouKeyPre, n);
     const int lv = st->getInt(k, -1);
     if (lv <= 0) {
         st->setInt(k, 1);
@@ -419,7 +419,7 @@ void GameScene::getSkill() {
     p->createItemSp(fmt("skill_icon_%d.png", n), 1);
     p->createItemDiscription(skills[n].name, Vec2(w / 2, 460));
     p->createItemDiscription(skills[n].discription, Vec2(w / 2, 400));
-    eng::Store::get()->setInt(key("key_skill_key_", n), 1);
+    eng::Store::get()->setInt(key(StoreKeys::kSkillPre, n), 1);
     eng::Store::get()->flush();
     skills[n].haveFlg = 1;
     removeChildByTag(battleGetItemTag);
@@ -428,7 +428,7 @@ void GameScene::getSkill() {
 
 void GameScene::getStoryHihou(int n) {
     if (n < 0 || n >= kStoryHihouCount) return;
-    eng::Store::get()->setInt(key("key_story_hihou_key_", n), 1);
+    eng::Store::get()->setInt(key(StoreKeys::kStoryHihouKeyPre, n), 1);
     eng::Store::get()->flush();
     storyHihou[n].lv = 1;
     const float w = visibleSize.width;
@@ -447,9 +447,9 @@ void GameScene::eventFloorCheck() {
         EventMilestone& m = eventMilestone[i];
         if (m.claimed != -1 || m.floor > stageNo) continue;
         m.claimed = 1;
-        st->setInt(key("key_event_pt_get_check_", i), 1);
-        StoreKeys::addCapped("key_st_event_pt", m.points, StoreKeys::kCurrencyCap);
-        StoreKeys::addCapped("key_ruikei_event_pt", m.points, StoreKeys::kBigCounterCap);
+        st->setInt(key(StoreKeys::kEventPtGetCheckPre, i), 1);
+        StoreKeys::addCapped(StoreKeys::kStEventPt, m.points, StoreKeys::kCurrencyCap);
+        StoreKeys::addCapped(StoreKeys::kRuikeiEventPt, m.points, StoreKeys::kBigCounterCap);
         any = true;
     }
     if (any) st->flush();

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "core/CommonFormula.h"
+#include "engine/Base.h"
+#include "engine/Files.h"
+#include "engine/Store.h"
 
 namespace ItemBox {
 
@@ -210,7 +213,8 @@ bool save(const std::vector<GetItemInfo>& box) {
     }
     eng::Store* st = eng::Store::get();
     st->setInt(kCountKey, static_cast<int>(box.size()));
-    st->flush();
+    if (!st->flush()) return false;
+    eng::log("saveItemBox: %d pieces", static_cast<int>(box.size()));
     return true;
 }
 

@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "core/Records.h"
-#include "engine/Engine.h"
+#include "core/StoreKeys.h"
+#include "engine/Value.h"
 
 namespace ItemBox {
 
 constexpr int kMax = 60;
 inline constexpr const char* kPlistName = "dropItemListData.plist";
 inline constexpr const char* kRootKey = "dropItemListMap";
-inline constexpr const char* kCountKey = "key_drop_item_data_cnt";
+inline constexpr const char* kCountKey = StoreKeys::kDropItemDataCnt;
 // Stored when an entry has no date or time of its own.
 constexpr int32_t kDefaultGetDate = 20181231;
 constexpr int32_t kDefaultGetTime = 235959;

@@ -2,6 +2,7 @@
 
 #include "battle/GameScene.h"
 #include "core/CommonUtils.h"
+#include "core/StoreKeys.h"
 #include "core/ui/PopupParts.h"
 
 using eng::Vec2;
@@ -32,11 +33,11 @@ int SoldSettingLayer::checkedRule(int stored, const char* key) {
 }
 
 const char* SoldSettingLayer::ruleKey(int kbn) {
-    return kbn == 1 ? "key_drop_item_sold_set" : "key_drop_item_sort_set";
+    return kbn == 1 ? StoreKeys::kDropItemSoldSet : StoreKeys::kDropItemSortSet;
 }
 
 const char* SoldSettingLayer::autoKey(int kbn) {
-    return kbn == 1 ? "key_drop_item_auto_sold" : "key_drop_item_auto_sort";
+    return kbn == 1 ? StoreKeys::kDropItemAutoSold : StoreKeys::kDropItemAutoSort;
 }
 
 bool SoldSettingLayer::init() {

@@ -4,6 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "engine/Base.h"
+#include "engine/Files.h"
+
 namespace VictoryRules {
 
 namespace {

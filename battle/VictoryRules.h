@@ -10,7 +10,8 @@
 
 #include "battle/BattleRules.h"
 #include "core/Records.h"
-#include "engine/Engine.h"
+#include "core/StoreKeys.h"
+#include "engine/Value.h"
 #include "party/OrderSet.h"
 
 namespace VictoryRules {
@@ -130,7 +131,7 @@ namespace OrderAbleFile {
 
 inline constexpr const char* kPlistName = "orderAbleInfo.plist";
 inline constexpr const char* kRootKey = "orderAbleList";
-inline constexpr const char* kExistKey = "key_exist_order_able";
+inline constexpr const char* kExistKey = StoreKeys::kExistOrderAble;
 
 std::string plistPath();
 eng::ValueMap toPlist(const int32_t tacticsNo[3], const orderInfo orders[3][kOrderCount]);

@@ -141,6 +141,11 @@ void AppDelegate::applicationDidEnterBackground() {
     eng::Audio::pauseAll();
 }
 
+void AppDelegate::applicationWillTerminate() {
+    if (ExLayer* layer = runningMainLayer()) layer->enterBackground();
+    eng::Store::get()->flush();
+}
+
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::get()->startAnimation();
     if (ExLayer* layer = runningMainLayer()) layer->enterForground();

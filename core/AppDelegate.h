@@ -18,6 +18,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The run ends: the running screen saves as on going to the background.
+    void applicationWillTerminate() override;
 
     // Preloads every sound of "music_se_file.csv" (kind 0) or "music_bgm_file.csv" (otherwise),
     // column "file", in file order.

@@ -93,11 +93,11 @@ charaStatusInfo CommonFormula::getCharaInfo(int no, int classLv, int lv, int sou
 
     float Ghp = 1, Gatk = 1, Gdef = 1;
     eng::Store* store = eng::Store::get();
-    if (useGuild && store->getString("key_my_office_objid", "no_office_objId") != "no_office_objId") {
-        int invest = store->getInt("key_my_office_investment_rank", -1);
-        Ghp = 1 + getGuildBonusByAsset(store->getInt("key_my_office_stock_gem1", 0), invest) / 100;
-        Gatk = 1 + getGuildBonusByAsset(store->getInt("key_my_office_stock_gem2", 0), invest) / 100;
-        Gdef = 1 + getGuildBonusByAsset(store->getInt("key_my_office_stock_gem3", 0), invest) / 100;
+    if (useGuild && store->getString(StoreKeys::kMyOfficeObjId, "no_office_objId") != "no_office_objId") {
+        int invest = store->getInt(StoreKeys::kMyOfficeInvestmentRank, -1);
+        Ghp = 1 + getGuildBonusByAsset(store->getInt(StoreKeys::kMyOfficeStockGem1, 0), invest) / 100;
+        Gatk = 1 + getGuildBonusByAsset(store->getInt(StoreKeys::kMyOfficeStockGem2, 0), invest) / 100;
+        Gdef = 1 + getGuildBonusByAsset(store->getInt(StoreKeys::kMyOfficeStockGem3, 0), invest) / 100;
     }
 
     c.hp = truncToInt(static_cast<float>(c.hp) * T * Ghp * Php * U * V);
@@ -111,7 +111,7 @@ charaStatusInfo CommonFormula::getCharaInfo(int no, int classLv, int lv, int sou
     c.msDiv0 = msHp;
     c.msDiv1 = msAtk;
     c.msDiv2 = msDef;
-    c.msLv = store->getInt(StoreKeys::indexed("key_chara_mslv_pre_", no), -1);
+    c.msLv = store->getInt(StoreKeys::indexed(StoreKeys::kCharaMsLvPre, no), -1);
     c.weaponLv = c.armorLv = 1;
     c.weaponAtk = c.armorDef = 0;
     clearBattleState(c);
@@ -207,7 +207,7 @@ InterAdBonus CommonFormula::getInterAdBonus() {
     std::mt19937 mt = eng::Random::fresh();
     const uint32_t r = mt() % 100u;
     eng::Store* store = eng::Store::get();
-    const int floor = store->getInt("key_max_floor", 1);
+    const int floor = store->getInt(StoreKeys::kMaxFloor, 1);
 
     InterAdBonus bonus;
     if (r < 30) {
@@ -225,7 +225,7 @@ InterAdBonus CommonFormula::getInterAdBonus() {
     } else if (r < 95) {
         bonus.kind = adBonusKbnCube;
         bonus.amount = r == 90 ? 150 : 50;
-        StoreKeys::addCapped("key_st_crystal", bonus.amount, StoreKeys::kCurrencyCap);
+        StoreKeys::addCapped(StoreKeys::kStCrystal, bonus.amount, StoreKeys::kCurrencyCap);
     } else {
         bonus.kind = adBonusKbnSphere;
         bonus.amount = std::min(getBaseSozaiForStage(floor, sozaiKbnSphere), 4000000);
@@ -244,47 +244,41 @@ float CommonFormula::getRandomDecimal() {
 
 bool CommonFormula::getAbleReviewRiminder() {
     eng::Store* store = eng::Store::get();
-    if (store->getBool("key_review_never_disp_flg", false)) return false;
+    if (store->getBool(StoreKeys::kReviewNeverDispFlg, false)) return false;
     const int64_t t = now();
-    return t - storedTime("key_review_last_disp_time", t - 600) >= 600;
+    return t - storedTime(StoreKeys::kReviewLastDispTime, t - 600) >= 600;
 }
 
 bool CommonFormula::checkAbleKihu(int kind) {
-    static const char* const kKeys[] = {
-        "key_my_office_last_kihu_time",
-        "key_my_office_last_kihu_time_gem1",
-        "key_my_office_last_kihu_time_gem2",
-        "key_my_office_last_kihu_time_gem3",
-        "key_my_office_last_kihu_time_magic_sand",
-    };
-    if (kind < 0 || kind >= static_cast<int>(std::size(kKeys))) {
+    if (kind < 0 || kind > 4) {
         eng::log("checkAbleKihu: unknown donation kind %d", kind);
         return false;
     }
     const int64_t t = now();
-    return t - storedTime(kKeys[kind], t - 3600) >= 3600;
+    const std::string key = StoreKeys::donationKey(StoreKeys::kMyOfficeLastKihuTime, kind);
+    return t - storedTime(key.c_str(), t - 3600) >= 3600;
 }
 
 bool CommonFormula::checkAbleInterAd() {
-    return eng::Store::get()->getBool("key_ad_disp_interst", true);
+    return eng::Store::get()->getBool(StoreKeys::kAdDispInterst, true);
 }
 
 bool CommonFormula::checkAbleMovieAd() {
-    return eng::Store::get()->getBool("key_ad_disp_movie", true);
+    return eng::Store::get()->getBool(StoreKeys::kAdDispMovie, true);
 }
 
 bool CommonFormula::isEventPeriod() {
     eng::Store* store = eng::Store::get();
-    const int start = store->getInt("key_event_start_date", 99999999);
-    const int end = store->getInt("key_event_end_date", 99999999);
+    const int start = store->getInt(StoreKeys::kEventStartDate, 99999999);
+    const int end = store->getInt(StoreKeys::kEventEndDate, 99999999);
     const int today = CommonUtils::getNowDate();
     return start <= today && today <= end;
 }
 
 int CommonFormula::getZanTimeReinBonus() {
-    return windowLeft("key_after_rein_bonus_start_time", 1800);
+    return windowLeft(StoreKeys::kAfterReinBonusStartTime, 1800);
 }
 
 int CommonFormula::getZanTimeTenniKarigutu() {
-    return windowLeft("key_tenni_karigutu_start_time", 900);
+    return windowLeft(StoreKeys::kTenniKarigutuStartTime, 900);
 }

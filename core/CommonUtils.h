@@ -6,7 +6,7 @@
 #include "core/CommonFormula.h"
 #include "core/CommonAmount.h"
 #include "core/CommonWidget.h"
-#include "party/OrderSet.h"  // CommonOrder: the order texts and codes
+#include "core/OrderCodes.h"  // CommonOrder: the order texts and codes
 
 class CommonUtils : public CommonData, public CommonFormula, public CommonAmount, public CommonWidget,
                     public CommonOrder {

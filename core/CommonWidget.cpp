@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void CommonWidget::cmPlayBkMusic(const std::string& name, bool loop) {
     if (!gm->bgmFlg) return;
     if (gm->bgmId != -1 && eng::Audio::isPlaying(gm->bgmId)) return;
     eng::Store* store = eng::Store::get();
-    store->setString("key_last_play_bgm", name);
+    store->setString(StoreKeys::kLastPlayBgm, name);
     store->flush();
     gm->bgmId = eng::Audio::play(name + ".mp3", loop, 1.0f);
 }

@@ -219,6 +219,19 @@ public:
         passOn(ExCb::dbUpdateRestoreFlgSuc, &ExLayer::dbUpdateRestoreFlgSuc);
     }
 
+    // Answers of the shared popups to the screen that opened them (no-ops unless that screen
+    // overrides them).
+    // The floor picker's sortie (on the main layer).
+    virtual void afterSelectFloor() {}
+    // The reincarnation confirmation's button (AlertLayer tag 22, on the main layer).
+    virtual void afterReinConfirm() {}
+    // The daily-ranking invitation's join button (AlertLayer tag 23, on the main layer).
+    virtual void joinDRanking() {}
+    // The donation result's confirm button (AlertLayer tag 7, on the main layer).
+    virtual void afterOfficeStockAddLayer() {}
+    // The gacha result list's close button (ItemDetailLayer tag 61, on the parent).
+    virtual void afterDetailLayerClose() {}
+
     // Answers of the class-up and equipment popups to the member screen (not forwarded).
     virtual void afterClassUpLayer(int classLv, int kakuLv) { (void)classLv, (void)kakuLv; }
     virtual void setReOpenClassUpLayer(bool reopen) { (void)reopen; }

@@ -3,6 +3,8 @@
 // at most 999,999.
 #pragma once
 
+#include "core/StoreKeys.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,7 +26,7 @@ struct MValueKeys {
 
     // "key_st_" + name and "key_st_" + name + "_mega".
     static MValueKeys named(const std::string& name) {
-        return {"key_st_" + name, "key_st_" + name + "_mega"};
+        return {StoreKeys::kStPre + name, StoreKeys::kStPre + name + "_mega"};
     }
     static MValueKeys money() { return named("money"); }
     static MValueKeys magicSand() { return named("magic_sand"); }
@@ -32,10 +34,10 @@ struct MValueKeys {
     static MValueKeys soul() { return named("soul"); }
     // Gem g: 0 ruby, 1 emerald, 2 sapphire.
     static MValueKeys gem(int g) {
-        return {"key_st_gem_" + std::to_string(g), "key_st_gem_mega_" + std::to_string(g)};
+        return {StoreKeys::kStGemPre + std::to_string(g), StoreKeys::kStGemMegaPre + std::to_string(g)};
     }
     // Souls gained today (daily ranking).
-    static MValueKeys soulForDay() { return {"key_new_getsoul_for_day", "key_new_getsoulm_for_day"}; }
+    static MValueKeys soulForDay() { return {StoreKeys::kNewGetsoulForDay, StoreKeys::kNewGetsoulmForDay}; }
 };
 
 // Reads both keys (default 0 each).

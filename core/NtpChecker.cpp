@@ -103,7 +103,11 @@ NtpResult NtpChecker::verdict(const eng::HttpResponse& response, int64_t deviceE
         const int64_t server = since1900 - kSecondsFrom1900To1970;
         const int64_t diff = server - deviceEpochSeconds;
         const int64_t distance = diff < 0 ? -diff : diff;
-        return distance >= kToleranceSeconds ? NtpResult::NG : NtpResult::OK;
+        if (distance >= kToleranceSeconds) {
+            eng::log("clock check: the device clock is off by %lld s", static_cast<long long>(diff));
+            return NtpResult::NG;
+        }
+        return NtpResult::OK;
     }
     eng::log("clock check: no time in the answer");
     return NtpResult::Un;

@@ -1,7 +1,7 @@
 // Scenes by name. The launch (and any screen that must not include another screen's header) asks
 // for a scene by its class name, e.g. "HomeScene" or "PrologueScene".
 //
-// Registration: every full screen adds one line to registerAllScenes() in core/SceneList.cpp,
+// Registration: every full screen adds one line to registerAllScenes() in app/SceneList.cpp,
 //     SceneRegistry::provide("HomeScene", &HomeScene::createScene);
 // The launch calls registerAllScenes() before it asks for its first scene. (An explicit list
 // rather than static registrar objects: the game is a static library, and the linker drops object
@@ -36,5 +36,5 @@ void clear();
 
 }  // namespace SceneRegistry
 
-// Registers every screen of the game (core/SceneList.cpp). Safe to call more than once.
+// Registers every screen of the game (app/SceneList.cpp). Safe to call more than once.
 void registerAllScenes();

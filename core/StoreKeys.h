@@ -52,35 +52,102 @@ inline constexpr const char* kMemberStPre = "key_member_st_key_pre_";
 inline constexpr const char* kPartyMemberTacticsPre = "key_party_member_tactics_key_pre_";
 inline constexpr const char* kTacticsNamePre = "key_tactics_name_pre_";
 
-// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
+// Keys that several parts of the game read and write (the player's amounts, characters,
+// floors, settings).
+inline constexpr const char* kAutoSortieFlg = "key_auto_sortie_flg";
+inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
+inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
+inline constexpr const char* kCrClearStage = "key_cr_clear_stage";
+inline constexpr const char* kDayKillBoss = "key_day_kill_boss";
+inline constexpr const char* kDayKillZako = "key_day_kill_zako";
+inline constexpr const char* kDayRein = "key_day_rein";
 inline constexpr const char* kExistTactics = "key_exist_tactics";
+inline constexpr const char* kLastChacheClearFloor = "key_last_chache_clear_floor";
+inline constexpr const char* kMaxFloor = "key_max_floor";
+inline constexpr const char* kMyOfficeInvestmentRank = "key_my_office_investment_rank";
+inline constexpr const char* kReinCnt = "key_rein_cnt";
+inline constexpr const char* kSelectSortieStage = "key_select_sortie_stage";
+inline constexpr const char* kStCrystal = "key_st_crystal";
+inline constexpr const char* kStGemMegaPre = "key_st_gem_mega_";
+inline constexpr const char* kStGemPre = "key_st_gem_";
+inline constexpr const char* kStSphere = "key_st_sphere";
+inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
+inline constexpr const char* kTenniKarigutuStartTime = "key_tenni_karigutu_start_time";
+
+// Keys of the shared code (formulas, popups, start-up).
+inline constexpr const char* kAdDispInterst = "key_ad_disp_interst";
+inline constexpr const char* kAdDispMovie = "key_ad_disp_movie";
+inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_start_time";
+// Last donation time of a kind: donationKey(kMyOfficeLastKihuTime, kind).
+inline constexpr const char* kMyOfficeLastKihuTime = "key_my_office_last_kihu_time";
+inline constexpr const char* kMyOfficeStockGem1 = "key_my_office_stock_gem1";
+inline constexpr const char* kMyOfficeStockGem2 = "key_my_office_stock_gem2";
+inline constexpr const char* kMyOfficeStockGem3 = "key_my_office_stock_gem3";
+inline constexpr const char* kNewGetsoulForDay = "key_new_getsoul_for_day";
+inline constexpr const char* kNewGetsoulmForDay = "key_new_getsoulm_for_day";
+inline constexpr const char* kReviewLastDispTime = "key_review_last_disp_time";
+inline constexpr const char* kReviewNeverDispFlg = "key_review_never_disp_flg";
+inline constexpr const char* kStMagicStone = "key_st_magic_stone";
+inline constexpr const char* kStPre = "key_st_";
+
+// Keys of the battle (set-up, drops, victory, the end of a sortie).
+inline constexpr const char* kBattleItemHojoTurnPre = "key_battle_item_hojo_turn_";
+inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
+inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
+inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
+inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
+inline constexpr const char* kConbatSpeed = "key_conbat_speed";
+inline constexpr const char* kDropItemAutoSold = "key_drop_item_auto_sold";
+inline constexpr const char* kDropItemAutoSort = "key_drop_item_auto_sort";
+inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
+inline constexpr const char* kDropItemSoldSet = "key_drop_item_sold_set";
+inline constexpr const char* kDropItemSortSet = "key_drop_item_sort_set";
+inline constexpr const char* kEventKillEnemyCnt = "key_event_kill_enemy_cnt";
+inline constexpr const char* kEventPtGetCheckPre = "key_event_pt_get_check_";
+inline constexpr const char* kExistOrderAble = "key_exist_order_able";
+inline constexpr const char* kHihouKakuseiPre = "key_hihou_kakusei_key_";
+inline constexpr const char* kKillBoss = "key_kill_boss";
+inline constexpr const char* kKillZako = "key_kill_zako";
+inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
+inline constexpr const char* kLvupCnt = "key_lvup_cnt";
+inline constexpr const char* kMovieAd = "key_movie_ad";
+inline constexpr const char* kMyOfficeRank = "key_my_office_rank";
+inline constexpr const char* kMyOfficeStockMagicsand = "key_my_office_stock_magicsand";
+inline constexpr const char* kRuikeiEventPt = "key_ruikei_event_pt";
+inline constexpr const char* kRuikeiKillenemyEventPt = "key_ruikei_killenemy_event_pt";
+inline constexpr const char* kSetSkillPre = "key_set_skill_";
+inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
+inline constexpr const char* kSkillAuto = "key_skill_auto";
+inline constexpr const char* kSkillPre = "key_skill_key_";
+inline constexpr const char* kStEventPt = "key_st_event_pt";
+inline constexpr const char* kStMagicSand = "key_st_magic_sand";
+inline constexpr const char* kStMagicSandMega = "key_st_magic_sand_mega";
+inline constexpr const char* kStMoney = "key_st_money";
+inline constexpr const char* kStMoneyMega = "key_st_money_mega";
+inline constexpr const char* kStSoul = "key_st_soul";
+inline constexpr const char* kStSoulMega = "key_st_soul_mega";
+inline constexpr const char* kSoulRank = "key_st_soulrank";
+
+// Keys of the home hub and its floor picker (timers, daily tasks).
+inline constexpr const char* kAdDispBanner = "key_ad_disp_banner";
+inline constexpr const char* kDailyArchiveSetDate = "key_daily_archive_set_date";
+inline constexpr const char* kDayArchiveCntPre = "key_day_archive_cnt_pre";
+inline constexpr const char* kDayArchiveGetPre = "key_day_archive_get_pre";
+inline constexpr const char* kDayArchiveTypePre = "key_day_archive_type_pre";
+inline constexpr const char* kLoginBonusDateCnt = "key_login_bonus_date_cnt";
+inline constexpr const char* kPlayDayCnt = "key_play_day_cnt";
+inline constexpr const char* kReleaseMahojin = "key_release_mahojin";
+inline constexpr const char* kSaveTime = "key_save_time";
 
 // Settings screen, gift codes and the story replay list.
-inline constexpr const char* kStCrystal = "key_st_crystal";
-inline constexpr const char* kStSphereMega = "key_st_sphere_mega";
-inline constexpr const char* kStMagicSandMega = "key_st_magic_sand_mega";
-inline constexpr const char* kStMoneyMega = "key_st_money_mega";
-inline constexpr const char* kStGemMegaPre = "key_st_gem_mega_";
 inline constexpr const char* kStKoryujoTuka = "key_st_koryujo_tuka";
-inline constexpr const char* kStMagicStone = "key_st_magic_stone";
-inline constexpr const char* kStEventPt = "key_st_event_pt";
 inline constexpr const char* kCodeInputUseKeyPre = "key_code_input_use_key_";
-inline constexpr const char* kLatestStoryFloor = "key_latest_story_floor";
+
+// The tactics editor (its sets' names and rows use kTacticsNamePre and kPartyMemberTacticsPre).
 
 // Reincarnation (ReinLayer, OptionItemSelectLayer, AfterReinLayer) and the hub's daily-ranking
 // bookkeeping.
-inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
-inline constexpr const char* kCrClearStage = "key_cr_clear_stage";
-inline constexpr const char* kSelectSortieStage = "key_select_sortie_stage";
-inline constexpr const char* kMaxFloor = "key_max_floor";
-inline constexpr const char* kEventPtGetCheckPre = "key_event_pt_get_check_";
-inline constexpr const char* kCharaLvPre = "key_chara_lv_pre_";
-inline constexpr const char* kCharaNeedExpPre = "key_chara_need_exp_";
-inline constexpr const char* kSoulRank = "key_st_soulrank";
-inline constexpr const char* kReinCnt = "key_rein_cnt";
-inline constexpr const char* kDayRein = "key_day_rein";
 inline constexpr const char* kSandItemPre = "key_sand_item_";
-inline constexpr const char* kMovieAd = "key_movie_ad";
 inline constexpr const char* kRankingObjId = "key_ranking_objid";
 inline constexpr const char* kDRankingObjId = "key_dranking_objid";
 inline constexpr const char* kTodayDRankingDay = "key_today_dranking_day";
@@ -92,13 +159,9 @@ inline constexpr const char* kLastDRankingDay = "key_last_dranking_day";
 inline constexpr const char* kLastDRankingMaxFloorAtJoin = "key_last_dranking_maxfloor_at_join";
 inline constexpr const char* kLastDRankingResultKbn = "key_last_dranking_result_kbn";
 inline constexpr const char* kPlayerName = "key_player_name";
-inline constexpr const char* kAfterReinBonusStartTime = "key_after_rein_bonus_start_time";
-// The value of an object id that is not set.
 inline constexpr const char* kNoObjId = "no_objId";
 
 // The structured save files' guards and the cloud save.
-inline constexpr const char* kExistOrderAble = "key_exist_order_able";
-inline constexpr const char* kDropItemDataCnt = "key_drop_item_data_cnt";
 inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
 inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
 inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
@@ -116,27 +179,21 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
-// Keys of the class-up and equipment level-up popups.
+// Keys of the class-up and equipment level-up popups (also read by the member screen and roster).
 inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
 inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
-inline constexpr const char* kCharaWeaponLvPre = "key_chara_weapon_lv_";
-inline constexpr const char* kCharaArmorLvPre = "key_chara_armor_lv_";
 inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
+// Member screen, roster and formation, skill and order-set pickers.
+inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
+inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
+inline constexpr const char* kSetSkillPre = "key_set_skill_";
+inline constexpr const char* kSkillKeyPre = "key_skill_key_";
+
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
-inline constexpr const char* kKillZako = "key_kill_zako";
-inline constexpr const char* kKillBoss = "key_kill_boss";
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
-inline constexpr const char* kPlayDayCnt = "key_play_day_cnt";
-inline constexpr const char* kLvupCnt = "key_lvup_cnt";
-inline constexpr const char* kDayKillZako = "key_day_kill_zako";
-inline constexpr const char* kDayKillBoss = "key_day_kill_boss";
-inline constexpr const char* kDayArchiveTypePre = "key_day_archive_type_pre";
-inline constexpr const char* kDayArchiveCntPre = "key_day_archive_cnt_pre";
-inline constexpr const char* kDayArchiveGetPre = "key_day_archive_get_pre";
-inline constexpr const char* kDailyArchiveSetDate = "key_daily_archive_set_date";
 inline constexpr const char* kGetLvKillZako = "key_getlv_kill_zako";
 inline constexpr const char* kGetLvKillBoss = "key_getlv_new_kill_boss";
 inline constexpr const char* kGetLvDrillCnt = "key_getlv_drill_cnt";
@@ -148,14 +205,10 @@ inline constexpr const char* kGetLvPlayDayCnt = "key_getlv_play_day_cnt";
 inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
 inline constexpr const char* kMyOfficeObjId = "key_my_office_objid";
 inline constexpr const char* kMyOfficeName = "key_my_office_name";
-inline constexpr const char* kMyOfficeRank = "key_my_office_rank";
-inline constexpr const char* kMyOfficeInvestmentRank = "key_my_office_investment_rank";
 inline constexpr const char* kMyOfficeStockPre = "key_my_office_stock_";  // + gold, gem1..gem3, magicsand
 inline constexpr const char* kNoOfficeObjId = "no_office_objId";
 inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
-inline constexpr const char* kReviewNeverDispFlg = "key_review_never_disp_flg";
-inline constexpr const char* kReviewLastDispTime = "key_review_last_disp_time";
 
 // Guild screens (entry, main screen, donations, members, leaving).
 inline constexpr const char* kMyOfficeInvest = "key_my_office_invest";                  // + donationKey suffix

@@ -6,8 +6,8 @@
 //   be found or decoded is logged once and play() returns -1; so does a play when the audio device
 //   cannot be opened (the game goes on silently).
 // - Silent (headless runs) and Recording (tests): nothing is heard, but ids and states behave as
-//   in the Mixer backend, except that a one-shot play stays Playing until it is stopped (stop or
-//   stopAll), since there is no sound to finish. A missing file is logged once but play() still
+//   in the Mixer backend: a one-shot play ends after a nominal length (kNominalSeconds of frames
+//   stepped by the director, paused time not counted), a looped one plays until stopped. A missing file is logged once but play() still
 //   returns an id, so tests and headless runs work without sound files. Recording also keeps
 //   every call in order (recorded()).
 // States: Playing -> Paused by pauseAll, back to Playing by resumeAll; Stopped by stop/stopAll
@@ -21,7 +21,8 @@
 #include <unordered_map>
 
 #include "Director.h"
-#include "Services.h"
+#include "Audio.h"
+#include "Files.h"
 
 namespace eng {
 
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr size_t kPruneAt = 512;  // stopped entries beyond this are forgotten (they read as Stopped)
+constexpr double kNominalSeconds = 1.0;  // length of a one-shot without a sound to finish
 
 struct Voice {
     std::string file;
@@ -36,7 +38,19 @@ struct Voice {
     float volume = 1;
     Audio::State state = Audio::State::Playing;
     int channel = -1;  // Mixer only
+    // Silent and Recording one-shots: the frame it ends on, or (paused) the frames it had left.
+    uint64_t endFrame = 0;
+    uint64_t framesLeft = 0;
 };
+
+uint64_t currentFrame() {
+    return Director::get()->getTotalFrames();
+}
+
+uint64_t nominalFrames() {
+    const double interval = std::max(1e-3, Director::get()->getAnimationInterval());
+    return uint64_t(kNominalSeconds / interval + 0.999);
+}
 
 struct AudioState {
     std::mutex mu;
@@ -44,6 +58,7 @@ struct AudioState {
     bool chosen = false;  // setBackend was called; until then the backend follows the view
     int nextId = 1;
     std::unordered_map<int, Voice> voices;
+    size_t pruneAt = kPruneAt;  // the next prune; twice the entries that outlived the last one
     std::vector<Audio::Event> events;
     // Mixer
     bool mixerTried = false;
@@ -121,9 +136,17 @@ Mix_Chunk* chunkFor(AudioState& s, const std::string& file) {
     return c;
 }
 
-// Brings a Mixer voice's state up to date with its channel.
+// Brings a voice's state up to date: a Mixer voice with its channel, a silent one-shot with the
+// frames stepped since it started.
 void refresh(AudioState& s, int id, Voice& v) {
-    if (s.backend != Audio::Backend::Mixer || v.state == Audio::State::Stopped) return;
+    if (v.state == Audio::State::Stopped) return;
+    if (s.backend != Audio::Backend::Mixer) {
+        if (v.loop || v.state != Audio::State::Playing) return;
+        const uint64_t now = currentFrame();
+        // A director reset (frame count back to 0) ends it too.
+        if (now >= v.endFrame || v.endFrame - now > nominalFrames()) v.state = Audio::State::Stopped;
+        return;
+    }
     if (v.channel < 0 || !s.mixerOpen) {
         v.state = Audio::State::Stopped;
         return;
@@ -145,8 +168,10 @@ void stopVoice(AudioState& s, int id, Voice& v) {
     v.state = Audio::State::Stopped;
 }
 
+// Forgets stopped voices once the map has doubled since the last prune, so that a play costs
+// the same however long the game runs.
 void prune(AudioState& s) {
-    if (s.voices.size() < kPruneAt) return;
+    if (s.voices.size() < s.pruneAt) return;
     for (auto it = s.voices.begin(); it != s.voices.end();) {
         refresh(s, it->first, it->second);
         if (it->second.state == Audio::State::Stopped)
@@ -154,6 +179,7 @@ void prune(AudioState& s) {
         else
             ++it;
     }
+    s.pruneAt = std::max(kPruneAt, 2 * s.voices.size());
 }
 
 void stopEverything(AudioState& s) {
@@ -237,6 +263,7 @@ int Audio::play(const std::string& file, bool loop, float volume) {
         return id;
     }
     resolve(file);  // logged once when missing; the id is handed out anyway
+    v.endFrame = currentFrame() + nominalFrames();
     int id = s.nextId++;
     s.voices[id] = v;
     record(s, "play", file, id, loop, volume);
@@ -266,9 +293,12 @@ void Audio::pauseAll() {
     follow(s);
     record(s, "pauseAll");
     if (s.backend == Backend::Mixer && s.mixerOpen) Mix_Pause(-1);
+    const uint64_t now = currentFrame();
     for (auto& [id, v] : s.voices) {
         refresh(s, id, v);
-        if (v.state == State::Playing) v.state = State::Paused;
+        if (v.state != State::Playing) continue;
+        v.state = State::Paused;
+        v.framesLeft = v.endFrame > now ? v.endFrame - now : 0;
     }
 }
 
@@ -278,8 +308,12 @@ void Audio::resumeAll() {
     follow(s);
     record(s, "resumeAll");
     if (s.backend == Backend::Mixer && s.mixerOpen) Mix_Resume(-1);
+    const uint64_t now = currentFrame();
     for (auto& [id, v] : s.voices) {
-        if (v.state == State::Paused) v.state = State::Playing;
+        if (v.state == State::Paused) {
+            v.state = State::Playing;
+            v.endFrame = now + v.framesLeft;
+        }
         refresh(s, id, v);
     }
 }
@@ -332,6 +366,10 @@ void Audio::shutdown() {
     }
     s.chunks.clear();
     s.voices.clear();
+    s.pruneAt = kPruneAt;
+    // Back to the backend that follows the view.
+    s.chosen = false;
+    s.backend = Audio::Backend::Silent;
     s.mixerOpen = false;
     s.mixerTried = false;  // a later play opens the device again
 }

@@ -15,7 +15,10 @@
 #include <mutex>
 #include <thread>
 
-#include "Services.h"
+#include "Base.h"
+#include "Clock.h"
+#include "Device.h"
+#include "Random.h"
 
 extern char** environ;
 

@@ -234,6 +234,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The run ends (quit, window closed, SIGTERM or SIGINT, end of the frames or the script).
+    virtual void applicationWillTerminate() {}
 };
 
 // --- the desktop runner ---
@@ -246,6 +248,8 @@ struct RunOptions {
     std::string script;       // command file
     std::string language;     // device language override ("ja", "en", ...)
     std::map<std::string, std::string> settings;  // --set key=value
+    long long seed = -1;      // --seed: fixed random seeds; -1 the device's
+    long long clock = -1;     // --clock: the clock stands at this epoch second; -1 the real clock
 };
 
 // Parses the runner's flags; on a bad flag prints usage and sets ok = false.

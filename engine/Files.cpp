@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
-#include "Services.h"
+#include "Base.h"
+#include "Files.h"
 
 namespace eng {
 
@@ -344,7 +346,15 @@ std::string Files::getWritablePath() const {
 }
 
 void Files::setWritablePath(const std::string& dir) {
-    writable_ = dir.empty() ? std::string() : withSlash(dir);
+    // Made absolute now: a relative name would later be looked up in the search paths, and a
+    // change of the working directory would move the saves.
+    std::string d = dir;
+    if (!d.empty() && d[0] != '/') {
+        std::error_code ec;
+        std::filesystem::path abs = std::filesystem::absolute(d, ec);
+        if (!ec) d = abs.lexically_normal().string();
+    }
+    writable_ = d.empty() ? std::string() : withSlash(d);
 }
 
 ValueMap Files::readPlistMap(const std::string& path) const {

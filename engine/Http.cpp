@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "Director.h"
-#include "Services.h"
+#include "Http.h"
 
 namespace eng {
 

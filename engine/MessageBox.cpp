@@ -9,7 +9,7 @@
 
 #include "Director.h"
 #include "Label.h"
-#include "Services.h"
+#include "MessageBox.h"
 
 namespace eng {
 

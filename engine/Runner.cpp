@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -29,7 +30,33 @@ void usage() {
     log("  --set KEY=VALUE       store a key before launch (integer, true/false, or text)");
     log("  --script FILE         play a command file: wait N, tap X Y, drag X1 Y1 X2 Y2 N,");
     log("                        screenshot FILE, background, foreground, clock +S, quit");
+    log("  --seed N              fixed random seeds (same data, script and seed: same run)");
+    log("  --clock EPOCH         the clock stands at this second; only 'clock +S' moves it");
 }
+
+// SIGTERM and SIGINT end the run like a closed window: the game saves, then the runner returns.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int sig) {
+    gStopSignal = sig;
+}
+
+// The stop handlers for the length of one run; the previous ones come back at its end.
+struct StopSignals {
+    struct sigaction oldTerm {}, oldInt {};
+    StopSignals() {
+        gStopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGTERM, &sa, &oldTerm);
+        ::sigaction(SIGINT, &sa, &oldInt);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGTERM, &oldTerm, nullptr);
+        ::sigaction(SIGINT, &oldInt, nullptr);
+    }
+};
 
 bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
@@ -60,8 +87,10 @@ struct Command {
 };
 
 bool loadScript(const std::string& path, std::vector<Command>& out) {
-    std::ifstream in(path);
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path);
+    if (!in.is_open() || !in) {
         log("script %s: cannot be read", path.c_str());
         return false;
     }
@@ -146,11 +175,20 @@ bool screenshot(const std::string& file, bool anyFrame) {
     return true;
 }
 
+// A --set value written as a whole number ("-12", "+7", "10420"); it must fit a 32-bit integer.
+bool looksInteger(const std::string& v) {
+    size_t i = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
+    if (i >= v.size()) return false;
+    for (; i < v.size(); ++i)
+        if (v[i] < '0' || v[i] > '9') return false;
+    return true;
+}
+
 // Typed store value of --set: integers and true/false keep their type, the rest is text.
 void applySetting(const std::string& key, const std::string& value) {
     Store* s = Store::get();
     long long n;
-    if (parseInt(value, INT32_MIN, INT32_MAX, n)) {
+    if (looksInteger(value) && parseInt(value, INT32_MIN, INT32_MAX, n)) {
         s->setInt(key, int(n));
     } else if (value == "true" || value == "false") {
         s->setBool(key, value == "true");
@@ -164,6 +202,7 @@ void applySetting(const std::string& key, const std::string& value) {
 RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
     RunOptions o;
     ok = true;
+    long long n_unused = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -207,10 +246,28 @@ RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
                 if (eq == std::string::npos || eq == 0) {
                     log("--set: expected KEY=VALUE, got %s", v.c_str());
                     ok = false;
+                } else if (const std::string val = v.substr(eq + 1);
+                           looksInteger(val) && !parseInt(val, INT32_MIN, INT32_MAX, n_unused)) {
+                    log("--set %s: %s does not fit a 32-bit integer", v.substr(0, eq).c_str(), val.c_str());
+                    ok = false;
                 } else {
-                    o.settings[v.substr(0, eq)] = v.substr(eq + 1);
+                    o.settings[v.substr(0, eq)] = val;
                 }
             }
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (value(v) && !parseInt(v, 0, UINT32_MAX, n)) {
+                log("--seed: not a seed (0 to %u): %s", unsigned(UINT32_MAX), v.c_str());
+                ok = false;
+            }
+            o.seed = n;
+        } else if (a == "--clock") {
+            long long n = 0;
+            if (value(v) && !parseInt(v, 0, 1LL << 40, n)) {
+                log("--clock: not an epoch second: %s", v.c_str());
+                ok = false;
+            }
+            o.clock = n;
         } else {
             if (a != "--help" && a != "-h") log("unknown option: %s", a.c_str());
             ok = false;
@@ -226,19 +283,30 @@ RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
 }
 
 int run(Application& app, const RunOptions& opts) {
+    // From the start: a stop signal during the launch ends the run once the game stands. SDL keeps
+    // its hands off the two signals (its own handlers would only queue an event headless runs never
+    // read).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals stopSignals;
     // Paths and device settings come first: the launch reads them.
     std::string data = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
     std::error_code ec;
+    // Absolute from here on: every later read of a saved file names its full path.
+    if (auto abs = std::filesystem::absolute(data, ec); !ec) data = abs.lexically_normal().string();
     std::filesystem::create_directories(data, ec);
     if (!std::filesystem::is_directory(data)) {
         log("data directory %s cannot be made: %s", data.c_str(), ec.message().c_str());
         return 1;
     }
     Files::get()->setWritablePath(data);
+    // The store of this data directory, even when another one was open in this process.
+    Store::get()->open(Files::get()->getWritablePath() + "store.db");
     std::string assets = opts.assetsDir.empty() ? std::string(TERVOLK_ASSETS_DIR) : opts.assetsDir;
     if (!std::filesystem::is_directory(assets)) log("assets directory %s not found", assets.c_str());
     Files::get()->setAssetsRoot(assets);
     if (!opts.language.empty()) Device::setLanguage(opts.language);
+    if (opts.seed >= 0) Random::setDeterministic(uint32_t(opts.seed));
+    if (opts.clock >= 0) Clock::set(opts.clock);
 
     std::vector<Command> script;
     if (!opts.script.empty() && !loadScript(opts.script, script)) return 2;
@@ -277,6 +345,10 @@ int run(Application& app, const RunOptions& opts) {
 
     while (!quit) {
         if (window && !view->pollEvents()) break;
+        if (gStopSignal) {
+            log("signal %d: the run ends", int(gStopSignal));
+            break;
+        }
         // Run script commands until one needs frames to pass.
         while (!quit && hasScript && waitLeft == 0 && !dragging && pc < script.size()) {
             const Command& c = script[pc++];
@@ -358,6 +430,9 @@ int run(Application& app, const RunOptions& opts) {
     }
 
     if (exitCode == 0 && !opts.screenshot.empty() && !screenshot(opts.screenshot, frame > 0)) exitCode = 1;
+    // However the run ends, the game saves what the player owns.
+    app.applicationWillTerminate();
+    Store::get()->flush();
     d->reset();
     if (window) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return exitCode;

@@ -17,7 +17,10 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "Services.h"
+#include "Base.h"
+#include "Clock.h"
+#include "Files.h"
+#include "Store.h"
 
 namespace eng {
 
@@ -90,8 +93,52 @@ struct Store::Impl {
 
     const char* err() const { return db ? sqlite3_errmsg(db) : "no database"; }
 
+    // The kv table as this store makes it: column, declared type, not null, primary key.
+    // Anything else (another program's table, one without the primary key, where every flush
+    // would add rows) is a foreign layout. Returns 1 ours, 0 no kv table, -1 foreign, -2 error.
+    int tableLayout(std::string& why) {
+        struct Col {
+            const char* name;
+            const char* type;
+            int notNull, pk;
+        };
+        static const Col ours[] = {{"key", "TEXT", 1, 1}, {"type", "INTEGER", 1, 0}, {"value", "", 0, 0}};
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &st, nullptr) != SQLITE_OK) {
+            why = std::string("layout: ") + err();
+            return -2;
+        }
+        int n = 0, rc;
+        bool same = true;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            auto text = [&](int c) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                return std::string(t ? t : "");
+            };
+            if (n < 3) {
+                const Col& c = ours[n];
+                same = same && text(1) == c.name && text(2) == c.type && sqlite3_column_int(st, 3) == c.notNull &&
+                       sqlite3_column_int(st, 5) == c.pk;
+            }
+            ++n;
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            why = std::string("layout: ") + err();
+            return -2;
+        }
+        if (n == 0) return 0;
+        if (n != 3 || !same) {
+            why = "its kv table has a foreign layout";
+            return -1;
+        }
+        return 1;
+    }
+
     // Opens the file and loads every row. rc receives the failing SQLite code.
     bool tryOpen(int& rc, std::string& why) {
+        struct stat before;
+        const bool existed = ::stat(path.c_str(), &before) == 0;
         rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             why = std::string("open: ") + err();
@@ -119,6 +166,21 @@ struct Store::Impl {
         if (rc != SQLITE_OK && rc != SQLITE_DONE) {
             why = std::string("quick_check: ") + err();
             return false;
+        }
+        const int layout = tableLayout(why);
+        if (layout == -2) {
+            rc = SQLITE_ERROR;
+            return false;
+        }
+        if (layout == -1) {
+            rc = SQLITE_NOTADB;
+            return false;
+        }
+        if (layout == 0 && existed) {
+            if (before.st_size == 0)
+                log("Store: %s is an empty file; starting a new store", path.c_str());
+            else
+                log("Store: %s holds no kv table; starting a new store", path.c_str());
         }
         if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK ||
             (rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK ||

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Services.h"
+#include "Base.h"
+#include "Value.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"
@@ -107,7 +107,7 @@ bool HomeScene::initHome() {
         scheduleOnce(
             [](float) {
                 eng::log("banner disp");
-                if (eng::Store::get()->getBool("key_ad_disp_banner", true)) NativeLauncher::createBanner();
+                if (eng::Store::get()->getBool(StoreKeys::kAdDispBanner, true)) NativeLauncher::createBanner();
             },
             0.2f, "homeBanner");
         checkVersionAndDispInfomation();
@@ -122,10 +122,10 @@ bool HomeScene::initHome() {
 
     if (gm->firstLoginBonusFlg) {
         gm->firstLoginBonusFlg = 0;
-        if (store->getInt("key_login_bonus_date_cnt", 0) == 0) {
+        if (store->getInt(StoreKeys::kLoginBonusDateCnt, 0) == 0) {
             showLoginBonusBoard(1);
             procLoginBonus(1);
-            store->setInt("key_login_bonus_date_cnt", 1);
+            store->setInt(StoreKeys::kLoginBonusDateCnt, 1);
             store->setInt(StoreKeys::kLastLoginBonusDate, CommonUtils::getNowDate());
             store->flush();
         }
@@ -156,16 +156,16 @@ void HomeScene::initSetup() {
     listener->onTouchCancelled = [](eng::Touch*) {};
     addTouchListener(listener);
 
-    crClearStage = store->getInt("key_cr_clear_stage", 1);
-    maxFloor = store->getInt("key_max_floor", 1);
+    crClearStage = store->getInt(StoreKeys::kCrClearStage, 1);
+    maxFloor = store->getInt(StoreKeys::kMaxFloor, 1);
     money = loadMValue(MValueKeys::money());
     for (int g = 0; g < 3; ++g) gem[g] = loadMValue(MValueKeys::gem(g));
-    cubeCnt = store->getInt("key_st_crystal", 0);
+    cubeCnt = store->getInt(StoreKeys::kStCrystal, 0);
     soul = loadMValue(MValueKeys::soul());
     sphere = loadMValue(MValueKeys::sphere());
     magicSand = loadMValue(MValueKeys::magicSand());
-    releaseMahojinCnt = store->getInt("key_release_mahojin", 1);
-    reinCnt = store->getInt("key_rein_cnt", 0);
+    releaseMahojinCnt = store->getInt(StoreKeys::kReleaseMahojin, 1);
+    reinCnt = store->getInt(StoreKeys::kReinCnt, 0);
 
     for (int n = 0; n < kCharaCount; ++n) {
         const int st = store->getInt(StoreKeys::indexed(StoreKeys::kMemberStPre, n), -1);
@@ -188,7 +188,7 @@ void HomeScene::initSetup() {
     }
 
     // The magic circles' own records are kept by their screen; here only whether they are in use.
-    mahojinAbleFlg = store->getInt(StoreKeys::indexed("key_story_hihou_key_", 0), -1) > 0 ? 1 : 0;
+    mahojinAbleFlg = store->getInt(StoreKeys::indexed(StoreKeys::kStoryHihouKeyPre, 0), -1) > 0 ? 1 : 0;
     if (mahojinAbleFlg) {
         if (GameManager::sharedGameManager()->tutorialNo[1] == 0) execTutorialForDrill();
     }
@@ -210,8 +210,8 @@ void HomeScene::initSetupPartyCharaLvExp() {
     eng::Store* store = eng::Store::get();
     for (int i = 0; i < 3; ++i) {
         const int no = partyCharaNo[i];
-        partyLv[i] = store->getInt(StoreKeys::indexed("key_chara_lv_pre_", no), 1);
-        partyNeedExp[i] = store->getInt(StoreKeys::indexed("key_chara_need_exp_", no),
+        partyLv[i] = store->getInt(StoreKeys::indexed(StoreKeys::kCharaLvPre, no), 1);
+        partyNeedExp[i] = store->getInt(StoreKeys::indexed(StoreKeys::kCharaNeedExpPre, no),
                                         CommonUtils::getNeedExpForLv(partyLv[i]));
     }
 }
@@ -454,13 +454,18 @@ void HomeScene::afterSelectFloor() {
 }
 
 void HomeScene::saveData() {
+    writePartyExp();
+    eng::Store* store = eng::Store::get();
+    store->setInt(StoreKeys::kSaveTime, int(eng::Clock::now()));
+    store->flush();
+}
+
+void HomeScene::writePartyExp() {
     eng::Store* store = eng::Store::get();
     for (int i = 0; i < 3; ++i) {
-        store->setInt(StoreKeys::indexed("key_chara_need_exp_", partyCharaNo[i]), partyNeedExp[i]);
-        store->setInt(StoreKeys::indexed("key_chara_lv_pre_", partyCharaNo[i]), partyLv[i]);
+        store->setInt(StoreKeys::indexed(StoreKeys::kCharaNeedExpPre, partyCharaNo[i]), partyNeedExp[i]);
+        store->setInt(StoreKeys::indexed(StoreKeys::kCharaLvPre, partyCharaNo[i]), partyLv[i]);
     }
-    store->setInt("key_save_time", int(eng::Clock::now()));
-    store->flush();
 }
 
 void HomeScene::updateCounter(int tag, const std::string& text) {
@@ -475,7 +480,7 @@ void HomeScene::updateDispMaterial() {
     eng::Store* store = eng::Store::get();
     money = loadMValue(MValueKeys::money());
     for (int g = 0; g < 3; ++g) gem[g] = loadMValue(MValueKeys::gem(g));
-    cubeCnt = store->getInt("key_st_crystal", 0);
+    cubeCnt = store->getInt(StoreKeys::kStCrystal, 0);
     updateCounter(kTagCube, CommonUtils::formatNumber(cubeCnt));
     sphere = loadMValue(MValueKeys::sphere());
     soul = loadMValue(MValueKeys::soul());
@@ -504,7 +509,7 @@ void HomeScene::initSetupMaterialMegaSup() {
 }
 
 void HomeScene::updateCrystalCnt() {
-    cubeCnt = eng::Store::get()->getInt("key_st_crystal", 0);
+    cubeCnt = eng::Store::get()->getInt(StoreKeys::kStCrystal, 0);
     updateCounter(kTagCube, CommonUtils::formatNumber(cubeCnt));
 }
 
@@ -520,7 +525,7 @@ void HomeScene::updateKoryujoDisp() {
 }
 
 int HomeScene::getMoneyBase() {
-    const int stage = eng::Store::get()->getInt("key_cr_clear_stage", 1);
+    const int stage = eng::Store::get()->getInt(StoreKeys::kCrClearStage, 1);
     return int(50 + stage * 1.5);
 }
 

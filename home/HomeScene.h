@@ -118,9 +118,11 @@ public:
 
     // --- named methods other screens call on the hub ---
     // The floor picker's sortie: save, stop the music and replace the scene with the battle.
-    void afterSelectFloor();
+    void afterSelectFloor() override;
     // Writes the party's levels and remaining experience and the save time; flushes.
     void saveData();
+    // The party's levels and needed experience into the store (no flush).
+    void writePartyExp();
     // Re-reads and redraws every counter (the store is the truth).
     void updateDispMaterial();
     void updateCrystalCnt();
@@ -131,9 +133,9 @@ public:
     // back without flushing.
     void initSetupMaterialMegaSup();
     // The reincarnation confirmation's button (AlertLayer tag 22): passed on to the open ReinLayer.
-    virtual void afterReinConfirm();
+    void afterReinConfirm() override;
     // The daily-ranking invitation's join button (AlertLayer tag 23).
-    virtual void joinDRanking();
+    void joinDRanking() override;
     // The tutorial chain of the reincarnation popup (called by it when it opens).
     void execTutorialForRein();
 

@@ -153,19 +153,21 @@ void HomeScene::checkPasstime() {
     const int last = store->getInt(StoreKeys::kLastLoginBonusDate, today - 1);
 
     const int64_t now = eng::Clock::now();
-    const int64_t saved = store->getInt("key_save_time", int(now));
+    const int64_t saved = store->getInt(StoreKeys::kSaveTime, int(now));
     getExpLowLvChara(clampToInt(now - saved));
-    store->setInt("key_save_time", int(now));
+    // The experience paid for the time away goes out in the same flush as the new save time.
+    writePartyExp();
+    store->setInt(StoreKeys::kSaveTime, int(now));
 
     if (today != last) {
         // A reset already made today (a bonus that was waiting when the game stopped) is kept.
-        if (store->getInt("key_daily_archive_set_date", -1) != today) setDailyArchieve();
+        if (store->getInt(StoreKeys::kDailyArchiveSetDate, -1) != today) setDailyArchieve();
         if (getChildByTag(popupTag)) {
             loginBonusPending_ = true;
         } else {
             grantDayLoginBonus();
         }
-    } else if (store->getInt("key_daily_archive_set_date", -1) == -1) {
+    } else if (store->getInt(StoreKeys::kDailyArchiveSetDate, -1) == -1) {
         setDailyArchieve();
     }
     store->flush();
@@ -187,13 +189,13 @@ void HomeScene::grantDayLoginBonus() {
     const int today = CommonUtils::getNowDate();
     const int last = store->getInt(StoreKeys::kLastLoginBonusDate, today - 1);
     if (today == last) return;  // given meanwhile
-    const int day = getLoginBonusDay(today, last, store->getInt("key_login_bonus_date_cnt", 0));
+    const int day = getLoginBonusDay(today, last, store->getInt(StoreKeys::kLoginBonusDateCnt, 0));
     removeChildByTag(popupTag);
     showLoginBonusBoard(day);
     procLoginBonus(day);
-    store->setInt("key_login_bonus_date_cnt", day);
+    store->setInt(StoreKeys::kLoginBonusDateCnt, day);
     store->setInt(StoreKeys::kLastLoginBonusDate, today);
-    StoreKeys::addCapped("key_play_day_cnt", 1, StoreKeys::kCounterCap, 1);
+    StoreKeys::addCapped(StoreKeys::kPlayDayCnt, 1, StoreKeys::kCounterCap, 1);
     store->flush();
 }
 
@@ -221,14 +223,14 @@ void HomeScene::setDailyArchieve() {
     eng::Store* store = eng::Store::get();
     static const int targets[3] = {50, 2, 1};
     for (int n = 0; n < 3; ++n) {
-        store->setInt(StoreKeys::indexed("key_day_archive_type_pre", n), n);
-        store->setInt(StoreKeys::indexed("key_day_archive_cnt_pre", n), targets[n]);
-        store->setInt(StoreKeys::indexed("key_day_archive_get_pre", n), 0);
+        store->setInt(StoreKeys::indexed(StoreKeys::kDayArchiveTypePre, n), n);
+        store->setInt(StoreKeys::indexed(StoreKeys::kDayArchiveCntPre, n), targets[n]);
+        store->setInt(StoreKeys::indexed(StoreKeys::kDayArchiveGetPre, n), 0);
     }
-    store->setInt("key_day_kill_zako", 0);
-    store->setInt("key_day_kill_boss", 0);
-    store->setInt("key_day_rein", 0);
-    store->setInt("key_daily_archive_set_date", CommonUtils::getNowDate());
+    store->setInt(StoreKeys::kDayKillZako, 0);
+    store->setInt(StoreKeys::kDayKillBoss, 0);
+    store->setInt(StoreKeys::kDayRein, 0);
+    store->setInt(StoreKeys::kDailyArchiveSetDate, CommonUtils::getNowDate());
     store->flush();
 }
 
@@ -251,7 +253,7 @@ void HomeScene::procLoginBonus(int day) {
         MValue v = loadMValue(MValueKeys::gem(g));
         storeMValue(MValueKeys::gem(g), CommonUtils::getMValueAfterPlus(v.mega, v.value, gemAdd));
     }
-    StoreKeys::addCapped("key_st_crystal", cubeAdd, StoreKeys::kCurrencyCap);
+    StoreKeys::addCapped(StoreKeys::kStCrystal, cubeAdd, StoreKeys::kCurrencyCap);
     MValue sand = loadMValue(MValueKeys::magicSand());
     storeMValue(MValueKeys::magicSand(), CommonUtils::getMValueAfterPlus(sand.mega, sand.value, sandAdd));
     store->flush();

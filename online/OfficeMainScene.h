@@ -56,8 +56,8 @@ public:
     void update(float dt) override;
 
     // The donation result's confirm button and the comment popup: reload the screen.
-    virtual void afterOfficeStockAddLayer();
-    virtual void afterOfficeCommentLayer();
+    void afterOfficeStockAddLayer() override;
+    void afterOfficeCommentLayer();
 
     eng::Size visibleSize;
     bool errorFlg = false;

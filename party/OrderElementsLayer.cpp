@@ -5,6 +5,7 @@
 #include "core/CommonUtils.h"
 #include "core/ui/PopupParts.h"
 #include "core/ui/ScrollMenuView.h"
+#include "party/MemberCard.h"
 
 using eng::Vec2;
 
@@ -35,12 +36,7 @@ void OrderElementsLayer::initSetup() {
 }
 
 void OrderElementsLayer::createBackground() {
-    popup::addDim(this);
-    popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this,
-                   {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(visibleSize.width / 2, 99),
-                                      [this](eng::Ref* s) { pushBtn(s); })},
-                   2);
+    MemberCard::addListPopupFrame(this, kTagClose, [this](eng::Ref* s) { pushBtn(s); });
 }
 
 void OrderElementsLayer::createElements(int kind, int side) {

@@ -5,8 +5,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
-#include "home/HomeScene.h"
-#include "online/OfficeMainScene.h"
+#include "core/StoreKeys.h"
 
 using eng::Color3B;
 using eng::Vec2;
@@ -198,14 +197,14 @@ void AlertLayer::materialConfirm(int kind, int cost, const std::string& message)
     bool enough = true;
     switch (kind) {
         case kCrystal:
-            enough = store->getInt("key_st_crystal", 0) >= cost;
+            enough = store->getInt(StoreKeys::kStCrystal, 0) >= cost;
             break;
         case kSoul:
-            enough = CommonUtils::getHaveValue(store->getInt("key_st_sphere_mega", 0),
-                                               store->getInt("key_st_sphere", 0), cost);
+            enough = CommonUtils::getHaveValue(store->getInt(StoreKeys::kStSphereMega, 0),
+                                               store->getInt(StoreKeys::kStSphere, 0), cost);
             break;
         case kMagicStone:
-            enough = store->getInt("key_st_magic_stone", 0) >= cost;
+            enough = store->getInt(StoreKeys::kStMagicStone, 0) >= cost;
             break;
     }
 
@@ -302,7 +301,7 @@ void AlertLayer::createTutorialText(int type, int page, int sub) {
     if (type >= 1 && type <= 7) {
         GameManager::sharedGameManager()->tutorialNo[type - 1] = page;
         eng::Store* store = eng::Store::get();
-        store->setInt("key_tutorial_" + std::to_string(type) + "_no", page);
+        store->setInt(StoreKeys::tutorialKey(type), page);
         store->flush();
     } else {
         eng::log("AlertLayer::createTutorialText: unknown tutorial type %d", type);
@@ -348,7 +347,7 @@ void AlertLayer::pushBtn(eng::Ref* sender) {
             break;
         case kTagOfficeStockAdd:
             close();
-            if (auto* office = dynamic_cast<OfficeMainScene*>(main.get())) office->afterOfficeStockAddLayer();
+            if (main) main->afterOfficeStockAddLayer();
             break;
         case kTagEscape:
             if (main) main->afterEscapeConfirmYes();
@@ -356,11 +355,11 @@ void AlertLayer::pushBtn(eng::Ref* sender) {
             break;
         case kTagRein:
             close();
-            if (auto* home = dynamic_cast<HomeScene*>(main.get())) home->afterReinConfirm();
+            if (main) main->afterReinConfirm();
             break;
         case kTagDRanking:
             if (!hold_.take(this)) break;
-            if (auto* home = dynamic_cast<HomeScene*>(main.get())) home->joinDRanking();
+            if (main) main->joinDRanking();
             break;
         case kTagYesMain:
             if (main) main->afterConfirmYes();

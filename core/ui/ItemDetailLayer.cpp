@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#include "battle/GameGetItemDetailLayer.h"
 #include "core/CommonUtils.h"
-#include "home/GatyaEffectLayer.h"
 
 using eng::Color3B;
 using eng::Vec2;
@@ -392,7 +390,7 @@ void ItemDetailLayer::pushBtn(eng::Ref* sender) {
             break;
         case kTagGatyaClose:
             if (!hold_.take(this)) break;
-            if (auto* gatya = dynamic_cast<GatyaEffectLayer*>(parent.get())) gatya->afterDetailLayerClose();
+            if (parent) parent->afterDetailLayerClose();
             break;
         default:
             break;
@@ -400,16 +398,12 @@ void ItemDetailLayer::pushBtn(eng::Ref* sender) {
 }
 
 void ItemDetailLayer::openDropItemScreen(int tag) {
-    GameGetItemDetailLayer* screen = GameGetItemDetailLayer::create();
-    if (!screen) return;
-    screen->setTargetItem(dropItem_);
-    if (tag == kTagSold)
-        screen->soldScreenCreate();
-    else if (tag == kTagGosei)
-        screen->goseiScreenCreate();
-    else
-        screen->equipScreenCreate();
-    addChild(screen, 6, popupTag);
+    if (!dropItemAction_) {
+        eng::log("ItemDetailLayer: no screen for the drop item's button %d", tag);
+        return;
+    }
+    eng::RefPtr<ItemDetailLayer> keep(this);
+    dropItemAction_(this, tag);
 }
 
 void ItemDetailLayer::kakusei() {

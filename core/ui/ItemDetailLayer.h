@@ -4,6 +4,8 @@
 // under battleGetItemTag).
 #pragma once
 
+#include <functional>
+
 #include "core/ExLayer.h"
 #include "core/Records.h"
 #include "core/ui/PopupParts.h"
@@ -92,6 +94,9 @@ public:
     void createTimesBtn(int kind);
     // kind 1 greys the merge button.
     void createDropItemBtn(int kind);
+    // What the sell, merge and equip buttons (tags 31, 32, 33) open: handed over by the opener.
+    using DropItemAction = std::function<void(ItemDetailLayer* detail, int tag)>;
+    void setDropItemAction(DropItemAction action) { dropItemAction_ = std::move(action); }
     void createCommonConfirmBtn();
     void createKakuseiBtn(bool enabled);
     void createGatyaCloseBtn(float y);
@@ -113,6 +118,7 @@ private:
     bool isChara_ = false;
     bool percent_ = false;
     GetItemInfo dropItem_;
+    DropItemAction dropItemAction_;
     int oldLimit_ = 0;
     int newLimit_ = 0;
     float oldBonus_ = 0;

@@ -261,3 +261,41 @@ TEST_F(EndSceneTest, TreasureBoxesMoveIntoTheColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nothing the player picked up or earned waits for an escape or a wipe: the box file follows each
+// drop, and going to the background (where the system may end the app, or a closed window or a
+// stop signal ends the run) saves the battle. A second reader of the store sees what is on disk.
+TEST_F(EndSceneTest, ADropIsOnDiskAtOnceAndTheBackgroundSavesTheBattle) {
+    GameScene* g = battleAt(41);
+    ASSERT_NE(g, nullptr);
+    const GetItemInfo a = g->dropItemProc(eng::Vec2(300, 600), 57, false);
+    const GetItemInfo b = g->dropItemProc(eng::Vec2(300, 600), 63, false);
+    {
+        eng::Store disk;
+        ASSERT_TRUE(disk.open(store()->path()));
+        ASSERT_EQ(disk.getInt(ItemBox::kCountKey, -1), 2);
+        const auto back = ItemBox::restore(2, [] { return 1; });
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0].itemRank, b.itemRank);
+        EXPECT_EQ(back[1].itemRank, a.itemRank);
+        EXPECT_EQ(back[1].targetCharaNo, a.targetCharaNo);
+    }
+    g->money = 10421;
+    g->killZako = 17;
+    g->stageNo = 43;
+    g->orders[0][1][4].enable = false;
+    app_.applicationDidEnterBackground();
+    eng::Store disk;
+    ASSERT_TRUE(disk.open(store()->path()));
+    EXPECT_EQ(disk.getInt("key_st_money", -1), 10421);
+    EXPECT_EQ(disk.getInt("key_kill_zako", -1), 17);
+    EXPECT_EQ(disk.getInt("key_select_sortie_stage", -1), 43);
+    EXPECT_EQ(disk.getInt(ItemBox::kCountKey, -1), 2);
+    EXPECT_TRUE(disk.getBool(OrderAbleFile::kExistKey, false));
+    EXPECT_TRUE(fileExists(OrderAbleFile::kPlistName));
+    EXPECT_EQ(runningBattle(), g) << "the battle goes on after the background";
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 
 #include "battle/ItemBox.h"
 #include "battle/VictoryRules.h"
+#include "engine/Files.h"
+#include "engine/Store.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -252,6 +254,34 @@ TEST_F(ItemBoxFileTest, OutsideInputIsReadSafely) {
     EXPECT_TRUE(ItemBox::fromPlist({}, 3, counter()).empty());
     // A stored count with no file.
     EXPECT_TRUE(ItemBox::restore(4, counter()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A data directory named relative to the working directory (a relative --data-dir, or the
+// fallback without HOME): the box written there is read back, not looked for in the package.
+TEST(ItemBoxTest, ARelativeDataDirectoryKeepsTheBox) {
+    TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+    eng::Files* files = eng::Files::get();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    files->setSearchPaths({"object", "home", "data"});
+    files->setWritablePath("tervolk-data");
+    ASSERT_EQ(::chdir(cwd), 0);  // the game may change directory later; the box stays
+    const std::vector<GetItemInfo> box = {piece(1, 3, 1, 77), piece(2, 4, 0, 12)};
+    EXPECT_TRUE(ItemBox::save(box));
+    const auto back = ItemBox::restore(2, [] { return 5; });
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].itemRank, 77);
+    EXPECT_EQ(back[1].targetCharaNo, 4);
+    EXPECT_EQ(ItemBox::plistPath(), dir.path + "tervolk-data/dropItemListData.plist");
+    eng::Store::get()->close();
+    files->setWritablePath("");
+    files->setSearchPaths(paths);
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 // (nothing is drawn; the scene's nodes and actions still run). Prints floors cleared per second of
 // CPU and how many times faster than real time (60 frames a second) that is.
 //
-//   bench_battle_sim [floors]    (default 200)
+//   bench_battle_sim [floors]        (default 200)
+//   bench_battle_sim --hours [N]     a long run of N simulated hours (default 10): the cost per
+//                                    frame hour by hour and the memory; both must stay flat
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <vector>
 #include <string>
 
 #include "battle/GameScene.h"
@@ -30,10 +37,29 @@ GameScene* runningBattle() {
 
 using bench::cpuSeconds;
 
+// Resident memory now, in MiB (from /proc/self/statm).
+double residentMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The peak resident memory of the process so far, in MiB.
+double peakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int targetFloors = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const bool longRun = argc > 1 && std::strcmp(argv[1], "--hours") == 0;
+    const int hours = longRun ? (argc > 2 ? std::max(1, atoi(argv[2])) : 10) : 0;
+    const int targetFloors = longRun ? INT32_MAX : argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
     const test_support::TempDir tmp("tervolk-battlesim");
     if (tmp.path.empty()) return 1;
@@ -83,10 +109,22 @@ int main(int argc, char** argv) {
     int lastFloor = runningBattle() ? runningBattle()->stageNo : 1;
     GameScene* last = runningBattle();
     const double t0 = cpuSeconds();
-    constexpr int64_t kFrameLimit = 60LL * 60 * 60 * 24;  // a simulated day at most
-    while (floors < targetFloors && frames < kFrameLimit) {
+    constexpr int64_t kFramesPerHour = 60LL * 60 * 60;
+    const int64_t frameLimit = longRun ? kFramesPerHour * hours : kFramesPerHour * 24;  // a day at most
+    struct Hour {
+        double usPerFrame, rss, peak;
+        int floors;
+    };
+    std::vector<Hour> perHour;
+    double hourStart = t0;
+    while (floors < targetFloors && frames < frameLimit) {
         d->stepFrame();
         ++frames;
+        if (longRun && frames % kFramesPerHour == 0) {
+            const double now = cpuSeconds();
+            perHour.push_back({(now - hourStart) * 1e6 / double(kFramesPerHour), residentMiB(), peakMiB(), floors});
+            hourStart = now;
+        }
         GameScene* g = runningBattle();
         if (!g) continue;
         if (g != last) {  // a new battle after a wipe
@@ -108,6 +146,13 @@ int main(int argc, char** argv) {
     close(savedErr);
     close(devNull);
 
+    for (size_t h = 0; h < perHour.size(); ++h)
+        eng::log("battle_sim: hour %2zu: %.1f us per frame, %d floors so far, resident %.1f MiB, peak %.1f MiB",
+                 h + 1, perHour[h].usPerFrame, perHour[h].floors, perHour[h].rss, perHour[h].peak);
+    if (perHour.size() > 1)
+        eng::log("battle_sim: last hour / first hour cost %.2f; resident growth %.1f MiB over %zu hours",
+                 perHour.back().usPerFrame / std::max(1e-9, perHour.front().usPerFrame),
+                 perHour.back().rss - perHour.front().rss, perHour.size());
     const double simulated = static_cast<double>(frames) / 60.0;
     eng::log(
         "battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s "

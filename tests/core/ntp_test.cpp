@@ -75,7 +75,23 @@ TEST(NtpVerdictTest, Table) {
         {"not 200", notFound, NtpResult::Un},
         {"no answer", failed, NtpResult::Un},
     };
-    for (const auto& c : cases) EXPECT_EQ(NtpChecker::verdict(c.response, kDevice), c.expected) << c.what;
+    for (const auto& c : cases) {
+        // Every verdict but OK says why in the log, a wrong clock too.
+        std::vector<std::string> lines;
+        const int sink = eng::addLogSink([&](const std::string& l) { lines.push_back(l); });
+        EXPECT_EQ(NtpChecker::verdict(c.response, kDevice), c.expected) << c.what;
+        eng::removeLogSink(sink);
+        EXPECT_EQ(lines.size(), c.expected == NtpResult::OK ? 0u : 1u) << c.what;
+        if (c.expected == NtpResult::NG && !lines.empty())
+            EXPECT_NE(lines[0].find("clock check: the device clock is off by"), std::string::npos) << lines[0];
+    }
+    // The offset is named with its sign.
+    std::vector<std::string> lines;
+    const int sink = eng::addLogSink([&](const std::string& l) { lines.push_back(l); });
+    NtpChecker::verdict(ok(page(-301)), kDevice);
+    eng::removeLogSink(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("off by -301 s"), std::string::npos) << lines[0];
 }
 
 TEST(NtpVerdictTest, ServiceAddress) {

@@ -1,5 +1,6 @@
 // The built executable: a headless run of the real launch on a fresh data directory.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,30 @@ protected:
                                 "' --data-dir '" + dataDir + "' > '" + logFile + "' 2>&1";
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    // Runs the game with these arguments (headless, dummy drivers), output to logFile.
+    int runWith(const std::string& args, const std::string& logFile) const {
+        const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
+                                TERVOLK_TERVOLK_EXE + "' " + args + " --backend '" + dir_ + "/backend.sqlite' > '" + logFile + "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    // Every row of a store file, in key order.
+    static std::string dump(const std::string& dbPath) {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < 3; ++c) {
+                        const unsigned char* t = sqlite3_column_text(st, c);
+                        out += (t ? reinterpret_cast<const char*>(t) : "") + std::string(c < 2 ? "|" : "\n");
+                    }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
     }
     static std::string slurp(const std::string& path) {
         std::ifstream in(path);
@@ -55,6 +80,57 @@ TEST_F(ExecutableTest, AHeadlessRunOnAFreshDataDirectoryWritesTheFirstRunKeys) {
     ASSERT_EQ(runGame(data, dir_ + "/shot2.png", dir_ + "/run2.log"), 0) << slurp(dir_ + "/run2.log");
     ASSERT_TRUE(store()->open(data + "/store.db"));
     EXPECT_EQ(store()->getInt("key_member_st_key_pre_0", 0), 11);
+}
+
+// Two runs with the same seed, clock, data directory and script play the same game: the same
+// store, box file and log, line for line.
+TEST_F(ExecutableTest, ASeedMakesTwoRunsOfTheSameClimbTheSame) {
+    store()->close();
+    namespace fs = std::filesystem;
+    const std::string data = dir_ + "/data", pristine = dir_ + "/pristine", script = dir_ + "/climb.txt";
+    const std::string fixed = " --seed 7 --clock 1767225600 --set ntp_url=http://127.0.0.1:9/ --data-dir '" + data + "'";
+    ASSERT_EQ(runWith("--headless --frames 5" + fixed, dir_ + "/first.log"), 0) << slurp(dir_ + "/first.log");
+    fs::copy(data, pristine, fs::copy_options::recursive);
+    std::ofstream(script) << "wait 90\ntap 560 55\nwait 30\ntap 320 380\nwait 2400\n";
+    const std::string climb = "--headless --lang ja --script '" + script + "'" + fixed +
+                              " --set key_tutorial_1_no=99 --set key_select_sortie_stage=101"
+                              " --set key_cr_clear_stage=300 --set key_chara_lv_pre_0=400"
+                              " --set key_chara_lv_pre_1=400 --set key_chara_lv_pre_2=400";
+    std::string stores[2], logs[2], boxes[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(data);
+        fs::copy(pristine, data, fs::copy_options::recursive);
+        const std::string logFile = dir_ + "/climb" + std::to_string(run) + ".log";
+        ASSERT_EQ(runWith(climb, logFile), 0) << slurp(logFile);
+        stores[run] = dump(data + "/store.db");
+        logs[run] = slurp(logFile);
+        boxes[run] = slurp(data + "/dropItemListData.plist");
+    }
+    EXPECT_NE(logs[0].find("killenemyCnt"), std::string::npos) << "no fight";
+    EXPECT_NE(stores[0].find("key_kill_zako|0|"), std::string::npos);
+    EXPECT_EQ(stores[0], stores[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(boxes[0], boxes[1]);
+}
+
+// The runner's own settings (the time service's address) stay in the process: the player's store
+// never holds them, and a value too large for the store is refused before the launch.
+TEST_F(ExecutableTest, RunnerSettingsStayOutOfTheStore) {
+    store()->close();
+    const std::string data = dir_ + "/data";
+    ASSERT_EQ(runWith("--headless --frames 3 --set ntp_url=http://127.0.0.1:9/ --set key_st_money=10420 --data-dir '" +
+                          data + "'",
+                      dir_ + "/run.log"),
+              0)
+        << slurp(dir_ + "/run.log");
+    EXPECT_EQ(dump(data + "/store.db").find("ntp_url"), std::string::npos);
+    EXPECT_NE(dump(data + "/store.db").find("key_st_money|0|10420"), std::string::npos);
+
+    EXPECT_EQ(runWith("--headless --frames 3 --set key_st_money=99999999999 --data-dir '" + data + "'",
+                      dir_ + "/big.log"),
+              2);
+    EXPECT_NE(slurp(dir_ + "/big.log").find("does not fit"), std::string::npos) << slurp(dir_ + "/big.log");
+    EXPECT_NE(dump(data + "/store.db").find("key_st_money|0|10420"), std::string::npos);
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ TEST(Files, WritableDirectoryEndsWithSlashAndIsCreated) {
     ASSERT_EQ(::stat((dir / "a/b/c").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 
+    // A relative directory is taken from the working directory now, and stays absolute.
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+    f.setWritablePath("rel/./d");
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_EQ(f.getWritablePath(), dir.path + "rel/d/");
+
     // The default follows XDG_DATA_HOME.
     eng_test::EnvGuard xdg("XDG_DATA_HOME", dir / "xdg");
     Files g;

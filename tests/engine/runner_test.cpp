@@ -1,5 +1,6 @@
 // The desktop runner: flags, command scripts (in-process and through the built binary).
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -51,6 +52,9 @@ struct RecordingApp : Application {
         calls.push_back("background @" + std::to_string(Director::get()->getTotalFrames()));
     }
     void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    void applicationWillTerminate() override {
+        calls.push_back("terminate @" + std::to_string(Director::get()->getTotalFrames()));
+    }
 };
 
 RunOptions parse(std::vector<std::string> args, bool& ok) {
@@ -103,7 +107,10 @@ TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},          {"--frames"},    {"--frames", "x"}, {"--frames", "-3"},
-        {"--set", "novalue"}, {"--set", "=1"}, {"--headless"},    {"--screenshot"}};
+        {"--set", "novalue"}, {"--set", "=1"}, {"--headless"},    {"--screenshot"},
+        // A whole number that does not fit the store's 32-bit integers is refused, not kept as text.
+        {"--set", "key_st_money=2147483648"}, {"--set", "key_st_money=-2147483649"},
+        {"--set", "key_st_money=99999999999"}, {"--seed", "x"}, {"--seed", "-1"}, {"--clock", "soon"}};
     for (const auto& args : bad) {
         parse(args, ok);
         EXPECT_FALSE(ok) << args[0];
@@ -138,7 +145,7 @@ TEST(RunnerScript, CommandsDriveFramesTouchesClockAndTheApplication) {
     o.settings = {{"key_int", "42"}, {"key_bool", "true"}, {"key_text", "abc"}};
     EXPECT_EQ(run(app, o), 0);
     EXPECT_TRUE(app.initGL);
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background @9", "foreground"}));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background @9", "foreground", "terminate @11"}));
     EXPECT_EQ(app.touches, (std::vector<std::string>{"began 100 200 @5", "ended 100 200 @5", "began 10 20 @6",
                                                      "moved 20 40 @6", "moved 30 60 @7", "moved 40 80 @8",
                                                      "ended 40 80 @9"}));
@@ -156,6 +163,50 @@ TEST(RunnerScript, CommandsDriveFramesTouchesClockAndTheApplication) {
         EXPECT_EQ(t->height(), 1136);
         EXPECT_EQ(t->pixelAt(320, 568), 0xffc81e1eu);
     }
+}
+
+TEST(RunnerOptions, SeedClockAndTheEdgesOfAStoredInteger) {
+    bool ok = false;
+    RunOptions o = parse({"--seed", "4294967295", "--clock", "1767225600", "--set", "key_a=2147483647", "--set",
+                          "key_b=-2147483648", "--set", "key_c=1e3", "--set", "key_d=+7"},
+                         ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(o.seed, 4294967295LL);
+    EXPECT_EQ(o.clock, 1767225600LL);
+    EXPECT_EQ(o.settings.at("key_a"), "2147483647");
+    EXPECT_EQ(o.settings.at("key_c"), "1e3");  // not a whole number: text
+    RunOptions d = parse({}, ok);
+    EXPECT_EQ(d.seed, -1);
+    EXPECT_EQ(d.clock, -1);
+}
+
+// A relative data directory is made absolute (reads of saved files must not go through the
+// search paths); a directory given as the script is refused before the launch.
+TEST(RunnerScript, ARelativeDataDirectoryAndADirectoryAsScript) {
+    eng_test::TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+    {
+        RecordingApp app;
+        RunOptions o;
+        o.headless = true;
+        o.frames = 2;
+        o.dataDir = "rel/../data";
+        o.settings = {{"key_int", "42"}};
+        EXPECT_EQ(run(app, o), 0);
+        EXPECT_EQ(Files::get()->getWritablePath(), dir / "data/");
+        EXPECT_EQ(Store::get()->path(), dir / "data/store.db");
+        EXPECT_EQ(Store::get()->getInt("key_int", 0), 42);
+
+        RecordingApp app2;
+        o.script = dir.path;
+        eng_test::LogCapture log;
+        EXPECT_EQ(run(app2, o), 2);
+        EXPECT_TRUE(app2.calls.empty());
+        EXPECT_TRUE(log.contains("cannot be read"));
+    }
+    ASSERT_EQ(::chdir(cwd), 0);
 }
 
 TEST(RunnerScript, FramesCapTheRunAndQuitEndsIt) {

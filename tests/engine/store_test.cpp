@@ -1,5 +1,7 @@
 // Key-value store: defaults, types, flush and reopen, damaged files.
 #include <dirent.h>
+
+#include <cctype>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -279,3 +281,85 @@ TEST(Store, MalformedRowsAreSkippedWithALogLine) {
     EXPECT_EQ(s.getInt("key_big", -1), -1);
     EXPECT_EQ(s.getString("key_wrong", "d"), "d");
 }
+
+namespace {
+
+// Stores another program (or an older layout) left: each case is a table that has the right
+// columns but not the layout flushes rely on, or no table at all.
+struct ForeignCase {
+    const char* name;
+    const char* sql;    // run on a new file; null: a zero-byte file
+    bool setAside;      // moved aside like a damaged file
+    const char* logged; // the log line that says what happened
+};
+
+class StoreForeign : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(StoreForeign, IsSetAsideOrLogged) {
+    const ForeignCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir / "store.db";
+    if (c.sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        eng_test::writeFile(path, "");
+    }
+    LogCapture logs;
+    {
+        Store s;
+        ASSERT_TRUE(s.open(path));
+        EXPECT_EQ(s.getInt("key_st_money", -1), -1);  // the old rows are not read
+        EXPECT_TRUE(logs.contains(c.logged)) << c.name;
+        EXPECT_EQ(!findAside(dir.path).empty(), c.setAside) << c.name;
+        // Two flushes of one key, then a reopen: the newest value, one row.
+        s.setInt("key_st_money", 10420);
+        ASSERT_TRUE(s.flush());
+        s.setInt("key_st_money", 10421);
+        ASSERT_TRUE(s.flush());
+    }
+    Store again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getInt("key_st_money", 0), 10421) << c.name;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM kv WHERE key = 'key_st_money'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1) << c.name;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StoreForeign,
+    ::testing::Values(
+        ForeignCase{"no primary key",
+                    "CREATE TABLE kv(key TEXT NOT NULL, type INTEGER NOT NULL, value);"
+                    "INSERT INTO kv VALUES('key_st_money', 0, 5)",
+                    true, "foreign layout"},
+        ForeignCase{"an extra column",
+                    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, at);"
+                    "INSERT INTO kv VALUES('key_st_money', 0, 5, 0)",
+                    true, "foreign layout"},
+        ForeignCase{"no kv table", "CREATE TABLE other(a); INSERT INTO other VALUES(1)", false, "holds no kv table"},
+        ForeignCase{"zero bytes", nullptr, false, "is an empty file"}),
+    [](const ::testing::TestParamInfo<ForeignCase>& i) {
+        std::string n = i.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(Store, ANewFileIsNotLogged) {
+    TempDir dir;
+    LogCapture logs;
+    Store s;
+    ASSERT_TRUE(s.open(dir / "store.db"));
+    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+}
+
+}  // namespace

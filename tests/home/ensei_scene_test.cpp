@@ -13,6 +13,7 @@
 #include "home/EnseiResultLayer.h"
 #include "home/EnseiScene.h"
 #include "home/EnseiStartLayer.h"
+#include "party/FormationScene.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -219,12 +220,14 @@ TEST_F(EnseiTest, PickingByHandWaitsForTheRosterAndTakesWhatItReturns) {
     step();
     auto* dialog = popupOf<EnseiStartLayer>(e);
     ASSERT_NE(dialog, nullptr);
-    // Without a roster on the scene list the slot opens nothing.
+    // The game's roster opens on the slot in member-choice mode.
     tap(findButton(dialog, EnseiStartLayer::kBtnSlot0 + 1));
     step();
     EXPECT_EQ(dialog->selectSlot, 1);
-    EXPECT_EQ(dialog->getChildByTag(popupTag), nullptr);
-    EXPECT_TRUE(logged("FormationScene) is not available yet"));
+    auto* roster = dynamic_cast<FormationScene*>(dialog->getChildByTag(popupTag));
+    ASSERT_NE(roster, nullptr);
+    EXPECT_EQ(roster->dispMode, 1);
+    roster->removeFromParent();
 
     // With one, the slot opens it in member-choice mode holding the chosen members.
     int mode = -1;

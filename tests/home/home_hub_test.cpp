@@ -3,7 +3,7 @@
 #include <set>
 
 #include "HomeFixture.h"
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"
@@ -121,7 +121,7 @@ TEST_F(HubTest, ButtonsOfScreensNotBuiltYetPlayTheirSoundAndOpenNothing) {
     store()->setInt("key_rein_cnt", 1);
     store()->flush();
     HomeScene* h = openHub();
-    for (int tag : {17, 18, 24, 34, 22, 33, 32}) {
+    for (int tag : {18, 24, 34, 22, 33, 32}) {
         SCOPED_TRACE(tag);
         eng::Audio::clearRecorded();
         SceneRegistry::clearRequested();
@@ -470,6 +470,33 @@ TEST_F(HubTest, ScreenshotsOfTheHubAndTheFloorPicker) {
     step(10);
     px = screenshot("select_floor.png");
     EXPECT_GT(std::set<uint32_t>(px.begin(), px.end()).size(), 8u);
+}
+
+}  // namespace
+
+namespace {
+
+// The party walks only where the village is drawn: a member on any free tile stands inside the
+// village picture, clear of its painted frame (a 24th of its width).
+TEST_F(HubTest, EveryFreeTileKeepsTheWalkerInsideTheVillage) {
+    HomeScene* h = openHub();
+    eng::Node* village = h->getChildByTag(HomeScene::kTagBackground);
+    ASSERT_NE(village, nullptr);
+    const eng::Rect pic = village->getBoundingBox();
+    const float frame = pic.size.width / 24;
+    int free = 0;
+    for (int r = 0; r < HomeScene::kTileRows; ++r)
+        for (int c = 0; c < HomeScene::kTileCols; ++c) {
+            const Vec2 p = h->charaPos[r][c];
+            if (p == Vec2(0, 0)) continue;
+            ++free;
+            // The walker: 50 x 75, anchored at its bottom centre on the tile.
+            EXPECT_GE(p.x - 25, pic.getMinX() + frame) << r << "," << c;
+            EXPECT_LE(p.x + 25, pic.getMaxX() - frame) << r << "," << c;
+            EXPECT_GE(p.y, pic.getMinY() + frame) << r << "," << c;
+            EXPECT_LE(p.y + 75, pic.getMaxY() - frame) << r << "," << c;
+        }
+    EXPECT_GT(free, 40);
 }
 
 }  // namespace

@@ -378,3 +378,27 @@ TEST_F(TimersTest, ExperienceOfLaggingMembersCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game may be closed on the hub at any moment after the catch-up: the experience it paid and
+// the new save time reach the disk in the same flush.
+TEST_F(TimersTest, OfflineExperienceIsOnDiskWithTheNewSaveTime) {
+    finishTutorial();
+    setParty({30, 5, 29}, {500, 700, 1500});
+    store()->setInt("key_save_time", int(kNow - 1000));
+    store()->flush();
+    HomeScene* h = openHub();
+    ASSERT_EQ(h->partyLv[0], 30);
+    eng::Store disk;  // a second reader of the file sees only what was flushed
+    ASSERT_TRUE(disk.open(store()->path()));
+    EXPECT_EQ(disk.getInt("key_save_time", 0), int(kNow));
+    for (int i = 1; i < 3; ++i) {
+        const std::string no = std::to_string(i);
+        EXPECT_EQ(disk.getInt("key_chara_lv_pre_" + no, 0), h->partyLv[i]) << i;
+        EXPECT_EQ(disk.getInt("key_chara_need_exp_" + no, 0), h->partyNeedExp[i]) << i;
+    }
+    EXPECT_NE(h->partyNeedExp[1], 700);  // the catch-up did pay something
+}
+
+}  // namespace

@@ -8,7 +8,7 @@
 #include "battle/BattleStoryLayer.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "HomeFixture.h"
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "core/SceneRegistry.h"
 
 using namespace home_test;

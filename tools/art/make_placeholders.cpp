@@ -431,7 +431,7 @@ void drawButton(Canvas& c, const Image& img) {
     const float edge = std::max(1.5f, std::min(W, H) / 26);
     plate(c, 0, 0, W, H, r, buttonColour(img.caption, img.icon), edge);
     const float pad = edge + std::max(2.0f, H * 0.08f);
-    drawContent(c, img, pad, pad * 0.8f, W - 2 * pad, H - 2 - 1.6f * pad, int(H * 0.5f));
+    drawContent(c, img, pad, pad * 0.8f, W - 2 * pad, H - 2 - 1.6f * pad, int(H * (H <= 40 ? 0.62f : 0.5f)));
 }
 
 void drawLogo(Canvas& c, const Image& img) {
@@ -497,7 +497,19 @@ void drawFrame(Canvas& c, const Image& img) {
     fill(c, roundRect(e * 0.5f, e * 0.5f, W - e, H - e, r), vertical(0, H, rgb(250, 220, 140), rgb(170, 120, 50)));
     fill(c, roundRect(e, e, W - 2 * e, H - 2 * e, std::max(1.0f, r - e)),
          [&](float, float) { return rgb(30, 36, 60, 0.55f); });
-    (void)img;
+    // A titled frame carries its title at the left, leaving the rest to what the game writes.
+    if (!img.caption.empty() || !img.icon.empty()) {
+        const float h = H - 2 * e, x = e * 2;
+        float textX = x;
+        if (!img.icon.empty()) {
+            drawEmoji(c, img.icon, x + h * 0.4f, H / 2, h * 0.75f);
+            textX += h * 0.85f;
+        }
+        if (!img.caption.empty()) {
+            const Fit fit = fitText(img.caption, W * 0.4f, h * 0.6f, int(h * 0.5f), true);
+            drawText(c, img.caption, textX, e, float(fit.width), h, fit.size);
+        }
+    }
 }
 
 void drawBar(Canvas& c, const Image& img) {
@@ -707,7 +719,10 @@ void drawFigure(Canvas& c, float ox, float oy, float s, const Look& l, int face,
 }
 
 void drawCharacter(Canvas& c, const Image& img) {
-    const Look look = lookFor(trailingNumber(img.name), img.name);
+    // The 35 party characters take their look from their number; anyone else (villagers, the
+    // developer) from the whole name, so that they do not double a party member.
+    const bool party = img.dir == "character" && img.name.rfind("chara_", 0) == 0;
+    const Look look = lookFor(party ? trailingNumber(img.name) : -1, img.dir + "/" + img.name);
     const bool sheet = c.w % 50 == 0 && c.h % 75 == 0;
     if (!sheet) {  // a single portrait
         const float s = std::min(c.w / 50.0f, c.h / 75.0f);
@@ -743,7 +758,7 @@ void drawMonster(Canvas& c, const Image& img) {
         glow(c, W / 2, H * 0.55f, s * 0.48f, withAlpha(hsv(hue, 0.6f, 0.9f), 0.6f));
     }
     // The battle mirrors monsters to face the party; drawn mirrored, they show the emoji's own side.
-    drawEmoji(c, img.icon, W / 2, H * (boss ? 0.55f : 0.52f), s * (boss ? 0.74f : 0.8f), 1, true);
+    drawEmoji(c, img.icon, W / 2, H * (boss ? 0.55f : 0.52f), s * 0.8f, 1, true);
     if (boss) drawEmoji(c, "👑", W / 2, H * 0.13f, s * 0.24f);
 }
 

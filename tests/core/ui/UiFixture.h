@@ -18,9 +18,7 @@
 #include "core/ExLayer.h"
 #include "core/GameManager.h"
 #include "core/ui/PopupParts.h"
-#include "home/GatyaEffectLayer.h"
 #include "home/HomeScene.h"
-#include "online/OfficeMainScene.h"
 #include "support/TempDir.h"
 
 namespace ui_test {
@@ -62,13 +60,13 @@ public:
     void joinDRanking() override { log.calls.push_back("joinDRanking"); }
 };
 
-class RecOffice : public Recorder<OfficeMainScene> {
+class RecOffice : public Recorder<ExLayer> {
 public:
     static RecOffice* create() { return exCreate<RecOffice>(); }
     void afterOfficeStockAddLayer() override { log.calls.push_back("afterOfficeStockAddLayer"); }
 };
 
-class RecGatya : public Recorder<GatyaEffectLayer> {
+class RecGatya : public Recorder<ExLayer> {
 public:
     static RecGatya* create() { return exCreate<RecGatya>(); }
     void afterDetailLayerClose() override { log.calls.push_back("afterDetailLayerClose"); }

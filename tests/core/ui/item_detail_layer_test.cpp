@@ -352,6 +352,7 @@ TEST_F(ItemDetailTest, DropItemButtonsOpenTheirScreenOnThePopup) {
         item.itemRank = 12;
         d->setDropItem(item);
         d->createDropItemBtn(0);
+        d->setDropItemAction(&GameGetItemDetailLayer::openOnDetail);
         eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag)->addChild(d, 10001, 4);
         step();
         tap(findButton(d, tag));

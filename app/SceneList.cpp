@@ -11,6 +11,8 @@
 #include "home/AchievementScene.h"
 #include "home/EnseiScene.h"
 #include "home/HomeScene.h"
+#include "party/FormationScene.h"
+#include "party/MemberScene.h"
 #include "party/TacticsScene.h"
 #include "online/OfficeEntryScenes.h"
 #include "online/OfficeMainScene.h"
@@ -54,6 +56,8 @@ void registerAllScenes() {
     SceneRegistry::provide("LoadingScene", &LoadingScene::createScene);
     SceneRegistry::provide("EnseiScene", &EnseiScene::createScene);
     SceneRegistry::provide("TacticsScene", &TacticsScene::createScene);
+    SceneRegistry::provide("MemberScene", &MemberScene::createScene);
+    SceneRegistry::provide("FormationScene", &FormationScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
     SceneRegistry::provide("OfficeInitScene", &OfficeInitScene::createScene);

@@ -1,11 +1,11 @@
-#include "battle/SelectFloorLayer.h"
+#include "home/SelectFloorLayer.h"
 
 #include <algorithm>
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 #include "core/ui/PopupParts.h"
-#include "home/HomeScene.h"
 
 using eng::Vec2;
 
@@ -31,9 +31,9 @@ void SelectFloorLayer::initSetup() {
     eng::Store* store = eng::Store::get();
     // The picker offers 1 to the highest floor reached; a stored choice outside that range (left by
     // a reincarnation or a damaged store) is brought into it, so the sortie never sends it.
-    crClearStage = std::max(1, store->getInt("key_cr_clear_stage", 1));
-    selectSortieStage = std::clamp(store->getInt("key_select_sortie_stage", crClearStage), 1, crClearStage);
-    autoSortieFlg = store->getBool("key_auto_sortie_flg", false);
+    crClearStage = std::max(1, store->getInt(StoreKeys::kCrClearStage, 1));
+    selectSortieStage = std::clamp(store->getInt(StoreKeys::kSelectSortieStage, crClearStage), 1, crClearStage);
+    autoSortieFlg = store->getBool(StoreKeys::kAutoSortieFlg, false);
     pushKbn = 0;
 
     eng::TouchListener* listener = eng::TouchListener::create();
@@ -127,8 +127,8 @@ void SelectFloorLayer::pushBtn(eng::Ref* sender) {
 void SelectFloorLayer::pushCloseBtn() {
     releaseHeld();
     eng::Store* store = eng::Store::get();
-    store->setInt("key_select_sortie_stage", selectSortieStage);
-    store->setBool("key_auto_sortie_flg", autoSortieFlg);
+    store->setInt(StoreKeys::kSelectSortieStage, selectSortieStage);
+    store->setBool(StoreKeys::kAutoSortieFlg, autoSortieFlg);
     store->flush();
     removeFromParent();
 }
@@ -139,14 +139,15 @@ void SelectFloorLayer::pushSortieBtn() {
     releaseHeld();
     selectSortieStage = std::clamp(selectSortieStage, 1, crClearStage);
     eng::Store* store = eng::Store::get();
-    store->setInt("key_select_sortie_stage", selectSortieStage);
-    store->setInt("key_last_chache_clear_floor", selectSortieStage);
-    store->setBool("key_auto_sortie_flg", autoSortieFlg);
+    store->setInt(StoreKeys::kSelectSortieStage, selectSortieStage);
+    store->setInt(StoreKeys::kLastChacheClearFloor, selectSortieStage);
+    store->setBool(StoreKeys::kAutoSortieFlg, autoSortieFlg);
     store->flush();
-    if (auto* home = dynamic_cast<HomeScene*>(ExLayer::getMainLayer())) {
-        home->afterSelectFloor();
+    eng::RefPtr<ExLayer> main(ExLayer::getMainLayer());
+    if (main) {
+        main->afterSelectFloor();
     } else {
-        eng::log("SelectFloorLayer: the running scene is not the home hub; no sortie");
+        eng::log("SelectFloorLayer: no screen to sortie from");
     }
 }
 

@@ -1,7 +1,7 @@
 // SelectFloorLayer: the floor picker the hub's sortie button opens. The player picks the floor the
 // next sortie starts from (1 to the highest floor reached in this life) with two arrows that repeat
 // while held, and whether a wiped party sorties again by itself. The choice goes back through the
-// store and HomeScene::afterSelectFloor.
+// store and the main layer's afterSelectFloor (the hub).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,36 @@
+// Store: key-value store (SQLite, one file in the writable directory).
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace eng {
+
+// Every read names its default. Writes stay in memory until flush(), which commits the whole
+// batch in one transaction. A value read as another type than it was written reads as the default
+// (getInt of a key last set with setBool or setString returns def; nothing is converted); a write of
+// another type replaces the value and its type. Keys are never removed. Reads come from memory.
+// A flush returns true once the batch is on disk (WAL, synchronous=FULL: it survives a kill and a
+// power cut); on failure the batch stays pending and the next flush tries it again.
+class Store {
+public:
+    static Store* get();  // opens "<writable>/store.db" on first use
+    // Opens (or reopens) the store at path; a corrupt file is moved aside and the store starts empty.
+    bool open(const std::string& path);
+    void close();  // drops unflushed writes
+    int getInt(const std::string& key, int def) const;
+    bool getBool(const std::string& key, bool def) const;
+    std::string getString(const std::string& key, const std::string& def) const;
+    void setInt(const std::string& key, int v);
+    void setBool(const std::string& key, bool v);
+    void setString(const std::string& key, const std::string& v);
+    bool flush();
+    bool has(const std::string& key) const;  // written with any type (flushed or not)
+    const std::string& path() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The include rules of the house: arrows point down.
+#   engine <- core <- party, battle, home, online <- app (the screen list, main)
+# engine includes nothing of the game or the host; the host only the engine; core no subsystem;
+# home and battle not each other; no game folder includes app/.
+# Usage: includes.sh [repository root]. Prints each upward include and fails when there is one.
+set -u
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$root" || exit 2
+
+# folder pattern, then the folders its files must not include
+rules=(
+  'engine/'                    'core|battle|party|home|online|host|app'
+  'host/'                      'core|battle|party|home|online|app'
+  'core/'                      'battle|party|home|online|host|app'
+  'battle/'                    'home|host|app'
+  'home/'                      'battle|host|app'
+  'party/'                     'host|app'
+  'online/'                    'host|app'
+)
+
+bad=0
+for ((i = 0; i < ${#rules[@]}; i += 2)); do
+  dir=${rules[i]}
+  banned=${rules[i + 1]}
+  [ -d "$dir" ] || continue
+  hits=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($banned)/" "$dir")
+  if [ -n "$hits" ]; then
+    printf '%s\n' "$hits"
+    bad=1
+  fi
+done
+if [ "$bad" -ne 0 ]; then
+  echo "upward includes (see the rule at the top of tests/house/includes.sh)" >&2
+  exit 1
+fi
+echo "includes point down"
