@@ -179,6 +179,20 @@ inline constexpr const char* kCharaClassLvPre = "key_chara_classlv_pre_";
 inline constexpr const char* kCharaMsLvPre = "key_chara_mslv_pre_";
 inline constexpr const char* kStoryHihouKeyPre = "key_story_hihou_key_";
 
+// The shop, the gacha and the cube screen.
+inline constexpr const char* kShopBuyCntPre = "key_shop_buy_cnt_";
+inline constexpr const char* kShopLastUpdate = "key_shop_last_update";
+inline constexpr const char* kSkill1LastShop = "key_skill_1_last_shop";
+inline constexpr const char* kSkill2LastShop = "key_skill_2_last_shop";
+inline constexpr const char* kHihou1LastShop = "key_hihou_1_last_shop";
+inline constexpr const char* kHihou2LastShop = "key_hihou_2_last_shop";
+inline constexpr const char* kSkillKeyPre = "key_skill_key_";
+inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
+inline constexpr const char* kFreeRoulettePlayDate = "key_free_roulette_play_date";
+inline constexpr const char* kFreeRouletteByAdKbn = "key_free_roulette_by_ad_kbn";
+inline constexpr const char* kLastTweetForTicket = "key_last_tweet_for_ticket";
+inline constexpr const char* kMovieRewardLastTime = "key_movie_reward_last_time";
+// Keys of the class-up and equipment level-up popups.
 // Keys of the class-up and equipment level-up popups (also read by the member screen and roster).
 inline constexpr const char* kCharaKakuLvPre = "key_chara_kakulv_pre_";
 inline constexpr const char* kCharaMsLvDivPre = "key_chara_mslv_div_pre_";  // + chara + row (0-2)
@@ -187,10 +201,6 @@ inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
 // Member screen, roster and formation, skill and order-set pickers.
-inline constexpr const char* kCharaWeaponInfoPre = "key_chara_weapon_info_";
-inline constexpr const char* kCharaArmorInfoPre = "key_chara_armor_info_";
-inline constexpr const char* kSetSkillPre = "key_set_skill_";
-inline constexpr const char* kSkillKeyPre = "key_skill_key_";
 
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
@@ -202,7 +212,6 @@ inline constexpr const char* kGetLvEnseiCnt = "key_getlv_ensei_cnt";
 inline constexpr const char* kGetLvMaxFloor = "key_getlv_max_floor";
 inline constexpr const char* kGetLvMovieAd = "key_getlv_movie_ad";
 inline constexpr const char* kGetLvPlayDayCnt = "key_getlv_play_day_cnt";
-inline constexpr const char* kHihouKeyPre = "key_hihou_key_";
 inline constexpr const char* kMyOfficeObjId = "key_my_office_objid";
 inline constexpr const char* kMyOfficeName = "key_my_office_name";
 inline constexpr const char* kMyOfficeStockPre = "key_my_office_stock_";  // + gold, gem1..gem3, magicsand
@@ -211,7 +220,7 @@ inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 
 // Guild screens (entry, main screen, donations, members, leaving).
-inline constexpr const char* kMyOfficeInvest = "key_my_office_invest";                  // + donationKey suffix
-inline constexpr const char* kMyOfficeLastKihuTime = "key_my_office_last_kihu_time";    // + donationKey suffix
+// A player's own donation total of a kind: donationKey(kMyOfficeInvest, kind).
+inline constexpr const char* kMyOfficeInvest = "key_my_office_invest";
 
 }  // namespace StoreKeys

@@ -49,11 +49,6 @@ eng::EditBox* editBox(eng::EditBoxDelegate* delegate, const std::string& placeho
     return box;
 }
 
-DataLoadingLayer* overlay(int updating) {
-    DataLoadingLayer* l = DataLoadingLayer::create();
-    l->createBackground(updating);
-    return l;
-}
 
 }  // namespace
 
@@ -129,7 +124,7 @@ void OfficeCreateScene::pushSeturituBtn() {
     createResult = 0;
     waiting = true;
     scheduleUpdate();
-    addChild(overlay(1), 4, kTagOverlay);
+    addChild(officeui::loadingOverlay(1), 4, kTagOverlay);
     NativeLauncher::createOffice(officeName, officeCd);
 }
 
@@ -258,7 +253,7 @@ void OfficeSearchScene::pushSearchBtn() {
     if (GameManager::sharedGameManager()->officeSearchKbn != 0) NativeLauncher::officeSearchForCd(text);
     else NativeLauncher::officeSearchForName(text);
     removeChildByTag(kTagOverlay, true);
-    addChild(overlay(0), 5, kTagOverlay);
+    addChild(officeui::loadingOverlay(0), 5, kTagOverlay);
     stopAllActionsByTag(kTimeoutAction);
     auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
     timer->setTag(kTimeoutAction);

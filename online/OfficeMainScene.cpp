@@ -71,9 +71,7 @@ void OfficeMainScene::createBackGround() {
                     officeui::underBtn("underBtnGMember.png", 3, kTagMember, cb),
                     officeui::underBtn("underBtnGRanking.png", 4, kTagRanking, cb)},
                    3);
-    DataLoadingLayer* overlay = DataLoadingLayer::create();
-    overlay->createBackground(0);
-    addChild(overlay, 5, kTagOverlay);
+    addChild(officeui::loadingOverlay(0), 5, kTagOverlay);
 }
 
 void OfficeMainScene::timeCheckResult(NtpResult result) {

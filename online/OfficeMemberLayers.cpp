@@ -17,16 +17,7 @@ namespace SK = StoreKeys;
 
 namespace {
 
-void addAt(eng::Node* parent, eng::Node* n, const Vec2& pos, int z) {
-    n->setPosition(pos);
-    parent->addChild(n, z);
-}
 
-DataLoadingLayer* overlay(int updating) {
-    DataLoadingLayer* l = DataLoadingLayer::create();
-    l->createBackground(updating);
-    return l;
-}
 
 std::function<void(ExLayer*, const playerSt&)>& playerCardOpener() {
     static std::function<void(ExLayer*, const playerSt&)> opener;
@@ -60,9 +51,9 @@ void OfficeMemberLayer::createBackGround() {
     officeui::addBackground(this);
     popup::addMenu(this, {officeui::underBtn("underBtnBack.png", 0, kTagBack, [this](eng::Ref* s) { pushBtn(s); })},
                    1);
-    addChild(overlay(0), 5, kTagOverlay);
-    addAt(this, eng::Sprite::create("rankingLine.png"), Vec2(w / 2, 930), 1);
-    addAt(this, officeui::leftLabel("所属メンバー数:", 30), Vec2(48, 980), 1);
+    addChild(officeui::loadingOverlay(0), 5, kTagOverlay);
+    officeui::addAt(this, eng::Sprite::create("rankingLine.png"), Vec2(w / 2, 930), 1);
+    officeui::addAt(this, officeui::leftLabel("所属メンバー数:", 30), Vec2(48, 980), 1);
 }
 
 void OfficeMemberLayer::dbError() {
@@ -98,28 +89,28 @@ void OfficeMemberLayer::dispMember() {
 
     auto fill = [this](eng::Node* row, int i) {
         const playerSt& p = shownMembers[i];
-        addAt(row, officeui::leftLabel(p.playerName, 28), Vec2(114, 100), 1);
+        officeui::addAt(row, officeui::leftLabel(p.playerName, 28), Vec2(114, 100), 1);
         eng::Label* caption = officeui::bmLabel("寄付額", 0.7f);
         caption->setAnchorPoint(Vec2(0, 0.5f));
-        addAt(row, caption, Vec2(350, 90), 1);
+        officeui::addAt(row, caption, Vec2(350, 90), 1);
         char value[32];
         std::snprintf(value, sizeof value, "%d M", p.kihuGold);
         eng::Label* gold = officeui::bmLabel(value, 0.7f, officeui::kRankingValueFont);
         gold->setAnchorPoint(Vec2(0, 0.5f));
         const float width = gold->getContentSize().width * gold->getScaleX();
         if (width > 260) gold->setScale(gold->getScaleX() * 260 / width);
-        addAt(row, gold, Vec2(350, 35), 1);
-        addAt(row, officeui::bmLabel(std::to_string(i + 1), 0.6f), Vec2(52, 59), 2);
+        officeui::addAt(row, gold, Vec2(350, 35), 1);
+        officeui::addAt(row, officeui::bmLabel(std::to_string(i + 1), 0.6f), Vec2(52, 59), 2);
         for (int j = 0; j < 3; ++j) {
             eng::Sprite* frame = eng::Sprite::create("cmSFrame.png");
             frame->setScale(0.8f);
-            addAt(row, frame, Vec2(150 + 65.0f * j, 40), 1);
+            officeui::addAt(row, frame, Vec2(150 + 65.0f * j, 40), 1);
             const int no = p.partyCharaNo[j];
             if (no < 0 || no > 34) continue;
             eng::Sprite* chara = eng::Sprite::create("chara_" + std::to_string(no) + ".png", eng::Rect(50, 0, 50, 75));
             chara->setScale(0.8f);
             const eng::Size fs = frame->getContentSize();
-            addAt(frame, chara, Vec2(fs.width / 2, fs.height / 2), 1);
+            officeui::addAt(frame, chara, Vec2(fs.width / 2, fs.height / 2), 1);
         }
     };
     addChild(officeui::rowList(shownCount, 768, kTagRow0, fill, [this](eng::Ref* s) { pushItem(s); }), 4, kTagList);
@@ -152,12 +143,8 @@ bool OfficeCommentLayer::init() {
     ExLayer::makeModal(this);
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer_s.png", 1, eng::kNoTag);
-    auto cb = [this](eng::Ref* s) { pushBtn(s); };
-    eng::MenuItemSprite* close = popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2 - 120, 270), cb);
-    eng::MenuItemSprite* up = popup::makeButton("cmUpdateBtn.png", kTagUpdate, Vec2(w / 2 + 120, 270), cb);
-    close->setScale(0.95f);
-    up->setScale(0.95f);
-    popup::addMenu(this, {close, up}, 2);
+    officeui::addButtonPair(this, "cmCloseBtn.png", kTagClose, "cmUpdateBtn.png", kTagUpdate,
+                            [this](eng::Ref* s) { pushBtn(s); });
     eng::EditBox* box = eng::EditBox::create(eng::Size(400, 60), "movieNameEditBk.png");
     box->setFont(popup::kFont, 24);
     box->setFontColor(eng::Color3B::BLACK);
@@ -168,8 +155,8 @@ bool OfficeCommentLayer::init() {
     box->setDelegate(this);
     box->setPosition(w / 2, 550);
     addChild(box, 2, kTagBox);
-    addAt(this, popup::makeLabel("ギルドコメントを", 35), Vec2(w / 2, 720), 2);
-    addAt(this, popup::makeLabel("入力してください", 35), Vec2(w / 2, 670), 2);
+    officeui::addAt(this, popup::makeLabel("ギルドコメントを", 35), Vec2(w / 2, 720), 2);
+    officeui::addAt(this, popup::makeLabel("入力してください", 35), Vec2(w / 2, 670), 2);
     return true;
 }
 
@@ -196,7 +183,7 @@ void OfficeCommentLayer::pushUpBtn() {
     resultKbn = 0;
     waiting = true;
     scheduleUpdate();
-    addChild(overlay(1), 3, kTagOverlay);
+    addChild(officeui::loadingOverlay(1), 3, kTagOverlay);
     NativeLauncher::updateOfficeComment(eng::Store::get()->getString(SK::kMyOfficeObjId, ""), text);
 }
 
@@ -239,14 +226,14 @@ void OfficeRankUpLayer::createBackground() {
     const float w = visibleSize.width;
     eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 200), visibleSize.width, visibleSize.height);
     addChild(dim, 0);
-    addAt(this, eng::Sprite::create("guildRankUpLogo.png"), Vec2(w / 2, 900), 2);
+    officeui::addAt(this, eng::Sprite::create("guildRankUpLogo.png"), Vec2(w / 2, 900), 2);
     eng::Sprite* light = eng::Sprite::create("lightEffect.png");
-    addAt(this, light, centre, 3);
+    officeui::addAt(this, light, centre, 3);
     light->runAction(eng::RepeatForever::create(eng::RotateTo::create(5.0f, 760)));
     createHanabiEffect(Vec2(98, 626));
     createHanabiEffect(Vec2(544, 503));
     eng::Label* caption = officeui::bmLabel("ランク", 1.2f);
-    addAt(this, caption, Vec2(w / 2, 650), 4);
+    officeui::addAt(this, caption, Vec2(w / 2, 650), 4);
     eng::MenuItemSprite* close =
         popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 130), [this](eng::Ref* s) { pushBtn(s); });
     popup::addMenu(this, {close}, 2, kTagMenu);
@@ -255,7 +242,7 @@ void OfficeRankUpLayer::createBackground() {
 void OfficeRankUpLayer::createHanabiEffect(const Vec2& pos) {
     eng::Sprite* sp = eng::Sprite::create("hanabiEffect.png", eng::Rect(0, 0, 160, 160));
     sp->setScale(2.4f);
-    addAt(this, sp, pos, 2);
+    officeui::addAt(this, sp, pos, 2);
     std::vector<eng::SpriteFrame*> frames;
     for (int i = 1; i <= 25; ++i)
         frames.push_back(eng::SpriteFrame::create("hanabiEffect.png", eng::Rect((i % 5) * 160.0f, (i / 5) * 160.0f, 160, 160)));
@@ -291,16 +278,11 @@ bool OfficeExitLayer::init() {
     const float w = visibleSize.width;
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer_s.png", 1, eng::kNoTag);
-    auto cb = [this](eng::Ref* s) { pushBtn(s); };
-    eng::MenuItemSprite* no = popup::makeButton("cmNoBtn.png", kTagNo, Vec2(w / 2 - 120, 270), cb);
-    eng::MenuItemSprite* yes = popup::makeButton("cmYesBtn.png", kTagYes, Vec2(w / 2 + 120, 270), cb);
-    no->setScale(0.95f);
-    yes->setScale(0.95f);
-    popup::addMenu(this, {no, yes}, 2);
-    addAt(this, popup::makeLabel("脱退しても寄付金は返還されません。", 28), Vec2(w / 2, 720), 2);
-    addAt(this, popup::makeLabel("所属メンバーが一人だけの場合", 28), Vec2(w / 2, 670), 2);
-    addAt(this, popup::makeLabel("ギルドは削除されます。", 28), Vec2(w / 2, 620), 2);
-    addAt(this, popup::makeLabel("脱退しますか？", 35), Vec2(w / 2, 530), 2);
+    officeui::addButtonPair(this, "cmNoBtn.png", kTagNo, "cmYesBtn.png", kTagYes, [this](eng::Ref* s) { pushBtn(s); });
+    officeui::addAt(this, popup::makeLabel("脱退しても寄付金は返還されません。", 28), Vec2(w / 2, 720), 2);
+    officeui::addAt(this, popup::makeLabel("所属メンバーが一人だけの場合", 28), Vec2(w / 2, 670), 2);
+    officeui::addAt(this, popup::makeLabel("ギルドは削除されます。", 28), Vec2(w / 2, 620), 2);
+    officeui::addAt(this, popup::makeLabel("脱退しますか？", 35), Vec2(w / 2, 530), 2);
     return true;
 }
 
@@ -320,7 +302,7 @@ void OfficeExitLayer::pushYesBtn() {
     exitState = 0;
     step = 1;
     NativeLauncher::getOfficeMember(myOfficeObjId, 0);
-    addChild(overlay(1), 3, kTagOverlay);
+    addChild(officeui::loadingOverlay(1), 3, kTagOverlay);
     scheduleUpdate();
 }
 

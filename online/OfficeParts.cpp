@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CommonUtils.h"
+#include "core/ui/DataLoadingLayer.h"
 #include "core/ui/PopupParts.h"
 #include "core/ui/ScrollMenuView.h"
 
@@ -75,6 +76,27 @@ eng::Node* rowList(int count, float V, int tagBase, const std::function<void(eng
     menu->setScrollViewPosition(pos);
     menu->setScrollViewContentSize(eng::Size(w, viewH));
     return view;
+}
+
+void addAt(eng::Node* parent, eng::Node* n, const Vec2& pos, int z) {
+    n->setPosition(pos);
+    parent->addChild(n, z);
+}
+
+eng::Node* loadingOverlay(int updating) {
+    DataLoadingLayer* l = DataLoadingLayer::create();
+    l->createBackground(updating);
+    return l;
+}
+
+void addButtonPair(eng::Node* popup, const std::string& left, int leftTag, const std::string& right, int rightTag,
+                   const eng::MenuItem::Callback& cb) {
+    const float w = popup::visibleSize().width;
+    eng::MenuItemSprite* l = popup::makeButton(left, leftTag, Vec2(w / 2 - 120, 270), cb);
+    eng::MenuItemSprite* r = popup::makeButton(right, rightTag, Vec2(w / 2 + 120, 270), cb);
+    l->setScale(0.95f);
+    r->setScale(0.95f);
+    popup::addMenu(popup, {l, r}, 2);
 }
 
 eng::MenuItem* listRow(eng::Node* list, int tag) {

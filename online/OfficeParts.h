@@ -30,6 +30,14 @@ eng::Label* leftLabel(const std::string& text, float size, const eng::Color3B& c
 // sprite (called for both). The view is min(H, V) high, its top at 154 + V.
 eng::Node* rowList(int count, float V, int tagBase, const std::function<void(eng::Node*, int)>& fill,
                    const eng::MenuItem::Callback& onPress);
+// Adds n to the parent at the position and z.
+void addAt(eng::Node* parent, eng::Node* n, const eng::Vec2& pos, int z = 1);
+// The loading overlay: updating non-zero "データ更新中", zero "データ取得中".
+eng::Node* loadingOverlay(int updating);
+// The button pair of a small popup: left and right of the centre at y 270, scale 0.95, one menu (z 2).
+void addButtonPair(eng::Node* popup, const std::string& left, int leftTag, const std::string& right, int rightTag,
+                   const eng::MenuItem::Callback& cb);
+
 // The row button of a list made by rowList (null when missing).
 eng::MenuItem* listRow(eng::Node* list, int tag);
 

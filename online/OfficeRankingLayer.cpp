@@ -20,16 +20,7 @@ namespace {
 
 constexpr const char* kProcessError = "データ処理中にエラーが発生しました。";
 
-DataLoadingLayer* overlay(int updating) {
-    DataLoadingLayer* l = DataLoadingLayer::create();
-    l->createBackground(updating);
-    return l;
-}
 
-void addAt(eng::Node* parent, eng::Node* n, const Vec2& pos, int z = 1) {
-    n->setPosition(pos);
-    parent->addChild(n, z);
-}
 
 }  // namespace
 
@@ -38,21 +29,21 @@ eng::Node* officeRankingRows(const officeInfo* offices, int count, float viewHei
     auto fill = [offices, medals](eng::Node* row, int i) {
         const officeInfo& o = offices[i];
         eng::Label* name = officeui::leftLabel(o.officeName, 28);
-        addAt(row, name, Vec2(114, 95));
+        officeui::addAt(row, name, Vec2(114, 95));
         eng::Label* asset = officeui::bmLabel("ギルド資産", 0.7f);
         asset->setAnchorPoint(Vec2(0, 0.5f));
-        addAt(row, asset, Vec2(130, 35));
+        officeui::addAt(row, asset, Vec2(130, 35));
         char text[32];
         std::snprintf(text, sizeof text, "%d M", o.stockGold);
         eng::Label* gold = officeui::bmLabel(text, 0.7f);
         gold->setAnchorPoint(Vec2(0, 0.5f));
-        addAt(row, gold, Vec2(300, 35));
+        officeui::addAt(row, gold, Vec2(300, 35));
         std::snprintf(text, sizeof text, "%d", i + 1);
         eng::Label* place = officeui::bmLabel(text, 0.6f);
-        addAt(row, place, Vec2(i >= 1 && i <= 8 ? 63 : 60, 59), 6);
+        officeui::addAt(row, place, Vec2(i >= 1 && i <= 8 ? 63 : 60, 59), 6);
         if (medals && i < 3) {
             eng::Sprite* medal = eng::Sprite::create("rankingMedal" + std::to_string(i + 1) + ".png");
-            addAt(row, medal, Vec2(55, 59), 5);
+            officeui::addAt(row, medal, Vec2(55, 59), 5);
         }
     };
     return officeui::rowList(count, viewHeight, tagBase, fill, onPress);
@@ -88,12 +79,12 @@ void OfficeRankingLayer::createBackGround() {
     officeui::addBackground(this);
     popup::addMenu(this, {officeui::underBtn("underBtnBack.png", 0, kTagBack, [this](eng::Ref* s) { pushBtn(s); })},
                    1);
-    addChild(overlay(0), 5, kTagOverlay);
+    addChild(officeui::loadingOverlay(0), 5, kTagOverlay);
     if (GameManager::sharedGameManager()->officeRankingKbn == 1) {
         eng::Sprite* line = eng::Sprite::create("rankingLine.png");
-        addAt(this, line, Vec2(w / 2, 856));
+        officeui::addAt(this, line, Vec2(w / 2, 856));
         eng::Label* title = officeui::bmLabel("ギルドの順位", 1.0f);
-        addAt(this, title, Vec2(162, 970));
+        officeui::addAt(this, title, Vec2(162, 970));
     }
 }
 
@@ -130,9 +121,9 @@ void OfficeRankingLayer::dispRanking() {
     if (GameManager::sharedGameManager()->officeRankingKbn == 1) {
         const float w = visibleSize.width;
         eng::Label* place = officeui::bmLabel(ownPlace == -1 ? "ランキング圏外" : std::to_string(ownPlace), 0.9f);
-        addAt(this, place, Vec2(w / 2, 895));
+        officeui::addAt(this, place, Vec2(w / 2, 895));
         place->setTag(kTagOwnPlace);
-        if (ownPlace != -1) addAt(this, officeui::bmLabel("位", 0.9f), Vec2(590, 895));
+        if (ownPlace != -1) officeui::addAt(this, officeui::bmLabel("位", 0.9f), Vec2(590, 895));
     }
     createScrollView();
     removeChildByTag(kTagOverlay, true);
@@ -177,7 +168,7 @@ bool RankingOfficeInfoLayer::init() {
         m.maxFloor = -1;
     }
     ExLayer::makeModal(this);
-    addChild(overlay(0), 4, kTagOverlay);
+    addChild(officeui::loadingOverlay(0), 4, kTagOverlay);
     scheduleUpdate();
     auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
     timer->setTag(kTimeoutAction);
@@ -235,11 +226,11 @@ void RankingOfficeInfoLayer::createScrollMenu() {
     const float w = visibleSize.width;
     eng::Node* content = eng::Node::create();
     content->setContentSize(eng::Size(w, 1180));
-    addAt(content, eng::Sprite::create("guildInfoFrame.png"), Vec2(253.5f, 1130));
+    officeui::addAt(content, eng::Sprite::create("guildInfoFrame.png"), Vec2(253.5f, 1130));
     float y = 1080;
     auto line = [&](const std::string& text, float x = 50) {
         eng::Label* l = officeui::leftLabel(text, 25);
-        addAt(content, l, Vec2(x, y), 2);
+        officeui::addAt(content, l, Vec2(x, y), 2);
         y -= 50;
     };
     const officeInfo& o = targetOffice;
@@ -251,7 +242,7 @@ void RankingOfficeInfoLayer::createScrollMenu() {
     line(o.comment);
     line("ギルドコード:" + o.officeCd);
     const float codeY = y + 50;
-    addAt(content, eng::Sprite::create("guildMemberFrame.png"), Vec2(253.5f, codeY - 70));
+    officeui::addAt(content, eng::Sprite::create("guildMemberFrame.png"), Vec2(253.5f, codeY - 70));
     y = codeY - 70 - 50;
     line("所属メンバー数:" + std::to_string(memberCount) + (memberCount >= office::kMaxMembers ? "以上" : ""));
     line("主要メンバー");
@@ -287,7 +278,7 @@ void RankingOfficeInfoLayer::pushKanyuBtn() {
 void RankingOfficeInfoLayer::afterConfirmYes() {
     if (joining || !kanyuBtnDisp || loadState != 2 || !office::joinAllowed(memberCount)) return;
     const std::string me = eng::Store::get()->getString(SK::kRankingObjId, "");
-    addChild(overlay(1), 4, kTagOverlay);
+    addChild(officeui::loadingOverlay(1), 4, kTagOverlay);
     joining = true;
     joinState = 0;
     NativeLauncher::addOffice(me, targetOffice.objId);

@@ -17,10 +17,6 @@ namespace SK = StoreKeys;
 
 namespace {
 
-void addAt(eng::Node* parent, eng::Node* n, const Vec2& pos, int z) {
-    n->setPosition(pos);
-    parent->addChild(n, z);
-}
 
 std::string format1(const char* pattern, double v) {
     char text[96];
@@ -53,17 +49,17 @@ void OfficeAssetLayer::createBackground() {
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
     // The logo sits at the panel's top edge, clear of the first row.
-    addAt(this, eng::Sprite::create("guildAssetLogo.png"), Vec2(w / 2, 975), 1);
+    officeui::addAt(this, eng::Sprite::create("guildAssetLogo.png"), Vec2(w / 2, 975), 1);
     auto cb = [this](eng::Ref* s) { pushBtn(s); };
     std::vector<eng::MenuItem*> items;
     for (int i = 0; i < office::kKinds; ++i) {
         const float rowY = 920 - 160.0f * i;
         eng::Sprite* frame = eng::Sprite::create("guildAsset_" + std::to_string(i) + ".png");
         frame->setScale(0.8f);
-        addAt(this, frame, Vec2(207, rowY), 1);
+        officeui::addAt(this, frame, Vec2(207, rowY), 1);
         const float half = frame->getContentSize().width * 0.8f / 2;
-        addAt(this, eng::Sprite::create(office::materialPicture(i)), Vec2(207 - half + 5, rowY), 2);
-        addAt(this, eng::Sprite::create(office::materialPicture(i)), Vec2(207 + half - 5, rowY), 2);
+        officeui::addAt(this, eng::Sprite::create(office::materialPicture(i)), Vec2(207 - half + 5, rowY), 2);
+        officeui::addAt(this, eng::Sprite::create(office::materialPicture(i)), Vec2(207 + half - 5, rowY), 2);
 
         eng::MenuItemSprite* kihu = popup::makeButton("kihuBtn3.png", kTagKihu0 + i, Vec2(454, rowY), cb);
         if (!CommonUtils::checkAbleKihu(i)) popup::setButtonEnabled(kihu, false);
@@ -78,7 +74,7 @@ void OfficeAssetLayer::createBackground() {
 
         const float bonus = CommonUtils::getGuildBonusByAsset(stock[i], investmentRank);
         auto text = [&](const std::string& s, float x, float dy) {
-            addAt(this, officeui::leftLabel(s, 22), Vec2(x, rowY - dy), 2);
+            officeui::addAt(this, officeui::leftLabel(s, 22), Vec2(x, rowY - dy), 2);
         };
         text("寄付合計:" + std::to_string(stock[i]), 216, 42);
         text("寄付量:" + std::to_string(own[i]), 216, 68);
@@ -130,16 +126,12 @@ void OfficeStockAddLayer::timeCheckResult(NtpResult result) {
 void OfficeStockAddLayer::createBackground() {
     const float w = visibleSize.width;
     popup::addPanel(this, "cmModalLayer_s.png", 1, eng::kNoTag);
-    auto cb = [this](eng::Ref* s) { pushBtn(s); };
-    eng::MenuItemSprite* close = popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2 - 120, 270), cb);
-    eng::MenuItemSprite* decide = popup::makeButton("cmDeciBtn.png", kTagDecide, Vec2(w / 2 + 120, 270), cb);
-    close->setScale(0.95f);
-    decide->setScale(0.95f);
-    popup::addMenu(this, {close, decide}, 2);
-    addAt(this, popup::makeLabel("※連続での寄付はできません。", 22, eng::Color3B::RED), Vec2(w / 2, 745), 2);
-    addAt(this, popup::makeLabel("不正な寄付を行なった場合", 22, eng::Color3B::RED), Vec2(w / 2, 711), 2);
-    addAt(this, popup::makeLabel("寄付が無効となる場合があります。", 22, eng::Color3B::RED), Vec2(w / 2, 677), 2);
-    addAt(this, popup::makeLabel("寄付量を入力してください。", 35), Vec2(w / 2, 600), 2);
+    officeui::addButtonPair(this, "cmCloseBtn.png", kTagClose, "cmDeciBtn.png", kTagDecide,
+                            [this](eng::Ref* s) { pushBtn(s); });
+    officeui::addAt(this, popup::makeLabel("※連続での寄付はできません。", 22, eng::Color3B::RED), Vec2(w / 2, 745), 2);
+    officeui::addAt(this, popup::makeLabel("不正な寄付を行なった場合", 22, eng::Color3B::RED), Vec2(w / 2, 711), 2);
+    officeui::addAt(this, popup::makeLabel("寄付が無効となる場合があります。", 22, eng::Color3B::RED), Vec2(w / 2, 677), 2);
+    officeui::addAt(this, popup::makeLabel("寄付量を入力してください。", 35), Vec2(w / 2, 600), 2);
     eng::EditBox* box = eng::EditBox::create(eng::Size(300, 60), "movieNameEditBk.png");
     box->setFont(popup::kFont, 28);
     box->setFontColor(eng::Color3B::BLACK);
@@ -150,11 +142,11 @@ void OfficeStockAddLayer::createBackground() {
     box->setDelegate(this);
     box->setPosition(w / 2, 510);
     addChild(box, 2, kTagAmountBox);
-    addAt(this, popup::makeLabel("(M)", 35), Vec2(450, 450), 2);
+    officeui::addAt(this, popup::makeLabel("(M)", 35), Vec2(450, 450), 2);
     eng::Label* having = officeui::leftLabel(
         std::string("所持") + office::materialName(kihuKbn) + ":" + std::to_string(getTargetMaterialValue()) + " (M)",
         35);
-    addAt(this, having, Vec2(120, 390), 2);
+    officeui::addAt(this, having, Vec2(120, 390), 2);
 }
 
 int32_t OfficeStockAddLayer::getTargetMaterialValue() const {
@@ -193,9 +185,7 @@ void OfficeStockAddLayer::pushDeciBtn() {
         return;
     }
     kihuValue = v.value;
-    DataLoadingLayer* overlay = DataLoadingLayer::create();
-    overlay->createBackground(1);
-    addChild(overlay, 4, kTagOverlay);
+    addChild(officeui::loadingOverlay(1), 4, kTagOverlay);
     resultKbn = 0;
     step = 1;
     scheduleUpdate();
