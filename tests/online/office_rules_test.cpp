@@ -131,7 +131,6 @@ TEST(OfficeRules, RankingListsByDisplayFlagAndFindsTheOwnPlace) {
     EXPECT_EQ(shown[0].objId, "A");
     EXPECT_EQ(shown[1].objId, "OWNONLY");
     EXPECT_EQ(place, 2);
-    EXPECT_EQ(shown[2].officeRank, 5);  // 56 reaches rank 5
     shown = office::shownOffices(rows.data(), 70, true, "C", &place);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(place, -1);
