@@ -2,9 +2,10 @@
 #include <cstdio>
 
 #include "battle/BattleStoryLayer.h"
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
+#include "core/HubLink.h"
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
@@ -16,6 +17,8 @@
 #include "party/TacticsScene.h"
 #include "online/OfficeEntryScenes.h"
 #include "online/OfficeMainScene.h"
+#include "online/KoryujoLayer.h"
+#include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
 
@@ -65,6 +68,9 @@ void registerAllScenes() {
     SceneRegistry::provide("OfficeAddSelectScene", &OfficeAddSelectScene::createScene);
     SceneRegistry::provide("OfficeSearchScene", &OfficeSearchScene::createScene);
     SceneRegistry::provide("OfficeMainScene", &OfficeMainScene::createScene);
+    SceneRegistry::provide("RankingScene", &RankingScene::createScene);
+    // The exchange hub the home hub opens.
+    HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });
     // The battle's story pages.
     installBattleStoryLayer<GameScene>();
 }

@@ -7,7 +7,7 @@
 
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"

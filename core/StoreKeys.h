@@ -200,8 +200,6 @@ inline constexpr const char* kCharaWeaponKakuLvPre = "key_chara_weapon_kakulv_";
 inline constexpr const char* kCharaArmorKakuLvPre = "key_chara_armor_kakulv_";
 inline constexpr const char* kUpgradeEqu = "key_upgrade_equ";
 
-// Member screen, roster and formation, skill and order-set pickers.
-
 // Achievements (AchievementScene), the status page (StatusLayer), villagers and the review popup.
 inline constexpr const char* kDrillCnt = "key_drill_cnt";
 inline constexpr const char* kGetLvKillZako = "key_getlv_kill_zako";
@@ -218,6 +216,17 @@ inline constexpr const char* kMyOfficeStockPre = "key_my_office_stock_";  // + g
 inline constexpr const char* kNoOfficeObjId = "no_office_objId";
 inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
+
+// Exchange hub (KoryujoLayer) and the ranking screens (RankingScene: snapshot, registration,
+// daily mode).
+inline constexpr const char* kRankingUserId = "key_ranking_userid";
+inline constexpr const char* kNoUserId = "no_userId";
+inline constexpr const char* kBattleId = "key_battle_id";
+inline constexpr const char* kPvpWinCnt = "key_pvp_battle_win_cnt";
+inline constexpr const char* kPvpLoseCnt = "key_pvp_battle_lose_cnt";
+inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
+inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
+inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 
 // Guild screens (entry, main screen, donations, members, leaving).
 // A player's own donation total of a kind: donationKey(kMyOfficeInvest, kind).

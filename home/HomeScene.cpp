@@ -101,7 +101,7 @@ bool HomeScene::initHome() {
         },
         0.2f, "homeStartMusic");
 
-    if (gm->koryujoOpenFlg == 1) notYet("the exchange hub (KoryujoLayer)");
+    if (gm->koryujoOpenFlg == 1) pushKoryujoBtn();
 
     if (gm->firstHomeFlg) {
         scheduleOnce(
@@ -116,8 +116,7 @@ bool HomeScene::initHome() {
 
     if (gm->openShopItemNo != -1) {
         removeChildByTag(popupTag);
-        notYet("the shop (ShopLayer)");
-        gm->openShopItemNo = -1;
+        openShop();  // the shop opens that row and clears it
     }
 
     if (gm->firstLoginBonusFlg) {
@@ -382,22 +381,22 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             if (StatusLayer* status = StatusLayer::create([this] { return getTimeCheckResult(); })) openPopup(status);
             break;
         case kBtnKoryujo:
-            notYet("the exchange hub (KoryujoLayer)");
+            pushKoryujoBtn();
             break;
         case kBtnSetting:
             changeScene("SettingScene");
             break;
         case kBtnGatya:
-            notYet("the gacha (GatyaMenuLayer)");
+            openGatya();
             break;
         case kBtnAnalyse:
             notYet("magic sand (MagicSandUseLayer)");
             break;
         case kBtnShop:
-            notYet("the shop (ShopLayer)");
+            openShop();
             break;
         case kBtnCCube:
-            notYet("the cube screen (KakinLayer)");
+            openKakinLayer();
             break;
         default:
             if (tag >= kBtnMahojin0 && tag < kBtnMahojin0 + 6) pushMahojin(tag - kBtnMahojin0);
@@ -520,8 +519,15 @@ void HomeScene::afterShopLayer() {
 
 void HomeScene::updateKoryujoDisp() {
     // The exchange hub refreshes its red-crystal counter once it is built.
-    if (!getChildByTag(koryujoLayerTag)) return;
-    notYet("the exchange hub's counter");
+    if (auto* panel = dynamic_cast<HubPanel*>(getChildByTag(koryujoLayerTag))) panel->updateKoryujoDisp();
+}
+
+void HomeScene::pushKoryujoBtn() {
+    if (getChildByTag(koryujoLayerTag)) return;
+    ExLayer* panel = HubPanels::createKoryujo();
+    if (!panel) return notYet("the exchange hub (KoryujoLayer)");
+    addChild(panel, kZKoryujo, koryujoLayerTag);
+    GameManager::sharedGameManager()->koryujoOpenFlg = 1;
 }
 
 int HomeScene::getMoneyBase() {
@@ -610,17 +616,6 @@ void HomeScene::afterConfirmYes() {
     notYet("the magic-circle release");
 }
 
-void HomeScene::openShopLayer(int row) {
-    GameManager::sharedGameManager()->openShopItemNo = row;
-    removeChildByTag(popupTag);
-    notYet("the shop (ShopLayer)");
-    GameManager::sharedGameManager()->openShopItemNo = -1;
-}
-
-void HomeScene::openKakinLayer() {
-    removeChildByTag(popupTag);
-    notYet("the cube screen (KakinLayer)");
-}
 
 void HomeScene::dbError() {
     eng::MessageBox::show("データ通信中にエラーが発生しました。", "");

@@ -16,11 +16,13 @@
 #include <string>
 
 #include "core/ExLayer.h"
+#include "core/HubLink.h"
 #include "core/MValue.h"
 #include "core/NtpChecker.h"
 #include "home/ReinLayer.h"
+#include "home/ShopRules.h"
 
-class HomeScene : public ExLayer {
+class HomeScene : public ExLayer, public HubLink {
 public:
     // Tile grid of the walking party.
     static constexpr int kTileRows = 11;
@@ -120,7 +122,7 @@ public:
     // The floor picker's sortie: save, stop the music and replace the scene with the battle.
     void afterSelectFloor() override;
     // Writes the party's levels and remaining experience and the save time; flushes.
-    void saveData();
+    void saveData() override;
     // The party's levels and needed experience into the store (no flush).
     void writePartyExp();
     // Re-reads and redraws every counter (the store is the truth).
@@ -128,6 +130,8 @@ public:
     void updateCrystalCnt();
     void afterShopLayer();
     void updateKoryujoDisp();
+    // Opens the exchange hub (and keeps it open across the online screens).
+    void pushKoryujoBtn();
     int getMoneyBase();
     // Carries remainders above 999,999 into the millions and redraws the counters; writes the pairs
     // back without flushing.
@@ -149,7 +153,14 @@ public:
     // Adds a reincarnation's souls to today's entry and sends the totals.
     void addReinSoulForDay(int soulMega, int soulLow, int floorBefore);
     void afterAfterReinLayer();
-    void moveDailyRankingScene();
+    void moveDailyRankingScene() override;
+
+    // --- the shop, the gacha and the cube screen (HomeSceneShop.cpp) ---
+    // Opens the shop (at GameManager::openShopItemNo when it is set).
+    void openShop();
+    void openGatya();
+    // A pull's prizes: the price taken and the prizes paid in one flush, then the effect.
+    void afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price);
 
     // --- tutorials ---
     void execTutorial();
@@ -170,7 +181,7 @@ public:
     void timeCheckResult(NtpResult result);
     // True when the clock check has answered since the hub was built or came back to the
     // foreground, and the answer did not find the device clock wrong.
-    bool getTimeCheckResult() const;
+    bool getTimeCheckResult() const override;
     void checkPasstime();
     void getExpLowLvChara(int seconds);
     void procLoginBonus(int day);

@@ -11,26 +11,12 @@
 #include "core/ui/PopupParts.h"
 #include "online/OfficeParts.h"
 #include "online/OfficeRules.h"
+#include "online/RankingPlayerLayer.h"
 
 using eng::Vec2;
 namespace SK = StoreKeys;
 
-namespace {
-
-
-
-std::function<void(ExLayer*, const playerSt&)>& playerCardOpener() {
-    static std::function<void(ExLayer*, const playerSt&)> opener;
-    return opener;
-}
-
-}  // namespace
-
 // --- OfficeMemberLayer ---
-
-void OfficeMemberLayer::setPlayerCardOpener(std::function<void(ExLayer*, const playerSt&)> opener) {
-    playerCardOpener() = std::move(opener);
-}
 
 bool OfficeMemberLayer::init() {
     if (!ExLayer::init()) return false;
@@ -126,8 +112,10 @@ void OfficeMemberLayer::pushItem(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     const int i = popup::senderTag(sender) - kTagRow0;
     if (i < 0 || i >= shownCount) return;
-    if (playerCardOpener()) playerCardOpener()(this, shownMembers[i]);
-    else eng::log("OfficeMemberLayer: no player card to open");
+    RankingPlayerLayer* card = RankingPlayerLayer::create();
+    if (!card) return;
+    card->createScrollMenu(shownMembers[i], 0, 1);  // the normal card, seen by a guild mate
+    addChild(card, 5);
 }
 
 void OfficeMemberLayer::closeLayer() {

@@ -20,8 +20,6 @@ public:
 
     bool init() override;
     void setMemberSource(MemberSource source) { source_ = std::move(source); }
-    // Opens the player card of a row's member (none is registered by default).
-    static void setPlayerCardOpener(std::function<void(ExLayer* parent, const playerSt&)> opener);
     void createBackGround();
     void dispMember();
     void pushBtn(eng::Ref* sender);

@@ -42,7 +42,7 @@ eng::Node* officeRankingRows(const officeInfo* offices, int count, float viewHei
         eng::Label* place = officeui::bmLabel(text, 0.6f);
         officeui::addAt(row, place, Vec2(i >= 1 && i <= 8 ? 63 : 60, 59), 6);
         if (medals && i < 3) {
-            eng::Sprite* medal = eng::Sprite::create("rankingMedal" + std::to_string(i + 1) + ".png");
+            eng::Sprite* medal = eng::Sprite::create("rankingMedal" + std::to_string(i) + ".png");
             officeui::addAt(row, medal, Vec2(55, 59), 5);
         }
     };

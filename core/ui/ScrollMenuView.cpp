@@ -10,6 +10,22 @@ ScrollMenuView* ScrollMenuView::create(ScrollMenu* menu) {
     return v;
 }
 
+ScrollMenuView* ScrollMenuView::createList(ScrollMenu* menu, const eng::Size& contentSize, const eng::Size& viewSize,
+                                           const eng::Vec2& pos) {
+    if (!menu) return nullptr;
+    menu->setContentSize(contentSize);
+    menu->setAnchorPoint(eng::Vec2(0, 0));
+    menu->setPosition(0, 0);
+    ScrollMenuView* view = create(menu);
+    if (!view) return nullptr;
+    view->setViewSize(viewSize);
+    view->setPosition(pos);
+    view->setContentOffset(eng::Vec2(0, viewSize.height - contentSize.height));
+    menu->setScrollViewPosition(pos);
+    menu->setScrollViewContentSize(viewSize);
+    return view;
+}
+
 bool ScrollMenuView::init(ScrollMenu* menu) {
     if (!menu) return false;
     if (!eng::ScrollView::init(menu->getContentSize(), nullptr)) return false;

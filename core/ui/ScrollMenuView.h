@@ -12,6 +12,10 @@ public:
     // A view whose container has the menu's size and holds the menu (z 1, name "menu"). The view's
     // size starts as the menu's; the screen sets its own.
     static ScrollMenuView* create(ScrollMenu* menu);
+    // A list: the menu holds contentSize at the origin; the view of viewSize sits at pos (in its
+    // parent, which lies at the world origin), shows the top of the list, and tells the menu its window.
+    static ScrollMenuView* createList(ScrollMenu* menu, const eng::Size& contentSize, const eng::Size& viewSize,
+                                      const eng::Vec2& pos);
     bool init(ScrollMenu* menu);
     ScrollMenu* getMenu() const;
 

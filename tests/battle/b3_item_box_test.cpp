@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
 #include "engine/Files.h"
 #include "engine/Store.h"

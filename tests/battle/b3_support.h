@@ -8,7 +8,7 @@
 #include <string>
 
 #include "battle/GameScene.h"
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
 #include "battle_helpers.h"
 #include "core/SceneRegistry.h"

@@ -6,7 +6,7 @@
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameGetItemDetailLayer.h"
 #include "battle/GameGetItemListLayer.h"
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "battle/SoldSettingLayer.h"
 #include "battle_helpers.h"
 #include "core/CommonUtils.h"

@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "engine/Engine.h"
 #include "support/TempDir.h"
 

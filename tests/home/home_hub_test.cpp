@@ -4,6 +4,7 @@
 
 #include "HomeFixture.h"
 #include "home/SelectFloorLayer.h"
+#include "home/ShopLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"
@@ -121,7 +122,7 @@ TEST_F(HubTest, ButtonsOfScreensNotBuiltYetPlayTheirSoundAndOpenNothing) {
     store()->setInt("key_rein_cnt", 1);
     store()->flush();
     HomeScene* h = openHub();
-    for (int tag : {18, 24, 34, 22, 33, 32}) {
+    for (int tag : {18, 22}) {
         SCOPED_TRACE(tag);
         eng::Audio::clearRecorded();
         SceneRegistry::clearRequested();
@@ -415,10 +416,12 @@ TEST_F(HubTest, CallbacksOfTheHub) {
     EXPECT_TRUE(a->rewardMovie().closedFlag());
     EXPECT_TRUE(logged("movieRewardCloseAd"));
 
-    // A jump to the shop takes the popup down.
+    // A jump to the shop takes the popup down and opens the shop at that row.
     h->openShopLayer(4);
     step();
-    EXPECT_EQ(popup(h), nullptr);
+    auto* shop = dynamic_cast<ShopLayer*>(popup(h));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->selectNo, 4);
 
     h->enterBackground();
     EXPECT_TRUE(logged("enterBackground"));

@@ -128,9 +128,12 @@ TEST_F(TimersTest, TheClockStateFollowsTheLastAnswer) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(int(c.answer)));
         gm()->timeCheckAllOkFlg = std::string(c.language) != "ja";
         answerClock(c.answer);
-        HomeScene* h = openHub(false);
+        // Asked before any frame ran: an answer only arrives in a frame, so none can be there yet
+        // (after a frame it might already be, on a loaded machine).
+        HomeScene* h = HomeScene::create();
+        ASSERT_NE(h, nullptr);
         EXPECT_FALSE(h->getTimeCheckResult());  // not answered yet
-        deliverClock();
+        runHub(h, true);
         EXPECT_EQ(h->getTimeCheckResult(), c.want);
         EXPECT_EQ(h->timeCheckDoneFlg, 1);
     }

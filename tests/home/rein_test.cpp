@@ -1,6 +1,7 @@
 // A reincarnation driven from the hub: the popup, the key picker, the warnings, the reset, the result
 // popup and the hub again; the daily-ranking entry across reincarnations and a day change.
 #include "HomeFixture.h"
+#include "home/ShopLayer.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
@@ -286,7 +287,9 @@ TEST_F(ReinTest, AGradeNotOwnedOffersTheShop) {
     tap(findButton(confirm, SmallConfirmLayer::kTagOpenShop));
     step();
     EXPECT_EQ(h->rows, std::vector<int>{12});
-    EXPECT_EQ(h->getChildByTag(popupTag), nullptr);
+    auto* shop = dynamic_cast<ShopLayer*>(h->getChildByTag(popupTag));  // the shop replaced the popup
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->selectNo, 12);
 }
 
 TEST_F(ReinTest, JoinedTodayWithoutAClockAnswerAsksFirst) {

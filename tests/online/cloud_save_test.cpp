@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 #include "core/SaveFiles.h"
 #include "online/settings/CloudSave.h"
 #include "online/settings/DataInheritedLayer.h"

@@ -3,6 +3,7 @@
 #include "online/OfficeMemberLayers.h"
 #include "online/OfficeRankingLayer.h"
 #include "online/OfficeStockLayers.h"
+#include "online/RankingPlayerLayer.h"
 #include "online/OfficeParts.h"
 #include "online/OfficeRules.h"
 #include "online/office_support.h"
@@ -335,6 +336,14 @@ TEST_F(OfficeMain, MemberListShowsFiftyPresentMembers) {
     });
     EXPECT_EQ(pictures, 4);  // two frames on each of the two state sprites
     screenshot("office_members.png");
+    // A row opens the member's player card, as a guild mate sees it.
+    tap(officeui::listRow(list->getChildByTag(OfficeMemberLayer::kTagList), OfficeMemberLayer::kTagRow0 + 1));
+    step();
+    RankingPlayerLayer* card = nullptr;
+    for (eng::Node* n : list->getChildren())
+        if (auto* c = dynamic_cast<RankingPlayerLayer*>(n)) card = c;
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->playerInfo.objId, kMe);  // the second shown member (P2, the player)
 }
 
 TEST_F(OfficeMain, MemberListWaitsForItsListThenTimesOut) {

@@ -1,4 +1,4 @@
-#include "battle/ItemBox.h"
+#include "core/ItemBox.h"
 
 #include <algorithm>
 #include <cstdint>
