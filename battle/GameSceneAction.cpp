@@ -53,7 +53,7 @@ bool GameScene::updateCharaHp(int side, int slot, int delta) {
 
 bool GameScene::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
     if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
-    const bool feasible = CombatRules::actionFeasible(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0),
+    const bool feasible = CombatRules::actionFeasible(view(),
                                                       action, side, actor, targetKind, target);
     if (!exec || !feasible) return feasible;
 
@@ -118,7 +118,7 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
 
 void GameScene::attackProc(int side, int actor, int target) {
     const int other = 1 - side;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
 
     // 1. The targets: the chosen one, and with passive 12 every other fighting enemy.
@@ -197,7 +197,7 @@ void GameScene::attackProc(int side, int actor, int target) {
 
 void GameScene::hissatuProc(int side, int actor, int target) {
     const int other = 1 - side;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
     const int sum = getAtkForChara(side, actor);
     int atk = sum;
@@ -223,7 +223,7 @@ void GameScene::hissatuProc(int side, int actor, int target) {
 
 void GameScene::jibakuProc(int side, int actor, int target) {
     const int other = 1 - side;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
     const int before = nowInfo[side][actor].hp;
     updateCharaHp(side, actor, -baseInfo[side][actor].hp);
@@ -244,7 +244,7 @@ void GameScene::stunProc(int side, int slot) {
 
 void GameScene::enemyAttackProc(int s) {
     if (s < 0 || s >= kBattleSlots || baseInfo[1][s].lv <= 0 || nowInfo[1][s].battleSt != 0) return;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
 
     // A brainwashed enemy strikes one of its own.
     if (nowInfo[1][s].brainWashFlg != 0) {
@@ -305,14 +305,14 @@ void GameScene::enemyAttackProc(int s) {
 
 bool GameScene::updateMyCharaHp(int slot, int delta) {
     if (slot < 0 || slot >= kBattleSlots || baseInfo[0][slot].lv <= 0) return false;
-    eng::log("updateMyCharaHp %d", delta);
+    eng::debugLog("updateMyCharaHp %d", delta);
     charaStatusInfo& now = nowInfo[0][slot];
     const int maxHp = baseInfo[0][slot].hp;
     const int old = now.hp;
     const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
     if (pvpFlg && delta < 0) {
         pvpRivalDamage = clampHp(int64_t{pvpRivalDamage} - delta);
-        eng::log("敵与ダメ %d", -delta);
+        eng::debugLog("敵与ダメ %d", -delta);
     }
     bool down = false;
     if (n <= 0) {
@@ -342,19 +342,19 @@ bool GameScene::updateMyCharaHp(int slot, int delta) {
 
 bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
     if (slot < 0 || slot >= kBattleSlots || baseInfo[1][slot].lv <= 0) return false;
-    eng::log("updateEnemyHp %d", delta);
+    eng::debugLog("updateEnemyHp %d", delta);
     charaStatusInfo& now = nowInfo[1][slot];
     if (now.battleSt == 2) return false;
     if (pvpFlg && delta < 0) {
         pvpGiveDamage = clampHp(int64_t{pvpGiveDamage} - delta);
-        eng::log("味方与ダメ %d", -delta);
+        eng::debugLog("味方与ダメ %d", -delta);
     }
     const int maxHp = baseInfo[1][slot].hp;
     const int old = now.hp;
     const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
     bool down = false;
     if (instantKill || n <= 0) {
-        eng::log("updateEnemyHp death %d", slot);
+        eng::debugLog("updateEnemyHp death %d", slot);
         now.hp = 0;
         releaseTyohatu(1, slot);
         if (pvpFlg) {

@@ -3,6 +3,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 
@@ -39,14 +40,14 @@ void GameScene::createEnemy() {
     enemyMovingFlg = 1;
     const float S = static_cast<float>(combatSpeed);
     for (int j = 0; j < kBattleSlots; ++j) {
-        const int tag = 201 + j;
+        const int tag = gamescene::spriteTag(1, j);
         if (eng::Node* old = getChildByTag(tag)) old->removeFromParent();
 
         const EnemySlot& e = enemySlot[j];
         // Versus: the rival characters' records and sheets go here (with versus battles).
         baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, stageNo, e.plus);
         nowInfo[1][j] = baseInfo[1][j];
-        eng::log("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
+        eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
 
         auto* sp = eng::Sprite::create(baseInfo[1][j].file);
         sp->setPosition(eng::Vec2(j == 1 ? 1092 : 1140, 800 - 110 * j));

@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string kEmpty;
-
 // The master tables: zero-filled, filled once by the launch.
 std::array<charaStatusInfo, kCharaMstCount> g_charaMst;
 std::array<charaStatusInfo, kMonsterMstCount> g_monsterMst;
@@ -40,8 +38,9 @@ void checkColumns(const CsvRow& row, const char* file, std::initializer_list<con
 int tableIndex(const CsvRow& row, const char* file, const char* column, int offset, int size) {
     const int n = CommonData::toInt(row.at(column)) - offset;
     if (n < 0 || n >= size) {
+        const std::string cell(row.at(column));
         eng::log("csv %s line %d: %s %s outside the table (0-%d), row skipped", file, row.line(), column,
-                 row.at(column).c_str(), size - 1 + offset);
+                 cell.c_str(), size - 1 + offset);
         return -1;
     }
     return n;
@@ -64,22 +63,22 @@ const char* skipSpace(const char* p, const char* end) {
 
 const std::vector<std::string>& CsvRow::columns() const {
     static const std::vector<std::string> none;
-    return columns_ ? *columns_ : none;
+    return text_ ? text_->columns : none;
 }
 
-int CsvRow::index(const std::string& column) const {
-    if (!columns_) return -1;
-    const auto& names = *columns_;
+int CsvRow::index(std::string_view column) const {
+    if (!text_) return -1;
+    const auto& names = text_->columns;
     // The last header column of that name wins, as when the cells are stored one after another.
-    for (size_t k = cells_.size(); k-- > 0;) {
+    for (size_t k = count_; k-- > 0;) {
         if (names[k] == column) return static_cast<int>(k);
     }
     return -1;
 }
 
-const std::string& CsvRow::at(const std::string& column) const {
+std::string_view CsvRow::at(std::string_view column) const {
     const int k = index(column);
-    return k < 0 ? kEmpty : cells_[static_cast<size_t>(k)];
+    return k < 0 ? std::string_view() : cell(static_cast<size_t>(k));
 }
 
 // --- reader ---
@@ -98,54 +97,61 @@ std::vector<std::string> CommonData::csvSplit(const std::string& text, char deli
     }
 }
 
-std::vector<CsvRow> CommonData::parseCsvText(const std::string& text, const std::string& fileName) {
+std::vector<CsvRow> CommonData::parseCsvText(std::string text, const std::string& fileName) {
     std::vector<CsvRow> rows;
-    std::shared_ptr<std::vector<std::string>> header;
-    const char* const base = text.data();
-    const size_t size = text.size();
+    if (text.size() > UINT32_MAX) {
+        eng::log("csv %s: larger than 4 GiB, not read", fileName.c_str());
+        return rows;
+    }
+    auto shared = std::make_shared<CsvText>();
+    shared->text = std::move(text);
+    const std::string& t = shared->text;
+    std::vector<CsvText::Span>& cells = shared->cells;
+    const char* const base = t.data();
+    const size_t size = t.size();
+    bool header = false;
     size_t start = 0;
     int line = 0;
     while (start <= size) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = size;
+        const char* nl = static_cast<const char*>(std::memchr(base + start, '\n', size - start));
+        const size_t end = nl ? size_t(nl - base) : size;
         ++line;
         if (end > start) {
             const char* p = base + start;
             const char* const lineEnd = base + end;
             if (!header) {
-                header = std::make_shared<std::vector<std::string>>();
+                header = true;
                 for (;;) {
-                    const char* comma = static_cast<const char*>(std::memchr(p, ',', lineEnd - p));
-                    if (!comma) {
-                        header->emplace_back(p, lineEnd);
-                        break;
-                    }
-                    header->emplace_back(p, comma);
+                    const char* comma = static_cast<const char*>(std::memchr(p, ',', size_t(lineEnd - p)));
+                    shared->columns.emplace_back(p, comma ? comma : lineEnd);
+                    if (!comma) break;
                     p = comma + 1;
                 }
-                rows.reserve(static_cast<size_t>(std::count(text.begin() + end, text.end(), '\n')) + 1);
+                // A guess from the header line's length saves most regrowth without another pass.
+                const size_t lines = (size - end) / std::max<size_t>(end - start, 16) + 1;
+                rows.reserve(lines);
+                cells.reserve(lines * shared->columns.size());
             } else {
-                std::vector<std::string> cells;
-                cells.reserve(header->size());
+                const size_t width = shared->columns.size();
+                const size_t first = cells.size();
                 bool tooMany = false;
                 for (;;) {
-                    const char* comma = static_cast<const char*>(std::memchr(p, ',', lineEnd - p));
-                    if (cells.size() == header->size()) {
+                    if (cells.size() - first == width) {
                         tooMany = true;
                         break;
                     }
-                    if (!comma) {
-                        cells.emplace_back(p, lineEnd);
-                        break;
-                    }
-                    cells.emplace_back(p, comma);
+                    const char* comma = static_cast<const char*>(std::memchr(p, ',', size_t(lineEnd - p)));
+                    const char* cellEnd = comma ? comma : lineEnd;
+                    cells.push_back({uint32_t(p - base), uint32_t(cellEnd - p)});
+                    if (!comma) break;
                     p = comma + 1;
                 }
                 if (tooMany) {
+                    cells.resize(first);
                     eng::log("csv %s line %d: more cells than the %zu columns, row skipped", fileName.c_str(),
-                             line, header->size());
+                             line, width);
                 } else {
-                    rows.emplace_back(header, std::move(cells), line);
+                    rows.emplace_back(shared, uint32_t(first), uint32_t(cells.size() - first), line);
                 }
             }
         }
@@ -159,7 +165,7 @@ std::vector<CsvRow> CommonData::getCsvData(const std::string& fileName) {
     return parseCsvText(eng::Files::get()->getStringFromFile(fileName), fileName);
 }
 
-int CommonData::toInt(const std::string& text) {
+int CommonData::toInt(std::string_view text) {
     const char* p = skipSpace(text.data(), text.data() + text.size());
     const char* const end = text.data() + text.size();
     bool negative = false;
@@ -177,7 +183,7 @@ int CommonData::toInt(const std::string& text) {
     return static_cast<int>(v);
 }
 
-double CommonData::toReal(const std::string& text) {
+double CommonData::toReal(std::string_view text) {
     const char* const end = text.data() + text.size();
     const char* p = skipSpace(text.data(), end);
     bool negative = false;

@@ -7,30 +7,47 @@
 // with more cells than the header is skipped with a log line naming the file and line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Records.h"
 
-// One CSV row: column name -> cell text. Reads like a const std::map<std::string, std::string>:
-// row.count("no"), row.at("no"), row["no"] (an absent column reads as ""), row.has("no").
+// The text of a parsed file with its header and every cell as a span of that text; the rows of
+// one file share it.
+struct CsvText {
+    struct Span {
+        uint32_t offset, length;
+    };
+    std::string text;
+    std::vector<std::string> columns;
+    std::vector<Span> cells;  // row after row
+};
+
+// One CSV row: column name -> cell text. Reads like a const map of texts: row.count("no"),
+// row.at("no"), row["no"] (an absent column reads as ""), row.has("no"). Cells are views into the
+// file's text, valid while any row of the file lives.
 class CsvRow {
 public:
     CsvRow() = default;
-    CsvRow(std::shared_ptr<const std::vector<std::string>> columns, std::vector<std::string> cells, int line)
-        : columns_(std::move(columns)), cells_(std::move(cells)), line_(line) {}
+    CsvRow(std::shared_ptr<const CsvText> text, uint32_t first, uint32_t count, int line)
+        : text_(std::move(text)), first_(first), count_(count), line_(line) {}
 
-    bool has(const std::string& column) const { return index(column) >= 0; }
-    size_t count(const std::string& column) const { return has(column) ? 1 : 0; }
+    bool has(std::string_view column) const { return index(column) >= 0; }
+    size_t count(std::string_view column) const { return has(column) ? 1 : 0; }
     // The cell of the column; "" when the row has no such column.
-    const std::string& at(const std::string& column) const;
-    const std::string& operator[](const std::string& column) const { return at(column); }
+    std::string_view at(std::string_view column) const;
+    std::string_view operator[](std::string_view column) const { return at(column); }
     // Number of cells (columns present).
-    size_t size() const { return cells_.size(); }
-    bool empty() const { return cells_.empty(); }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     // Cell k (k < size()).
-    const std::string& cell(size_t k) const { return cells_[k]; }
+    std::string_view cell(size_t k) const {
+        const CsvText::Span s = text_->cells[first_ + k];
+        return std::string_view(text_->text).substr(s.offset, s.length);
+    }
     // The header's column names (the row holds the first size() of them).
     const std::vector<std::string>& columns() const;
     // The line of the file the row came from (1 = the header line).
@@ -38,10 +55,10 @@ public:
 
 private:
     // The cell index of the column (the last header column of that name), -1 when absent.
-    int index(const std::string& column) const;
+    int index(std::string_view column) const;
 
-    std::shared_ptr<const std::vector<std::string>> columns_;
-    std::vector<std::string> cells_;
+    std::shared_ptr<const CsvText> text_;
+    uint32_t first_ = 0, count_ = 0;
     int line_ = 0;
 };
 
@@ -55,17 +72,17 @@ public:
     // A missing or empty file gives no rows.
     static std::vector<CsvRow> getCsvData(const std::string& fileName);
     // The same rules applied to text in memory; fileName names it in log lines.
-    static std::vector<CsvRow> parseCsvText(const std::string& text, const std::string& fileName);
+    static std::vector<CsvRow> parseCsvText(std::string text, const std::string& fileName);
     // Cell conversions. An integer is the leading decimal number of the text (optional sign; an
     // empty or non-numeric text gives 0; digits followed by letters give the digits' number;
     // limited to the int32 range). A real likewise. A text is taken unchanged.
-    static int toInt(const std::string& text);
-    static double toReal(const std::string& text);
-    static int csvInt(const CsvRow& row, const std::string& column) { return toInt(row.at(column)); }
-    static float csvFloat(const CsvRow& row, const std::string& column) {
+    static int toInt(std::string_view text);
+    static double toReal(std::string_view text);
+    static int csvInt(const CsvRow& row, std::string_view column) { return toInt(row.at(column)); }
+    static float csvFloat(const CsvRow& row, std::string_view column) {
         return static_cast<float>(toReal(row.at(column)));
     }
-    static const std::string& csvText(const CsvRow& row, const std::string& column) { return row.at(column); }
+    static std::string csvText(const CsvRow& row, std::string_view column) { return std::string(row.at(column)); }
 
     // --- loaders (the launch runs them in this order); a row whose number lies outside its table
     // is skipped with a log line naming the file and line ---

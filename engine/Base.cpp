@@ -2,6 +2,7 @@
 #include "engine/Base.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -146,6 +147,26 @@ void logv(const char* fmt, va_list ap) {
 }
 
 void log(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    logv(fmt, ap);
+    va_end(ap);
+}
+
+namespace {
+std::atomic<bool> gDebugLog{false};
+}  // namespace
+
+void setDebugLog(bool on) {
+    gDebugLog.store(on, std::memory_order_relaxed);
+}
+
+bool debugLogOn() {
+    return gDebugLog.load(std::memory_order_relaxed);
+}
+
+void debugLog(const char* fmt, ...) {
+    if (!debugLogOn()) return;  // before any formatting: off costs one load
     va_list ap;
     va_start(ap, fmt);
     logv(fmt, ap);

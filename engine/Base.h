@@ -146,6 +146,11 @@ void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logv(const char* fmt, va_list ap);
 // Logs a line only the first time this key is seen (missing files and the like).
 void logOnce(const std::string& key, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Debug lines (many a second, e.g. one per hit in battle): logged only while the debug level is on
+// (off by default; the runner's --debug-log turns it on).
+void debugLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void setDebugLog(bool on);
+bool debugLogOn();
 // Log sinks (tests capture the log through one). Returns an id for removeLogSink.
 int addLogSink(std::function<void(const std::string& line)> sink);
 void removeLogSink(int id);

@@ -250,6 +250,7 @@ struct RunOptions {
     std::map<std::string, std::string> settings;  // --set key=value
     long long seed = -1;      // --seed: fixed random seeds; -1 the device's
     long long clock = -1;     // --clock: the clock stands at this epoch second; -1 the real clock
+    bool debugLog = false;    // --debug-log: debug lines (per-hit battle lines and the like) too
 };
 
 // Parses the runner's flags; on a bad flag prints usage and sets ok = false.

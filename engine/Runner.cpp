@@ -32,6 +32,7 @@ void usage() {
     log("                        screenshot FILE, background, foreground, clock +S, quit");
     log("  --seed N              fixed random seeds (same data, script and seed: same run)");
     log("  --clock EPOCH         the clock stands at this second; only 'clock +S' moves it");
+    log("  --debug-log           debug lines too (every hit of a battle, ...)");
 }
 
 // SIGTERM and SIGINT end the run like a closed window: the game saves, then the runner returns.
@@ -268,6 +269,8 @@ RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
                 ok = false;
             }
             o.clock = n;
+        } else if (a == "--debug-log") {
+            o.debugLog = true;
         } else {
             if (a != "--help" && a != "-h") log("unknown option: %s", a.c_str());
             ok = false;
@@ -306,6 +309,7 @@ int run(Application& app, const RunOptions& opts) {
     Files::get()->setAssetsRoot(assets);
     if (!opts.language.empty()) Device::setLanguage(opts.language);
     if (opts.seed >= 0) Random::setDeterministic(uint32_t(opts.seed));
+    setDebugLog(opts.debugLog);
     if (opts.clock >= 0) Clock::set(opts.clock);
 
     std::vector<Command> script;

@@ -155,15 +155,15 @@ void ClassUpLayer::dispCharaInfo() {
     }
     const float headingY = fy - 82;
     addLabel(this, "固有スキル:", 23, Vec2(50, headingY), kMiddleLeft);
-    addLabel(this, skill["name"], 20, Vec2(55, headingY - 28), kMiddleLeft);
+    addLabel(this, CommonUtils::csvText(skill, "name"), 20, Vec2(55, headingY - 28), kMiddleLeft);
     addLabel(this, "効果:", 23, Vec2(50, headingY - 56), kMiddleLeft);
-    eng::Label* effect = addLabel(this, skill["discript"], 20, Vec2(55, headingY - 71), Vec2(0, 1));
+    eng::Label* effect = addLabel(this, CommonUtils::csvText(skill, "discript"), 20, Vec2(55, headingY - 71), Vec2(0, 1));
     effect->setWidth(310);
     const float tableY = effect->getPositionY() - effect->getContentSize().height - 17;
     const int initper = CommonUtils::csvInt(skill, "initper"), addper = CommonUtils::csvInt(skill, "addper");
     for (int i = 0; i < 6; ++i) {
-        const std::string text = fmt("ランク%3d:", 20 * i) + skill["discript2"] + fmt("%d", initper + i * addper) +
-                                 skill["discript3"];
+        const std::string text = fmt("ランク%3d:", 20 * i) + CommonUtils::csvText(skill, "discript2") +
+                                 fmt("%d", initper + i * addper) + CommonUtils::csvText(skill, "discript3");
         addLabel(this, text, 20, Vec2(60, tableY - 20 * i), kMiddleLeft, 2, kTagSkillRow + i);
     }
 

@@ -78,7 +78,7 @@ int main() {
     }
     const double r = percentile(read, 0.5), p = percentile(parse, 0.5);
     std::printf(
-        "ten package CSV files, %zu bytes: read %.3f ms, read + parse %.3f ms (%.2fx the read; goal < 3x)\n",
+        "ten package CSV files, %zu bytes: read %.3f ms, read + parse %.3f ms (%.2fx the read; goal < 2x)\n",
         bytes, r, p, p / r);
     std::printf("the seven loaders (read, parse, fill the tables): median %.3f ms\n",
                 percentile(tables, 0.5));

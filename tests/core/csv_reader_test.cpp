@@ -100,6 +100,21 @@ TEST(CsvRows, RowLookup) {
     EXPECT_EQ(rows[1].count("missing"), 0u);
 }
 
+TEST(CsvRows, ARowKeepsItsCellsAfterTheTextAndTheOtherRowsAreGone) {
+    CsvRow kept;
+    {
+        std::string text = "no,name\n1,アルス\n2,リーナ\n";
+        std::vector<CsvRow> rows = CommonUtils::parseCsvText(text, "t.csv");
+        ASSERT_EQ(rows.size(), 2u);
+        kept = rows[1];
+        text.assign(text.size(), 'x');  // the caller's text is not what the cells point into
+    }
+    EXPECT_EQ(kept.at("no"), "2");
+    EXPECT_EQ(kept.at("name"), "リーナ");
+    EXPECT_EQ(CommonUtils::csvText(kept, "name"), "リーナ");
+    EXPECT_EQ(CommonUtils::csvInt(kept, "no"), 2);
+}
+
 TEST(CsvCells, Integers) {
     const std::pair<std::string, int> cases[] = {
         {"0", 0},

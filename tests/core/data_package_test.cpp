@@ -151,7 +151,7 @@ TEST_F(PackageTest, TreasuresHoldEveryEffectKindOnceInEachRank) {
 TEST_F(PackageTest, SkillsCoverEveryTypeAndRank) {
     std::set<int> types, ranks;
     std::set<std::string> effects;
-    for (const CsvRow& row : CommonUtils::getCsvData("music_se_file.csv")) effects.insert(row.at("file"));
+    for (const CsvRow& row : CommonUtils::getCsvData("music_se_file.csv")) effects.emplace(row.at("file"));
     for (int no = 0; no < kSkillCount; ++no) {
         const skillInfo s = CommonUtils::getSkillData(no);
         types.insert(s.type);
@@ -236,7 +236,7 @@ TEST_F(PackageTest, SoundListsNameFilesInOneColumn) {
         for (const CsvRow& row : rows) EXPECT_FALSE(row.at("file").empty()) << file;
     }
     std::set<std::string> music;
-    for (const CsvRow& row : CommonUtils::getCsvData("music_bgm_file.csv")) music.insert(row.at("file"));
+    for (const CsvRow& row : CommonUtils::getCsvData("music_bgm_file.csv")) music.emplace(row.at("file"));
     for (const char* name :
          {"home.mp3", "battle1.mp3", "battle4.mp3", "boss1.mp3", "boss3.mp3", "opning.mp3", "ending.mp3"}) {
         EXPECT_EQ(music.count(name), 1u) << name;

@@ -113,7 +113,7 @@ TEST_F(SoundPackage, EverySoundTheListsNamePlaysUnderItsOwnName) {
     int played = 0;
     for (const char* list : {"music_se_file.csv", "music_bgm_file.csv"}) {
         for (const CsvRow& row : CommonUtils::getCsvData(list)) {
-            const std::string file = row.at("file");
+            const std::string file(row.at("file"));
             const int id = eng::Audio::play(file, false, 0.0f);
             if (id == -1 && played == 0 && !logged(file)) {
                 eng::Audio::shutdown();

@@ -240,7 +240,7 @@ TEST_F(LaunchTest, EverySoundIsPreloadedEffectsFirst) {
     launch();
     std::vector<std::string> expected;
     for (const char* file : {"music_se_file.csv", "music_bgm_file.csv"}) {
-        for (const CsvRow& row : CommonUtils::getCsvData(file)) expected.push_back(row.at("file"));
+        for (const CsvRow& row : CommonUtils::getCsvData(file)) expected.emplace_back(row.at("file"));
     }
     ASSERT_GT(expected.size(), 2u);
     std::vector<std::string> preloaded;

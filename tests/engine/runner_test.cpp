@@ -88,7 +88,7 @@ TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     bool ok = false;
     RunOptions o =
         parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--assets", "/a",
-               "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b", "--script", "run.txt"},
+               "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b", "--script", "run.txt", "--debug-log"},
               ok);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(o.headless);
@@ -99,11 +99,13 @@ TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     EXPECT_EQ(o.language, "ja");
     EXPECT_EQ(o.script, "run.txt");
     EXPECT_EQ(o.settings, (std::map<std::string, std::string>{{"key_x", "5"}, {"key_y", "a=b"}}));
+    EXPECT_TRUE(o.debugLog);
 
     RunOptions d = parse({}, ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(d.headless);
     EXPECT_EQ(d.frames, -1);
+    EXPECT_FALSE(d.debugLog);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},          {"--frames"},    {"--frames", "x"}, {"--frames", "-3"},
