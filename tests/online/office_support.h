@@ -83,7 +83,7 @@ protected:
         store()->setString(SK::kMyOfficeObjId, kGuild);
         store()->flush();
         answerChain(guild, members, own);
-        OfficeMainScene* m = open<OfficeMainScene>("OfficeMainScene");
+        open<OfficeMainScene>("OfficeMainScene");
         eng::Http::waitIdle();
         step(40);
         eng::Http::waitIdle();
