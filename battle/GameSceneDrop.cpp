@@ -7,6 +7,7 @@
 
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonUtils.h"
@@ -43,7 +44,7 @@ uint32_t drawOf(std::mt19937& gen) {
 void GameScene::enemyDeadProc(int slot, bool instantKill) {
     if (slot < 0 || slot >= kBattleSlots) return;
     const float S = static_cast<float>(std::max(combatSpeed, 1));
-    eng::Node* sp = getChildByTag(201 + slot);
+    eng::Node* sp = getChildByTag(gamescene::spriteTag(1, slot));
     const Vec2 pos = sp ? sp->getPosition() : Vec2(450, 700);
     const charaStatusInfo& base = baseInfo[1][slot];
 
@@ -268,18 +269,19 @@ void GameScene::afterDropItemSettingLayer(int apply, int kind, int rule, int aut
         sortSet = rule;
         autoSort = autoFlg;
     }
-    if (apply == 1) {
-        if (kind == 1) {
-            const size_t before = itemBox.size();
-            dropItemSoldSetProc();
-            if (itemBox.size() != before) {
-                saveItemBox();
-                saveData();
-            }
-        } else {
-            dropItemSortSetProc();
+    // Without apply only the settings change: the open list stays as it is (and where it was
+    // scrolled to).
+    if (apply != 1) return;
+    if (kind == 1) {
+        const size_t before = itemBox.size();
+        dropItemSoldSetProc();
+        if (itemBox.size() != before) {
             saveItemBox();
+            saveData();
         }
+    } else {
+        dropItemSortSetProc();
+        saveItemBox();
     }
     if (auto* list = dynamic_cast<GameGetItemListLayer*>(getChildByTag(popupTag))) {
         list->deleteItemScrollMenu();

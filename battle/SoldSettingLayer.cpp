@@ -27,9 +27,10 @@ void showCheck(eng::Node* menu, int tag, bool on) {
 }  // namespace
 
 int SoldSettingLayer::checkedRule(int stored, const char* key) {
-    if (stored >= 0 && stored < kOptions) return stored;
-    eng::log("%s: %d is not one of the choices; read as 0", key, stored);
-    return 0;
+    if (stored == 0 || stored == 1) return stored;
+    // -1 is what a popup closed with nothing ticked stores; 2 is the third choice.
+    if (stored != 2 && stored != -1) eng::log("%s: %d is not one of the choices; read as 2", key, stored);
+    return 2;
 }
 
 const char* SoldSettingLayer::ruleKey(int kbn) {
@@ -54,7 +55,9 @@ void SoldSettingLayer::setLayerKbn(int kbn) {
     }
     layerKbn = kbn;
     eng::Store* st = eng::Store::get();
-    const int rule = checkedRule(st->getInt(ruleKey(kbn), 0), ruleKey(kbn));
+    const int storedRule = st->getInt(ruleKey(kbn), 0);
+    // -1 (closed with nothing ticked) ticks nothing; any other value ticks the choice it reads as.
+    const int rule = storedRule == -1 ? -1 : checkedRule(storedRule, ruleKey(kbn));
     const int stored = st->getInt(autoKey(kbn), 0);
     if (stored != 0 && stored != 1) eng::log("%s: %d is neither 0 nor 1; read as 0", autoKey(kbn), stored);
     autoFlg = stored == 1 ? 1 : 0;

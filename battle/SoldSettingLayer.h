@@ -16,7 +16,8 @@ public:
     static constexpr int kAutoBox = 201;
     static constexpr int kOptions = 3;
 
-    // A stored rule: 0, 1 or 2; anything else is outside the choices and reads as 0 (logged).
+    // A stored rule: 0 and 1 are themselves, any other value reads as 2 (the safest rule; logged
+    // unless it is 2 or -1, the value of a popup closed with nothing ticked).
     static int checkedRule(int stored, const char* key);
     // The store keys of a kind: rule and automatic flag.
     static const char* ruleKey(int kbn);

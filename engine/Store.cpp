@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -372,6 +373,21 @@ bool Store::flush() {
 
 bool Store::has(const std::string& key) const {
     return impl_ && impl_->values.count(key) != 0;
+}
+
+std::string Store::pragma(const std::string& name) const {
+    if (!impl_ || !impl_->db || name.empty()) return "";
+    for (char c : name)
+        if (!(std::isalpha(static_cast<unsigned char>(c)) || c == '_')) return "";
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(impl_->db, ("PRAGMA " + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(st);
+    return out;
 }
 
 const std::string& Store::path() const {

@@ -27,6 +27,9 @@ public:
     bool flush();
     bool has(const std::string& key) const;  // written with any type (flushed or not)
     const std::string& path() const;
+    // The open connection's value of a one-value PRAGMA ("synchronous" reads "2" for FULL,
+    // "journal_mode" "wal"); empty when closed or for a name that is not a plain word.
+    std::string pragma(const std::string& name) const;
 
 private:
     struct Impl;

@@ -1,19 +1,22 @@
-// Stored sell and sort settings reach the battle only as one of their choices.
+// Stored sell and sort settings reach the battle only as one of their choices: a rule other than 0
+// and 1 is rule 2, an auto flag other than 1 is off.
 #include "support/BattleFixture.h"
 
 namespace {
 
 class SettingsReadTest : public battle_test::BattleFixture {};
 
-TEST_F(SettingsReadTest, StoredRulesOutsideTheChoicesReadAsTheDefault) {
+TEST_F(SettingsReadTest, StoredRulesOtherThanZeroAndOneReadAsTwo) {
     struct Case {
         int sold, autoSold, sort, autoSort;
         int wantSold, wantAutoSold, wantSort, wantAutoSort;
     };
     const Case cases[] = {
         {2, 1, 1, 1, 2, 1, 1, 1},
-        {3, 2, -1, 7, 0, 0, 0, 0},
-        {-99, -1, 1000, 1, 0, 0, 0, 1},
+        {3, 2, -1, 7, 2, 0, 2, 0},
+        {-99, -1, 1000, 1, 2, 0, 2, 1},
+        {0, 1, 0, 0, 0, 1, 0, 0},
+        {1, 0, 2, 1, 1, 0, 2, 1},
     };
     for (const Case& c : cases) {
         store()->setInt("key_drop_item_sold_set", c.sold);

@@ -542,12 +542,24 @@ TEST_F(ExLayerTest, AScreenWithoutTimeOutKeepsItsOverlay) {
 TEST_F(ExLayerTest, TheTimeOutDiesWithTheScreen) {
     auto* scene = WaitingScreen::createScene();
     run(scene);
-    startWaiting<WaitingScreen>(scene);
+    auto* screen = startWaiting<WaitingScreen>(scene);
+    // Held past its scene, so that what reaches it after the change can be counted.
+    eng::RefPtr<WaitingScreen> held(screen);
     auto* d = eng::Director::get();
     d->stepFrames(60);
+    ASSERT_NE(screen->getActionByTag(10), nullptr);
     run(PlainScreen::createScene());
-    d->stepFrames(20 * 60);  // no call into the destroyed screen (the sanitizer build would see it)
-    SUCCEED();
+    d->stepFrames(1);
+    EXPECT_FALSE(screen->isRunning());
+    EXPECT_EQ(screen->getActionByTag(10), nullptr) << "the time-out outlived its screen";
+    d->stepFrames(20 * 60);  // well past the 15 s
+    EXPECT_EQ(screen->errors, 0) << "dbError reached a screen that is gone";
+    EXPECT_EQ(screen->handled, 0);
+    // A late answer goes nowhere either.
+    playerSt rows[kDbListRecords];
+    screen->getDataFromDB(rows);
+    d->stepFrames(2);
+    EXPECT_EQ(screen->handled, 0);
 }
 
 // --- reward movies ---

@@ -350,6 +350,35 @@ TEST_F(ActionTest, SequenceCarriesTimeAcrossItsParts) {
     EXPECT_EQ(fired, (std::vector<int>{6, 12, 27, 42, 57}));
 }
 
+// Delays that end inside a frame: the time left over in that frame belongs to the next part, so
+// marks fall on the frames of the summed times, not on rounded-up parts.
+TEST_F(ActionTest, SequenceHandsTheOvershootOfAFractionalDelayOn) {
+    struct Case {
+        std::vector<float> delays;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {{0.105f, 0.105f}, {7, 13}},         // 6.3 and 12.6 frames
+        {{0.11f, 0.11f, 0.11f}, {7, 14, 20}},  // 6.6, 13.2, 19.8
+        {{0.25f, 0.005f, 0.005f}, {15, 16, 16}},
+    };
+    for (const Case& c : cases) {
+        TraceNode* n = TraceNode::create("seq");
+        scene->addChild(n);
+        std::vector<int> fired;
+        const int start = frameNo() - 1;  // the action's first frame counts as frame 1
+        std::vector<FiniteTimeAction*> parts;
+        for (float d : c.delays) {
+            parts.push_back(DelayTime::create(d));
+            parts.push_back(CallFunc::create([&, start] { fired.push_back(frameNo() - start); }));
+        }
+        n->runAction(Sequence::create(parts));
+        dir()->stepFrames(40);
+        EXPECT_EQ(fired, c.frames) << c.delays.size() << " delays of " << c.delays[0];
+        n->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, RunningTheSameActionTwiceIsRefused) {
     LogCapture logs;
     auto* move = MoveBy::create(1, Vec2(60, 0));

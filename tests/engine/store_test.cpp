@@ -363,3 +363,38 @@ TEST(Store, ANewFileIsNotLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The promise of a flush (the batch survives a power cut, not only a kill) rests on the WAL being
+// synced at every commit: journal WAL with synchronous FULL, on the first open, on a reopen and on
+// a store that was set aside and made anew.
+TEST(Store, EveryOpenSyncsTheLogAtEachCommit) {
+    TempDir dir;
+    const std::string path = dir / "store.db";
+    auto check = [&](Store& s, const char* when) {
+        EXPECT_EQ(s.pragma("journal_mode"), "wal") << when;
+        EXPECT_EQ(s.pragma("synchronous"), "2") << when;  // 2 = FULL (1 NORMAL, 0 OFF)
+    };
+    {
+        Store s;
+        ASSERT_TRUE(s.open(path));
+        check(s, "new");
+        s.setInt("key_a", 1);
+        ASSERT_TRUE(s.flush());
+    }
+    {
+        Store s;
+        ASSERT_TRUE(s.open(path));
+        check(s, "reopened");
+    }
+    eng_test::writeFile(path, "not a database at all, just text that is long enough to be read");
+    ::unlink((path + "-wal").c_str());
+    Store s;
+    ASSERT_TRUE(s.open(path));
+    check(s, "after setting a damaged file aside");
+    EXPECT_EQ(s.pragma("synchronous; DROP TABLE kv"), "");
+    EXPECT_EQ(Store().pragma("synchronous"), "");
+}
+
+}  // namespace

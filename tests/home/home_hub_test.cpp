@@ -1,6 +1,7 @@
 // The home hub driven headless: what it shows, its buttons and their gates, the currencies, the
 // save hook and the hub tutorials.
 #include <set>
+#include <tuple>
 
 #include "HomeFixture.h"
 #include "home/SelectFloorLayer.h"
@@ -458,13 +459,55 @@ TEST_F(HubTest, OnlyTheFirstHubAfterLaunchAsksForTheBannerAndTheVersion) {
     EXPECT_EQ(host_->count("getVersionNo"), 0);
 }
 
+// The pixels of the node's box on screen that change when the node is hidden: none when it is
+// not drawn, covered by something else, or off the screen.
+int drawnPixels(eng::Node* n) {
+    eng::Director* d = eng::Director::get();
+    eng::View* v = d->getView();
+    auto grab = [&] {
+        d->drawScene();
+        int w = 0, h = 0;
+        std::vector<uint32_t> px;
+        v->renderer()->readPixels(w, h, px);
+        return std::make_tuple(w, h, px);
+    };
+    const auto [w, h, shown] = grab();
+    n->setVisible(false);
+    const auto hidden = std::get<2>(grab());
+    n->setVisible(true);
+    const eng::Rect local = n->getBoundingBox();
+    const eng::Vec2 at = n->getParent() ? n->getParent()->convertToWorldSpace(local.origin) : local.origin;
+    const eng::Rect box(at.x, at.y, local.size.width, local.size.height);
+    int changed = 0;
+    for (int y = std::max(0, int(box.getMinY())); y < std::min(h, int(box.getMaxY())); ++y)
+        for (int x = std::max(0, int(box.getMinX())); x < std::min(w, int(box.getMaxX())); ++x) {
+            const size_t i = size_t(h - 1 - y) * size_t(w) + size_t(x);
+            changed += shown[i] != hidden[i];
+        }
+    return changed;
+}
+
 TEST_F(HubTest, ScreenshotsOfTheHubAndTheFloorPicker) {
     finishTutorial();
+    store()->setInt("key_st_money", 10420);
+    store()->flush();
     useOffscreenView();
     HomeScene* h = openHub();
     step(30);
     auto px = screenshot("home_first_run.png");
     EXPECT_GT(std::set<uint32_t>(px.begin(), px.end()).size(), 8u);
+    // What the player must see: every button of the hub drawn on top, and the gold counter.
+    int buttons = 0;
+    collect(h, [&](eng::Node* n) {
+        auto* b = dynamic_cast<eng::MenuItem*>(n);
+        if (!b || !b->isVisible() || !b->getParent()->isVisible() || b->getTag() >= HomeScene::kBtnMahojin0) return;
+        ++buttons;
+        const eng::Size sz = b->getContentSize();
+        EXPECT_GT(drawnPixels(b), int(sz.width * sz.height / 3)) << "button " << b->getTag() << " is not seen";
+    });
+    EXPECT_GE(buttons, 13);
+    EXPECT_EQ(labelText(h, HomeScene::kTagMoney), "10,420");
+    EXPECT_GT(drawnPixels(label(h, HomeScene::kTagMoney)), 20);
 
     store()->setInt("key_cr_clear_stage", 37);
     store()->setInt("key_select_sortie_stage", 35);
@@ -473,6 +516,26 @@ TEST_F(HubTest, ScreenshotsOfTheHubAndTheFloorPicker) {
     step(10);
     px = screenshot("select_floor.png");
     EXPECT_GT(std::set<uint32_t>(px.begin(), px.end()).size(), 8u);
+    auto* picker = dynamic_cast<SelectFloorLayer*>(h->getChildByTag(popupTag));
+    ASSERT_NE(picker, nullptr);
+    eng::Label* floor = label(picker, SelectFloorLayer::kTagFloorLabel);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->getString(), "35");
+    EXPECT_GT(drawnPixels(floor), 30) << "the floor is not seen";
+    const auto texts = labelsOf(picker);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "最大:37階"), texts.end());
+    for (int tag : {SelectFloorLayer::kTagClose, SelectFloorLayer::kTagSortie, SelectFloorLayer::kTagCheckBox}) {
+        eng::MenuItem* b = findButton(picker, tag);
+        ASSERT_NE(b, nullptr) << tag;
+        const eng::Size sz = b->getContentSize();
+        EXPECT_GT(drawnPixels(b), int(sz.width * sz.height / 3)) << "picker button " << tag << " is not seen";
+    }
+    for (int tag : {SelectFloorLayer::kTagUp, SelectFloorLayer::kTagDown}) {  // plain sprites
+        eng::Node* arrow = picker->getChildByTag(tag);
+        ASSERT_NE(arrow, nullptr) << tag;
+        const eng::Size sz = arrow->getContentSize();
+        EXPECT_GT(drawnPixels(arrow), int(sz.width * sz.height / 3)) << "arrow " << tag << " is not seen";
+    }
 }
 
 }  // namespace

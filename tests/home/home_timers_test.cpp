@@ -365,6 +365,10 @@ TEST_F(TimersTest, ExperienceOfLaggingMembersCases) {
         {"the top member is the first of the highest", {3, 7, 7}, {9, 9, 9}, 1, {3, 7, 7}, {8, 9, 9}},
         {"one level up, the surplus dropped", {10, 5, 5}, {146, 5, 82}, 20, {10, 6, 5}, {146, 94, 62}},
         {"negative time", {10, 5, 5}, {146, 30, 30}, -50, {10, 5, 5}, {146, 30, 30}},
+        // A need paid exactly (0 left) is a level-up, at the first level and inside the climb.
+        {"a need of exactly 0", {10, 5, 5}, {146, 20, 82}, 20, {10, 6, 5}, {146, 94, 62}},
+        {"exactly 0 after the next level too", {10, 5, 5}, {146, 10, 500}, 104, {10, 7, 5},
+         {146, CommonUtils::getNeedExpForLv(7), 396}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

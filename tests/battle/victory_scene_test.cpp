@@ -9,16 +9,16 @@
 #include <random>
 #include <sstream>
 
-#include "b3_support.h"
+#include "victory_support.h"
 #include "core/StoreKeys.h"
 
 namespace {
 
-using b3_test::B3Fixture;
-using b3_test::holdEveryone;
-using b3_test::killEnemies;
+using victory_test::VictoryFixture;
+using victory_test::holdEveryone;
+using victory_test::killEnemies;
 
-class VictorySceneTest : public B3Fixture {};
+class VictorySceneTest : public VictoryFixture {};
 
 std::string key(const char* prefix, int n) {
     return StoreKeys::indexed(prefix, n);
@@ -243,6 +243,58 @@ TEST_F(VictorySceneTest, NoStoryPageIsDueWithoutTheOverlay) {
     g->afterBattleStoryLayer();
     EXPECT_EQ(g->storyLayerFlg, 0);
     GameScene::storyLayerMaker = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// saveData writes its whole set in one flush: every currency, counter, member and battle-item key,
+// each with a value of its own so that a key left out or written from the wrong field shows.
+TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
+    GameScene* g = battleAt(57);
+    ASSERT_NE(g, nullptr);
+    g->money = 1001;
+    g->moneyMega = 1002;
+    for (int k = 0; k < 3; ++k) g->gem[k] = {1010 + k, 1020 + k};
+    g->crystal = 1030;
+    g->killZako = 1040;
+    g->killBoss = 1041;
+    g->lvUpCnt = 1042;
+    g->maxFloor = 1043;
+    g->clearStage = 1044;
+    g->dayKillZako = 1045;
+    g->dayKillBoss = 1046;
+    g->dayRein = 1047;
+    g->eventKillCnt = 1048;
+    for (int s = 0; s < 3; ++s) {
+        g->needExp[s] = 2000 + s;
+        g->baseInfo[0][s].lv = 300 + s;
+        g->baseInfo[0][s].msLv = 5 + s;
+    }
+    for (int i = 0; i < kBattleItemKinds; ++i) g->itemTurn[i] = 30 + i;
+    g->saveData();
+
+    eng::Store disk;  // only what reached the file
+    ASSERT_TRUE(disk.open(store()->path()));
+    const std::pair<std::string, int> expected[] = {
+        {"key_st_money", 1001},          {"key_st_money_mega", 1002},   {"key_st_gem_0", 1010},
+        {"key_st_gem_1", 1011},          {"key_st_gem_2", 1012},        {"key_st_gem_mega_0", 1020},
+        {"key_st_gem_mega_1", 1021},     {"key_st_gem_mega_2", 1022},   {"key_st_crystal", 1030},
+        {"key_kill_zako", 1040},         {"key_kill_boss", 1041},       {"key_lvup_cnt", 1042},
+        {"key_max_floor", 1043},         {"key_cr_clear_stage", 1044},  {"key_day_kill_zako", 1045},
+        {"key_day_kill_boss", 1046},     {"key_day_rein", 1047},        {"key_event_kill_enemy_cnt", 1048},
+        {"key_select_sortie_stage", 57},
+    };
+    for (const auto& [k, v] : expected) EXPECT_EQ(disk.getInt(k, -1), v) << k;
+    for (int s = 0; s < 3; ++s) {
+        const int no = g->charaNo[0][s];
+        EXPECT_EQ(disk.getInt(key("key_chara_need_exp_", no), -1), 2000 + s) << s;
+        EXPECT_EQ(disk.getInt(key("key_chara_lv_pre_", no), -1), 300 + s) << s;
+        EXPECT_EQ(disk.getInt(key("key_chara_mslv_pre_", no), -1), 5 + s) << s;
+    }
+    for (int i = 0; i < kBattleItemKinds; ++i)
+        EXPECT_EQ(disk.getInt(key("key_battle_item_hojo_turn_", i), -1), 30 + i) << i;
 }
 
 }  // namespace

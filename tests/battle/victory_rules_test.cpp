@@ -33,6 +33,12 @@ TEST(VictoryRulesTest, ExperienceSharing) {
     EXPECT_EQ(memberExp(G, 0), 150);
     EXPECT_EQ(memberExp(G, 1), 300);
     EXPECT_EQ(memberExp(G, 3), 600);
+    // An odd total: the halves are real halves (101 x 0.5 = 50.5), added before the cut.
+    struct Share {
+        int32_t G, kills, exp;
+    };
+    const Share shares[] = {{101, 0, 50}, {101, 1, 101}, {101, 2, 151}, {101, 3, 202}, {7, 5, 21}, {1, 1, 1}};
+    for (const Share& c : shares) EXPECT_EQ(memberExp(c.G, c.kills), c.exp) << c.G << " x " << c.kills;
 
     struct Case {
         int32_t in[3];

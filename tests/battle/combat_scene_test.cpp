@@ -45,7 +45,7 @@ TEST_F(CombatSceneTest, InfeasibleOrdersFallBackToThePlainAttack) {
     // Heal an ally at 10 % or less: nobody is hurt, so no order can be carried out.
     setOrders(g, 0, order(1, 0, 10, orderActionKaihuku));
     g->planCharaAction(0, 0);
-    EXPECT_EQ(g->planOrder[0][0], kPlanAttack);
+    EXPECT_EQ(g->planOrder[0][0], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][0], 0);
 
     const int hp0 = g->nowInfo[1][0].hp, hp1 = g->nowInfo[1][1].hp;
@@ -59,7 +59,7 @@ TEST_F(CombatSceneTest, InfeasibleOrdersFallBackToThePlainAttack) {
     // A brainwashed first enemy is passed over.
     g->nowInfo[1][0].brainWashFlg = 1;
     g->planCharaAction(0, 0);
-    EXPECT_EQ(g->planOrder[0][0], kPlanAttack);
+    EXPECT_EQ(g->planOrder[0][0], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][0], 1);
 }
 
@@ -72,7 +72,7 @@ TEST_F(CombatSceneTest, ATauntedMemberIgnoresItsOrders) {
     EXPECT_EQ(g->nowInfo[0][1].tyohatuFrom, 2);
     EXPECT_EQ(g->nowInfo[1][2].tyohatuTarget, 1);
     g->planCharaAction(0, 1);
-    EXPECT_EQ(g->planOrder[0][1], kPlanAttack);
+    EXPECT_EQ(g->planOrder[0][1], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][1], 2);
 
     const int hp0 = g->nowInfo[1][0].hp, hp2 = g->nowInfo[1][2].hp;
@@ -229,6 +229,47 @@ TEST_F(CombatSceneTest, ChargeCoversThreeFollowingActions) {
     EXPECT_EQ(g->nowInfo[0][0].tameTurn, 0);
 }
 
+// Cover and curse count their turns down at each of the holder's turn ends and are gone after the
+// last: three turns, plus the side's bonus turns.
+TEST_F(CombatSceneTest, CoverAndCurseEndAfterTheirTurns) {
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    struct Case {
+        const char* what;
+        int side, slot, bonus;
+        void (GameScene::*start)(int, int, int);
+        int32_t charaStatusInfo::*turns;
+        int32_t charaStatusInfo::*value;
+    };
+    const Case cases[] = {
+        {"cover", 0, 1, 0, &GameScene::actionEngo, &charaStatusInfo::hojoTurn, &charaStatusInfo::hojoAtk},
+        {"cover with 2 bonus turns", 0, 2, 2, &GameScene::actionEngo, &charaStatusInfo::hojoTurn,
+         &charaStatusInfo::hojoDef},
+        {"curse", 1, 0, 0, &GameScene::actionNorou, &charaStatusInfo::norouTurn, &charaStatusInfo::norouAtk},
+    };
+    for (const Case& c : cases) {
+        g->buffTurnBonus[c.side] = c.bonus;
+        g->debuffTurnBonus[1 - c.side] = c.bonus;
+        charaStatusInfo& now = g->nowInfo[c.side][c.slot];
+        (g->*c.start)(0, c.side, c.slot);
+        const int turns = 3 + c.bonus;
+        ASSERT_EQ(now.*c.turns, turns) << c.what;
+        ASSERT_NE(now.*c.value, 0) << c.what;
+        for (int t = 1; t < turns; ++t) {
+            g->turnEndProc(c.side, c.slot);
+            EXPECT_NE(now.*c.value, 0) << c.what << " after turn " << t;
+        }
+        g->turnEndProc(c.side, c.slot);
+        EXPECT_EQ(now.*c.value, 0) << c.what << " after its last turn";
+        EXPECT_EQ(now.*c.turns, 0) << c.what;
+        g->turnEndProc(c.side, c.slot);
+        EXPECT_EQ(now.*c.turns, 0) << c.what << " stays ended";
+        g->buffTurnBonus[c.side] = 0;
+        g->debuffTurnBonus[1 - c.side] = 0;
+    }
+}
+
 TEST_F(CombatSceneTest, PoisonRegenerationAndTheRetreat) {
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
@@ -348,7 +389,7 @@ TEST_F(CombatSceneTest, AFloorOfBrainwashedEnemiesIsBeaten) {
     EXPECT_EQ(g->planTarget[0][0], 1) << "brainwashed enemies are not fought";
     g->brainWashProc(1);
     g->planCharaAction(0, 0);
-    EXPECT_EQ(g->planOrder[0][0], kPlanNone);
+    EXPECT_EQ(g->planOrder[0][0], kPlanIdle);
     EXPECT_TRUE(g->checkVictory()) << "nobody left to fight: the floor is won";
 }
 

@@ -2,7 +2,7 @@
 // items, the item box's sell, merge and equip, and the sell and sort settings.
 #include <algorithm>
 
-#include "b4_support.h"
+#include "screen_support.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameGetItemDetailLayer.h"
 #include "battle/GameGetItemListLayer.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using b4_test::BattleScreenTest;
+using screen_test::BattleScreenTest;
 
 // The ItemSt text of an equipped piece of that rank.
 std::string itemSt(int rank) {
@@ -267,12 +267,16 @@ TEST_F(ScreenTest, TheSellAndSortSettingsRoundTripThroughTheirKeys) {
     struct Case {
         int kbn;  // 1 sell, 2 sort
         int storedRule, storedAuto;
-        int shownRule, shownAuto;  // what the popup reads
+        int shownRule, shownAuto;  // what the popup reads (-1: nothing ticked)
+        int battleRule;            // what the battle applies
     };
     const Case cases[] = {
-        {1, 0, 0, 0, 0},                                     // first use
-        {1, 1, 1, 1, 1},  {2, 2, 0, 2, 0}, {1, 7, 1, 0, 1},  // outside the choices: the default
-        {2, -1, 5, 0, 0},  // likewise, and an auto flag that is neither 0 nor 1
+        {1, 0, 0, 0, 0, 0},  // first use
+        {1, 1, 1, 1, 1, 1},
+        {2, 2, 0, 2, 0, 2},
+        {1, 7, 1, 2, 1, 2},   // any other value reads as 2: never "sell everything"
+        {1, -1, 0, -1, 0, 2},  // closed with nothing ticked: nothing ticked, the battle applies 2
+        {2, -1, 5, -1, 0, 2},  // likewise, and an auto flag that is neither 0 nor 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kbn * 100 + c.storedRule);
@@ -284,6 +288,7 @@ TEST_F(ScreenTest, TheSellAndSortSettingsRoundTripThroughTheirKeys) {
         GameScene* g = battleOnFloor(35);
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
+        EXPECT_EQ(c.kbn == 1 ? g->soldSet : g->sortSet, c.battleRule);
         GameGetItemListLayer* list = openList(g);
         ASSERT_NE(list, nullptr);
         const int btn =
@@ -375,6 +380,83 @@ TEST_F(ScreenTest, TheOrderListOpensFromThePanelAndGoesBack) {
     EXPECT_TRUE(findItem(menu, 2)->isVisible());
 }
 
+// Closing a settings popup without applying keeps the settings only: the open list is not rebuilt
+// and stays scrolled where it was. Applying rebuilds it.
+TEST_F(ScreenTest, ClosingTheSettingsLeavesTheOpenListAsItWas) {
+    GameScene* g = battleOnFloor(35);
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    for (int i = 0; i < 40; ++i) g->itemBox.push_back(piece(g, i % 3, i % 2, 10 + i));
+    GameGetItemListLayer* list = openList(g);
+    ASSERT_NE(list, nullptr);
+    auto* grid = dynamic_cast<eng::ScrollView*>(list->getChildByTag(GameGetItemListLayer::kGridTag));
+    ASSERT_NE(grid, nullptr);
+    const eng::Vec2 top = grid->getContentOffset();
+    grid->setContentOffset(eng::Vec2(top.x, top.y + 150));  // scrolled down a little
+    const eng::Vec2 scrolled = grid->getContentOffset();
+    ASSERT_NE(scrolled.y, top.y);
+    const std::vector<int> order = [&] {
+        std::vector<int> v;
+        for (const auto& p : g->itemBox) v.push_back(p.dropItemNo);
+        return v;
+    }();
+    for (int kbn : {1, 2}) {
+        tap(findItem(list, kbn == 1 ? GameGetItemListLayer::kSoldSettingBtn : GameGetItemListLayer::kSortSettingBtn));
+        auto* setting = dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag));
+        ASSERT_NE(setting, nullptr);
+        tap(findItem(setting, SoldSettingLayer::kOptionBase + 1));
+        tap(findItem(setting, SoldSettingLayer::kCloseBtn));
+        EXPECT_EQ(g->getChildByTag(popupTag), list) << kbn;
+        EXPECT_EQ(list->getChildByTag(GameGetItemListLayer::kGridTag), grid) << kbn << ": the list was rebuilt";
+        EXPECT_EQ(grid->getContentOffset().y, scrolled.y) << kbn;
+        EXPECT_EQ(g->itemBox.size(), order.size());
+    }
+    EXPECT_EQ(g->soldSet, 1);
+    EXPECT_EQ(g->sortSet, 1);
+    // Applying the sort does rebuild it, in the new order.
+    tap(findItem(list, GameGetItemListLayer::kSortSettingBtn));
+    auto* sort = dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag));
+    ASSERT_NE(sort, nullptr);
+    tap(findItem(sort, SoldSettingLayer::kActionBtn));
+    EXPECT_NE(list->getChildByTag(GameGetItemListLayer::kGridTag), grid);
+    ASSERT_EQ(list->dropItemList.size(), order.size());
+    EXPECT_EQ(list->dropItemList[0].itemRank, 49);
+}
+
+// A stored sell rule of 7 is rule 2 in the battle: with automatic selling on, a drop close to the
+// owner's worn rank is kept, one more than 30 below it is sold.
+TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
+    store()->setString("key_chara_weapon_info_0", itemSt(100));
+    store()->setString("key_chara_armor_info_0", itemSt(100));
+    store()->setInt("key_drop_item_sold_set", 7);
+    store()->setInt("key_drop_item_auto_sold", 1);
+    store()->flush();
+    GameScene* g = battleOnFloor(35);
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    ASSERT_EQ(g->soldSet, 2);
+    ASSERT_EQ(g->charaNo[0][0], 0);
+    const size_t before = g->itemBox.size();
+    int kept = 0, sold = 0;
+    for (int i = 0; i < 30; ++i) {
+        const int money = g->money;
+        const GetItemInfo p = g->dropItemProc(eng::Vec2(300, 600), i % 2 ? 90 : 60, false);
+        if (p.targetCharaNo != 0) continue;  // another member's worn rank
+        const bool inTheBox = inBox(g, p.dropItemNo);
+        if (p.itemRank == 90) {
+            EXPECT_TRUE(inTheBox) << "rank 90 is within 30 of the worn 100";
+            kept += inTheBox;
+        } else {
+            EXPECT_FALSE(inTheBox) << "rank 60 is more than 30 below";
+            EXPECT_EQ(g->money, money + p.soldCoin);
+            sold += !inTheBox;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(sold, 0);
+    EXPECT_GE(g->itemBox.size(), before + size_t(kept));
+}
+
 TEST(ItemActionRules, MergeRanks) {
     struct Case {
         int worn, drop, want;
@@ -383,9 +465,94 @@ TEST(ItemActionRules, MergeRanks) {
         EXPECT_EQ(GameGetItemDetailLayer::goseiRank(c.worn, c.drop), c.want) << c.worn << "/" << c.drop;
 }
 
-TEST(ItemActionRules, StoredRulesOutsideTheChoicesReadAsTheDefault) {
+// A stored rule other than 0 and 1 reads as 2, the rule that sells least and sorts newest first
+// (an odd value must never mean "sell everything").
+TEST(ItemActionRules, StoredRulesOtherThanZeroAndOneReadAsTwo) {
     for (int v : {0, 1, 2}) EXPECT_EQ(SoldSettingLayer::checkedRule(v, "k"), v);
-    for (int v : {-1, 3, 99, -2147483647}) EXPECT_EQ(SoldSettingLayer::checkedRule(v, "k"), 0);
+    for (int v : {-1, 3, 99, -2147483647, 2147483647}) EXPECT_EQ(SoldSettingLayer::checkedRule(v, "k"), 2) << v;
+}
+
+}  // namespace
+
+namespace {
+
+// The movie row: a reward movie watched to the end opens the 900-second teleport window, shown as a
+// countdown refreshed every 62 frames; the button comes back at the first tick at or after the
+// end. A movie closed early gives nothing.
+TEST_F(ScreenTest, TheMovieRowOpensTheTeleportWindowForNineHundredSeconds) {
+    store()->setBool("key_ad_disp_movie", true);
+    store()->flush();
+    GameScene* g = battleOnFloor(35);
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    g->timeCheckOk = 1;
+    const int64_t start = eng::Clock::now();
+    tapAt(450, 914);
+    auto* popup = dynamic_cast<BattleItemUseLayer*>(g->getChildByTag(battleItemLayerTag));
+    ASSERT_NE(popup, nullptr);
+    eng::MenuItemSprite* movie = popup->listButton(BattleItemUseLayer::kMovieBtn);
+    ASSERT_NE(movie, nullptr);
+    auto caption = [&] { return dynamic_cast<eng::Label*>(movie->getChildByTag(BattleItemUseLayer::kCaptionTag)); };
+    EXPECT_TRUE(movie->isEnabled());
+    EXPECT_TRUE(!caption() || !caption()->isVisible());
+
+    // Closed before its end: no window, the counter unchanged.
+    tap(movie);
+    EXPECT_EQ(host_->count("showAdMovie"), 1);
+    EXPECT_EQ(int(g->moviePausedFlg), 1);
+    g->movieRewardCloseAd();
+    stepFrames(1);
+    EXPECT_EQ(popup->tenniStartTime, 0);
+    EXPECT_EQ(store()->getInt("key_movie_ad", 0), 0);
+    EXPECT_FALSE(store()->has("key_tenni_karigutu_start_time"));
+    EXPECT_TRUE(movie->isEnabled());
+
+    // Watched to the end.
+    tap(movie);
+    EXPECT_EQ(host_->count("showAdMovie"), 2);
+    g->movieRewardGetReward();
+    g->movieRewardCloseAd();
+    stepFrames(1);
+    EXPECT_EQ(int(g->moviePausedFlg), 0);
+    EXPECT_EQ(store()->getInt("key_movie_ad", 0), 1);
+    EXPECT_EQ(store()->getInt("key_tenni_karigutu_start_time", 0), int(start));
+    EXPECT_EQ(popup->tenniStartTime, int(start));
+    EXPECT_FALSE(movie->isEnabled());
+    ASSERT_NE(caption(), nullptr);
+    EXPECT_TRUE(caption()->isVisible());
+    EXPECT_EQ(caption()->getString(), "15:00");
+    EXPECT_EQ(CommonUtils::getZanTimeTenniKarigutu(), 900);
+
+    // The countdown: 61 s later the next tick shows 13:59; between ticks the caption stands.
+    eng::Clock::advance(61);
+    stepFrames(62);
+    EXPECT_EQ(caption()->getString(), "13:59");
+    eng::Clock::advance(838);  // 1 s before the end
+    stepFrames(62);
+    EXPECT_EQ(caption()->getString(), "00:01");
+    EXPECT_FALSE(movie->isEnabled());
+    EXPECT_EQ(CommonUtils::getZanTimeTenniKarigutu(), 1);
+    // At the end: the next tick gives the button back.
+    eng::Clock::advance(1);
+    EXPECT_EQ(CommonUtils::getZanTimeTenniKarigutu(), -1);
+    stepFrames(62);
+    EXPECT_EQ(popup->tenniStartTime, 0);
+    EXPECT_TRUE(movie->isEnabled());
+    EXPECT_FALSE(caption()->isVisible());
+
+    // A popup opened during a window shows the countdown from the stored start.
+    store()->setInt("key_tenni_karigutu_start_time", int(eng::Clock::now() - 300));
+    store()->flush();
+    popup->removeFromParent();
+    stepFrames(1);
+    tapAt(450, 914);
+    popup = dynamic_cast<BattleItemUseLayer*>(g->getChildByTag(battleItemLayerTag));
+    ASSERT_NE(popup, nullptr);
+    movie = popup->listButton(BattleItemUseLayer::kMovieBtn);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_FALSE(movie->isEnabled());
+    ASSERT_NE(caption(), nullptr);
+    EXPECT_EQ(caption()->getString(), "10:00");
 }
 
 }  // namespace
