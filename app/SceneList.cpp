@@ -16,6 +16,8 @@
 #include "party/FormationScene.h"
 #include "party/MemberScene.h"
 #include "party/TacticsScene.h"
+#include "online/OfficeEntryScenes.h"
+#include "online/OfficeMainScene.h"
 #include "online/KoryujoLayer.h"
 #include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
@@ -62,6 +64,11 @@ void registerAllScenes() {
     SceneRegistry::provide("FormationScene", &FormationScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
+    SceneRegistry::provide("OfficeInitScene", &OfficeInitScene::createScene);
+    SceneRegistry::provide("OfficeCreateScene", &OfficeCreateScene::createScene);
+    SceneRegistry::provide("OfficeAddSelectScene", &OfficeAddSelectScene::createScene);
+    SceneRegistry::provide("OfficeSearchScene", &OfficeSearchScene::createScene);
+    SceneRegistry::provide("OfficeMainScene", &OfficeMainScene::createScene);
     SceneRegistry::provide("RankingScene", &RankingScene::createScene);
     SceneRegistry::provide("HihouScene", &HihouScene::createScene);
     // The exchange hub the home hub opens.
