@@ -50,32 +50,38 @@ bool GameScene::init() {
 }
 
 void GameScene::initSetup() {
-    GameManager* gm = GameManager::sharedGameManager();
-    eng::Store* st = store();
     visibleSize = eng::Director::get()->getVisibleSize();
+    initSetupVersus();
+    initSetupReset();
+    initSetupTouch();
+    initSetupMaterials();
+    initSetupBattleItems();
+    initSetupTables();
+    initSetupGuild();
+    initSetupLoaders();
+    initSetupItemBox();
+    initSetupPvpClock();
+    initSetupFirstGauges();
+    initSetupEventMilestones();
+}
 
-    // 1. Versus: the rival's set-up joins here (versus battles are not built yet; a request for
-    // one runs as a normal battle).
+// Versus: the rival's set-up joins here (versus battles are not built yet; a request for
+// one runs as a normal battle).
+void GameScene::initSetupVersus() {
+    GameManager* gm = GameManager::sharedGameManager();
     pvpFlg = 0;
     if (gm->pvpBattleFlg != 0) eng::log("GameScene: versus battle requested; running a normal battle");
+}
 
-    // 2. Reset.
+// Every per-battle field back to its start.
+void GameScene::initSetupReset() {
     stageNo = 0;
     detailChara = 0;
     bkMovingFlg = myCharaMovingFlg = enemyMovingFlg = 0;
     victoryFlg = 0;
     secAccum = 0;
     detailOpenFlg = 0;
-    for (int s = 0; s < 2; ++s) {
-        damageUp[s] = damageCut[s] = slowPer[s] = firstStrike[s] = instantKillPer[s] = 0;
-        buffTurnBonus[s] = debuffTurnBonus[s] = 0;
-        for (int i = 0; i < kBattleSlots; ++i) {
-            planOrder[s][i] = kPlanNone;
-            planTarget[s][i] = -1;
-            stunCnt[s][i] = 0;
-        }
-    }
-    coolCut = 0;
+    resetSides();
     itemListOpenFlg = frozenFlg = 0;
     storyLayerFlg = 0;
     timeCheckOk = 0;
@@ -85,16 +91,21 @@ void GameScene::initSetup() {
     for (int& t : itemTurn) t = 0;
     for (int& t : treasureBoxTag) t = -1;
     nextTreasureBoxTag = 21;
+}
 
-    // 3. Taps.
+// Taps.
+void GameScene::initSetupTouch() {
     auto* listener = eng::TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
     listener->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
     listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     addTouchListener(listener);
+}
 
-    // 4. Currencies and settings.
+// Currencies and settings.
+void GameScene::initSetupMaterials() {
+    eng::Store* st = store();
     money = st->getInt(StoreKeys::kStMoney, 0);
     moneyMega = st->getInt(StoreKeys::kStMoneyMega, 0);
     crystal = st->getInt(StoreKeys::kStCrystal, 0);
@@ -117,8 +128,11 @@ void GameScene::initSetup() {
     for (int& k : floorKill) k = 0;
     moneyUpSkill = TimedSkill{};
     expUpSkill = TimedSkill{};
+}
 
-    // 5. Battle items still running.
+// Battle items still running.
+void GameScene::initSetupBattleItems() {
+    eng::Store* st = store();
     for (int n = 0; n < kBattleItemKinds; ++n) {
         const int turns = st->getInt(key(StoreKeys::kBattleItemHojoTurnPre, n), 0);
         if (turns > 0) {
@@ -126,8 +140,11 @@ void GameScene::initSetup() {
             if (!pvpFlg) createAndDeleteBattleItemIcon(n);
         }
     }
+}
 
-    // 6. Tables and counters.
+// Tables and counters.
+void GameScene::initSetupTables() {
+    eng::Store* st = store();
     for (auto& row : pvpPassiveAcc) row[0] = row[1] = 0;
     sandBonus[0] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 0), 0)) / 100;
     sandBonus[1] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 1), 0)) / 100;
@@ -142,7 +159,7 @@ void GameScene::initSetup() {
     }
     for (int n = 0; n < kSkillCount; ++n) {
         skills[n] = CommonUtils::getSkillData(n);
-        skills[n].haveFlg = st->getInt(key(StoreKeys::kSkillPre, n), 0);
+        skills[n].haveFlg = st->getInt(key(StoreKeys::kSkillKeyPre, n), 0);
     }
     for (int n = 0; n < kHihouCount; ++n) {
         hihou[n] = CommonUtils::getHihouData(n);
@@ -168,8 +185,11 @@ void GameScene::initSetup() {
     dayRein = st->getInt(StoreKeys::kDayRein, 0);
     clearStage = st->getInt(StoreKeys::kCrClearStage, 1);
     stageNo = BattleRules::checkedFloor(st->getInt(StoreKeys::kSelectSortieStage, 1), clearStage);
+}
 
-    // 7. Guild.
+// Guild.
+void GameScene::initSetupGuild() {
+    eng::Store* st = store();
     if (st->getString(StoreKeys::kMyOfficeObjId, "no_office_objId") != "no_office_objId") {
         const int R = st->getInt(StoreKeys::kMyOfficeRank, -1);
         const int I = st->getInt(StoreKeys::kMyOfficeInvestmentRank, -1);
@@ -179,8 +199,10 @@ void GameScene::initSetup() {
     } else {
         guildDamageUp = guildDamageCut = guildExpBonus = 0;
     }
+}
 
-    // 8. Loaders.
+// Loaders.
+void GameScene::initSetupLoaders() {
     initCharaSkillInfo();
     initSetupAllCharaEquip();
     initSetupWeaponAction();
@@ -193,21 +215,31 @@ void GameScene::initSetup() {
     initSetupSkill();
     initSetupStoryData();
     initSetupSpBossDropPer();
+}
 
-    // 9. The item box.
+// The item box.
+void GameScene::initSetupItemBox() {
+    eng::Store* st = store();
     const int boxCount = st->getInt(StoreKeys::kDropItemDataCnt, -1);
     if (boxCount > 0) restoreItemBox(boxCount);
+}
 
-    // 10. Versus clock (the rival's set-up joins here with versus battles).
+// Versus clock (the rival's set-up joins here with versus battles).
+void GameScene::initSetupPvpClock() {
     pvpEndFlg = 0;
     pvpSec = 60;
     pvpFrameAcc = 0;
+}
 
-    // 11. First gauges of the party.
+// First gauges of the party.
+void GameScene::initSetupFirstGauges() {
     for (int slot = 0; slot < kBattleSlots; ++slot)
         gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+}
 
-    // 12. Event milestones.
+// Event milestones.
+void GameScene::initSetupEventMilestones() {
+    eng::Store* st = store();
     static constexpr int kMilestones[kEventMilestones][2] = {
         {100, 10}, {1000, 120}, {5000, 650}, {10000, 1300}, {50000, 7000}, {100000, 14000}, {200000, 30000}};
     for (int i = 0; i < kEventMilestones; ++i) {

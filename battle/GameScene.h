@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleState.h"
+#include "battle/CombatRules.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/PlayerRecords.h"
@@ -31,13 +33,12 @@
 #include "engine/Engine.h"
 #include "party/OrderSet.h"
 
-// Plan codes of a member's next action (besides an order index 0..13).
-constexpr int kPlanAttack = -1;  // the fallback attack
-constexpr int kPlanTaihi = 999;  // retreated: the retreat heal runs
-constexpr int kPlanNone = -2;    // nothing to do (knocked out, or no target)
+// Plan codes of a member's next action (besides an order index 0..13): the rules' own.
+using CombatRules::kPlanFallback;
+using CombatRules::kPlanIdle;
+using CombatRules::kPlanRetreat;
 
 // Table sizes of the battle.
-constexpr int kBattleSlots = 3;
 constexpr int kEffectRows = 59;
 constexpr int kWeaponActionRows = 208;
 constexpr int kPassiveRows = 35;
@@ -49,7 +50,8 @@ constexpr int kEventMilestones = 7;
 constexpr int kSpBossDropRows = 10;
 constexpr int kSpBossDropCols = 11;
 
-class GameScene : public ExLayer {
+// The battle screen: the battle's state (BattleState) is its base; what it draws, it reads there.
+class GameScene : public ExLayer, public BattleState {
 public:
     struct EnemySlot {
         int32_t no = 0;    // monster number (versus: the rival's character number)
@@ -116,6 +118,19 @@ public:
     // --- state and set-up (GameScene.cpp) ---
     // =====================================================================================
     void initSetup();
+    // The set-up's steps (initSetup calls them in this order).
+    void initSetupVersus();
+    void initSetupReset();
+    void initSetupTouch();
+    void initSetupMaterials();
+    void initSetupBattleItems();
+    void initSetupTables();
+    void initSetupGuild();
+    void initSetupLoaders();
+    void initSetupItemBox();
+    void initSetupPvpClock();
+    void initSetupFirstGauges();
+    void initSetupEventMilestones();
     void initCharaSkillInfo();      // charaSkillData.csv into passiveSkill / passiveOfChara
     void initSetupAllCharaEquip();
     void initSetupWeaponAction();
@@ -144,6 +159,12 @@ public:
     // --- loop and timing (GameSceneLoop.cpp) ---
     // =====================================================================================
     void update(float dt) override;
+    // The frame's steps (update calls them in this order).
+    bool updatePartyTurns(int S);
+    bool updateEnemyTurns(int S);
+    void updateSecondTick(int S);
+    void updateSkillCooldowns(int S);
+    void restartBattle();
     // Wait time in seconds between two actions of a combatant.
     float getWaitTimeForChara(int side, int slot);
     bool getCheckMoving();
@@ -255,7 +276,7 @@ public:
     // --- victory, drops, wipe and save (GameSceneVictory/Drop/End.cpp) ---
     // =====================================================================================
     // Pure rules of this section: battle/VictoryRules.h (experience, levels, floor skips, drop
-    // chances and ranks, restart floors) and battle/ItemBox.h (the 60-piece box, its file, sell
+    // chances and ranks, restart floors) and core/ItemBox.h (the 60-piece box, its file, sell
     // and sort rules).
     //
     // The story overlay: the overlay's code sets storyLayerMaker to a function that builds the
@@ -273,6 +294,18 @@ public:
 
     // Victory (GameSceneVictory.cpp).
     void victoryProc();
+    // The victory's steps (victoryProc calls them in this order).
+    int64_t victoryEnemiesLeave();
+    int32_t victoryFloorExp(int64_t E);
+    bool victoryGrowParty(int32_t G);
+    void victoryPartyHeal();
+    void victoryBossRewards();
+    bool victoryEndOfClimb();
+    void victoryNextFloor(int storyFloor);
+    void victoryNextEnemies();
+    void victoryPartyRuns();
+    void victoryEnemiesWalkIn();
+    void victoryItemsCountDown();
     int getHihouRankFromCrStage();
     void getHihou(int rank);
     void getSkill();
@@ -416,20 +449,9 @@ public:
     int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)
     int32_t clearStage = 0;  // key_cr_clear_stage, the highest floor reachable in this life
     EnemySlot enemySlot[kBattleSlots];
-    // Combatants: base = the record as built (base hp is the maximum); now = the record that
-    // changes in battle (now hp is the hit points left).
-    charaStatusInfo baseInfo[2][kBattleSlots];
-    charaStatusInfo nowInfo[2][kBattleSlots];
-    int32_t gauge[2][kBattleSlots];     // speed-frames until the next action
-    int32_t charaNo[2][kBattleSlots];   // [0] party character numbers, [1] the rival's (versus)
     int32_t setSkill[kBattleSlots];     // party skill per skill slot, -1 none
     Cooldown cooldown[kBattleSlots];
     EffectRow effectInfo[kEffectRows];
-    orderInfo orders[2][kBattleSlots][kOrderCount];  // [0] the party's, [1] the rival's (versus)
-    // The plan of each combatant for its next action: order 0..13, kPlanAttack, kPlanTaihi or
-    // kPlanNone, and the target slot (-1 none).
-    int32_t planOrder[2][kBattleSlots];
-    int32_t planTarget[2][kBattleSlots];
     uint8_t victoryFlg = 0;
     uint8_t bkMovingFlg = 0;
     uint8_t myCharaMovingFlg = 0;
@@ -456,16 +478,6 @@ public:
     PassiveRow passiveSkill[kPassiveRows];
     std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
     int32_t pvpPassiveAcc[kCharaMstCount][2];
-    int32_t stunCnt[2][kBattleSlots];  // speed-frames of stun left
-    // Side modifiers ([side]), from the "always" passives.
-    float damageUp[2];
-    float damageCut[2];
-    float slowPer[2];
-    float firstStrike[2];
-    float coolCut = 0;  // party only
-    int32_t buffTurnBonus[2];
-    int32_t debuffTurnBonus[2];
-    float instantKillPer[2];
     std::vector<GetItemInfo> itemBox;  // newest first, at most kItemBoxMax
     int32_t nextItemNo = 0;            // last GetItemInfo::dropItemNo given
     uint8_t itemListOpenFlg = 0;
@@ -490,8 +502,7 @@ public:
     EventMilestone eventMilestone[kEventMilestones];
     int32_t eventKillCnt = 0;
     int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen
-    // Versus (the rival's characters live in side 1 of the arrays above).
-    uint8_t pvpFlg = 0;
+    // Versus (the rival's characters live in side 1 of the combatants' arrays).
     playerSt rivalInfo;
     int32_t pvpSec = 0;
     int32_t pvpFrameAcc = 0;

@@ -53,7 +53,7 @@ bool GameScene::updateCharaHp(int side, int slot, int delta) {
 
 bool GameScene::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
     if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
-    const bool feasible = CombatRules::actionFeasible(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0),
+    const bool feasible = CombatRules::actionFeasible(view(),
                                                       action, side, actor, targetKind, target);
     if (!exec || !feasible) return feasible;
 
@@ -118,7 +118,7 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
 
 void GameScene::attackProc(int side, int actor, int target) {
     const int other = 1 - side;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
 
     // 1. The targets: the chosen one, and with passive 12 every other fighting enemy.
@@ -197,7 +197,7 @@ void GameScene::attackProc(int side, int actor, int target) {
 
 void GameScene::hissatuProc(int side, int actor, int target) {
     const int other = 1 - side;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
     const int sum = getAtkForChara(side, actor);
     int atk = sum;
@@ -223,7 +223,7 @@ void GameScene::hissatuProc(int side, int actor, int target) {
 
 void GameScene::jibakuProc(int side, int actor, int target) {
     const int other = 1 - side;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
     const int before = nowInfo[side][actor].hp;
     updateCharaHp(side, actor, -baseInfo[side][actor].hp);
@@ -244,7 +244,7 @@ void GameScene::stunProc(int side, int slot) {
 
 void GameScene::enemyAttackProc(int s) {
     if (s < 0 || s >= kBattleSlots || baseInfo[1][s].lv <= 0 || nowInfo[1][s].battleSt != 0) return;
-    const CombatRules::BattleView view = CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0);
+    const CombatRules::BattleView view = BattleState::view();
 
     // A brainwashed enemy strikes one of its own.
     if (nowInfo[1][s].brainWashFlg != 0) {

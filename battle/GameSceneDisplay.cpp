@@ -37,8 +37,8 @@ constexpr int kGemTag = 70;  // 70-72
 constexpr int kSkillFrameTag = 81;
 constexpr int kSkillCaptionTag = 89;
 constexpr int kDialTag = 91;
-constexpr int kPartyTag = 101;
-constexpr int kEnemyTag = 201;
+using gamescene::kEnemyTag;
+using gamescene::kPartyTag;
 constexpr int kPanelBlockTag = 1001;
 constexpr int kPartyPanelTag = 1501;
 using gamescene::kItemIconTag;

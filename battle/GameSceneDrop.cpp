@@ -7,6 +7,7 @@
 
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonUtils.h"
@@ -43,7 +44,7 @@ uint32_t drawOf(std::mt19937& gen) {
 void GameScene::enemyDeadProc(int slot, bool instantKill) {
     if (slot < 0 || slot >= kBattleSlots) return;
     const float S = static_cast<float>(std::max(combatSpeed, 1));
-    eng::Node* sp = getChildByTag(201 + slot);
+    eng::Node* sp = getChildByTag(gamescene::spriteTag(1, slot));
     const Vec2 pos = sp ? sp->getPosition() : Vec2(450, 700);
     const charaStatusInfo& base = baseInfo[1][slot];
 

@@ -3,6 +3,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 
@@ -39,7 +40,7 @@ void GameScene::createEnemy() {
     enemyMovingFlg = 1;
     const float S = static_cast<float>(combatSpeed);
     for (int j = 0; j < kBattleSlots; ++j) {
-        const int tag = 201 + j;
+        const int tag = gamescene::spriteTag(1, j);
         if (eng::Node* old = getChildByTag(tag)) old->removeFromParent();
 
         const EnemySlot& e = enemySlot[j];

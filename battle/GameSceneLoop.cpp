@@ -15,12 +15,7 @@ using gamescene::kBossBandTag;
 using gamescene::kTurnBar;
 constexpr int kCooldownDialTag = 91;
 
-int partySpriteTag(int slot) {
-    return 101 + slot;
-}
-int enemySpriteTag(int slot) {
-    return 201 + slot;
-}
+using gamescene::spriteTag;
 
 }  // namespace
 
@@ -94,132 +89,138 @@ void GameScene::update(float dt) {
     ++frameCount;
     const int S = combatSpeed;
 
-    // 1. The restart countdown (plain frames) holds the battle.
+    // The restart countdown (plain frames) holds the battle.
     const int countdown = restartCount;
     if (countdown >= 0) restartCount = countdown - 1;
     if (countdown < 0 && !frozenFlg && !moviePausedFlg) {
-        bool anyActed = false;
-
-        // 2. The party, slot order.
-        for (int i = 0; i < kBattleSlots; ++i) {
-            if (baseInfo[0][i].lv <= 0) continue;
-            charaStatusInfo& now = nowInfo[0][i];
-            if (stunCnt[0][i] != 0) {
-                stunCnt[0][i] = std::max(stunCnt[0][i] - S, 0);
-                if (stunCnt[0][i] < 1)
-                    if (eng::Node* sp = getChildByTag(partySpriteTag(i))) sp->setColor(eng::Color3B::WHITE);
-                continue;
-            }
-            const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
-            updateBarForTargetSp(partySpriteTag(i), fullGauge, gauge[0][i] + S, gauge[0][i], kTurnBar);
-            planCharaAction(0, i);
-            if (detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
-
-            const bool runOut = BattleRules::stepGauge(gauge[0][i], S);
-            if (runOut || now.actAgainFlg == 1) {
-                turnStartProc(0, i);
-                if (now.battleSt == 0) {
-                    const bool fired = execCharaAction(0, i);
-                    if (fired && detailOpenFlg && detailChara == i) orderSelectAction(planOrder[0][i]);
-                    if (now.actAgainFlg == 1) {
-                        now.actAgainFlg = 0;
-                    } else if (checkCharaSkill(8, i, 0) > 0) {
-                        actAgainLater(0, i);
-                    }
-                    regenSkillProc(0, i);
-                } else if (now.battleSt == 1) {
-                    taihiTurnHealProc(i, 0);  // the retreat heal instead of an action
-                }
-                turnEndProc(0, i);
-                gauge[0][i] = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
-                actSeq[0][i] = ++actCounter;
-                anyActed = true;
-                updateCharaInfoDetail(i);
-            }
-
-            if (!detailOpenFlg) {
-                const int plan = planOrder[0][i];
-                if (plan == kPlanTaihi) {
-                    updateNextActionLabel(i, "退避中");
-                } else if (plan == kPlanAttack) {
-                    updateNextActionLabel(i, "攻撃");
-                } else if (plan >= 0 && plan < kOrderCount) {
-                    updateNextActionLabel(i, OrderSetStore::getOrderActionName(orders[0][i][plan].action));
-                }
-            }
-        }
-
-        // 3. Versus: the versus clock and the rival's turns join here with versus battles.
-
-        // 4. The enemies, slot order (normal mode).
-        if (!pvpFlg) {
-            for (int j = 0; j < kBattleSlots; ++j) {
-                if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].hp <= 0 || restartCount != -1) continue;
-                if (stunCnt[1][j] != 0) {
-                    stunCnt[1][j] = std::max(stunCnt[1][j] - S, 0);
-                    if (stunCnt[1][j] < 1)
-                        if (eng::Node* sp = getChildByTag(enemySpriteTag(j)))
-                            sp->setColor(eng::Color3B::WHITE);
-                    continue;
-                }
-                const int before = gauge[1][j];
-                const bool runOut = BattleRules::stepGauge(gauge[1][j], S);
-                updateBarForTargetSp(enemySpriteTag(j),
-                                     BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed), before,
-                                     gauge[1][j], kTurnBar);
-                if (runOut) {
-                    enemyAttackProc(j);
-                    turnEndProc(1, j);
-                    gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
-                    actSeq[1][j] = ++actCounter;
-                    anyActed = true;
-                }
-            }
-        }
-
-        // 5. Status panels.
+        bool anyActed = updatePartyTurns(S);
+        // Versus: the versus clock and the rival's turns join here with versus battles.
+        if (!pvpFlg && updateEnemyTurns(S)) anyActed = true;
+        // Status panels.
         if (anyActed)
             for (int i = 0; i < kBattleSlots; ++i) updateCharaInfoDetail(i);
-
-        // 6. Victory.
         if (victoryFlg) {
             unscheduleUpdate();
             updateScheduled = false;
             victoryProc();
             return;
         }
+        updateSecondTick(S);
+        if (!pvpFlg) updateSkillCooldowns(S);
+    }
+    if (restartCount == 0) restartBattle();
+}
 
-        // 7. The per-second tick.
-        if (BattleRules::stepSecond(secAccum, S)) {
-            for (int i = 0; i < kBattleSlots; ++i) updateStBySec(0, i);
-            for (int j = 0; j < kBattleSlots; ++j) updateStBySec(1, j);
-            for (TimedSkill* t : {&moneyUpSkill, &expUpSkill}) {
-                if (t->sec > 0 && --t->sec == 0) t->per = 0;
+// The party, slot order: gauges, plans, turns. True when a member acted.
+bool GameScene::updatePartyTurns(int S) {
+    bool anyActed = false;
+    for (int i = 0; i < kBattleSlots; ++i) {
+        if (baseInfo[0][i].lv <= 0) continue;
+        charaStatusInfo& now = nowInfo[0][i];
+        if (stunCnt[0][i] != 0) {
+            stunCnt[0][i] = std::max(stunCnt[0][i] - S, 0);
+            if (stunCnt[0][i] < 1)
+                if (eng::Node* sp = getChildByTag(spriteTag(0, i))) sp->setColor(eng::Color3B::WHITE);
+            continue;
+        }
+        const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
+        updateBarForTargetSp(spriteTag(0, i), fullGauge, gauge[0][i] + S, gauge[0][i], kTurnBar);
+        planCharaAction(0, i);
+        if (detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
+
+        const bool runOut = BattleRules::stepGauge(gauge[0][i], S);
+        if (runOut || now.actAgainFlg == 1) {
+            turnStartProc(0, i);
+            if (now.battleSt == 0) {
+                const bool fired = execCharaAction(0, i);
+                if (fired && detailOpenFlg && detailChara == i) orderSelectAction(planOrder[0][i]);
+                if (now.actAgainFlg == 1) {
+                    now.actAgainFlg = 0;
+                } else if (checkCharaSkill(8, i, 0) > 0) {
+                    actAgainLater(0, i);
+                }
+                regenSkillProc(0, i);
+            } else if (now.battleSt == 1) {
+                taihiTurnHealProc(i, 0);  // the retreat heal instead of an action
             }
-            ++secondCount;
+            turnEndProc(0, i);
+            gauge[0][i] = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
+            actSeq[0][i] = ++actCounter;
+            anyActed = true;
+            updateCharaInfoDetail(i);
         }
 
-        // 8. Party-skill cooldowns.
-        if (!pvpFlg) {
-            for (int slot = 0; slot < kBattleSlots; ++slot) {
-                if (setSkill[slot] < 0) continue;
-                Cooldown& cd = cooldown[slot];
-                if (cd.remain > 0) cd.remain = std::max(cd.remain - S, 0);
-                if (cd.remain == 0 && skillAuto == 1) pushSkillBtn(slot);
-                if (cd.full > 0)
-                    if (auto* dial = dynamic_cast<eng::ProgressBar*>(getChildByTag(kCooldownDialTag + slot)))
-                        dial->setPercentage(static_cast<float>((cd.full - cd.remain) * 100 / cd.full));
+        if (!detailOpenFlg) {
+            const int plan = planOrder[0][i];
+            if (plan == kPlanRetreat) {
+                updateNextActionLabel(i, "退避中");
+            } else if (plan == kPlanFallback) {
+                updateNextActionLabel(i, "攻撃");
+            } else if (plan >= 0 && plan < kOrderCount) {
+                updateNextActionLabel(i, OrderSetStore::getOrderActionName(orders[0][i][plan].action));
             }
         }
     }
+    return anyActed;
+}
 
-    // 9. Restart.
-    if (restartCount == 0) {
-        unscheduleUpdate();
-        updateScheduled = false;
-        CommonUtils::cmStomBkMusic();
-        eng::Director::get()->replaceScene(SceneRegistry::create("LoadingScene"));
+// The enemies, slot order (normal mode). True when an enemy acted.
+bool GameScene::updateEnemyTurns(int S) {
+    bool anyActed = false;
+    for (int j = 0; j < kBattleSlots; ++j) {
+        if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].hp <= 0 || restartCount != -1) continue;
+        if (stunCnt[1][j] != 0) {
+            stunCnt[1][j] = std::max(stunCnt[1][j] - S, 0);
+            if (stunCnt[1][j] < 1)
+                if (eng::Node* sp = getChildByTag(spriteTag(1, j))) sp->setColor(eng::Color3B::WHITE);
+            continue;
+        }
+        const int before = gauge[1][j];
+        const bool runOut = BattleRules::stepGauge(gauge[1][j], S);
+        updateBarForTargetSp(spriteTag(1, j), BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed), before,
+                             gauge[1][j], kTurnBar);
+        if (runOut) {
+            enemyAttackProc(j);
+            turnEndProc(1, j);
+            gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
+            actSeq[1][j] = ++actCounter;
+            anyActed = true;
+        }
     }
+    return anyActed;
+}
+
+// The per-second tick: statuses and timed skills.
+void GameScene::updateSecondTick(int S) {
+    if (BattleRules::stepSecond(secAccum, S)) {
+        for (int i = 0; i < kBattleSlots; ++i) updateStBySec(0, i);
+        for (int j = 0; j < kBattleSlots; ++j) updateStBySec(1, j);
+        for (TimedSkill* t : {&moneyUpSkill, &expUpSkill}) {
+            if (t->sec > 0 && --t->sec == 0) t->per = 0;
+        }
+        ++secondCount;
+    }
+}
+
+// Party-skill cooldowns (normal mode).
+void GameScene::updateSkillCooldowns(int S) {
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        if (setSkill[slot] < 0) continue;
+        Cooldown& cd = cooldown[slot];
+        if (cd.remain > 0) cd.remain = std::max(cd.remain - S, 0);
+        if (cd.remain == 0 && skillAuto == 1) pushSkillBtn(slot);
+        if (cd.full > 0)
+            if (auto* dial = dynamic_cast<eng::ProgressBar*>(getChildByTag(kCooldownDialTag + slot)))
+                dial->setPercentage(static_cast<float>((cd.full - cd.remain) * 100 / cd.full));
+    }
+}
+
+// The restart countdown ran out: the battle starts again through the loading screen.
+void GameScene::restartBattle() {
+    unscheduleUpdate();
+    updateScheduled = false;
+    CommonUtils::cmStomBkMusic();
+    eng::Director::get()->replaceScene(SceneRegistry::create("LoadingScene"));
 }
 
 bool GameScene::onTouchBegan(eng::Touch* touch) {

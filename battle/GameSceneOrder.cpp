@@ -6,7 +6,7 @@
 #include "core/CommonUtils.h"
 
 void GameScene::planCharaAction(int side, int slot) {
-    const CombatRules::Plan p = CombatRules::planMember(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0),
+    const CombatRules::Plan p = CombatRules::planMember(view(),
                                                         orders[side][slot], side, slot);
     planOrder[side][slot] = p.order;
     planTarget[side][slot] = p.target;
@@ -15,12 +15,12 @@ void GameScene::planCharaAction(int side, int slot) {
 bool GameScene::execCharaAction(int side, int slot) {
     const int plan = planOrder[side][slot];
     const int target = planTarget[side][slot];
-    if (plan == kPlanTaihi) {
+    if (plan == kPlanRetreat) {
         taihiTurnHealProc(slot, side);
         return false;
     }
     if (target < 0) return false;
-    if (plan == kPlanAttack) {
+    if (plan == kPlanFallback) {
         charaAction(orderActionAttack, side, slot, orderTargetOtherSide, target, true);
         return false;
     }
@@ -33,7 +33,7 @@ int GameScene::getTargetNoForCond(const orderInfo& order, const charaStatusInfo&
                                   const charaStatusInfo& now, int side, int slot) {
     (void)base;
     (void)now;
-    return CombatRules::targetForCond(CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0), order, side,
+    return CombatRules::targetForCond(view(), order, side,
                                       slot);
 }
 

@@ -24,9 +24,12 @@ constexpr int kExpUpItem = 16;
 constexpr int kHpBar = 50;
 constexpr int kTurnBar = 51;
 
-// The sprite of a combatant: 101-103 for the party (side 0), 201-203 for the enemies.
+// The sprite of a combatant: kPartyTag + slot for the party (side 0), kEnemyTag + slot for the
+// enemies.
+constexpr int kPartyTag = 101;
+constexpr int kEnemyTag = 201;
 inline int spriteTag(int side, int slot) {
-    return (side == 0 ? 101 : 201) + slot;
+    return (side == 0 ? kPartyTag : kEnemyTag) + slot;
 }
 inline bool validSide(int side) {
     return side == 0 || side == 1;

@@ -15,9 +15,7 @@ constexpr int kMenuTag = 9;
 constexpr int kSkillAutoBtnTag = 88;
 using gamescene::kHpBar;
 
-int partyTag(int slot) {
-    return 101 + slot;
-}
+using gamescene::spriteTag;
 
 }  // namespace
 
@@ -82,7 +80,7 @@ void GameScene::execSkillType0(int no) {
                                               skills[no].effectPer);
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].battleSt == 2) continue;
-        effectForTarget(201 + j, skills[no].effect, 0);
+        effectForTarget(spriteTag(1, j), skills[no].effect, 0);
         updateEnemyHp(j, -CombatRules::calcDamage(atk, getDefForChara(1, j)));
     }
 }
@@ -91,7 +89,7 @@ void GameScene::execSkillType0(int no) {
 void GameScene::execSkillType1(int no) {
     for (int i = 0; i < kBattleSlots; ++i) {
         if (baseInfo[0][i].lv <= 0) continue;
-        effectForTarget(partyTag(i), skills[no].effect, 0);
+        effectForTarget(spriteTag(0, i), skills[no].effect, 0);
         const int h = CombatRules::skillPercent(baseInfo[0][i].hp, skills[no].effectPer);
         if (h > 0) updateMyCharaHp(i, h);
     }
@@ -104,7 +102,7 @@ void GameScene::execSkillType2(int no) {
         if (baseInfo[0][i].lv <= 0) continue;
         nowInfo[0][i].skillAtk = CombatRules::skillPercent(baseInfo[0][i].attack, skills[no].effectPer);
         nowInfo[0][i].skillAtkSec = skills[no].effectTime;
-        effectForTarget(partyTag(i), skills[no].effect, 0);
+        effectForTarget(spriteTag(0, i), skills[no].effect, 0);
         updateCharaInfoDetail(i);
     }
 }
@@ -114,7 +112,7 @@ void GameScene::execSkillType3(int no) {
         if (baseInfo[0][i].lv <= 0) continue;
         nowInfo[0][i].skillDef = CombatRules::skillPercent(baseInfo[0][i].deffence, skills[no].effectPer);
         nowInfo[0][i].skillDefSec = skills[no].effectTime;
-        effectForTarget(partyTag(i), skills[no].effect, 0);
+        effectForTarget(spriteTag(0, i), skills[no].effect, 0);
         updateCharaInfoDetail(i);
     }
 }
@@ -136,8 +134,8 @@ void GameScene::execSkillType4(int no) {
         const int old = now.hp;
         if (now.hp > base.hp) now.hp = base.hp;
         if (now.hp > 0) updateHpEffect(i, 0);
-        updateBarForTargetSp(partyTag(i), base.hp, old, now.hp, kHpBar);
-        effectForTarget(partyTag(i), skills[no].effect, 0);
+        updateBarForTargetSp(spriteTag(0, i), base.hp, old, now.hp, kHpBar);
+        effectForTarget(spriteTag(0, i), skills[no].effect, 0);
         updateCharaInfoDetail(i);
     }
 }
@@ -147,7 +145,7 @@ void GameScene::execSkillType5(int no) {
         if (baseInfo[0][i].lv <= 0) continue;
         nowInfo[0][i].skillSpeed = skills[no].effectPer;
         nowInfo[0][i].skillSpeedSec = skills[no].effectTime;
-        effectForTarget(partyTag(i), skills[no].effect, 0);
+        effectForTarget(spriteTag(0, i), skills[no].effect, 0);
     }
 }
 
@@ -155,12 +153,12 @@ void GameScene::execSkillType6(int no) {
     moneyUpSkill.per = skills[no].effectPer;
     moneyUpSkill.sec = skills[no].effectTime;
     for (int i = 0; i < kBattleSlots; ++i)
-        if (baseInfo[0][i].lv > 0) effectForTarget(partyTag(i), skills[no].effect, 0);
+        if (baseInfo[0][i].lv > 0) effectForTarget(spriteTag(0, i), skills[no].effect, 0);
 }
 
 void GameScene::execSkillType7(int no) {
     expUpSkill.per = skills[no].effectPer;
     expUpSkill.sec = skills[no].effectTime;
     for (int i = 0; i < kBattleSlots; ++i)
-        if (baseInfo[0][i].lv > 0) effectForTarget(partyTag(i), skills[no].effect, 0);
+        if (baseInfo[0][i].lv > 0) effectForTarget(spriteTag(0, i), skills[no].effect, 0);
 }

@@ -30,6 +30,8 @@ constexpr int kLevelUpFont = 2;
 
 using gamescene::fmt;
 using gamescene::key;
+using gamescene::kHpBar;
+using gamescene::spriteTag;
 
 // A fresh generator for one operation, made only when the operation draws.
 struct LazyDraw {
@@ -57,17 +59,32 @@ ItemDetailLayer* rewardPopup(int titleKind, float seconds) {
 
 void GameScene::victoryProc() {
     eng::log("victoryProc");
-    const float S = static_cast<float>(std::max(combatSpeed, 1));
-    const eng::Size win = visibleSize;
-    eng::Store* st = eng::Store::get();
-    GameManager* gm = GameManager::sharedGameManager();
+    const int32_t G = victoryFloorExp(victoryEnemiesLeave());
+    const bool anyLevel = victoryGrowParty(G);
+    victoryPartyHeal();
+    if (anyLevel) CommonUtils::cmPlayEffect("lvup");
+    victoryBossRewards();
+    if (victoryEndOfClimb()) return;
+    // The story page of this floor, and the floor of the next one.
+    const int storyFloor = storyCheckProc(stageNo);
+    const int won = stageNo;
+    victoryNextFloor(storyFloor);
+    victoryNextEnemies();
+    victoryPartyRuns();
+    // The floor scrolls.
+    scrollBackground(BattleRules::isBossFloor(won));
+    victoryEnemiesWalkIn();
+    victoryItemsCountDown();
+    saveData();
+}
 
-    // 1. Brainwashed enemies leave; the others' experience adds up.
+// Brainwashed enemies leave; the others' experience adds up (returned).
+int64_t GameScene::victoryEnemiesLeave() {
     int64_t E = 0;
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0) continue;
         if (nowInfo[1][j].brainWashFlg != 0) {
-            if (eng::Node* sp = getChildByTag(201 + j)) {
+            if (eng::Node* sp = getChildByTag(spriteTag(1, j))) {
                 sp->setTag(eng::kNoTag);  // the next floor's enemy takes the tag
                 sp->runAction(eng::Sequence::create(eng::FadeOut::create(0.1f), eng::RemoveSelf::create()));
             }
@@ -75,8 +92,11 @@ void GameScene::victoryProc() {
         }
         E += baseInfo[1][j].exp;
     }
+    return E;
+}
 
-    // 2. The floor's experience.
+// The floor's experience from the enemies' E.
+int32_t GameScene::victoryFloorExp(int64_t E) {
     VictoryRules::ExpBonus bonus;
     bonus.treasure = getHihouEffect(4);
     bonus.skillPer = expUpSkill.per;
@@ -84,9 +104,11 @@ void GameScene::victoryProc() {
     bonus.reinBonus = timeCheckOk && CommonUtils::getZanTimeReinBonus() > 0;
     bonus.guild = guildExpBonus;
     bonus.doubled = itemTurn[kExpUpItem] > 0;
-    const int32_t G = VictoryRules::floorExp(E, bonus);
+    return VictoryRules::floorExp(E, bonus);
+}
 
-    // 3-4. Shares, levels.
+// Shares of the floor experience G, levels. True when a member levelled.
+bool GameScene::victoryGrowParty(int32_t G) {
     VictoryRules::fillKills(floorKill);
     const bool story3 = storyHihou[3].lv > 0;
     bool anyLevel = false;
@@ -110,15 +132,18 @@ void GameScene::victoryProc() {
         }
         if (g.levelled || g.msLevelled) {
             anyLevel = true;
-            updateBarForTargetSp(101 + slot, base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp, 50);
-            if (eng::Node* sp = getChildByTag(101 + slot))
+            updateBarForTargetSp(spriteTag(0, slot), base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp, kHpBar);
+            if (eng::Node* sp = getChildByTag(spriteTag(0, slot)))
                 dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
         }
         updateHpEffect(slot, 0);
         updateCharaInfoDetail(slot);
     }
+    return anyLevel;
+}
 
-    // 5. Passive 11 heals the whole party.
+// Passive 11 heals the whole party.
+void GameScene::victoryPartyHeal() {
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (baseInfo[0][slot].lv <= 0) continue;
         const int v = getCharaSkillValue(11, slot, 0);
@@ -129,9 +154,13 @@ void GameScene::victoryProc() {
             if (h > 0) updateMyCharaHp(k, h);
         }
     }
-    if (anyLevel) CommonUtils::cmPlayEffect("lvup");
+}
 
-    // 6. Boss rewards.
+// Boss rewards.
+void GameScene::victoryBossRewards() {
+    const eng::Size win = visibleSize;
+    eng::Store* st = eng::Store::get();
+    GameManager* gm = GameManager::sharedGameManager();
     if (BattleRules::isBossFloor(stageNo)) {
         if (spBossFlg) {
             std::mt19937 gen = eng::Random::fresh();
@@ -162,8 +191,11 @@ void GameScene::victoryProc() {
             st->flush();
         }
     }
+}
 
-    // 7. The ending, and the last floor of this version.
+// The ending, and the last floor of this version. True when the climb stops here.
+bool GameScene::victoryEndOfClimb() {
+    GameManager* gm = GameManager::sharedGameManager();
     victoryFlg = 0;
     if (stageNo == VictoryRules::kEndingFloor && stageNo >= maxFloor) {
         stageNo = VictoryRules::kEndingFloor + 1;
@@ -181,7 +213,7 @@ void GameScene::victoryProc() {
             eng::log("victoryProc: no ending screen; back to the home hub");
             eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
         }
-        return;
+        return true;
     }
     if (stageNo > VictoryRules::kLastFloor - 1) {
         eng::MessageBox::show(
@@ -189,13 +221,14 @@ void GameScene::victoryProc() {
             "。",
             "");
         escapeProc();
-        return;
+        return true;
     }
+    return false;
+}
 
-    // 8. The story page of this floor, and the floor of the next one.
-    const int storyFloor = storyCheckProc(stageNo);
-
-    // 9. The next floor (a skip never passes a boss or the story floor).
+// The next floor (a skip never passes a boss or the story floor).
+void GameScene::victoryNextFloor(int storyFloor) {
+    const float S = static_cast<float>(std::max(combatSpeed, 1));
     const int won = stageNo;
     float J = floorSkipPer1;
     if (timeCheckOk && CommonUtils::getZanTimeTenniKarigutu() > 0) J += 0.5f;
@@ -211,13 +244,17 @@ void GameScene::victoryProc() {
     stageNo = next;
     maxFloor = std::max(maxFloor, stageNo);
     clearStage = std::max(clearStage, stageNo);
+}
 
-    // 10. Events, the next enemies, the boss music.
+// Events, the next enemies, the boss music.
+void GameScene::victoryNextEnemies() {
     if (timeCheckOk && CommonUtils::isEventPeriod()) eventFloorCheck();
     setEnemyInfo();
     if (BattleRules::isBossFloor(stageNo)) playBgmForStage();
+}
 
-    // 11. The party lines up and runs.
+// The party lines up and runs.
+void GameScene::victoryPartyRuns() {
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (baseInfo[0][slot].lv > 0)
             gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
@@ -226,20 +263,19 @@ void GameScene::victoryProc() {
     if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(kFloorLabelTag)))
         label->setString(fmt("%d階", stageNo));
     for (int slot = 0; slot < kBattleSlots; ++slot) {
-        eng::Node* sp = getChildByTag(101 + slot);
+        eng::Node* sp = getChildByTag(spriteTag(0, slot));
         if (!sp || baseInfo[0][slot].lv <= 0) continue;
         const bool fighting = nowInfo[0][slot].battleSt == 0;
         sp->stopAllActions();
         sp->setPositionX(!fighting ? 100.0f : (slot == 0 ? 200.0f : 150.0f));
         sp->runAction(getCharaRunAnime(charaNo[0][slot]));
     }
+}
 
-    // 12. The floor scrolls.
-    scrollBackground(BattleRules::isBossFloor(won));
-
-    // 13. The next enemies walk in; treasure boxes.
+// The next enemies walk in; treasure boxes.
+void GameScene::victoryEnemiesWalkIn() {
     for (int j = 0; j < kBattleSlots; ++j)
-        if (eng::Node* old = getChildByTag(201 + j)) {
+        if (eng::Node* old = getChildByTag(spriteTag(1, j))) {
             // An enemy still fading keeps its animation; the new one takes the tag.
             old->setTag(eng::kNoTag);
             if (old->getNumberOfRunningActions() == 0) old->removeFromParent();
@@ -255,8 +291,10 @@ void GameScene::victoryProc() {
             createTreasureBox();
         }
     }
+}
 
-    // 14. Battle items count down a floor.
+// Battle items count down a floor.
+void GameScene::victoryItemsCountDown() {
     auto* itemPopup = dynamic_cast<BattleItemUseLayer*>(getChildByTag(battleItemLayerTag));
     for (int i = 0; i < kBattleItemKinds; ++i) {
         if (itemTurn[i] <= 0) continue;
@@ -264,9 +302,6 @@ void GameScene::victoryProc() {
         if (itemPopup) itemPopup->updateUsinItemTurn(i, itemTurn[i]);
         if (itemTurn[i] == 0) removeChildByTag(kItemIconTag + i);
     }
-
-    // 15. Save.
-    saveData();
 }
 
 int GameScene::storyCheckProc(int f) {
@@ -419,7 +454,7 @@ void GameScene::getSkill() {
     p->createItemSp(fmt("skill_icon_%d.png", n), 1);
     p->createItemDiscription(skills[n].name, Vec2(w / 2, 460));
     p->createItemDiscription(skills[n].discription, Vec2(w / 2, 400));
-    eng::Store::get()->setInt(key(StoreKeys::kSkillPre, n), 1);
+    eng::Store::get()->setInt(key(StoreKeys::kSkillKeyPre, n), 1);
     eng::Store::get()->flush();
     skills[n].haveFlg = 1;
     removeChildByTag(battleGetItemTag);

@@ -52,16 +52,25 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::get();
-    eng::Store* store = eng::Store::get();
-    GameManager* gm = GameManager::sharedGameManager();
-
-    // 1. The view.
+    // The view.
     if (!director->getView()) director->setView(eng::View::create("Tervolk"));
 
     // A restore that a kill interrupted is completed or undone before anything reads the save.
     SaveFiles::recover();
 
-    // 2. Switches and tutorial steps from the store.
+    readSettings();
+    startTimers();
+    loadResources();
+    writeLaunchKeys();
+    startFrames();
+    runFirstScene();
+    return true;
+}
+
+// Switches and tutorial steps from the store.
+void AppDelegate::readSettings() {
+    eng::Store* store = eng::Store::get();
+    GameManager* gm = GameManager::sharedGameManager();
     gm->bgmFlg = store->getBool(StoreKeys::kBgmFlg, true);
     gm->seFlg = store->getBool(StoreKeys::kSeFlg, true);
     gm->nofFlg = store->getBool(StoreKeys::kNofFlg, true);
@@ -70,43 +79,60 @@ bool AppDelegate::applicationDidFinishLaunching() {
     gm->firstLoginBonusFlg = 0;
     gm->koryujoOpenFlg = 0;
     gm->firstHomeFlg = 1;
+}
 
-    // 3. The interstitial-ad timer.
+// The interstitial-ad timer; a device not set to Japanese passes every clock check.
+void AppDelegate::startTimers() {
+    eng::Store* store = eng::Store::get();
+    GameManager* gm = GameManager::sharedGameManager();
     store->setInt(StoreKeys::kLastDispInterad, static_cast<int>(eng::Clock::now()));
 
-    // 4. A device not set to Japanese passes every clock check.
     gm->timeCheckAllOkFlg = eng::Device::language() != "ja" ? 1 : 0;
+}
 
-    // 5. Search paths.
+// Search paths, design resolution, master tables, sounds.
+void AppDelegate::loadResources() {
+    eng::Director* director = eng::Director::get();
     eng::Files::get()->setSearchPaths(searchPaths());
 
-    // 6. Design resolution.
+    // Design resolution.
     director->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
 
-    // 7. Master tables.
+    // Master tables.
     loadMasterTables();
 
-    // 8. Sounds: every effect, then every music.
+    // Sounds: every effect, then every music.
     preLoadMusic(0);
     preLoadMusic(1);
+}
 
-    // 9. Event dates, rewritten at every launch.
+// Event dates, rewritten at every launch.
+void AppDelegate::writeLaunchKeys() {
+    eng::Store* store = eng::Store::get();
     store->setInt(StoreKeys::kEventStartDate, 20200212);
     store->setInt(StoreKeys::kEventStartDateDisp, 20200227);
     store->setInt(StoreKeys::kEventEndDate, 20200405);
 
-    // 10. Characters 29-34 stay hidden until they are unlocked.
+    // Characters 29-34 stay hidden until they are unlocked.
     for (int no = 29; no <= 34; ++no) {
         const std::string key = StoreKeys::indexed(StoreKeys::kMemberStPre, no);
         if (store->getInt(key, -1) < 0) store->setInt(key, -99);
     }
+}
 
-    // 11. Frame rate and screen.
+// Frame rate and screen.
+void AppDelegate::startFrames() {
+    eng::Director* director = eng::Director::get();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     eng::Device::setKeepScreenOn(true);
+}
 
-    // 12. First run or normal start.
+// First run or normal start: the home hub, or the prologue after the first save keys.
+void AppDelegate::runFirstScene() {
+    eng::Director* director = eng::Director::get();
+    eng::Store* store = eng::Store::get();
+    GameManager* gm = GameManager::sharedGameManager();
     registerAllScenes();
     if (store->getBool(StoreKeys::kSavedataExist, false)) {
         store->flush();
@@ -129,9 +155,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
         gm->prologueKbn = 0;
         director->runWithScene(SceneRegistry::create("PrologueScene"));
     }
-
-    // 13.
-    return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {

@@ -30,4 +30,13 @@ public:
     // Reads the seven master tables of the package (characters, treasures, monsters, skills,
     // orders, experience, office ranks) through the search paths.
     static void loadMasterTables();
+
+private:
+    // The launch's steps (applicationDidFinishLaunching calls them in this order).
+    void readSettings();
+    void startTimers();
+    void loadResources();
+    void writeLaunchKeys();
+    void startFrames();
+    void runFirstScene();
 };

@@ -118,7 +118,6 @@ inline constexpr const char* kRuikeiKillenemyEventPt = "key_ruikei_killenemy_eve
 inline constexpr const char* kSetSkillPre = "key_set_skill_";
 inline constexpr const char* kShopItemCntPre = "key_shop_item_cnt_";
 inline constexpr const char* kSkillAuto = "key_skill_auto";
-inline constexpr const char* kSkillPre = "key_skill_key_";
 inline constexpr const char* kStEventPt = "key_st_event_pt";
 inline constexpr const char* kStMagicSand = "key_st_magic_sand";
 inline constexpr const char* kStMagicSandMega = "key_st_magic_sand_mega";

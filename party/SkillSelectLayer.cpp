@@ -43,7 +43,7 @@ void SkillSelectLayer::initSetupSkillInfo() {
     skillList.clear();
     for (int i = 0; i < kSkillCount; ++i) {
         skillInfo s = CommonUtils::getSkillData(i);
-        s.haveFlg = store->getInt(StoreKeys::indexed(StoreKeys::kSkillPre, i), 0);
+        s.haveFlg = store->getInt(StoreKeys::indexed(StoreKeys::kSkillKeyPre, i), 0);
         if (s.haveFlg == 1) ++haveSkillCnt;
         s.setFlg = (setSkill[0] == s.no || setSkill[1] == s.no || setSkill[2] == s.no) ? 1 : 0;
         skillList.push_back(s);

@@ -2,15 +2,15 @@
 // column of the item list inside its grid.
 #include <functional>
 
-#include "b3_support.h"
+#include "victory_support.h"
 #include "battle/GameGetItemListLayer.h"
 
 namespace {
 
-using b3_test::B3Fixture;
-using b3_test::holdEveryone;
+using victory_test::VictoryFixture;
+using victory_test::holdEveryone;
 
-class BattleLayoutTest : public B3Fixture {};
+class BattleLayoutTest : public VictoryFixture {};
 
 // The dungeon window: its picture from (0, 544), 640 x 392; its painted frame is a 24th of its
 // height wide.

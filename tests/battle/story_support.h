@@ -25,7 +25,7 @@
 #include "support/FreshServices.h"
 #include "support/ScriptedHost.h"
 
-namespace s1_test {
+namespace story_test {
 
 // 2023-11-14 22:13:20 UTC.
 constexpr int64_t kNow = 1700000000;
@@ -200,4 +200,4 @@ protected:
     std::unique_ptr<ScriptedHost> host_;
 };
 
-}  // namespace s1_test
+}  // namespace story_test

@@ -9,16 +9,16 @@
 #include <random>
 #include <sstream>
 
-#include "b3_support.h"
+#include "victory_support.h"
 #include "core/StoreKeys.h"
 
 namespace {
 
-using b3_test::B3Fixture;
-using b3_test::holdEveryone;
-using b3_test::killEnemies;
+using victory_test::VictoryFixture;
+using victory_test::holdEveryone;
+using victory_test::killEnemies;
 
-class VictorySceneTest : public B3Fixture {};
+class VictorySceneTest : public VictoryFixture {};
 
 std::string key(const char* prefix, int n) {
     return StoreKeys::indexed(prefix, n);

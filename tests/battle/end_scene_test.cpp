@@ -1,17 +1,17 @@
 // Wipe, escape, the automatic restart, drops counted at death, the item box kept for good, and the
 // treasure box's ad bonus, on the real screen.
-#include "b3_support.h"
+#include "victory_support.h"
 #include "battle/GameGetItemListLayer.h"
 #include "core/StoreKeys.h"
 #include "core/ui/LoadingScene.h"
 
 namespace {
 
-using b3_test::B3Fixture;
-using b3_test::holdEveryone;
-using b3_test::killEnemies;
+using victory_test::VictoryFixture;
+using victory_test::holdEveryone;
+using victory_test::killEnemies;
 
-class EndSceneTest : public B3Fixture {};
+class EndSceneTest : public VictoryFixture {};
 
 TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
     GameScene* g = battleAt(3);

@@ -12,7 +12,7 @@
 #include "battle/GameScene.h"
 #include "support/BattleFixture.h"
 
-namespace b4_test {
+namespace screen_test {
 
 class BattleScreenTest : public battle_test::BattleFixture {
 protected:
@@ -91,4 +91,4 @@ protected:
     }
 };
 
-}  // namespace b4_test
+}  // namespace screen_test

@@ -45,7 +45,7 @@ TEST_F(CombatSceneTest, InfeasibleOrdersFallBackToThePlainAttack) {
     // Heal an ally at 10 % or less: nobody is hurt, so no order can be carried out.
     setOrders(g, 0, order(1, 0, 10, orderActionKaihuku));
     g->planCharaAction(0, 0);
-    EXPECT_EQ(g->planOrder[0][0], kPlanAttack);
+    EXPECT_EQ(g->planOrder[0][0], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][0], 0);
 
     const int hp0 = g->nowInfo[1][0].hp, hp1 = g->nowInfo[1][1].hp;
@@ -59,7 +59,7 @@ TEST_F(CombatSceneTest, InfeasibleOrdersFallBackToThePlainAttack) {
     // A brainwashed first enemy is passed over.
     g->nowInfo[1][0].brainWashFlg = 1;
     g->planCharaAction(0, 0);
-    EXPECT_EQ(g->planOrder[0][0], kPlanAttack);
+    EXPECT_EQ(g->planOrder[0][0], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][0], 1);
 }
 
@@ -72,7 +72,7 @@ TEST_F(CombatSceneTest, ATauntedMemberIgnoresItsOrders) {
     EXPECT_EQ(g->nowInfo[0][1].tyohatuFrom, 2);
     EXPECT_EQ(g->nowInfo[1][2].tyohatuTarget, 1);
     g->planCharaAction(0, 1);
-    EXPECT_EQ(g->planOrder[0][1], kPlanAttack);
+    EXPECT_EQ(g->planOrder[0][1], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][1], 2);
 
     const int hp0 = g->nowInfo[1][0].hp, hp2 = g->nowInfo[1][2].hp;
@@ -389,7 +389,7 @@ TEST_F(CombatSceneTest, AFloorOfBrainwashedEnemiesIsBeaten) {
     EXPECT_EQ(g->planTarget[0][0], 1) << "brainwashed enemies are not fought";
     g->brainWashProc(1);
     g->planCharaAction(0, 0);
-    EXPECT_EQ(g->planOrder[0][0], kPlanNone);
+    EXPECT_EQ(g->planOrder[0][0], kPlanIdle);
     EXPECT_TRUE(g->checkVictory()) << "nobody left to fight: the floor is won";
 }
 

@@ -4,9 +4,9 @@
 
 #include "battle/BattleStoryLayer.h"
 #include "core/ui/ItemDetailLayer.h"
-#include "s1_support.h"
+#include "story_support.h"
 
-using namespace s1_test;
+using namespace story_test;
 
 namespace {
 

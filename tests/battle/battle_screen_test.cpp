@@ -2,7 +2,7 @@
 // items, the item box's sell, merge and equip, and the sell and sort settings.
 #include <algorithm>
 
-#include "b4_support.h"
+#include "screen_support.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameGetItemDetailLayer.h"
 #include "battle/GameGetItemListLayer.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using b4_test::BattleScreenTest;
+using screen_test::BattleScreenTest;
 
 // The ItemSt text of an equipped piece of that rank.
 std::string itemSt(int rank) {

@@ -3,9 +3,9 @@
 
 #include "battle/EndingReviewLayer.h"
 #include "battle/PrologueScene.h"
-#include "s1_support.h"
+#include "story_support.h"
 
-using namespace s1_test;
+using namespace story_test;
 
 namespace {
 

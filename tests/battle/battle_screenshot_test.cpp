@@ -3,14 +3,14 @@
 // list, the battle-item popup and the sell settings.
 #include <cstdio>
 
-#include "b4_support.h"
+#include "screen_support.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameGetItemListLayer.h"
 #include "battle/SoldSettingLayer.h"
 
 namespace {
 
-using b4_test::BattleScreenTest;
+using screen_test::BattleScreenTest;
 
 class BattleScreenshotTest : public BattleScreenTest {
 protected:
@@ -144,7 +144,7 @@ std::string battleState(GameScene* g) {
     return s;
 }
 
-class DrawnReplayTest : public b4_test::BattleScreenTest {
+class DrawnReplayTest : public screen_test::BattleScreenTest {
 protected:
     std::string play(bool drawn) {
         if (drawn) useOffscreenView();

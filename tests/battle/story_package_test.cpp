@@ -2,9 +2,9 @@
 // pictures and the star particle the story screens name.
 #include "battle/BattleStoryLayer.h"
 #include "battle/PrologueScene.h"
-#include "s1_support.h"
+#include "story_support.h"
 
-using namespace s1_test;
+using namespace story_test;
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "core/SceneRegistry.h"
 #include "support/BattleFixture.h"
 
-namespace b3_test {
+namespace victory_test {
 
 // The shared battle helpers, for the tests on this fixture.
 using battle_helpers::holdEveryone;
 using battle_helpers::killEnemies;
 
-class B3Fixture : public battle_test::BattleFixture {
+class VictoryFixture : public battle_test::BattleFixture {
 protected:
     // A battle on `floor` (the tutorial done, the floor reachable), the loop running.
     GameScene* battleAt(int floor, int maxFloor = -1) {
@@ -86,4 +86,4 @@ protected:
     }
 };
 
-}  // namespace b3_test
+}  // namespace victory_test

@@ -1,0 +1,45 @@
+// The state of a battle apart from its drawing: the combatants' records, gauges, orders and plans
+// ([side][slot], side 0 the party, 1 the enemies or the rival), stuns and the side modifiers. The
+// per-frame rules read and write it; the battle screen is built on one (GameScene derives from it)
+// and draws what it holds; versus mode, the training fight and tests use one without a screen.
+// Every field starts at 0 when the holder is value-initialised (no constructor of its own).
+#pragma once
+
+#include <cstdint>
+
+#include "battle/CombatRules.h"
+#include "core/Records.h"
+#include "party/OrderSet.h"
+
+constexpr int kBattleSlots = 3;
+
+struct BattleState {
+    // Combatants: base = the record as built (base hp is the maximum); now = the record that
+    // changes in battle (now hp is the hit points left).
+    charaStatusInfo baseInfo[2][kBattleSlots];
+    charaStatusInfo nowInfo[2][kBattleSlots];
+    int32_t gauge[2][kBattleSlots];     // speed-frames until the next action
+    int32_t charaNo[2][kBattleSlots];   // [0] party character numbers, [1] the rival's (versus)
+    orderInfo orders[2][kBattleSlots][kOrderCount];  // [0] the party's, [1] the rival's (versus)
+    // The plan of each combatant for its next action: order 0..13, kPlanFallback, kPlanRetreat or
+    // kPlanIdle, and the target slot (-1 none).
+    int32_t planOrder[2][kBattleSlots];
+    int32_t planTarget[2][kBattleSlots];
+    int32_t stunCnt[2][kBattleSlots];  // speed-frames of stun left
+    // Side modifiers ([side]), from the "always" passives.
+    float damageUp[2];
+    float damageCut[2];
+    float slowPer[2];
+    float firstStrike[2];
+    float coolCut = 0;  // party only
+    int32_t buffTurnBonus[2];
+    int32_t debuffTurnBonus[2];
+    float instantKillPer[2];
+    // Versus: the rival's characters live in side 1.
+    uint8_t pvpFlg = 0;
+
+    // What planning reads: both sides' records and the mode.
+    CombatRules::BattleView view() const { return CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0); }
+    // The side modifiers, plans (none, no target) and stuns back to their start.
+    void resetSides();
+};
