@@ -16,6 +16,7 @@
 #include "party/MemberScene.h"
 #include "party/TacticsScene.h"
 #include "online/KoryujoLayer.h"
+#include "online/PvPScene.h"
 #include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
@@ -62,6 +63,7 @@ void registerAllScenes() {
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
     SceneRegistry::provide("RankingScene", &RankingScene::createScene);
+    SceneRegistry::provide("PvPScene", &PvPScene::createScene);
     // The exchange hub the home hub opens.
     HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });
     // The battle's story pages.

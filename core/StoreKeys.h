@@ -227,4 +227,7 @@ inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
 inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
 inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 
+// Versus lobby (PvPScene) and its daily present (PvPBonusLayer).
+inline constexpr const char* kLastPvpBonusDate = "key_last_pvp_bonus_date";
+
 }  // namespace StoreKeys
