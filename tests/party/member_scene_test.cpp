@@ -163,7 +163,7 @@ TEST_F(MemberSceneTest, ThePartysSetPickerOpensTheEditorAndComesBackOnce) {
 }
 
 TEST_F(MemberSceneTest, TheSkillPickerGreysMarksAndWritesAtOnce) {
-    for (int s : {0, 3, 5}) setKey(StoreKeys::kSkillPre, s, 1);
+    for (int s : {0, 3, 5}) setKey(StoreKeys::kSkillKeyPre, s, 1);
     setKey(StoreKeys::kSetSkillPre, 0, 3);
     store()->setInt("key_tutorial_4_no", 5);
     gm()->tutorialNo[3] = 5;
@@ -233,7 +233,7 @@ TEST_F(MemberSceneTest, TheSkillTutorialStartsWithTheFirstOwnedSkill) {
     tap(findButton(picker, SkillSelectLayer::kTagClose));
     step();
 
-    setKey(StoreKeys::kSkillPre, 0, 1);
+    setKey(StoreKeys::kSkillKeyPre, 0, 1);
     tap(findButton(m, MemberScene::kTagSkill0));
     picker = popupOf<SkillSelectLayer>(m);
     step(12);
