@@ -216,6 +216,9 @@ inline constexpr const char* kNoOfficeObjId = "no_office_objId";
 inline constexpr const char* kOrderOpenSetting = "key_order_open_setting";
 inline constexpr const char* kStHitokoto = "key_st_hitokoto";
 
+// The caravan and the event shop.
+inline constexpr const char* kCaravanBuyCntPre = "key_caravan_buy_cnt_";
+inline constexpr const char* kEventPtResetEndDate = "key_event_pt_reset_end_date";  // the period last reset
 // Exchange hub (KoryujoLayer) and the ranking screens (RankingScene: snapshot, registration,
 // daily mode).
 inline constexpr const char* kRankingUserId = "key_ranking_userid";

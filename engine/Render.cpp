@@ -105,11 +105,22 @@ inline __m128i blendHalf(__m128i s, __m128i d) {
     }
 }
 
-template <bool Mod, bool Add>
+// Colour modes of the span loops: texels as they are, times a colour, or (white tint) only their
+// alpha times the colour's; the last gives the same pixels as the second for white, with less work.
+enum : int { kModNone = 0, kModAll = 1, kModAlpha = 2 };
+
+// Four texels with their alpha times a (the low lane of every 32-bit lane of a32).
+inline __m128i alphaTimes(__m128i s8, __m128i a32) {
+    __m128i a = div255x8(_mm_mullo_epi16(_mm_srli_epi32(s8, 24), a32));
+    return _mm_or_si128(_mm_and_si128(s8, _mm_set1_epi32(0x00ffffff)), _mm_slli_epi32(a, 24));
+}
+
+template <int Mod, bool Add>
 inline __m128i blend4(__m128i s8, __m128i d8, __m128i c16) {
     const __m128i z = _mm_setzero_si128();
+    if constexpr (Mod == kModAlpha) s8 = alphaTimes(s8, c16);  // c16: the alpha in every 32-bit lane
     __m128i sl = _mm_unpacklo_epi8(s8, z), sh = _mm_unpackhi_epi8(s8, z);
-    if constexpr (Mod) {
+    if constexpr (Mod == kModAll) {
         sl = div255x8(_mm_mullo_epi16(sl, c16));
         sh = div255x8(_mm_mullo_epi16(sh, c16));
     }
@@ -129,11 +140,17 @@ inline bool allOpaque(__m128i s8) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(s8, _mm_set1_epi32(0x00ffffff)), ones)) == 0xffff;
 }
 
+// The colour in the lanes blend4 takes for the mode.
+template <int Mod>
+inline __m128i modLanes(const Color4B& c) {
+    return Mod == kModAlpha ? _mm_set1_epi32(c.a) : colorLanes(c);
+}
+
 // Blends four source texels onto dst[0..3].
-template <bool Mod, bool Add>
+template <int Mod, bool Add>
 inline void put4(uint32_t* dst, __m128i s8, __m128i c16) {
     if (allTransparent(s8)) return;
-    if (!Mod && !Add && allOpaque(s8)) {
+    if (Mod == kModNone && !Add && allOpaque(s8)) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s8);
         return;
     }
@@ -141,17 +158,19 @@ inline void put4(uint32_t* dst, __m128i s8, __m128i c16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), blend4<Mod, Add>(s8, d8, c16));
 }
 
-template <bool Mod, bool Add>
+template <int Mod, bool Add>
 inline void put1(uint32_t& d, uint32_t t, const Color4B& c) {
     if (t < 0x01000000u) return;  // fully transparent texel
-    blend<Add>(d, Mod ? modulate(t, c) : t);
+    if constexpr (Mod == kModAll) t = modulate(t, c);
+    if constexpr (Mod == kModAlpha) t = (t & 0x00ffffffu) | (mul255(t >> 24, c.a) << 24);
+    blend<Add>(d, t);
 }
 
 // Span loops: every fill's inner loop, instantiated per colour mode and blend.
 // Texels of one row picked through a column table.
-template <bool Mod, bool Add>
+template <int Mod, bool Add>
 void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, const Color4B& c) {
-    const __m128i c16 = colorLanes(c);
+    const __m128i c16 = modLanes<Mod>(c);
     int i = 0;
     if (n >= 4 && cols[n - 1] - cols[0] == n - 1) {
         // One texel per pixel, left to right (the table is monotonic, so this means contiguous).
@@ -169,10 +188,10 @@ void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, co
 }
 
 // Texels stepped in 16.16 fixed point along the span (rotated or sheared triangles).
-template <bool Mod, bool Add>
+template <int Mod, bool Add>
 void spanTexturedUV(uint32_t* dst, const uint32_t* pix, int stride, int n, int64_t u, int64_t v, int64_t du,
                     int64_t dv, int uLo, int uHi, int vLo, int vHi, const Color4B& c) {
-    const __m128i c16 = colorLanes(c);
+    const __m128i c16 = modLanes<Mod>(c);
     // Coordinates are affine along the span: when both ends fall inside the texel range, no texel
     // in between needs clamping.
     const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
@@ -214,14 +233,21 @@ inline bool modulates(const Color4B& c) {
     return (c.r & c.g & c.b & c.a) != 255;
 }
 
+// A white tint at reduced opacity changes only the texels' alpha.
+inline bool alphaOnly(const Color4B& c) {
+    return (c.r & c.g & c.b) == 255;
+}
+
 SpanFn pickSpan(const Color4B& c, bool add) {
-    if (modulates(c)) return add ? spanTextured<true, true> : spanTextured<true, false>;
-    return add ? spanTextured<false, true> : spanTextured<false, false>;
+    if (!modulates(c)) return add ? spanTextured<kModNone, true> : spanTextured<kModNone, false>;
+    if (alphaOnly(c)) return add ? spanTextured<kModAlpha, true> : spanTextured<kModAlpha, false>;
+    return add ? spanTextured<kModAll, true> : spanTextured<kModAll, false>;
 }
 
 SpanUVFn pickSpanUV(const Color4B& c, bool add) {
-    if (modulates(c)) return add ? spanTexturedUV<true, true> : spanTexturedUV<true, false>;
-    return add ? spanTexturedUV<false, true> : spanTexturedUV<false, false>;
+    if (!modulates(c)) return add ? spanTexturedUV<kModNone, true> : spanTexturedUV<kModNone, false>;
+    if (alphaOnly(c)) return add ? spanTexturedUV<kModAlpha, true> : spanTexturedUV<kModAlpha, false>;
+    return add ? spanTexturedUV<kModAll, true> : spanTexturedUV<kModAll, false>;
 }
 
 // A plain colour (straight alpha) over a span.
@@ -237,7 +263,7 @@ void spanSolid(uint32_t* dst, int n, uint32_t s, bool add) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i r = add ? blend4<false, true>(s8, d8, white) : blend4<false, false>(s8, d8, white);
+        __m128i r = add ? blend4<kModNone, true>(s8, d8, white) : blend4<kModNone, false>(s8, d8, white);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
     }
     for (; i < n; ++i) {

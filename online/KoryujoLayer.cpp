@@ -7,6 +7,8 @@
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
+#include "online/CaravanLayer.h"
+#include "online/EventLayer.h"
 #include "core/ui/PopupParts.h"
 
 namespace SK = StoreKeys;
@@ -218,7 +220,12 @@ void KoryujoLayer::pushDRankingBtn() {
 }
 
 void KoryujoLayer::pushCaravanBtn() {
-    eng::log("KoryujoLayer: the caravan is not available yet");
+    if (getChildByTag(popupTag)) return;
+    CaravanLayer* caravan = CaravanLayer::create();
+    if (!caravan) return;
+    caravan->setOnCoinsChanged([this] { updateKoryujoCoin(); });
+    caravan->setOnClose([this] { afterCaravanLayer(); });
+    addChild(caravan, 8, popupTag);
 }
 
 void KoryujoLayer::pushEventBtn() {
@@ -227,7 +234,11 @@ void KoryujoLayer::pushEventBtn() {
         eng::MessageBox::show("ネットワーク接続、または時間設定をご確認ください。", "");
         return;
     }
-    eng::log("KoryujoLayer: the event shop is not available yet");
+    if (getChildByTag(popupTag)) return;
+    EventLayer* event = EventLayer::create();
+    if (!event) return;
+    event->setOnCrystalsChanged([this] { updateKoryujoDisp(); });
+    addChild(event, 8, popupTag);
 }
 
 void KoryujoLayer::afterCaravanLayer() {

@@ -1,7 +1,13 @@
 // Engine figures: 2,000 sprites, each running a move and a fade. Headless update cost per frame
-// (actions, scheduler, tree walk) and software render cost of one 640 x 1136 frame (medians).
+// (actions, scheduler, tree walk) and software render cost of one 640 x 1136 frame (medians),
+// each beside the limit: a plain loop drawing the same number of faded 32 x 32 sprites with the
+// same blend (SSE2, straight alpha), unrotated and rotated.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "bench_util.h"
@@ -82,6 +88,110 @@ Figures measure(eng::ViewKind kind, int count, int frames, bool drawOnly, bool r
     return {median(t), percentile(t, 0.9)};
 }
 
+// --- the plain reference loop ---
+
+struct Plain {
+    float x, y, angle;
+    uint8_t opacity;
+};
+
+inline __m128i div255x8(__m128i t) {
+    t = _mm_add_epi16(t, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels (16-bit lanes): source alpha times opacity, then source over destination.
+inline __m128i overHalf(__m128i s, __m128i d, __m128i opacity) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    a = div255x8(_mm_mullo_epi16(a, opacity));
+    s = _mm_or_si128(_mm_and_si128(s, _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1)),
+                     _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+
+inline void over4(uint32_t* dst, __m128i s8, __m128i opacity) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i lo = overHalf(_mm_unpacklo_epi8(s8, z), _mm_unpacklo_epi8(d8, z), opacity);
+    const __m128i hi = overHalf(_mm_unpackhi_epi8(s8, z), _mm_unpackhi_epi8(d8, z), opacity);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+}
+
+// One frame: clear, then every sprite; rotated sprites map each pixel of their box back to a texel.
+void plainFrame(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex, const std::vector<Plain>& sprites,
+                bool rotated) {
+    const int W = 640, H = 1136, n = 32;
+    std::fill(fb.begin(), fb.end(), 0xff32141eu);
+    for (const Plain& p : sprites) {
+        const __m128i op = _mm_set1_epi16(p.opacity);
+        if (!rotated) {
+            const int x0 = int(p.x) - n / 2, y0 = int(p.y) - n / 2;
+            const int xa = std::max(0, x0), xb = std::min(W, x0 + n);
+            for (int y = std::max(0, y0); y < std::min(H, y0 + n); ++y) {
+                uint32_t* d = &fb[size_t(y) * W];
+                const uint32_t* t = &tex[size_t(y - y0) * n - x0];
+                int x = xa;
+                for (; x + 4 <= xb; x += 4)
+                    over4(d + x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x)), op);
+                for (; x < xb; ++x) {
+                    alignas(16) uint32_t one[4] = {d[x], 0, 0, 0};
+                    over4(one, _mm_set_epi32(0, 0, 0, int(t[x])), op);
+                    d[x] = one[0];
+                }
+            }
+        } else {
+            const float c = std::cos(p.angle), s = std::sin(p.angle), r = n * 0.7072f;
+            const int x0 = std::max(0, int(p.x - r)), x1 = std::min(W, int(p.x + r) + 1);
+            const int y0 = std::max(0, int(p.y - r)), y1 = std::min(H, int(p.y + r) + 1);
+            // Texel coordinates stepped in 16.16 fixed point along each row.
+            const int32_t du = int32_t(c * 65536), dv = int32_t(-s * 65536);
+            for (int y = y0; y < y1; ++y) {
+                uint32_t* d = &fb[size_t(y) * W];
+                const float dx0 = x0 + 0.5f - p.x, dy = y + 0.5f - p.y;
+                int32_t u = int32_t((c * dx0 + s * dy + n / 2.0f) * 65536);
+                int32_t v = int32_t((-s * dx0 + c * dy + n / 2.0f) * 65536);
+                int x = x0;
+                for (; x + 4 <= x1; x += 4) {
+                    int32_t px[4];
+                    for (int k = 0; k < 4; ++k, u += du, v += dv) {
+                        const uint32_t tu = uint32_t(u >> 16), tv = uint32_t(v >> 16);
+                        px[k] = (tu < uint32_t(n) && tv < uint32_t(n)) ? int32_t(tex[tv * n + tu]) : 0;
+                    }
+                    if ((px[0] | px[1] | px[2] | px[3]) == 0) continue;
+                    over4(d + x, _mm_set_epi32(px[3], px[2], px[1], px[0]), op);
+                }
+            }
+        }
+    }
+}
+
+double plainMedian(int count, int frames, bool rotated) {
+    const int n = 32;
+    std::vector<uint32_t> tex(size_t(n) * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = float(x) + 0.5f - n / 2.0f, dy = float(y) + 0.5f - n / 2.0f;
+            float d = std::sqrt(dx * dx + dy * dy) / (n / 2.0f);
+            uint32_t a = d >= 1 ? 0 : d < 0.7f ? 255 : uint32_t(255 * (1 - d) / 0.3f);
+            tex[size_t(y) * n + x] = (a << 24) | (uint32_t(120 + x * 4) << 16) | (uint32_t(80 + y * 5) << 8) | 200u;
+        }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> ux(0, 640), uy(0, 1136), ua(0, 6.2832f), uo(40, 255);
+    std::vector<Plain> sprites(static_cast<size_t>(count));
+    for (Plain& p : sprites) p = {ux(rng), uy(rng), ua(rng), uint8_t(uo(rng))};
+    std::vector<uint32_t> fb(size_t(640) * 1136);
+    std::vector<double> t;
+    for (int i = 0; i < frames + 10; ++i) {
+        auto a = Clock::now();
+        plainFrame(fb, tex, sprites, rotated);
+        if (i >= 10) t.push_back(ms(Clock::now() - a));
+    }
+    volatile uint32_t keep = fb[size_t(320) * 568];
+    (void)keep;
+    return median(t);
+}
+
 }  // namespace
 
 int main() {
@@ -91,13 +201,17 @@ int main() {
     eng::log("headless frame, %d sprites moving and fading: median %.3f ms, p90 %.3f ms (goal < 0.5 ms)",
              count, update.medianMs, update.p90Ms);
     Figures render = measure(eng::ViewKind::Offscreen, count, 200, true);
+    const double plain = plainMedian(count, 200, false);
     eng::log(
-        "software render of one 640 x 1136 frame, %d sprites (32 x 32, faded): median %.3f ms, p90 %.3f ms "
-        "(goal < 8 ms)",
-        count, render.medianMs, render.p90Ms);
+        "software render of one 640 x 1136 frame, %d sprites (32 x 32, faded): median %.3f ms, p90 %.3f ms; "
+        "plain loop %.3f ms (%.2fx; goal within 1.2x)",
+        count, render.medianMs, render.p90Ms, plain, render.medianMs / plain);
     Figures turned = measure(eng::ViewKind::Offscreen, count, 200, true, true);
-    eng::log("software render, the same sprites rotated (triangle path): median %.3f ms, p90 %.3f ms",
-             turned.medianMs, turned.p90Ms);
+    const double plainTurned = plainMedian(count, 200, true);
+    eng::log(
+        "software render, the same sprites rotated (triangle path): median %.3f ms, p90 %.3f ms; plain loop "
+        "%.3f ms (%.2fx; goal within 1.3x)",
+        turned.medianMs, turned.p90Ms, plainTurned, turned.medianMs / plainTurned);
     Figures full = measure(eng::ViewKind::Offscreen, count, 200, false);
     eng::log("off-screen frame (update and render): median %.3f ms, p90 %.3f ms", full.medianMs, full.p90Ms);
     eng::Director::get()->reset();

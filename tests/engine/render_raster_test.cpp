@@ -71,6 +71,42 @@ TEST_F(RenderTest, BlendTintAndOpacityModes) {
     }
 }
 
+// A white tint at reduced opacity scales only the texels' alpha: every pixel exactly as the
+// per-channel arithmetic gives it, for texels of every alpha, in both blends.
+TEST_F(RenderTest, AFadedWhiteSpriteIsExactlyItsTexelsAtLowerAlpha) {
+    auto texel = [](int x, int y) -> uint32_t {
+        const uint32_t a = uint32_t(x * 17 + y * 40) & 0xff, r = uint32_t(x * 29 + 3) & 0xff;
+        return (a << 24) | (r << 16) | (uint32_t(y * 61 + 7) & 0xff) << 8 | (uint32_t(x * y * 13) & 0xff);
+    };
+    auto div255 = [](uint32_t t) { return ((t + 128) + ((t + 128) >> 8)) >> 8; };
+    scene->addChild(LayerColor::create(Color4B(100, 100, 100, 255)), -5);
+    const uint8_t opacity = 77;
+    for (int k = 0; k < 2; ++k) {
+        Sprite* s = image("fade" + std::to_string(k) + ".png", 15, 6, texel);
+        s->setOpacity(opacity);
+        s->setBlendMode(k ? BlendMode::Additive : BlendMode::Normal);
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(100 + 40 * k, 300);
+        scene->addChild(s);
+    }
+    render_test::Frame f = render_test::drawFrame();
+    for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 15; ++x) {
+                const uint32_t t = texel(x, y), a = div255((t >> 24) * opacity);
+                uint32_t want[3];
+                for (int ch = 0; ch < 3; ++ch) {
+                    const uint32_t sc = (t >> (16 - 8 * ch)) & 0xff;
+                    want[ch] = k ? std::min<uint32_t>(255, 100 + div255(sc * a)) : div255(sc * a + 100 * (255 - a));
+                }
+                if (a == 0) want[0] = want[1] = want[2] = 100;
+                const uint32_t got = f.at(100.5f + 40 * k + x, 300.5f + 5 - y);
+                EXPECT_EQ((got >> 16) & 0xff, want[0]) << k << " " << x << "," << y;
+                EXPECT_EQ((got >> 8) & 0xff, want[1]) << k << " " << x << "," << y;
+                EXPECT_EQ(got & 0xff, want[2]) << k << " " << x << "," << y;
+            }
+}
+
 TEST_F(RenderTest, FlipsAndTextureRectsPickTheRightTexels) {
     // 4 x 4 image of 4 quadrants: red top left, green top right, blue bottom left, white bottom right.
     auto quad = [](int x, int y) -> uint32_t {
