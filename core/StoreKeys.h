@@ -230,6 +230,10 @@ inline constexpr const char* kPvpNodealCnt = "key_pvp_battle_nodeal_cnt";
 inline constexpr const char* kPvpRate = "key_pvp_battle_rate";
 inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 
+// Magic circles and the training (HomeScene's circles, DrillDetailLayer, DrillSelectLayer, DrillLayer).
+// + circle: the growth start of the circle's last paid fight (a save that still shows it is stale).
+inline constexpr const char* kDrillPaidStartPre = "key_drill_paid_start_";
+
 // Versus lobby (PvPScene) and its daily present (PvPBonusLayer).
 inline constexpr const char* kLastPvpBonusDate = "key_last_pvp_bonus_date";
 

@@ -6,8 +6,9 @@
 //   be found or decoded is logged once and play() returns -1; so does a play when the audio device
 //   cannot be opened (the game goes on silently).
 // - Silent (headless runs) and Recording (tests): nothing is heard, but ids and states behave as
-//   in the Mixer backend: a one-shot play ends after a nominal length (kNominalSeconds of frames
-//   stepped by the director, paused time not counted), a looped one plays until stopped. A missing file is logged once but play() still
+//   in the Mixer backend: a one-shot play ends after the sound's length (read from a WAV or Ogg
+//   Vorbis header; kNominalSeconds when the file is missing or of another kind) in frames stepped
+//   by the director, paused time not counted; a looped one plays until stopped. A missing file is logged once but play() still
 //   returns an id, so tests and headless runs work without sound files. Recording also keeps
 //   every call in order (recorded()).
 // States: Playing -> Paused by pauseAll, back to Playing by resumeAll; Stopped by stop/stopAll
@@ -17,6 +18,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -38,7 +42,8 @@ struct Voice {
     float volume = 1;
     Audio::State state = Audio::State::Playing;
     int channel = -1;  // Mixer only
-    // Silent and Recording one-shots: the frame it ends on, or (paused) the frames it had left.
+    // Silent and Recording one-shots: the frame it ends on, and the frames it had left when it
+    // last started or resumed (when paused: what it has left).
     uint64_t endFrame = 0;
     uint64_t framesLeft = 0;
 };
@@ -47,9 +52,49 @@ uint64_t currentFrame() {
     return Director::get()->getTotalFrames();
 }
 
-uint64_t nominalFrames() {
+uint64_t framesFor(double seconds) {
     const double interval = std::max(1e-3, Director::get()->getAnimationInterval());
-    return uint64_t(kNominalSeconds / interval + 0.999);
+    return std::max<uint64_t>(1, uint64_t(seconds / interval + 0.999));
+}
+
+uint64_t nominalFrames() {
+    return framesFor(kNominalSeconds);
+}
+
+uint32_t le32(const std::string& d, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(d[at + size_t(i)]);
+    return v;
+}
+
+// The length in seconds of a PCM WAV or an Ogg Vorbis file; 0 when it cannot be told.
+double soundSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() > (16u << 20)) return 0;
+    if (d.size() >= 12 && d.compare(0, 4, "RIFF") == 0 && d.compare(8, 4, "WAVE") == 0) {
+        uint32_t byteRate = 0;
+        for (size_t at = 12; at + 8 <= d.size();) {
+            const uint32_t len = le32(d, at + 4);
+            if (d.compare(at, 4, "fmt ") == 0 && len >= 16 && at + 16 <= d.size()) byteRate = le32(d, at + 16);
+            if (d.compare(at, 4, "data") == 0)
+                return byteRate ? double(std::min<uint64_t>(len, d.size() - at - 8)) / byteRate : 0;
+            at += 8 + size_t(len) + (len & 1);
+        }
+        return 0;
+    }
+    // Ogg Vorbis: the rate from the identification header, the samples from the last page's
+    // granule position.
+    const size_t id = d.find("\x01vorbis");
+    if (d.compare(0, 4, "OggS") != 0 || id == std::string::npos || id + 16 > d.size()) return 0;
+    const uint32_t rate = le32(d, id + 12);
+    const size_t last = d.rfind("OggS");
+    if (!rate || last == std::string::npos || last + 14 > d.size()) return 0;
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = (granule << 8) | uint8_t(d[last + 6 + size_t(i)]);
+    if (granule == ~uint64_t{0}) return 0;
+    return double(granule) / rate;
 }
 
 struct AudioState {
@@ -59,6 +104,7 @@ struct AudioState {
     int nextId = 1;
     std::unordered_map<int, Voice> voices;
     size_t pruneAt = kPruneAt;  // the next prune; twice the entries that outlived the last one
+    std::unordered_map<std::string, uint64_t> lengths;  // one-shot frames by full path (silent)
     std::vector<Audio::Event> events;
     // Mixer
     bool mixerTried = false;
@@ -144,7 +190,7 @@ void refresh(AudioState& s, int id, Voice& v) {
         if (v.loop || v.state != Audio::State::Playing) return;
         const uint64_t now = currentFrame();
         // A director reset (frame count back to 0) ends it too.
-        if (now >= v.endFrame || v.endFrame - now > nominalFrames()) v.state = Audio::State::Stopped;
+        if (now >= v.endFrame || v.endFrame - now > v.framesLeft) v.state = Audio::State::Stopped;
         return;
     }
     if (v.channel < 0 || !s.mixerOpen) {
@@ -262,8 +308,18 @@ int Audio::play(const std::string& file, bool loop, float volume) {
         s.voices[id] = v;
         return id;
     }
-    resolve(file);  // logged once when missing; the id is handed out anyway
-    v.endFrame = currentFrame() + nominalFrames();
+    const std::string full = resolve(file);  // logged once when missing; the id is handed out anyway
+    uint64_t length = nominalFrames();
+    if (!full.empty()) {
+        auto [it, fresh] = s.lengths.try_emplace(full, 0);
+        if (fresh) {
+            const double secs = soundSeconds(full);
+            it->second = secs > 0 ? framesFor(secs) : 0;
+        }
+        if (it->second) length = it->second;
+    }
+    v.endFrame = currentFrame() + length;
+    v.framesLeft = length;  // its whole length, until a pause counts what is left
     int id = s.nextId++;
     s.voices[id] = v;
     record(s, "play", file, id, loop, volume);
@@ -367,6 +423,7 @@ void Audio::shutdown() {
     s.chunks.clear();
     s.voices.clear();
     s.pruneAt = kPruneAt;
+    s.lengths.clear();
     // Back to the backend that follows the view.
     s.chosen = false;
     s.backend = Audio::Backend::Silent;

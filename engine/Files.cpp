@@ -99,6 +99,65 @@ bool readWhole(const std::string& path, std::string& out, size_t limit) {
 
 // --- plist <-> Value ---
 
+// libplist aborts the process (an assertion) on a binary dictionary key that holds a NUL
+// character, so such a file is refused before it is parsed. True when every key of every
+// dictionary object is a string without NUL; false for that and for any object table that
+// points outside the file.
+bool binaryPlistKeysReadable(const std::string& d) {
+    if (d.size() < 40 || d.compare(0, 8, "bplist00") != 0) return true;  // XML, or too short to parse
+    const auto* b = reinterpret_cast<const unsigned char*>(d.data());
+    const size_t size = d.size();
+    auto uint = [&](size_t at, size_t width, uint64_t& out) {
+        if (width == 0 || width > 8 || at > size || width > size - at) return false;
+        out = 0;
+        for (size_t i = 0; i < width; ++i) out = (out << 8) | b[at + i];
+        return true;
+    };
+    const size_t trailer = size - 32;
+    const size_t offsetWidth = b[trailer + 6], refWidth = b[trailer + 7];
+    uint64_t objects = 0, table = 0;
+    if (!uint(trailer + 8, 8, objects) || !uint(trailer + 24, 8, table)) return false;
+    if (offsetWidth == 0 || offsetWidth > 8 || table > trailer || objects > (trailer - table) / offsetWidth)
+        return false;
+    auto offsetOf = [&](uint64_t obj, uint64_t& at) {
+        return obj < objects && uint(size_t(table + obj * offsetWidth), offsetWidth, at) && at < trailer;
+    };
+    // The element count of the object at `at` and where its contents start.
+    auto countOf = [&](size_t at, uint64_t& count, size_t& start) {
+        count = b[at] & 0x0f;
+        start = at + 1;
+        if (count != 0x0f) return true;
+        if (start >= size || (b[start] & 0xf0) != 0x10) return false;
+        const size_t width = size_t(1) << (b[start] & 0x03);
+        if (!uint(start + 1, width, count)) return false;
+        start += 1 + width;
+        return true;
+    };
+    for (uint64_t obj = 0; obj < objects; ++obj) {
+        uint64_t at = 0, count = 0;
+        size_t start = 0;
+        if (!offsetOf(obj, at)) return false;
+        if ((b[at] & 0xf0) != 0xd0) continue;
+        if (!countOf(size_t(at), count, start)) return false;
+        if (refWidth == 0 || count > (size - start) / refWidth) return false;
+        for (uint64_t k = 0; k < count; ++k) {
+            uint64_t ref = 0, key = 0, len = 0;
+            size_t text = 0;
+            if (!uint(start + size_t(k) * refWidth, refWidth, ref) || !offsetOf(ref, key)) return false;
+            const unsigned kind = b[key] & 0xf0;
+            if (kind != 0x50 && kind != 0x60) return false;
+            if (!countOf(size_t(key), len, text)) return false;
+            const uint64_t unit = kind == 0x50 ? 1 : 2;
+            if (text > size || len > (size - text) / unit) return false;
+            for (uint64_t i = 0; i < len; ++i) {
+                const size_t c = text + size_t(i * unit);
+                if (b[c] == 0 && (unit == 1 || b[c + 1] == 0)) return false;
+            }
+        }
+    }
+    return true;
+}
+
 struct FromPlist {
     std::string file;
     int skipped = 0;
@@ -224,6 +283,10 @@ Value readPlist(const Files& files, const std::string& name) {
         return Value();
     }
     plist_t root = nullptr;
+    if (!binaryPlistKeysReadable(data)) {
+        log("Files: property list %s has an unreadable dictionary key, not read", path.c_str());
+        return Value();
+    }
     if (!data.empty()) plist_from_memory(data.data(), uint32_t(data.size()), &root);
     if (!root) {
         log("Files: property list %s is malformed or truncated (%zu bytes)", path.c_str(), data.size());

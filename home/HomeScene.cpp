@@ -186,9 +186,10 @@ void HomeScene::initSetup() {
         }
     }
 
-    // The magic circles' own records are kept by their screen; here only whether they are in use.
+    for (int n = 0; n < drill::kCircles; ++n) resetMahojinInfo(n);
     mahojinAbleFlg = store->getInt(StoreKeys::indexed(StoreKeys::kStoryHihouKeyPre, 0), -1) > 0 ? 1 : 0;
     if (mahojinAbleFlg) {
+        if (store->getBool(StoreKeys::kDrillMonsterDataExist, false)) restoreMahojinInfo();
         if (GameManager::sharedGameManager()->tutorialNo[1] == 0) execTutorialForDrill();
     }
 
@@ -322,6 +323,7 @@ void HomeScene::createMahojinMenu() {
     eng::Menu* menu = eng::Menu::createWithArray(items);
     menu->setPosition(0, 0);
     addChild(menu, kZMahojin, kTagMahojinMenu);
+    for (int n = 0; n < drill::kCircles; ++n) dispMonsterOnMahojin(n);
 }
 
 void HomeScene::checkVersionAndDispInfomation() {
@@ -402,12 +404,6 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             if (tag >= kBtnMahojin0 && tag < kBtnMahojin0 + 6) pushMahojin(tag - kBtnMahojin0);
             break;
     }
-}
-
-void HomeScene::pushMahojin(int n) {
-    if (!mahojinAbleFlg) return;
-    selectMahojinNo = n;
-    notYet("the magic circles");
 }
 
 bool HomeScene::changeScene(const std::string& name) {
@@ -612,8 +608,7 @@ void HomeScene::movieRewardCloseAd() {
 }
 
 void HomeScene::afterConfirmYes() {
-    // Releases the next magic circle once the circles are built.
-    notYet("the magic-circle release");
+    releaseMahojinProc();
 }
 
 

@@ -19,6 +19,7 @@
 #include "core/HubLink.h"
 #include "core/MValue.h"
 #include "core/NtpChecker.h"
+#include "home/DrillRules.h"
 #include "home/ReinLayer.h"
 #include "home/ShopRules.h"
 
@@ -47,6 +48,7 @@ public:
         kTagGem0 = 61,     // 61-63: ruby, emerald, sapphire
         kTagParty0 = 101,  // 101-103: main, sub 1, sub 2
         kTagVillager = 401,
+        kTagMahojinMonster0 = 251,  // 251-256: the monster on circle n
     };
     // Button tags (pushBtn).
     enum BtnTag {
@@ -192,6 +194,23 @@ public:
     // A day-change bonus waits here while a popup is open; it is granted once the popup is gone.
     bool isLoginBonusPending() const { return loginBonusPending_; }
 
+    // --- magic circles and the training (HomeSceneDrill.cpp) ---
+    // The release of the next circle (the cube confirmation's yes).
+    void releaseMahojinProc();
+    void afterDrillSelectLayer(int enemyNo, int lv, int makeTime);
+    int getDrillMonsterZanTime();
+    void drillMonstarHalf();
+    void drillMonsterSokuji();
+    void afterDrilLayer(int failFlg, int exp);
+    void afterDrillResultFinish();
+    void afterDrillResultRestart();
+    // Writes the circle file and its guard and flushes.
+    void saveMahojinInfo();
+    void restoreMahojinInfo();
+    void resetMahojinInfo(int n);
+    void dispMonsterOnMahojin(int n);
+    void mahojinRotation(int n, int stop);
+
     // --- ExLayer callbacks ---
     EX_FORWARD_TO(popupTag, ExCb::itemDetailBuy, ExCb::shareEnd, ExCb::afterOptionItemSelectLayer,
                   ExCb::movieRewardGetReward, ExCb::movieRewardCloseAd)
@@ -235,6 +254,7 @@ public:
     uint8_t mahojinAbleFlg = 0;
     uint8_t timeCheckDoneFlg = 0;
     uint8_t timeOkFlg = 0;
+    mahojinRecord mahojinInfo[drill::kCircles];
     int32_t reinGetSoulMega = 0;
     int32_t reinGetSoul = 0;
 
@@ -255,6 +275,10 @@ private:
     void grantVillagerGift();
     bool adBonusPending_ = false;
 
+    void openDrillFight(int n);
+    eng::Node* mahojinPicture(int n) const;
+
     bool loginBonusPending_ = false;
+    int releaseAskNo_ = -1;  // the circle whose release is being confirmed
     bool leaving_ = false;  // a scene change has been asked for
 };

@@ -70,10 +70,6 @@ void HomeScene::update(float dt) {
     }
 }
 
-void HomeScene::advanceMahojin() {
-    // The magic circles grow their monsters against the wall clock once they are built.
-}
-
 // --- the party walk ---
 
 void HomeScene::moveCharacter(int member) {

@@ -91,16 +91,9 @@ void KakinLayer::createScroll() {
         buttons.push_back(b);
         y -= fs.height + 28;
     }
-    ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
-    menu->setContentSize(eng::Size(527, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
+    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(527, contentH),
+                                                      eng::Size(527, 817), Vec2(65, 141));
     for (eng::Node* n : nodes) view->getContainer()->addChild(n, n->getTag() == kTagCountdown ? 2 : 0, n->getTag());
-    view->setViewSize(eng::Size(527, 817));
-    view->setPosition(65, 141);
-    menu->setScrollViewPosition(Vec2(65, 141));
-    menu->setScrollViewContentSize(eng::Size(527, 817));
     addChild(view, 4, kTagList);
 }
 

@@ -211,17 +211,9 @@ void EventShopLayer::createScroll() {
         buttons.push_back(b);
         y -= fs.height + 20;
     }
-    ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
-    menu->setContentSize(eng::Size(507, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
+    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(507, contentH),
+                                                      eng::Size(507, 817), Vec2(64, 141));
     for (eng::Node* f : frames) view->getContainer()->addChild(f, 1, f->getTag());
-    view->setViewSize(eng::Size(507, 817));
-    view->setPosition(64, 141);
-    view->setContentOffset(Vec2(0, 817 - contentH));
-    menu->setScrollViewPosition(Vec2(64, 141));
-    menu->setScrollViewContentSize(eng::Size(507, 817));
     addChild(view, 4, kTagList);
 }
 

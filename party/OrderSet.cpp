@@ -50,13 +50,14 @@ OrderSets makeUnsetSets() {
 
 void applyDefaultCsv(OrderSets& sets, const std::string& csvText, const std::string& fileName) {
     for (const CsvRow& row : CommonData::parseCsvText(csvText, fileName)) {
-        const int set = CommonData::csvInt(row, "tacticsNo") - 1;
-        const int place = CommonData::csvInt(row, "orderNo") - 1;
-        if (set < 0 || set >= kTacticsCount || place < 0 || place >= kOrderCount) {
+        const int setNo = CommonData::csvInt(row, "tacticsNo");
+        const int placeNo = CommonData::csvInt(row, "orderNo");
+        if (setNo < 1 || setNo > kTacticsCount || placeNo < 1 || placeNo > kOrderCount) {
             eng::log("csv %s line %d: set %d place %d outside 1-6 / 1-14, row skipped", fileName.c_str(),
-                     row.line(), set + 1, place + 1);
+                     row.line(), setNo, placeNo);
             continue;
         }
+        const int set = setNo - 1, place = placeNo - 1;
         orderInfo o = unsetOrder();
         o.target = CommonData::csvInt(row, "target");
         o.condKbn = CommonData::csvInt(row, "condKbn");

@@ -31,17 +31,8 @@ ScrollMenuView* create(const std::vector<Row>& rows, const eng::MenuItem::Callba
         items.push_back(b);
         y -= b->getContentSize().height + 10;
     }
-    ScrollMenu* menu = ScrollMenu::createWithArray(items);
-    menu->setContentSize(eng::Size(kViewW, contentH));
-    menu->setAnchorPoint(eng::Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(kViewW, kViewH));
-    view->setPosition(kViewX, kViewY);
-    view->setContentOffset(eng::Vec2(0, kViewH - contentH));
-    menu->setScrollViewPosition(eng::Vec2(kViewX, kViewY));
-    menu->setScrollViewContentSize(eng::Size(kViewW, kViewH));
-    return view;
+    return ScrollMenuView::createList(ScrollMenu::createWithArray(items), eng::Size(kViewW, contentH),
+                                      eng::Size(kViewW, kViewH), eng::Vec2(kViewX, kViewY));
 }
 
 eng::MenuItem* rowButton(eng::Node* list, int tag) {

@@ -110,7 +110,8 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
     std::mt19937 moments(20261229);
     std::vector<Piece> before;  // what the last start found
     int picked = 0;
-    for (int run = 0; run < 8; ++run) {
+    // Eight runs at least, more while too few pieces dropped to tell (a loaded machine climbs slowly).
+    for (int run = 0; run < 8 || (picked < 4 && run < 20); ++run) {
         const int sig = run % 2 ? SIGTERM : SIGKILL;
         const std::string logFile = dir / ("run" + std::to_string(run) + ".log");
         pid_t pid = startGame(climb, logFile);

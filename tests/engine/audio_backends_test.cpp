@@ -145,6 +145,71 @@ TEST_F(RecordingAudio, SilentBackendKeepsTheSameStatesWithoutRecording) {
     EXPECT_TRUE(Audio::recorded().empty());
 }
 
+// A minimal Ogg Vorbis file as far as its length goes: the identification header's rate and the
+// last page's granule position (samples).
+std::string oggOf(uint32_t rate, uint64_t samples) {
+    std::string d;
+    auto page = [&](uint64_t granule) {
+        d += "OggS";
+        d += std::string(2, '\0');
+        for (int i = 0; i < 8; ++i) d += char((granule >> (8 * i)) & 0xff);
+        d += std::string(13, '\0');
+    };
+    page(0);
+    d += "\x01vorbis";
+    d += std::string(4, '\0');  // version
+    d += char(1);                // channels
+    for (int i = 0; i < 4; ++i) d += char((rate >> (8 * i)) & 0xff);
+    d += std::string(16, '\0');
+    page(samples);
+    return d;
+}
+
+// Headless runs play silently, yet a one-shot ends after the sound's length (a nominal second when
+// it cannot be told), counted in frames the director steps; paused frames do not count; a loop
+// plays on. So a long run keeps no sound "playing" for ever.
+TEST_F(RecordingAudio, SilentOneShotsEndAfterTheirLength) {
+    Audio::setBackend(Audio::Backend::Silent);
+    eng_test::writeFile(dir / "two.ogg", oggOf(22050, 44100));
+    eng_test::writeFile(dir / "odd.bin", "not a sound");
+    struct Case {
+        const char* file;
+        int frames;  // frames it plays
+    };
+    const Case cases[] = {{"se.wav", 6}, {"two.ogg", 120}, {"odd.bin", 60}, {"absent.ogg", 60}};
+    eng::Director* d = eng::Director::get();
+    for (const Case& c : cases) {
+        const int id = Audio::play(c.file);
+        d->stepFrames(c.frames - 1);
+        EXPECT_TRUE(Audio::isPlaying(id)) << c.file;
+        d->stepFrames(1);
+        EXPECT_EQ(Audio::getState(id), State::Stopped) << c.file;
+    }
+    // Paused time does not count; a loop never ends by itself.
+    const int once = Audio::play("se.wav");
+    const int loop = Audio::play("bgm.wav", true);
+    d->stepFrames(3);
+    Audio::pauseAll();
+    d->stepFrames(100);
+    EXPECT_EQ(Audio::getState(once), State::Paused);
+    Audio::resumeAll();
+    d->stepFrames(2);
+    EXPECT_TRUE(Audio::isPlaying(once));
+    d->stepFrames(1);
+    EXPECT_EQ(Audio::getState(once), State::Stopped);
+    d->stepFrames(1000);
+    EXPECT_TRUE(Audio::isPlaying(loop));
+    // Thousands of plays later the oldest one-shots read as stopped and new ids still grow.
+    int last = 0;
+    for (int i = 0; i < 5000; ++i) {
+        last = Audio::play("se.wav");
+        d->stepFrame();
+    }
+    EXPECT_EQ(Audio::getState(once), State::Stopped);
+    EXPECT_GT(last, loop + 4999);
+    EXPECT_TRUE(Audio::isPlaying(loop));
+}
+
 TEST(MixerAudio, AMissingFileGivesMinusOneAndOneLogLine) {
     TempDir dir;
     eng::Files::get()->setSearchPaths({dir.path});

@@ -39,11 +39,6 @@ protected:
         store()->setInt(StoreKeys::indexed(StoreKeys::kCharaClassLvPre, n), classLv);
         store()->flush();
     }
-    // What a restarted game reads: the store as last flushed.
-    static void reopenStore() {
-        const std::string path = store()->path();
-        ASSERT_TRUE(store()->open(path));
-    }
     static int member(int n) { return store()->getInt(StoreKeys::indexed(StoreKeys::kMemberStPre, n), -1); }
 
     EnseiScene* openEnsei() {
@@ -496,13 +491,13 @@ TEST_F(EnseiTest, AFailedRunPaysNothingAndTheDoublingPaysOnceMore) {
     EXPECT_EQ(r->successFlg, 1);
     EXPECT_EQ(money(), 5500);  // int(5000 x 1.1f)
     EXPECT_EQ(loadMValue(MValueKeys::gem(1)).value, 44);
-    EXPECT_EQ(labelText(r, EnseiResultLayer::kTagReward0 + EnseiResultLayer::kGold), "x 5,500");
+    EXPECT_EQ(labelText(r, EnseiResultLayer::kTagReward0 + int(EnseiResultLayer::kGold)), "x 5,500");
     tap(findButton(r, EnseiResultLayer::kBtnDouble));
     step();
     EXPECT_EQ(money(), 11000);
     EXPECT_EQ(loadMValue(MValueKeys::gem(1)).value, 88);
-    EXPECT_EQ(labelText(r, EnseiResultLayer::kTagReward0 + EnseiResultLayer::kGold), "x 11,000");
-    EXPECT_EQ(labelText(r, EnseiResultLayer::kTagReward0 + EnseiResultLayer::kEmerald), "x 88");
+    EXPECT_EQ(labelText(r, EnseiResultLayer::kTagReward0 + int(EnseiResultLayer::kGold)), "x 11,000");
+    EXPECT_EQ(labelText(r, EnseiResultLayer::kTagReward0 + int(EnseiResultLayer::kEmerald)), "x 88");
     EXPECT_EQ(r->getChildByTag(EnseiResultLayer::kMovieMenu), nullptr);
     EXPECT_EQ(store()->getInt(StoreKeys::kMovieAd, 0), 1);
     reopenStore();  // it was flushed

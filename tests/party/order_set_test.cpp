@@ -196,7 +196,9 @@ TEST_F(OrderSetTest, DefaultCsvRowsOutsideTheSetsAreSkippedAndLogged) {
                     "1,15,2,2,6,0\n"
                     "1,0,2,2,6,0\n"
                     "2,1,9,2,6,0\n"    // target out of range
-                    "2,2,2,2,6,-1\n",  // partly unset
+                    "2,2,2,2,6,-1\n"   // partly unset
+                    "-2147483648,1,2,2,6,0\n"
+                    "1,-99999999999,2,2,6,0\n",
                     "test.csv");
     EXPECT_TRUE(sameParts(sets[5][13], make(2, 4, 5, 13)));
     for (int n = 0; n < kTacticsCount; ++n) {
@@ -209,6 +211,8 @@ TEST_F(OrderSetTest, DefaultCsvRowsOutsideTheSetsAreSkippedAndLogged) {
     EXPECT_TRUE(logged("test.csv line 3"));
     EXPECT_TRUE(logged("out of range"));
     EXPECT_TRUE(logged("partly unset"));
+    EXPECT_TRUE(logged("test.csv line 9: set -2147483648 place 1 outside"));
+    EXPECT_TRUE(logged("test.csv line 10: set 1 place -2147483648 outside"));
 }
 
 TEST_F(OrderSetTest, SetsRoundTripThroughThePlistWithAllPlacesWritten) {

@@ -100,6 +100,11 @@ void HomeFixture::runHub(HomeScene* hub, bool waitClock) {
     if (waitClock) deliverClock();
 }
 
+void HomeFixture::reopenStore() {
+    const std::string path = store()->path();  // a copy: the store forgets its path when it closes
+    ASSERT_TRUE(store()->open(path));
+}
+
 void HomeFixture::runScene(eng::Scene* scene) {
     eng::Director* d = eng::Director::get();
     if (d->getRunningScene())

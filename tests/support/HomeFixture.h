@@ -83,6 +83,8 @@ protected:
     static void useOffscreenView();
 
     static eng::Store* store() { return eng::Store::get(); }
+    // What a restarted game reads: the store reopened as last flushed (unflushed writes are gone).
+    static void reopenStore();
     static GameManager* gm() { return GameManager::sharedGameManager(); }
 
     std::string dir_;
