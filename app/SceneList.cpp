@@ -11,10 +11,13 @@
 #include "core/ui/LoadingScene.h"
 #include "home/AchievementScene.h"
 #include "home/EnseiScene.h"
+#include "home/HihouScene.h"
 #include "home/HomeScene.h"
 #include "party/FormationScene.h"
 #include "party/MemberScene.h"
 #include "party/TacticsScene.h"
+#include "online/OfficeEntryScenes.h"
+#include "online/OfficeMainScene.h"
 #include "online/KoryujoLayer.h"
 #include "online/PvPScene.h"
 #include "online/RankingScene.h"
@@ -62,8 +65,14 @@ void registerAllScenes() {
     SceneRegistry::provide("FormationScene", &FormationScene::createScene);
     SceneRegistry::provide("SettingScene", &SettingScene::createScene);
     SceneRegistry::provide("AchievementScene", &AchievementScene::createScene);
+    SceneRegistry::provide("OfficeInitScene", &OfficeInitScene::createScene);
+    SceneRegistry::provide("OfficeCreateScene", &OfficeCreateScene::createScene);
+    SceneRegistry::provide("OfficeAddSelectScene", &OfficeAddSelectScene::createScene);
+    SceneRegistry::provide("OfficeSearchScene", &OfficeSearchScene::createScene);
+    SceneRegistry::provide("OfficeMainScene", &OfficeMainScene::createScene);
     SceneRegistry::provide("RankingScene", &RankingScene::createScene);
     SceneRegistry::provide("PvPScene", &PvPScene::createScene);
+    SceneRegistry::provide("HihouScene", &HihouScene::createScene);
     // The exchange hub the home hub opens.
     HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });
     // The battle's story pages.

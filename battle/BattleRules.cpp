@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/CommonUtils.h"
 #include "engine/Base.h"
 
 namespace BattleRules {
@@ -185,18 +186,11 @@ std::string bgmForStage(int32_t floor, bool versus, const Draw& draw) {
 }
 
 float hihouEffectValue(int32_t baseEffect, int32_t lv) {
-    const int32_t b = baseEffect;
-    float v;
-    if (lv <= 200) {
-        v = static_cast<float>(b * (lv / 100.0 + 1));
-    } else {
-        v = static_cast<float>(b * 3.0) + static_cast<float>(b * (lv - 200) / 200.0);
-    }
-    return v / 100;
+    return CommonUtils::getHihouEffectValue(baseEffect, lv) / 100;
 }
 
 float kakuseiBonus(int32_t baseEffect, int32_t stage) {
-    return static_cast<float>(baseEffect * 0.5 * stage) / 100;
+    return CommonUtils::getHihouKakuseiBonus(baseEffect, stage) / 100;
 }
 
 float hihouEffect(const hihouInfo* treasures, int count, int32_t kind, bool versus) {

@@ -149,6 +149,15 @@ float CommonFormula::getEquipmentKakuBonus(int kakuLv) {
     return kEquipmentKakuTable[kakuStage(kakuLv)];
 }
 
+float CommonFormula::getHihouEffectValue(int b, int lv) {
+    if (lv <= 200) return static_cast<float>(b * (lv / 100.0 + 1));
+    return static_cast<float>(b * 3.0) + static_cast<float>(int64_t{b} * (lv - 200) / 200.0);
+}
+
+float CommonFormula::getHihouKakuseiBonus(int b, int stage) {
+    return static_cast<float>(b * 0.5 * stage);
+}
+
 int CommonFormula::getSoulForStage(int floor) {
     const float growth = static_cast<float>((floor - 100) / 100.0 + 1);
     const int64_t soul = int64_t{truncToInt(static_cast<float>(floor) * growth)} + 5 * int64_t{floor};

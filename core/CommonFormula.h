@@ -45,6 +45,11 @@ public:
     // The awakening factor of stage kakuLv (0-8).
     static float getEquipmentKakuBonus(int kakuLv);
 
+    // A treasure's effect in percent at level lv (base effect b per level), and the bonus in
+    // percent its awakening stage adds; the battle applies both divided by 100.
+    static float getHihouEffectValue(int b, int lv);
+    static float getHihouKakuseiBonus(int b, int stage);
+
     static int getSoulForStage(int floor);
     // Base amount of a material kind (sozaiKbn) for a floor; cap -1 = none.
     static int getBaseSozaiForStage(int floor, int kind, int cap);

@@ -237,6 +237,9 @@ public:
     virtual void setReOpenClassUpLayer(bool reopen) { (void)reopen; }
     virtual void afterEquipmentLayer(const charaStatusInfo& record) { (void)record; }
 
+    // The hub redraws its counters after a popup that changed them (shop, magic sand).
+    virtual void afterShopLayer() {}
+
     // The screen's forwarding table (none by default). Declare one with EX_FORWARD_TO.
     virtual const ExForwarding* exForwarding() const { return nullptr; }
 

@@ -1,4 +1,5 @@
 #include "home/HomeScene.h"
+#include "home/MagicSandUseLayer.h"
 
 #include <algorithm>
 
@@ -392,7 +393,7 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             openGatya();
             break;
         case kBtnAnalyse:
-            notYet("magic sand (MagicSandUseLayer)");
+            if (MagicSandUseLayer* sand = MagicSandUseLayer::create()) openPopup(sand);
             break;
         case kBtnShop:
             openShop();

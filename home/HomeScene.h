@@ -130,7 +130,7 @@ public:
     // Re-reads and redraws every counter (the store is the truth).
     void updateDispMaterial();
     void updateCrystalCnt();
-    void afterShopLayer();
+    void afterShopLayer() override;
     void updateKoryujoDisp();
     // Opens the exchange hub (and keeps it open across the online screens).
     void pushKoryujoBtn();

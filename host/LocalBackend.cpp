@@ -618,6 +618,10 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         if (!argsAre(a, {T, T})) return dbError();
         int64_t player = ctx.ownPlayer(txt(0)), office = ctx.officeId(txt(1));
         if (!player || !office) return dbError();
+        // A guild with the most members takes nobody new.
+        Stmt count(db_, "SELECT COUNT(*) FROM players WHERE office_id = ? AND id <> ?");
+        count.bind(1, office).bind(2, player);
+        if (!count.row() || count.i64(0) >= kMemberRows) return dbError();
         Stmt up(db_, "UPDATE players SET office_id = ? WHERE id = ? AND office_stop = 0");
         up.bind(1, office).bind(2, player);
         return up.exec() && sqlite3_changes(db_) == 1 ? one(none("dbAddOfficeComplete")) : dbError();

@@ -38,6 +38,34 @@ ScrollMenu* ScrollMenuView::getMenu() const {
     return getContainer() ? dynamic_cast<ScrollMenu*>(getContainer()->getChildByName("menu")) : nullptr;
 }
 
+ScrollMenuView* ScrollMenuView::createList(const std::vector<eng::MenuItem*>& buttons, eng::Node* content,
+                                           const eng::Size& contentSize, const eng::Size& viewSize,
+                                           const eng::Vec2& pos, int contentTag) {
+    ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
+    menu->setContentSize(contentSize);
+    menu->setAnchorPoint(eng::Vec2(0, 0));
+    menu->setPosition(0, 0);
+    ScrollMenuView* view = create(menu);
+    if (!view) return nullptr;
+    content->setContentSize(contentSize);
+    view->getContainer()->addChild(content, 0, contentTag);
+    view->setViewSize(viewSize);
+    view->setPosition(pos);
+    view->setContentOffset(eng::Vec2(0, viewSize.height - contentSize.height));
+    menu->setScrollViewPosition(pos);
+    menu->setScrollViewContentSize(viewSize);
+    return view;
+}
+
+eng::Node* ScrollMenuView::getContent(int contentTag) const {
+    return getContainer() ? getContainer()->getChildByTag(contentTag) : nullptr;
+}
+
+eng::MenuItem* ScrollMenuView::getButton(int tag) const {
+    ScrollMenu* menu = getMenu();
+    return menu ? menu->getChildByTag<eng::MenuItem>(tag) : nullptr;
+}
+
 bool ScrollMenuView::onTouchBegan(eng::Touch* t) {
     touchStart_ = convertToNodeSpace(t->getLocation());
     return eng::ScrollView::onTouchBegan(t);

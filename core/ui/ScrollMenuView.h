@@ -19,6 +19,16 @@ public:
     bool init(ScrollMenu* menu);
     ScrollMenu* getMenu() const;
 
+    // A list: the buttons in a scrolling menu and the pictures in content (both contentSize, in
+    // the same coordinates, the content under the menu with contentTag), shown through a window of
+    // viewSize at pos (world), scrolled to the top.
+    static ScrollMenuView* createList(const std::vector<eng::MenuItem*>& buttons, eng::Node* content,
+                                      const eng::Size& contentSize, const eng::Size& viewSize, const eng::Vec2& pos,
+                                      int contentTag);
+    // The content of a list, and its button with the tag (null when absent).
+    eng::Node* getContent(int contentTag) const;
+    eng::MenuItem* getButton(int tag) const;
+
     bool onTouchBegan(eng::Touch* t) override;
     void onTouchMoved(eng::Touch* t) override;
     void onTouchEnded(eng::Touch* t) override;

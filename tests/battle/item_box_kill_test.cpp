@@ -120,6 +120,11 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
         for (int i = 0; i < 400 && test_support::readFile(logFile).find("checkUpdate") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(800 + moments() % 2400));
+        // On a loaded machine the climb may not have reached its next piece yet: then the end
+        // comes a random moment after the next save, so every run still has something to keep.
+        for (int i = 0; i < 600 && lastSavedCount(test_support::readFile(logFile)) <= int(before.size()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(moments() % 200));
         ::kill(pid, sig);
         int st = 0;
         ASSERT_EQ(waitpid(pid, &st, 0), pid);

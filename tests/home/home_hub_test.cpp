@@ -123,7 +123,9 @@ TEST_F(HubTest, ButtonsOfScreensNotBuiltYetPlayTheirSoundAndOpenNothing) {
     store()->setInt("key_rein_cnt", 1);
     store()->flush();
     HomeScene* h = openHub();
-    for (int tag : {18, 22}) {
+    // Every hub screen exists now: a screen missing from the registry stands for one not built.
+    SceneRegistry::clear();
+    for (int tag : {18, 17, 19, 11, 10}) {
         SCOPED_TRACE(tag);
         eng::Audio::clearRecorded();
         SceneRegistry::clearRequested();

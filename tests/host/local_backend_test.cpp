@@ -341,6 +341,46 @@ TEST_F(LocalBackendTest, GuildFoundJoinDonateCommentLeaveAndClose) {
     ask([&] { NativeLauncher::getOfficeInfo(office); }, "dbError");
 }
 
+TEST_F(LocalBackendTest, AGuildWithFiftyMembersRefusesAJoin) {
+    std::string a = registerPlayer("user-a", "アリス");
+    upload(record(a, "アリス", 30, 5, 0, -1));
+    ask([] { NativeLauncher::createOffice("満員の家", "FULL01"); }, "dbCreateOffceComplete");
+    ask([] { NativeLauncher::checkOfficeUnique("FULL01"); }, "dbDataCheckOfficeUniqueComplete");
+    std::string office = layer_->text;
+    ask([&] { NativeLauncher::addOffice(a, office); }, "dbAddOfficeComplete");
+    {
+        host::LocalBackend admin(tmp_ / "backend.sqlite");
+        std::string err;
+        ASSERT_EQ(admin.addOfflinePlayers(49, 7, err), 49) << err;
+    }
+    auto put = [&](int limit) {
+        sqlite3* db = nullptr;
+        sqlite3_open((tmp_ / "backend.sqlite").c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "UPDATE players SET office_id = (SELECT id FROM offices WHERE obj_id = ?) WHERE id IN "
+                           "(SELECT id FROM players WHERE office_id IS NULL AND obj_id <> ? ORDER BY id LIMIT ?)",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, office.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, "none", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 3, limit);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    };
+    put(48);  // 49 members
+    as(dirB());
+    std::string b = registerPlayer("user-b", "ボブ");
+    upload(record(b, "ボブ", 20, 5, 0, -1));
+    as(dirA());
+    put(1);  // 50 members
+    as(dirB());
+    ask([&] { NativeLauncher::addOffice(b, office); }, "dbError");
+    // Asking again as a member already in it is no new member.
+    as(dirA());
+    ask([&] { NativeLauncher::addOffice(a, office); }, "dbAddOfficeComplete");
+}
+
 TEST_F(LocalBackendTest, GiftCodesPayOnceAndTheVersionCheckUsesTheTable) {
     {
         host::LocalBackend admin(tmp_ / "backend.sqlite");

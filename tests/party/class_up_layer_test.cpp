@@ -57,7 +57,7 @@ TEST_F(ClassUpTest, TenLevelsBelowNinetyThenOneAtATimeUpToTheCap) {
     EXPECT_EQ(p->charaInfo.rank, 99);
     EXPECT_EQ(labelText(p, ClassUpLayer::kTagClassLv), "ランク：99");
     EXPECT_EQ(p->sphere, (MValue{0, 200000 - ten}));
-    EXPECT_EQ(labelText(p, ClassUpLayer::kTagSphere), ui_test::labelsOf(p).empty() ? "" : CommonUtils::formatNumber(200000 - ten));
+    EXPECT_EQ(labelText(p, ClassUpLayer::kTagSphere), CommonUtils::formatNumber(200000 - ten));
     // At 90 to 99 the ten-level button is grey with "---".
     EXPECT_EQ(btn(p, ClassUpLayer::kTagPlus10), "grey");
     EXPECT_EQ(labelText(p, ClassUpLayer::kTagCost10), "---");
@@ -99,10 +99,11 @@ TEST_F(ClassUpTest, ButtonStatesWhenThePopupOpens) {
         EXPECT_EQ(btn(p, ClassUpLayer::kTagPlus10), c.plus10);
         EXPECT_EQ(btn(p, ClassUpLayer::kTagKakusei), c.kakusei);
         EXPECT_EQ(btn(p, ClassUpLayer::kTagClose), "on");
-        if (c.classLv == 200)
+        if (c.classLv == 200) {
             for (int tag : {ClassUpLayer::kTagCost1Icon, ClassUpLayer::kTagCost1, ClassUpLayer::kTagCost10Icon,
                             ClassUpLayer::kTagCost10})
                 EXPECT_FALSE(shown(p, tag)) << tag;
+        }
         p->removeFromParent();
     }
 }
@@ -175,6 +176,7 @@ TEST_F(ClassUpTest, AnAwakeningTheBalancesDoNotCoverIsGreyAndRefused) {
 
 TEST_F(ClassUpTest, TheMasterLevelReleaseTakesItsStonesInTheSameFlush) {
     ClassUpLayer* p = open(record(60, 0, 9999, -1), 1, 0, 5300);
+    eng::RefPtr<ClassUpLayer> hold(p);  // still readable after it closed itself
     EXPECT_EQ(p->msDispKbn, 1);
     EXPECT_NE(ui_test::findLabel(p, "マスターレベルの解放が可能です。"), nullptr);
     EXPECT_NE(ui_test::findLabel(p, "x 5000"), nullptr);

@@ -154,7 +154,9 @@ TEST_F(EquipmentTest, ButtonsOfEachPieceAtTheCaps) {
             EXPECT_EQ(btn(p, armour ? E::kTagArmorPlus1 : E::kTagWeaponPlus1), c.plus1);
             EXPECT_EQ(btn(p, armour ? E::kTagArmorPlus10 : E::kTagWeaponPlus10), c.plus10);
             EXPECT_EQ(btn(p, armour ? E::kTagArmorKakusei : E::kTagWeaponKakusei), c.kakusei);
-            if (c.cost10) EXPECT_EQ(labelText(p, armour ? E::kTagArmorCost10 : E::kTagWeaponCost10), c.cost10);
+            if (c.cost10) {
+                EXPECT_EQ(labelText(p, armour ? E::kTagArmorCost10 : E::kTagWeaponCost10), c.cost10);
+            }
         }
         EXPECT_EQ(btn(p, E::kTagClose), "on");
         p->removeFromParent();
