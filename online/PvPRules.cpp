@@ -6,7 +6,7 @@
 #include "core/CommonFormula.h"
 #include "core/OrderCodes.h"
 #include "core/Records.h"
-#include "engine/Services.h"
+#include "engine/Base.h"
 
 namespace PvPRules {
 
