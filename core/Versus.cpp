@@ -7,7 +7,8 @@
 #include "core/OrderCodes.h"
 #include "core/Records.h"
 #include "core/StoreKeys.h"
-#include "engine/Services.h"
+#include "engine/Base.h"
+#include "engine/Store.h"
 
 namespace SK = StoreKeys;
 
