@@ -234,6 +234,9 @@ inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 // + circle: the growth start of the circle's last paid fight (a save that still shows it is stale).
 inline constexpr const char* kDrillPaidStartPre = "key_drill_paid_start_";
 
+// Versus lobby (PvPScene) and its daily present (PvPBonusLayer).
+inline constexpr const char* kLastPvpBonusDate = "key_last_pvp_bonus_date";
+
 // Guild screens (entry, main screen, donations, members, leaving).
 // A player's own donation total of a kind: donationKey(kMyOfficeInvest, kind).
 inline constexpr const char* kMyOfficeInvest = "key_my_office_invest";
