@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
+#include "core/Versus.h"
 #include "core/bridge/NativeLauncher.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/DataLoadingLayer.h"
@@ -59,6 +60,18 @@ bool PvPScene::init() {
     initSetup();
     createBackGround();
     GameManager* gm = GameManager::sharedGameManager();
+    // The battle stored its outcome before it left; it is what this lobby settles (also after the
+    // app was ended between the battle and the lobby, when GameManager holds nothing).
+    const Versus::Outcome pending = Versus::loadPending();
+    if (pending.result != Versus::kNone) {
+        gm->pvpBattleResult = pending.result;
+        gm->pvpBattleEndKbn = pending.endKbn;
+        gm->pvpGiveDamage = pending.giveDamage;
+        gm->pvpRivalDamage = pending.rivalDamage;
+        gm->pvpBattleTime = pending.seconds;
+        gm->rivalInfo.playerName = pending.rivalName;
+        gm->rivalInfo.pvpRate = pending.rivalRate;
+    }
     if (gm->pvpBattleResult != 0) {
         onlineBattleResultProc(gm->pvpBattleResult);
         return true;
@@ -376,10 +389,8 @@ void PvPScene::afterPvPBonusLayer(const std::string& picture, const std::string&
 
 void PvPScene::onlineBattleResultProc(int result) {
     GameManager* gm = GameManager::sharedGameManager();
-    playerSt rivalRec = gm->rivalInfo;
-    PvPRules::checkRival(rivalRec);
-    const PvPRules::Settled s =
-        PvPRules::settle({winCnt, loseCnt, nodealCnt, rate, renshoCnt}, rivalRec.pvpRate, result);
+    const int32_t rivalRate = std::clamp(gm->rivalInfo.pvpRate, PvPRules::kRateMin, PvPRules::kRateMax);
+    const PvPRules::Settled s = PvPRules::settle({winCnt, loseCnt, nodealCnt, rate, renshoCnt}, rivalRate, result);
     const int oldRate = rate, oldStreak = renshoCnt;
     winCnt = s.after.win;
     loseCnt = s.after.lose;
@@ -392,8 +403,10 @@ void PvPScene::onlineBattleResultProc(int result) {
     st->setInt(SK::kPvpNodealCnt, nodealCnt);
     st->setInt(SK::kPvpRate, rate);
     st->setInt(SK::kPvpRenshoCnt, renshoCnt);
+    // Settled once: the record and the settled mark go in one flush, so a lobby built again (or
+    // after a restart) does not count the battle twice.
+    Versus::clearPending();
     st->flush();
-    // Settled once: a lobby built again (or after a restart) does not count the battle twice.
     gm->pvpBattleResult = 0;
     refreshRecordLabels();
     CommonUtils::cmPlayEffect(result == PvPRules::kWin ? "drillsuc" : "drillfail");

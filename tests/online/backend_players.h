@@ -1,12 +1,10 @@
 // Two players on the desktop host: two data directories (the fixture's and a second one beside it)
-// sharing one local backend file, and the switch from one player to the other.
+// sharing one local backend file. HomeFixture::playAs switches between them.
 //
 //   players_.start(dir_, "ranking");   // in SetUp, after the scripted host is dropped
-//   players_.playAs(players_.dirB);
+//   playAs(players_.dirB);             // HomeFixture::playAs
 //   players_.stop();                    // in TearDown: back to the first player, files removed
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -33,13 +31,6 @@ struct BackendPlayers {
         eng::Files::get()->setWritablePath(dirA);
         std::filesystem::remove_all(dirB);
         for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(backend + end);
-    }
-    // Plays as the player of a data directory.
-    static void playAs(const std::string& dir) {
-        eng::Store::get()->flush();
-        eng::Store::get()->close();
-        ASSERT_TRUE(eng::Store::get()->open(dir + "store.db"));
-        eng::Files::get()->setWritablePath(dir);
     }
 };
 

@@ -30,7 +30,6 @@ protected:
         players_.stop();
         HomeFixture::TearDown();
     }
-    static void playAs(const std::string& dir) { online_test::BackendPlayers::playAs(dir); }
     static void setPlayer(const std::string& name, int soulMega, int floor, int openSetting) {
         store()->setString(SK::kPlayerName, name);
         store()->setInt(SK::kStSoulMega, soulMega);

@@ -278,7 +278,7 @@ TEST_F(SettingsBackendTest, ACodePaysEachPlayerOnceThroughTheLocalBackend) {
     EXPECT_EQ(lastMessage(), "入力されたコードに誤りがあります。");
 
     // The other player is paid once too.
-    players_.playAs(players_.dirB);
+    playAs(players_.dirB);
     eng::Director::get()->replaceScene(SettingScene::createScene());
     step(2);
     s = running();
