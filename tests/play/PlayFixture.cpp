@@ -61,6 +61,12 @@ void PlayFixture::SetUp() {
     s->setInt(SK::indexed(SK::kStoryHihouKeyPre, 0), 1);
     s->setInt(SK::kReleaseMahojin, 1);
     s->setInt(SK::kLastLoginBonusDate, home_test::kToday);
+    for (int n = 0; n < 3; ++n) s->setInt(SK::indexed(SK::kCharaLvPre, n), 150);
+    for (int n = 5; n <= 7; ++n) {  // released, not in the party
+        s->setInt(SK::indexed(SK::kMemberStPre, n), 1);
+        s->setInt(SK::indexed(SK::kCharaLvPre, n), 80);
+    }
+    for (int n = 0; n < 4; ++n) s->setInt(SK::indexed(SK::kHihouKeyPre, n), 5);
     s->flush();
 
     useOffscreenView();
@@ -81,15 +87,12 @@ eng::Node* PlayFixture::mainLayer() {
 eng::Node* PlayFixture::front() {
     eng::Node* n = mainLayer();
     if (!n) return nullptr;
-    // Popups stack on their opener under these tags; the one drawn on top is in front.
-    static const int kPopupTags[] = {popupTag,       innerPopupTag,     battleAlertTag,
-                                     battleGetItemTag, battleItemLayerTag, koryujoLayerTag};
+    // A popup is a layer of the game's own added on its opener; the one drawn on top is in front.
     for (;;) {
         eng::Node* next = nullptr;
-        for (int tag : kPopupTags) {
-            eng::Node* c = n->getChildByTag(tag);
-            if (c && c->isVisible() && (!next || c->getLocalZOrder() >= next->getLocalZOrder())) next = c;
-        }
+        for (eng::Node* c : n->getChildren())
+            if (dynamic_cast<ExLayer*>(c) && c->isVisible() && (!next || c->getLocalZOrder() >= next->getLocalZOrder()))
+                next = c;
         if (!next) return n;
         n = next;
     }
@@ -181,6 +184,23 @@ Step hub(int tag) {
 
 Step tap(int tag) {
     return [tag](PlayFixture&, std::string& why) { return tapButton(PlayFixture::front(), tag, why); };
+}
+
+Step tapFirst(int first) {
+    return [first](PlayFixture&, std::string& why) {
+        eng::Node* where = PlayFixture::front();
+        eng::MenuItem* best = nullptr;
+        scene_probe::collect(where, [&](eng::Node* n) {
+            auto* b = dynamic_cast<eng::MenuItem*>(n);
+            if (b && b->getTag() >= first && b->isEnabled() && b->isVisible() && (!best || b->getTag() < best->getTag()))
+                best = b;
+        });
+        if (!best) {
+            why = "no button from " + std::to_string(first) + " on " + className(where);
+            return false;
+        }
+        return tapButton(where, best->getTag(), why);
+    };
 }
 
 Step tapOn(const char* what, std::function<eng::Node*()> finder) {

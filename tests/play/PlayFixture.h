@@ -66,6 +66,8 @@ public:
 Step hub(int tag);
 // Taps the button of the front popup (or of the screen when none is open).
 Step tap(int tag);
+// Taps the front popup's enabled button of the lowest tag from `first` on (the first row of a list).
+Step tapFirst(int first);
 // Taps the button of the node the finder gives.
 Step tapOn(const char* what, std::function<eng::Node*()> finder);
 // Waits until the screen's main layer is of the class.

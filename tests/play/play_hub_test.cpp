@@ -23,7 +23,7 @@ namespace {
 using namespace play;
 namespace SK = StoreKeys;
 
-class PlayThrough : public PlayFixture {};
+using PlayThrough = PlayFixture;
 
 eng::Store* store() { return eng::Store::get(); }
 int cubes() { return store()->getInt(SK::kStCrystal, 0); }
