@@ -14,6 +14,10 @@ namespace play {
 inline bool isErrorLine(const std::string& line) {
     // The package names fonts it does not ship; the Japanese font of the system stands in.
     if (line.rfind("font ", 0) == 0 && line.find(" not found, using ") != std::string::npos) return false;
+    // Nor does it ship the ranking's bitmap fonts (their texts are Japanese); those labels are drawn
+    // with the Japanese font.
+    for (const char* f : {"rankingFont.fnt", "rankingValueFont.fnt", "rankingBkTextFont.fnt"})
+        if (line == std::string("bitmap font not found: fonts/") + f) return false;
     static const char* const kMarks[] = {
         "error",      "fail",        "cannot",    "could not", "not found", "missing",   "unknown",
         "not available", "reject",   "refus",     "damaged",   "unreadable", "timed out", "no answer",

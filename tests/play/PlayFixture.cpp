@@ -129,6 +129,7 @@ void PlayFixture::playAll(const std::string& area, const std::vector<Visit>& vis
         visitNo_ = int(v) + 1;
         shots_ = 0;
         eng::MessageBox::clearRecorded();
+        step(2);  // a scene change the last visit asked for lands first
         openHub();
         ASSERT_NE(runningHub(), nullptr) << "no hub to start from";
         const size_t logFrom = log_.size();
@@ -147,6 +148,7 @@ void PlayFixture::playAll(const std::string& area, const std::vector<Visit>& vis
             while (eng::MessageBox::isShowing()) eng::MessageBox::dismiss();
         }
         EXPECT_NE(runningHub(), nullptr) << visit.name << " did not come back to the hub";
+        EXPECT_EQ(front(), mainLayer()) << visit.name << " left " << className(front()) << " open";
     }
 }
 

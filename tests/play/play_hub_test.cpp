@@ -75,7 +75,8 @@ const std::vector<Visit> kHub = {
       tap(LoginBonusLayer::kTagOk), closed()}},
     {"reincarnation",
      {hub(HomeScene::kBtnRein), opens("ReinLayer"), shot(), tap(ReinLayer::kTagRein), frames(2), shot(),
-      opens("AfterReinLayer"), shot(), tap(AfterReinLayer::kTagClose), closed(),
+      opens("AfterReinLayer"), shot(), tap(AfterReinLayer::kTagClose), frames(30), opens("AlertLayer"), shot(),
+      tap(AlertLayer::kTagClose), closed(),
       until("three reincarnations", [] { return store()->getInt(SK::kReinCnt, 0) == 3; })}},
 };
 
