@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -108,11 +110,75 @@ bool PlayFixture::waitFor(const std::function<bool()>& cond, int frames) {
     return cond();
 }
 
+namespace {
+
+eng::Rect boxOf(eng::Node* n, const eng::Size& s) {
+    const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+// The part of the node that is drawn, in design points: its box cut to the scroll views around it.
+eng::Rect shownBox(eng::Node* n) {
+    eng::Rect r = boxOf(n, n->getContentSize());
+    for (eng::Node* p = n->getParent(); p; p = p->getParent())
+        if (auto* view = dynamic_cast<eng::ScrollView*>(p)) {
+            const eng::Rect v = boxOf(view, view->getViewSize());
+            const float x0 = std::max(r.getMinX(), v.getMinX()), x1 = std::min(r.getMaxX(), v.getMaxX());
+            const float y0 = std::max(r.getMinY(), v.getMinY()), y1 = std::min(r.getMaxY(), v.getMaxY());
+            r = eng::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+        }
+    return r;
+}
+
+bool shownInTree(eng::Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible() || n->getOpacity() == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> PlayFixture::coveredTexts() {
+    // The texts of the front popup and the buttons of the same popup (not of a popup inside it),
+    // numbered in the order they are drawn.
+    eng::Node* where = front();
+    std::vector<std::pair<eng::Label*, int>> labels;
+    std::vector<std::pair<eng::MenuItem*, int>> buttons;
+    int drawn = 0;
+    std::function<void(eng::Node*, eng::MenuItem*)> walk = [&](eng::Node* n, eng::MenuItem* button) {
+        if (n != where && dynamic_cast<ExLayer*>(n)) return;
+        if (auto* b = dynamic_cast<eng::MenuItem*>(n)) button = b;
+        const auto& kids = n->getChildren();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(kids[i], button);
+        ++drawn;
+        if (auto* l = dynamic_cast<eng::Label*>(n))
+            if (!button && shownInTree(l) && !l->getString().empty()) labels.push_back({l, drawn});
+        for (; i < kids.size(); ++i) walk(kids[i], button);
+        if (n == button && shownInTree(button)) buttons.push_back({button, drawn});  // after its own parts
+    };
+    if (where) walk(where, nullptr);
+    std::vector<std::string> out;
+    for (const auto& [l, lo] : labels) {
+        const eng::Rect lb = shownBox(l);
+        for (const auto& [b, bo] : buttons) {
+            if (bo < lo) continue;  // drawn under the text
+            const eng::Rect bb = shownBox(b);
+            const float w = std::min(lb.getMaxX(), bb.getMaxX()) - std::max(lb.getMinX(), bb.getMinX());
+            const float h = std::min(lb.getMaxY(), bb.getMaxY()) - std::max(lb.getMinY(), bb.getMinY());
+            if (w > 2 && h > 2) out.push_back("\"" + l->getString() + "\" under button " + std::to_string(b->getTag()));
+        }
+    }
+    return out;
+}
+
 void PlayFixture::shoot(const std::string& suffix) {
     char name[160];
     std::snprintf(name, sizeof name, "%s-%02d-%s%s.png", area_.c_str(), visitNo_, visit_.c_str(), suffix.c_str());
     const auto px = scene_probe::screenshot(name, "playthrough");
     EXPECT_GT(scene_probe::colourCount(px), 8u) << name << " is blank";
+    for (const std::string& c : coveredTexts()) ADD_FAILURE() << name << ": " << c;
 }
 
 void PlayFixture::playAll(const std::string& area, const std::vector<Visit>& visits) {

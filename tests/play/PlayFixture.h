@@ -50,7 +50,9 @@ public:
     // Steps frames until cond holds; false when `frames` frames pass first. Backend answers and
     // other threads are waited for between frames.
     static bool waitFor(const std::function<bool()>& cond, int frames = 600);
+    // A screenshot; a text of the front popup that one of its buttons covers fails the visit.
     void shoot(const std::string& suffix = "");
+    static std::vector<std::string> coveredTexts();
     std::vector<std::string>& logLines() { return log_; }
 
     std::string area_;
