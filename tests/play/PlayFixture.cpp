@@ -36,7 +36,11 @@ void PlayFixture::SetUp() {
     host_.reset();
     backend_ = dir_ + "/backend.db";
     host::registerDesktopHost(backend_);
-    host::setUrlOpener([](const std::string&) { return true; });
+    links().clear();
+    host::setUrlOpener([](const std::string& url) {
+        links().push_back(url);
+        return true;
+    });
 
     // A player well into the game: every tutorial read, two reincarnations, floor 60 cleared,
     // the circles open, something of every currency.
@@ -80,6 +84,11 @@ void PlayFixture::TearDown() {
     host::unregisterDesktopHost();
     host::setUrlOpener({});
     HomeFixture::TearDown();
+}
+
+std::vector<std::string>& PlayFixture::links() {
+    static std::vector<std::string> opened;
+    return opened;
 }
 
 eng::Node* PlayFixture::mainLayer() {
@@ -358,6 +367,19 @@ Step falls(const char* what, std::function<int64_t()> value) {
     return [what, value](PlayFixture& f, std::string& why) {
         if (PlayFixture::waitFor([&] { return value() < f.noted_; })) return true;
         why = std::string(what) + " stays at " + std::to_string(value()) + " (was " + std::to_string(f.noted_) + ")";
+        return false;
+    };
+}
+
+Step opensLink(const char* start) {
+    return [start](PlayFixture&, std::string& why) {
+        const auto opened = [start] {
+            for (const std::string& l : PlayFixture::links())
+                if (l.rfind(start, 0) == 0) return true;
+            return false;
+        };
+        if (PlayFixture::waitFor(opened, 60)) return true;
+        why = std::string("no link ") + start + "... opened";
         return false;
     };
 }

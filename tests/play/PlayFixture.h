@@ -61,6 +61,8 @@ public:
     int shots_ = 0;
     std::string backend_;
     int64_t noted_ = 0;
+    // The links the game asked the desktop to open.
+    static std::vector<std::string>& links();
 };
 
 // --- steps ---
@@ -85,6 +87,8 @@ Step message(const char* text);
 Step note(std::function<int64_t()> value);
 Step rises(const char* what, std::function<int64_t()> value);
 Step falls(const char* what, std::function<int64_t()> value);
+// Waits until the game has asked to open a link that starts so.
+Step opensLink(const char* start);
 // Waits until the condition holds.
 Step until(const char* what, std::function<bool()> cond, int frames = 600);
 // Does something a player does other than a tap (types a text, ...).
