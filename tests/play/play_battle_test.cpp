@@ -29,6 +29,10 @@ int64_t kills() {
     GameScene* g = battle();
     return g ? g->killZako + g->killBoss : -1;
 }
+int64_t gold() {
+    GameScene* g = battle();
+    return g ? int64_t{g->moneyMega} * 1000000 + g->money : -1;
+}
 int64_t speed() { return store()->getInt(SK::kConbatSpeed, 1); }
 
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
@@ -51,7 +55,8 @@ const std::vector<Visit> kBattle = {
     {"won-items",
      sortie() + std::vector<Step>{tap(kWonItems), opens("GameGetItemListLayer"), shot(),
                                   tap(GameGetItemListLayer::kSoldSettingBtn), opens("SoldSettingLayer"), shot(),
-                                  tap(SoldSettingLayer::kCloseBtn), opens("GameGetItemListLayer"),
+                                  note(gold), tap(SoldSettingLayer::kActionBtn), rises("gold", gold),
+                                  opens("GameGetItemListLayer"), shot(),
                                   tap(GameGetItemListLayer::kCloseBtn)} +
          escape()},
     {"battle-items",
