@@ -5,7 +5,7 @@
 #include <random>
 
 #include "core/CommonUtils.h"
-#include "engine/Engine.h"
+#include "engine/Base.h"
 
 namespace ensei {
 

@@ -12,6 +12,7 @@
 #include "home/GatyaMenuLayer.h"
 #include "home/KakinLayer.h"
 #include "home/ShopLayer.h"
+#include "support/SceneProbe.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -136,6 +137,8 @@ TEST_F(ShopTest, BuyingMaterialsTimesTenAndRefusals) {
     const int32_t amount = 1000 + ShopRules::materialIncrement(0, 1);
     EXPECT_EQ(shop->shopItemList[0].getCnt, amount);
     EXPECT_EQ(shop->shopItemList[0].discript, "x " + CommonUtils::formatNumber(amount));
+    EXPECT_EQ(scene_probe::drawnOver(eng::Director::get()->getRunningScene(), shop->rowBuyButton(0)), nullptr)
+        << "the buy button is hidden under its row";
     tap(shop->rowBuyButton(0));
     step();
     ItemDetailLayer* d = detail(shop);

@@ -41,13 +41,6 @@ protected:
         std::filesystem::remove(backend_ + "-shm");
         HomeFixture::TearDown();
     }
-    // Plays as the player of a data directory.
-    static void playAs(const std::string& dir) {
-        eng::Store::get()->flush();
-        eng::Store::get()->close();
-        ASSERT_TRUE(eng::Store::get()->open(dir + "store.db"));
-        eng::Files::get()->setWritablePath(dir);
-    }
     static void setPlayer(const std::string& name, int soulMega, int floor, int openSetting) {
         store()->setString(SK::kPlayerName, name);
         store()->setInt(SK::kStSoulMega, soulMega);
