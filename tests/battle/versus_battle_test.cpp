@@ -119,6 +119,18 @@ TEST_F(VersusBattleTest, BothSidesAreRebuiltOnEqualTerms) {
     EXPECT_EQ(g->orders[1][1][0].target, -1);
     EXPECT_TRUE(logged("rivalCsLv 2"));
     EXPECT_EQ(clockText(g), "01:00");
+    // The item box and the battle items are out of reach.
+    std::function<eng::MenuItem*(eng::Node*, int)> item = [&](eng::Node* n, int tag) -> eng::MenuItem* {
+        if (auto* m = dynamic_cast<eng::MenuItem*>(n); m && m->getTag() == tag) return m;
+        for (eng::Node* c : n->getChildren())
+            if (eng::MenuItem* m = item(c, tag)) return m;
+        return nullptr;
+    };
+    for (int tag : {41, 42}) {
+        eng::MenuItem* m = item(g, tag);
+        ASSERT_NE(m, nullptr) << tag;
+        EXPECT_FALSE(m->isEnabled()) << tag;
+    }
 }
 
 TEST_F(VersusBattleTest, TheSameTwoPartiesOnTheSameSeedsEndTheSame) {
