@@ -21,6 +21,15 @@ namespace play {
 
 namespace SK = StoreKeys;
 
+std::vector<Visit> only(const std::vector<Visit>& visits, std::initializer_list<const char*> names) {
+    std::vector<Visit> out;
+    for (const Visit& v : visits)
+        for (const char* n : names)
+            if (std::string(v.name) == n) out.push_back(v);
+    EXPECT_EQ(out.size(), names.size()) << "a visit named is not in the list";
+    return out;
+}
+
 std::string className(const eng::Node* n) {
     if (!n) return "";
     int status = 0;
@@ -152,6 +161,8 @@ std::vector<std::string> PlayFixture::coveredTexts() {
     // The texts of the front popup and the buttons of the same popup (not of a popup inside it),
     // numbered in the order they are drawn.
     eng::Node* where = front();
+    // The battle's actors and their level labels walk under its buttons by design.
+    if (className(where) == "GameScene") return {};
     std::vector<std::pair<eng::Label*, int>> labels;
     std::vector<std::pair<eng::MenuItem*, int>> buttons;
     int drawn = 0;
@@ -380,6 +391,14 @@ Step opensLink(const char* start) {
         };
         if (PlayFixture::waitFor(opened, 60)) return true;
         why = std::string("no link ") + start + "... opened";
+        return false;
+    };
+}
+
+Step newHub() {
+    return [](PlayFixture& f, std::string& why) {
+        if (f.reopenHub()) return true;
+        why = "the hub could not be built";
         return false;
     };
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Visit {
     const char* name;
     std::vector<Step> steps;
 };
+
+// The visits of the list with the names given, in the list's order.
+std::vector<Visit> only(const std::vector<Visit>& visits, std::initializer_list<const char*> names);
 
 // The class name of a node (e.g. "MemberScene"), or "" for none.
 std::string className(const eng::Node* n);
@@ -89,6 +93,8 @@ Step rises(const char* what, std::function<int64_t()> value);
 Step falls(const char* what, std::function<int64_t()> value);
 // Waits until the game has asked to open a link that starts so.
 Step opensLink(const char* start);
+// A new hub in place of the running screen, as the game shows after a restart.
+Step newHub();
 // Waits until the condition holds.
 Step until(const char* what, std::function<bool()> cond, int frames = 600);
 // Does something a player does other than a tap (types a text, ...).

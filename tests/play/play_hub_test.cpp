@@ -71,7 +71,7 @@ const std::vector<Visit> kHub = {
           store()->setInt(SK::kLastLoginBonusDate, home_test::kToday - 1);
           store()->flush();
       }),
-      [](PlayFixture& f, std::string&) { return f.reopenHub(); }, opens("LoginBonusLayer"), frames(20), shot(),
+      newHub(), opens("LoginBonusLayer"), frames(20), shot(),
       tap(LoginBonusLayer::kTagOk), closed()}},
     {"reincarnation",
      {hub(HomeScene::kBtnRein), opens("ReinLayer"), shot(), tap(ReinLayer::kTagRein), frames(2), shot(),

@@ -1,7 +1,10 @@
 // The play-through of the exchange hub and the online screens, on the desktop host's local backend:
 // the ranking (which registers the player), the daily ranking, the caravan, the event, the guild
 // and the cloud save.
+#include <sstream>
+
 #include "PlayFixture.h"
+#include "host/BackendAdmin.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/GeneralItemDetailLayer.h"
@@ -15,6 +18,8 @@
 #include "online/OfficeMainScene.h"
 #include "online/OfficeMemberLayers.h"
 #include "online/OfficeStockLayers.h"
+#include "online/PvPResultLayer.h"
+#include "online/PvPScene.h"
 #include "online/RankingPlayerLayer.h"
 #include "online/RankingScene.h"
 #include "online/settings/DataInheritedLayer.h"
@@ -25,7 +30,6 @@ namespace {
 using namespace play;
 namespace SK = StoreKeys;
 
-using PlayThrough = PlayFixture;
 
 eng::Store* store() { return eng::Store::get(); }
 int64_t coins() { return store()->getInt(SK::kStKoryujoTuka, 0); }
@@ -38,6 +42,10 @@ bool rankingShown() {
 template <class T>
 T* frontAs() {
     return dynamic_cast<T*>(PlayFixture::front());
+}
+bool lobbyReady() {
+    auto* p = dynamic_cast<PvPScene*>(PlayFixture::mainLayer());
+    return p && !p->connectingFlg && !p->battleId.empty();
 }
 
 // Opens the exchange hub from the hub.
@@ -82,6 +90,16 @@ const std::vector<Visit> kOnline = {
                                        opens("AlertLayer"), tap(AlertLayer::kTagClose), opens("EventShopLayer"),
                                        tap(EventShopLayer::kTagClose), opens("EventLayer"), tap(EventLayer::kTagClose),
                                        opens("KoryujoLayer"), tap(KoryujoLayer::kTagClose), closed()}},
+    {"guild-search",
+     exchangeHub() + std::vector<Step>{tap(KoryujoLayer::kTagGuild), screen("OfficeInitScene"),
+                                       tap(OfficeInitScene::kTagKanyu), screen("OfficeAddSelectScene"), shot(),
+                                       tap(OfficeAddSelectScene::kTagByName), screen("OfficeSearchScene"),
+                                       act([] { frontAs<OfficeSearchScene>()->searchBox()->setText("月"); }),
+                                       tap(OfficeSearchScene::kTagSearch), frames(30), shot(),
+                                       tap(OfficeSearchScene::kTagBack), screen("OfficeAddSelectScene"),
+                                       tap(OfficeAddSelectScene::kTagBack), screen("OfficeInitScene"),
+                                       tap(OfficeInitScene::kTagBack), screen("HomeScene"), opens("KoryujoLayer"),
+                                       tap(KoryujoLayer::kTagClose), closed()}},
     {"guild",
      exchangeHub() + std::vector<Step>{
                          tap(KoryujoLayer::kTagGuild), screen("OfficeInitScene"), shot(),
@@ -99,6 +117,16 @@ const std::vector<Visit> kOnline = {
                          frames(30), shot(), tap(OfficeMemberLayer::kTagBack), opens("OfficeMainScene"),
                          tap(OfficeMainScene::kTagBack), screen("HomeScene"), opens("KoryujoLayer"),
                          tap(KoryujoLayer::kTagClose), closed()}},
+    // The versus lobby finds a rival among the backend's players; the fight runs its minute.
+    {"versus",
+     exchangeHub() + std::vector<Step>{
+                         tap(KoryujoLayer::kTagPvP), screen("PvPScene"),
+                         until("a battle id", [] { return lobbyReady(); }), shot(), tap(PvPScene::kTagSearch),
+                         opens("PvPRivalDispLayer"), shot(), tap(PvPRivalDispLayer::kTagBattle), screen("GameScene"),
+                         frames(120), shot(),
+                         until("back in the lobby", [] { return frontAs<PvPResultLayer>() != nullptr; }, 60 * 90),
+                         shot(), tap(PvPResultLayer::kTagClose), opens("PvPScene"), tap(PvPScene::kTagBack),
+                         screen("HomeScene"), opens("KoryujoLayer"), tap(KoryujoLayer::kTagClose), closed()}},
     {"cloud-save",
      {hub(HomeScene::kBtnSetting), screen("SettingScene"), tap(SettingScene::kTagHikitsugi),
       opens("DataInheritedLayer"), act([] {
@@ -116,13 +144,34 @@ const std::vector<Visit> kOnline = {
       shot(), tap(AlertLayer::kTagOk), opens("SettingScene"), tap(SettingScene::kTagBack), screen("HomeScene")}},
 };
 
-TEST_F(PlayThrough, Online) {
-    eng::Store* s = store();
-    s->setInt(SK::kEventStartDate, home_test::kToday);
-    s->setInt(SK::kEventEndDate, home_test::kToday + 28);
-    s->setInt(SK::kStEventPt, 3000);
-    s->flush();
-    playAll("online", kOnline);
+// The exchange hub on the backend's data, its players among them.
+class OnlinePlay : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        if (HasFatalFailure()) return;
+        eng::Store* s = store();
+        s->setInt(SK::kEventStartDate, home_test::kToday);
+        s->setInt(SK::kEventEndDate, home_test::kToday + 28);
+        s->setInt(SK::kStEventPt, 3000);
+        s->flush();
+        std::ostringstream out, err;
+        ASSERT_EQ(host::runBackendAdmin(backend_, {"add-players", "30", "7"}, out, err), 0) << err.str();
+    }
+};
+
+TEST_F(OnlinePlay, ExchangeHubRankingsShopsAndGuild) {
+    playAll("online", only(kOnline, {"exchange-hub", "ranking", "daily-ranking", "caravan", "event", "guild-search",
+                                     "guild"}));
+}
+
+// The ranking registers the player first in both.
+TEST_F(OnlinePlay, Versus) {
+    playAll("versus", only(kOnline, {"ranking", "versus"}));
+}
+
+TEST_F(OnlinePlay, CloudSave) {
+    playAll("cloud", only(kOnline, {"ranking", "cloud-save"}));
 }
 
 }  // namespace
