@@ -5,6 +5,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "home/DrillDetailLayer.h"
@@ -53,12 +54,8 @@ void HomeScene::saveMahojinInfo() {
     }
     eng::ValueMap root;
     root[kListKey] = list;
-    eng::Store* store = eng::Store::get();
-    if (eng::Files::get()->writePlist(root, plistPath()))
-        store->setBool(StoreKeys::kDrillMonsterDataExist, true);
-    else
-        eng::log("HomeScene: %s could not be written", kPlistFile);
-    store->flush();
+    // In one step with what was paid for it (a cube finish's price).
+    if (!SaveFiles::saveGuarded(kPlistFile, root)) eng::log("HomeScene: %s could not be written", kPlistFile);
 }
 
 void HomeScene::restoreMahojinInfo() {

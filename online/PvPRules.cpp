@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "core/CommonFormula.h"
-#include "core/OrderCodes.h"
 #include "core/Records.h"
-#include "engine/Base.h"
 
 namespace PvPRules {
 
@@ -14,12 +12,6 @@ namespace {
 
 int32_t capped(int64_t v, int32_t lo, int32_t hi) {
     return int32_t(std::clamp<int64_t>(v, lo, hi));
-}
-
-bool validOrderCode(int32_t code) {
-    if (code < 0) return code == -1;
-    orderInfo o = OrderSetStore::getOrderInfoForDB(code);
-    return o.target >= 0 && OrderSetStore::isValidOrder(o) && OrderSetStore::getOrderForDB(o) == code;
 }
 
 }  // namespace
@@ -80,41 +72,6 @@ std::string battleIdFromDraws(const std::array<uint32_t, kBattleIdLength>& draws
     std::string id;
     for (uint32_t d : draws) id += kChars[d % 36];
     return id;
-}
-
-bool slotHasFighter(const playerSt& rival, int slot) {
-    return slot >= 0 && slot < 3 && rival.partyCharaNo[slot] >= 0 && rival.partyCharaNo[slot] < kCharaMstCount;
-}
-
-bool checkRival(playerSt& p) {
-    auto mend = [&p](const char* what, int slot, int32_t from, int32_t to) {
-        eng::log("PvP: rival %s: %s of slot %d was %d, now %d", p.objId.c_str(), what, slot, from, to);
-    };
-    int fighters = 0;
-    for (int j = 0; j < 3; ++j) {
-        int32_t& no = p.partyCharaNo[j];
-        if (no < -1 || no >= kCharaMstCount) {
-            mend("character", j, no, -1);
-            no = -1;
-        }
-        if (no < 0) continue;
-        ++fighters;
-        const int32_t lv = std::clamp(p.partyLv[j], kCharaLvMin, kCharaLvMax);
-        if (lv != p.partyLv[j]) mend("level", j, p.partyLv[j], lv), p.partyLv[j] = lv;
-        const int32_t cl = std::clamp(p.partyClassLv[j], 0, kClassLvMax);
-        if (cl != p.partyClassLv[j]) mend("class level", j, p.partyClassLv[j], cl), p.partyClassLv[j] = cl;
-        for (int o = 0; o < kDbPartyOrders; ++o) {
-            int32_t& code = p.partyOrder[j][o];
-            if (!validOrderCode(code)) mend("order", j, code, -1), code = -1;
-        }
-    }
-    const int32_t rate = std::clamp(p.pvpRate, kRateMin, kRateMax);
-    if (rate != p.pvpRate) mend("rate", -1, p.pvpRate, rate), p.pvpRate = rate;
-    if (fighters == 0) {
-        eng::log("PvP: rival %s has no fighter and is refused", p.objId.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace PvPRules

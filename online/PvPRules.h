@@ -7,19 +7,21 @@
 #include <string>
 
 #include "core/PlayerRecords.h"
+#include "core/Versus.h"
 
 namespace PvPRules {
 
-constexpr int32_t kRateMin = 1;
-constexpr int32_t kRateMax = 999999;
+using Versus::kRateMax;
+using Versus::kRateMin;
 constexpr int32_t kRateStart = 1000;
 constexpr int32_t kStreakMax = 999999;
-constexpr int32_t kCharaLvMin = 1;
-constexpr int32_t kCharaLvMax = 9999;
-constexpr int32_t kClassLvMax = 200;
 constexpr int kBattleIdLength = 10;
 
-enum Result : int32_t { kNone = 0, kWin = 1, kLoss = 2, kDraw = 3 };
+using Versus::kDraw;
+using Versus::kLoss;
+using Versus::kNone;
+using Versus::kWin;
+using Versus::Result;
 
 // Rate change of one battle: win 20 on equal rates, else clamp(20 + (rival - mine) / 10, 1, 300);
 // loss -20 on equal rates, else clamp((rival - mine) / 10 - 20, -150, -5); anything else 0.
@@ -59,11 +61,8 @@ bool presentOffered(bool clockGood, int32_t lastTakenDate, int32_t today);
 // "abcdefghijklmnopqrstuvwxyz0123456789"[draw % 36] for each of ten draws.
 std::string battleIdFromDraws(const std::array<uint32_t, kBattleIdLength>& draws);
 
-// The rival's record as it may be fought: character numbers outside the master table empty their
-// slot (-1), levels and class levels are clamped, order codes that do not decode are dropped (-1),
-// the rate is clamped. Each mend is logged. False when no slot holds a fighter: the rival is refused.
-bool checkRival(playerSt& rival);
-// Whether a party slot of a checked rival holds a fighter.
-bool slotHasFighter(const playerSt& rival, int slot);
+// The check of a rival's record (shared with the battle).
+using Versus::checkRival;
+using Versus::slotHasFighter;
 
 }  // namespace PvPRules

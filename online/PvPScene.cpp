@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
+#include "core/Versus.h"
 #include "core/bridge/NativeLauncher.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/DataLoadingLayer.h"
@@ -44,6 +45,9 @@ eng::Sprite* memberFrame(eng::Node* parent, int charaNo, const Vec2& pos, int z)
     return frame;
 }
 
+// The lobby's texts stand on the parchment background: dark ink.
+const eng::Color3B kInk = eng::Color3B::BLACK;
+
 std::string recordText(int w, int l, int d) {
     char buf[128];
     std::snprintf(buf, sizeof buf, "対戦成績:%d勝 %d負 %d引分け", w, l, d);
@@ -59,6 +63,18 @@ bool PvPScene::init() {
     initSetup();
     createBackGround();
     GameManager* gm = GameManager::sharedGameManager();
+    // The battle stored its outcome before it left; it is what this lobby settles (also after the
+    // app was ended between the battle and the lobby, when GameManager holds nothing).
+    const Versus::Outcome pending = Versus::loadPending();
+    if (pending.result != Versus::kNone) {
+        gm->pvpBattleResult = pending.result;
+        gm->pvpBattleEndKbn = pending.endKbn;
+        gm->pvpGiveDamage = pending.giveDamage;
+        gm->pvpRivalDamage = pending.rivalDamage;
+        gm->pvpBattleTime = pending.seconds;
+        gm->rivalInfo.playerName = pending.rivalName;
+        gm->rivalInfo.pvpRate = pending.rivalRate;
+    }
     if (gm->pvpBattleResult != 0) {
         onlineBattleResultProc(gm->pvpBattleResult);
         return true;
@@ -97,16 +113,16 @@ void PvPScene::createBackGround() {
     auto* search = popup::makeButton("pvpBattleStart.png", kTagSearch, Vec2(w / 2, 236), onPush);
     popup::addMenu(this, {back, search}, 1);
 
-    eng::Label* id = popup::makeLabel("ID:" + battleId, 30, eng::Color3B::WHITE, Vec2(1, 0.5f));
+    eng::Label* id = popup::makeLabel("ID:" + battleId, 30, kInk, Vec2(1, 0.5f));
     id->setPosition(610, 995);
     addChild(id, 1, kTagId);
     if (eng::Sprite* logo = eng::Sprite::create("logoSenreki.png")) {
         logo->setPosition(136, 912);
         addChild(logo, 1);
     }
-    leftLabel(this, "", Vec2(130, 842), 30, 1, kTagRecord);
-    leftLabel(this, "", Vec2(130, 792), 30, 1, kTagRate);
-    leftLabel(this, "", Vec2(130, 742), 30, 1, kTagStreak);
+    leftLabel(this, "", Vec2(130, 842), 30, 1, kTagRecord, kInk);
+    leftLabel(this, "", Vec2(130, 792), 30, 1, kTagRate, kInk);
+    leftLabel(this, "", Vec2(130, 742), 30, 1, kTagStreak, kInk);
     refreshRecordLabels();
     if (eng::Sprite* logo = eng::Sprite::create("logoHensei.png")) {
         logo->setPosition(136, 680);
@@ -118,14 +134,14 @@ void PvPScene::createBackGround() {
         const int no = partyCharaNo[i];
         memberFrame(this, no, Vec2(165, y), 1);
         const int classLv = s->getInt(SK::indexed(SK::kCharaClassLvPre, no), 0);
-        eng::Label* name = leftLabel(this, CommonUtils::getCharaMst(no).name, Vec2(230, y + 17), 30, 1);
+        eng::Label* name = leftLabel(this, CommonUtils::getCharaMst(no).name, Vec2(230, y + 17), 30, 1, eng::kNoTag, kInk);
         if (classLv > 0)
             leftLabel(this, fmt("+%d", classLv), Vec2(230 + name->getContentSize().width + 20, y + 17), 30, 1,
                       eng::kNoTag, eng::Color3B::RED);
         const int set = std::clamp(s->getInt(SK::indexed(SK::kPartyMemberTacticsPre, i), 0), 0, 5);
         const std::string setName =
             s->getString(SK::indexed(SK::kTacticsNamePre, set), CommonUtils::getInitTacticsName(set));
-        leftLabel(this, "作戦:" + setName, Vec2(230, y - 17), 30, 1);
+        leftLabel(this, "作戦:" + setName, Vec2(230, y - 17), 30, 1, eng::kNoTag, kInk);
     }
 }
 
@@ -376,10 +392,8 @@ void PvPScene::afterPvPBonusLayer(const std::string& picture, const std::string&
 
 void PvPScene::onlineBattleResultProc(int result) {
     GameManager* gm = GameManager::sharedGameManager();
-    playerSt rivalRec = gm->rivalInfo;
-    PvPRules::checkRival(rivalRec);
-    const PvPRules::Settled s =
-        PvPRules::settle({winCnt, loseCnt, nodealCnt, rate, renshoCnt}, rivalRec.pvpRate, result);
+    const int32_t rivalRate = std::clamp(gm->rivalInfo.pvpRate, PvPRules::kRateMin, PvPRules::kRateMax);
+    const PvPRules::Settled s = PvPRules::settle({winCnt, loseCnt, nodealCnt, rate, renshoCnt}, rivalRate, result);
     const int oldRate = rate, oldStreak = renshoCnt;
     winCnt = s.after.win;
     loseCnt = s.after.lose;
@@ -392,8 +406,10 @@ void PvPScene::onlineBattleResultProc(int result) {
     st->setInt(SK::kPvpNodealCnt, nodealCnt);
     st->setInt(SK::kPvpRate, rate);
     st->setInt(SK::kPvpRenshoCnt, renshoCnt);
+    // Settled once: the record and the settled mark go in one flush, so a lobby built again (or
+    // after a restart) does not count the battle twice.
+    Versus::clearPending();
     st->flush();
-    // Settled once: a lobby built again (or after a restart) does not count the battle twice.
     gm->pvpBattleResult = 0;
     refreshRecordLabels();
     CommonUtils::cmPlayEffect(result == PvPRules::kWin ? "drillsuc" : "drillfail");

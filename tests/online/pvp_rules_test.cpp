@@ -107,7 +107,7 @@ TEST(PvPRules, RivalCheckClampsDropsAndRefuses) {
     p.partyOrder[0][3] = 10000099;   // action 99: outside
     ASSERT_TRUE(checkRival(p));
     EXPECT_EQ(p.partyLv[0], 1);
-    EXPECT_EQ(p.partyClassLv[0], kClassLvMax);
+    EXPECT_EQ(p.partyClassLv[0], Versus::kClassLvMax);
     EXPECT_EQ(p.partyCharaNo[1], -1);
     EXPECT_TRUE(slotHasFighter(p, 0));
     EXPECT_FALSE(slotHasFighter(p, 1));
