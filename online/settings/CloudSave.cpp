@@ -42,6 +42,7 @@ std::vector<KeyRow> readKeyTable() {
     std::vector<KeyRow> rows;
     for (const CsvRow& r : CommonUtils::getCsvData("saveKeyData.csv")) {
         KeyRow k;
+        k.no = CommonUtils::csvInt(r, "no");
         k.saveKey = CommonUtils::csvText(r, "saveKey");
         k.type = CommonUtils::csvInt(r, "type");
         k.initValueString = CommonUtils::csvText(r, "initValueString");
@@ -118,6 +119,10 @@ std::optional<SaveFiles::Snapshot> unpack(const eng::ValueMap& file, const eng::
             known.insert(key);
             auto it = file.find(key);
             const std::string* text = it == file.end() ? nullptr : it->second.stringValue();
+            if (it == file.end() && row.no >= kFirstLaterRow) {
+                eng::log("CloudSave: %s is not in the save (an older save); it takes its initial value", key.c_str());
+                text = &row.initValueString;
+            }
             if (!text) return fail(why, "key " + key + " missing or not a text"), std::nullopt;
             switch (row.type) {
                 case 0: {

@@ -22,10 +22,15 @@ struct KeyRow {
     std::string num2String;
     int32_t num2Init = 0;
     std::string num2Aida;
+    int32_t no = 0;  // the row's number in the table
 };
 
 // The count names of the table ("MY_CHARA_MAX" 35, ...); any other text as a decimal number.
 int32_t getIntForString(const std::string& s);
+// Rows from this number on were added after saves were first made: a save made before them lacks
+// their keys, which then take the row's initial value. A key of an earlier row is never missing.
+inline constexpr int32_t kFirstLaterRow = 162;
+
 // The key names a row stands for.
 std::vector<std::string> expandRow(const KeyRow& row);
 std::vector<KeyRow> readKeyTable();

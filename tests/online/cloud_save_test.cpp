@@ -278,6 +278,39 @@ TEST_F(CloudSaveTest, TheEventResetTravelsSoTheSoulsAreNotResetAgain) {
     EXPECT_EQ(store()->getInt("key_st_event_pt", -1), 41);
 }
 
+// A save made before the later rows of the key table restores: their keys take their initial
+// values, and everything else arrives as saved.
+TEST_F(CloudSaveTest, AnOlderSaveWithoutTheLaterKeysRestores) {
+    makeProgress(1);
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    save(s);
+    eng::ValueMap older =
+        eng::Files::get()->readPlistMap(writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
+    ASSERT_FALSE(older.empty());
+    std::map<std::string, std::string> initial;
+    for (const auto& row : CloudSave::readKeyTable())
+        if (row.no >= CloudSave::kFirstLaterRow)
+            for (const auto& key : CloudSave::expandRow(row)) {
+                ASSERT_EQ(older.erase(key), 1u) << key;
+                initial[key] = row.initValueString;
+            }
+    ASSERT_EQ(initial.size(), 1u + 11u + 6u);
+    const std::string path = writable() + "older.plist";
+    ASSERT_TRUE(eng::Files::get()->writePlist(older, path));
+    const std::string bytes = readAll(path);
+
+    makeProgress(5);
+    store()->setInt("key_event_pt_reset_end_date", 20240130);
+    store()->flush();
+    s->removeChildByTag(popupTag);
+    restore(s, bytes);
+    ASSERT_EQ(s->resultKbn, 2);
+    EXPECT_EQ(store()->getInt("key_cr_clear_stage", 0), 141);
+    EXPECT_EQ(store()->getInt("key_st_money", 0), 123458);
+    for (const auto& [key, value] : initial) EXPECT_EQ(std::to_string(store()->getInt(key, 12345)), value) << key;
+}
+
 TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
     makeProgress(1);
     SettingScene* s = openSettings();
