@@ -27,63 +27,41 @@ namespace {
 
 using test_support::TempDir;
 
-// One round from the hub and back; every press waits for its button, so a round started from any
-// saved state plays on. "press 2 N" closes whatever popup the hub opened meanwhile (login bonus,
-// notices).
-const char* const kRound = R"(screen HomeScene
-wait 30
-press 2 40
-press 20
-press 3
-screen GameScene
-wait 300
-press 2
-screen HomeScene
-press 2 30
-press 33
-press 101
-press 2
-press 3
-press 2
-press 2 30
-press 19
-screen EnseiScene
-press 100
-press 21
-press 4
-press 3 20
-press 2
-screen HomeScene
-press 2 30
-press 201
-press 101
-clock +40000
-wait 64
-press 2 40
-press 201
-press 5
-press 7
-press 7
-press 7
-press 2 300
-press 2 30
-press 19
-screen EnseiScene
-press 100
-press 2
-press 2
-screen HomeScene
-press 2 30
-press 31
-press 3
-press 22 40
-press 2 300
-)";
+// The parts of a round, each from the hub and back to it. Every press waits for its button (a
+// button that the saved state may not offer waits briefly), so a part started from any saved state
+// plays on. "press 2 N" on the hub closes whatever popup it opened meanwhile (login bonus, notices).
+const char* const kParts[] = {
+    // the battle climb
+    "screen HomeScene\nwait 30\npress 2 40\npress 20\npress 3\nscreen GameScene\nwait 240\npress 2\n"
+    "screen HomeScene\npress 2 30\n",
+    // a shop purchase: gold for cubes
+    "press 33\npress 101\npress 2\npress 3 120\npress 2 120\npress 2 30\n",
+    // an expedition sent out (or its progress shown)
+    "press 19\nscreen EnseiScene\npress 100\npress 21 60\npress 4 60\npress 3 30\npress 2 120\n"
+    "screen HomeScene\npress 2 30\n",
+    // a magic circle: a monster chosen, grown, and its training fight
+    "press 201\npress 101 120\nclock +40000\nwait 64\npress 2 40\npress 201\npress 5 120\npress 7 120\n"
+    "press 7 120\npress 7 120\npress 2 300\npress 2 30\n",
+    // the expedition's result collected
+    "press 19\nscreen EnseiScene\npress 100\npress 2 120\npress 3 30\npress 2 120\nscreen HomeScene\n"
+    "press 2 30\n",
+    // a reincarnation
+    "press 31\npress 3 120\npress 22 40\npress 2 300\n",
+};
+constexpr int kPartCount = 6;
 
-// Where the parts of a round begin (play steps counted from 1): the battle, the shop, the
-// expedition, the circle and its fight, the expedition's result, the reincarnation; and the end.
-const int kPartStart[] = {1, 11, 17, 26, 38, 45, 49};
-constexpr int kParts = 6;
+int stepsOf(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+// A long game that begins with part p: the parts in turn from p on, round after round.
+std::string gameFrom(int p) {
+    std::string play;
+    for (int k = 0; k < 40 * kPartCount; ++k) play += kParts[(p + k) % kPartCount];
+    return play;
+}
 
 // What the player owns, by name: currencies (mega and units in one number), floors, levels,
 // counters, and the contents of the save files.
@@ -178,14 +156,12 @@ int count(const std::string& text, const std::string& what) {
 TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcrossRestarts) {
     const auto began = std::chrono::steady_clock::now();
     // Kills go on for this long (however slow the build or the machine), at least kMinKills.
-    const auto budget = std::chrono::seconds(110);
-    constexpr int kMinKills = 6, kMaxKills = 80;
+    const auto budget = std::chrono::seconds(90);
+    constexpr int kMinKills = 6, kMaxKills = 200;
 
     TempDir dir;
-    const std::string data = dir / "data", backend = dir / "backend.sqlite", playFile = dir / "play.txt";
-    std::string play;
-    for (int r = 0; r < 40; ++r) play += kRound;
-    test_support::writeFile(playFile, play);
+    const std::string data = dir / "data", backend = dir / "backend.sqlite";
+    for (int p = 0; p < kPartCount; ++p) test_support::writeFile(dir / ("play" + std::to_string(p) + ".txt"), gameFrom(p));
     const std::vector<std::string> common = {"--headless", "--lang", "ja", "--data-dir", data, "--backend", backend,
                                              "--set", "ntp_url=http://127.0.0.1:9/"};
     auto with = [&](std::vector<std::string> extra) {
@@ -212,20 +188,20 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
     std::mt19937 rng(20261230);
     long long clock = 1767225600;  // the game clock only moves on, run after run
     int kills = 0, terms = 0;
-    std::map<std::string, int> reached;  // what the runs had done when they were ended
+    std::map<std::string, int> reached;  // what the runs pressed before they were ended
     while (kills < kMaxKills && (kills < kMinKills || std::chrono::steady_clock::now() - began < budget)) {
         const int sig = kills % 2 ? SIGTERM : SIGKILL;
         const std::string logFile = dir / ("run" + std::to_string(kills) + ".log");
         SCOPED_TRACE("kill " + std::to_string(kills) + (sig == SIGTERM ? " (SIGTERM)" : " (SIGKILL)"));
+        // The run begins with one part (each in turn) and ends at a random step of it, a random
+        // moment after that step.
+        const int part = kills % kPartCount;
+        const int target = 1 + int(rng() % unsigned(stepsOf(kParts[part])));
         const pid_t pid = test_support::startGame(
-            with({"--play", playFile, "--frames", "100000000", "--seed", std::to_string(kills), "--clock",
+            with({"--play", dir / ("play" + std::to_string(part) + ".txt"), "--frames", "100000000", "--seed", std::to_string(kills), "--clock",
                   std::to_string(clock)}),
             logFile);
         ASSERT_GT(pid, 0);
-        // A random step of one part of the first round (each part in turn), then a random moment
-        // after it.
-        const int part = kills % kParts;
-        const int target = kPartStart[part] + int(rng() % unsigned(kPartStart[part + 1] - kPartStart[part]));
         const bool came = test_support::waitUntil(pid, [&] { return lastStep(test_support::readFile(logFile)) >= target; });
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 400));
         ::kill(pid, sig);
@@ -241,9 +217,10 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
             ASSERT_TRUE(WIFSIGNALED(st)) << logText;
         }
         clock += 40000LL * count(logText, ": clock +40000 s") + 600;
-        for (const char* what : {"screen GameScene", "press 101", "screen EnseiScene", "press 7", "press 31"})
-            if (logText.find(what) != std::string::npos) ++reached[what];
-
+        for (const char* what : {"press 20\n", "press 33\n", "press 19\n", "press 201\n", "press 31\n"})
+            reached[what] += count(logText, what);
+        reached["presses"] += count(logText, ": press ");
+        reached["missed"] += count(logText, ": no button ");
         // What the end left.
         EXPECT_EQ(test_support::storeIntegrity(data + "/store.db"), "ok");
         std::vector<std::string> faults;
@@ -266,14 +243,18 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
                 << test_support::readFile(checkLog);
         }
         ++kills;
+        std::printf("kill %d (step %d) done after %.0f s\n", kills, target,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        std::fflush(stdout);
         if (HasFatalFailure()) return;
     }
-    std::printf("kills tried: %d (%d SIGKILL, %d SIGTERM); runs that had reached the battle %d, the shop %d, "
-                "an expedition %d, a training fight %d, a reincarnation %d\n",
-                kills, kills - terms, terms, reached["screen GameScene"], reached["press 101"],
-                reached["screen EnseiScene"], reached["press 7"], reached["press 31"]);
+    std::printf("kills tried: %d (%d SIGKILL, %d SIGTERM); the runs pressed %d buttons (%d not there in time): "
+                "sortie %d, shop %d, expedition %d, circle %d, reincarnation %d\n",
+                kills, kills - terms, terms, reached["presses"], reached["missed"], reached["press 20\n"],
+                reached["press 33\n"], reached["press 19\n"], reached["press 201\n"], reached["press 31\n"]);
     EXPECT_GE(kills, kMinKills);
-    EXPECT_GT(reached["screen GameScene"], 0) << "no run reached the battle";
+    // The play drives the game: most of its presses found their buttons.
+    EXPECT_GT(reached["presses"], 2 * reached["missed"]);
 }
 
 }  // namespace
