@@ -19,6 +19,7 @@
 #include "online/OfficeEntryScenes.h"
 #include "online/OfficeMainScene.h"
 #include "online/KoryujoLayer.h"
+#include "online/PvPScene.h"
 #include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
 #include "party/OrderSet.h"
@@ -70,6 +71,7 @@ void registerAllScenes() {
     SceneRegistry::provide("OfficeSearchScene", &OfficeSearchScene::createScene);
     SceneRegistry::provide("OfficeMainScene", &OfficeMainScene::createScene);
     SceneRegistry::provide("RankingScene", &RankingScene::createScene);
+    SceneRegistry::provide("PvPScene", &PvPScene::createScene);
     SceneRegistry::provide("HihouScene", &HihouScene::createScene);
     // The exchange hub the home hub opens.
     HubPanels::provideKoryujo([]() -> ExLayer* { return KoryujoLayer::create(); });

@@ -7,26 +7,11 @@
 #include <string>
 
 #include "core/ExLayer.h"
+#include "core/ShopRecords.h"
 
 class BattleItemUseLayer : public ExLayer {
 public:
     EX_CREATE_FUNC(BattleItemUseLayer)
-
-    // One row of shopData.csv as this popup reads it.
-    struct shopItemInfo {
-        int32_t no = 0;
-        std::string name;
-        std::string file;
-        int32_t getCnt = 0;
-        std::string discript;
-        int32_t needCube = 0;
-        int32_t needKoryuCoin = 0;
-        int32_t probavility = 0;
-        int32_t kbn = 0;
-        int32_t haveCnt = 0;
-        int32_t detailNo = 0;
-        std::string subtitle;
-    };
 
     static constexpr int kShopRows = 20;
     static constexpr int kBattleItemKbn = 10;

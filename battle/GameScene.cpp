@@ -10,6 +10,7 @@
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "core/Versus.h"
 
 namespace {
 
@@ -40,6 +41,14 @@ bool GameScene::init() {
     initSetupMaterialMegaSup();
 
     GameManager* gm = GameManager::sharedGameManager();
+    if (pvpRefusedFlg) {
+        // Nothing is fought and nothing is settled: the lobby opens as it would from the hub.
+        pvpEndFlg = 1;
+        gm->pvpBattleFlg = 0;
+        gm->pvpBattleResult = 0;
+        leaveAfter(0, "PvPScene", "pvpRefused");
+        return true;
+    }
     if (gm->autoSortieRestartFlg == 1) {
         timeCheckOk = gm->lastTimeCheckResult;
         gm->autoSortieRestartFlg = 0;
@@ -65,12 +74,14 @@ void GameScene::initSetup() {
     initSetupEventMilestones();
 }
 
-// Versus: the rival's set-up joins here (versus battles are not built yet; a request for
-// one runs as a normal battle).
+// Versus: the rival is copied from GameManager and checked before it is fought.
 void GameScene::initSetupVersus() {
     GameManager* gm = GameManager::sharedGameManager();
-    pvpFlg = 0;
-    if (gm->pvpBattleFlg != 0) eng::log("GameScene: versus battle requested; running a normal battle");
+    pvpFlg = gm->pvpBattleFlg != 0 ? 1 : 0;
+    pvpRefusedFlg = 0;
+    if (!pvpFlg) return;
+    rivalInfo = gm->rivalInfo;
+    if (!Versus::checkRival(rivalInfo)) pvpRefusedFlg = 1;
 }
 
 // Every per-battle field back to its start.
@@ -209,7 +220,7 @@ void GameScene::initSetupLoaders() {
     initSetupMychara();
     initSetupEnemyInfo();
     initSetupMyCharaOrder();
-    restoreOrderAble();
+    if (!pvpFlg) restoreOrderAble();  // in versus every order is enabled
     setEnemyInfo();
     initSetupEffectInfo();
     initSetupSkill();
@@ -224,11 +235,47 @@ void GameScene::initSetupItemBox() {
     if (boxCount > 0) restoreItemBox(boxCount);
 }
 
-// Versus clock (the rival's set-up joins here with versus battles).
+// Versus clock, then the rival.
 void GameScene::initSetupPvpClock() {
     pvpEndFlg = 0;
-    pvpSec = 60;
+    pvpSec = Versus::kBattleSeconds;
     pvpFrameAcc = 0;
+    if (pvpFlg) initSetupOnlineRivalInfo();
+}
+
+// The rival on equal terms: level 1, no soul rank, master points, equipment or guild; ten times
+// its maximum HP; its orders from the packed codes, every one enabled.
+void GameScene::initSetupOnlineRivalInfo() {
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        for (int k = 0; k < kOrderCount; ++k) {
+            static_assert(kOrderCount == kDbPartyOrders, "the backend keeps a whole order list");
+            orderInfo o = CommonUtils::getOrderInfoForDB(rivalInfo.partyOrder[slot][k]);
+            o.enable = true;
+            orders[1][slot][k] = o;
+        }
+        charaStatusInfo& base = baseInfo[1][slot];
+        charaStatusInfo& now = nowInfo[1][slot];
+        if (!Versus::slotHasFighter(rivalInfo, slot)) {
+            charaNo[1][slot] = -1;
+            base = now = charaStatusInfo{};
+            now.battleSt = 2;  // an empty place is never in the line
+            continue;
+        }
+        const int no = rivalInfo.partyCharaNo[slot];
+        const int classLv = rivalInfo.partyClassLv[slot];
+        charaNo[1][slot] = no;
+        base = CommonUtils::getCharaInfo(no, classLv, pvpLv, 0, 0, 0, 0, 0, false);
+        base.weaponAtk = base.armorDef = 0;
+        base.hp *= 10;
+        now = base;
+        eng::log("rivalCsLv %d", classLv);
+        eng::log("charaHp %d %d", slot, base.hp);
+        enemySlot[slot].no = no;
+        enemySlot[slot].lv = pvpLv;
+        enemySlot[slot].plus = 0;
+        updateHpEffect(slot, 1);
+    }
+    initSetupEternalEffect(1);
 }
 
 // First gauges of the party.
@@ -511,7 +558,7 @@ void GameScene::timeCheckResult(NtpResult r) {
         eng::log("timecheckresult allOk");
     }
     gm->lastTimeCheckResult = timeCheckOk;
-    if (timeCheckOk && CommonUtils::isEventPeriod()) eventFloorCheck();
+    if (timeCheckOk && !pvpFlg && CommonUtils::isEventPeriod()) eventFloorCheck();
 }
 
 // The system may end the app at any moment once it is in the background (and the desktop runner

@@ -129,6 +129,8 @@ public:
     void initSetupLoaders();
     void initSetupItemBox();
     void initSetupPvpClock();
+    // Versus: the rival's orders and records into side 1 (after the party was built).
+    void initSetupOnlineRivalInfo();
     void initSetupFirstGauges();
     void initSetupEventMilestones();
     void initCharaSkillInfo();      // charaSkillData.csv into passiveSkill / passiveOfChara
@@ -161,7 +163,11 @@ public:
     void update(float dt) override;
     // The frame's steps (update calls them in this order).
     bool updatePartyTurns(int S);
+    // The combatants of a side that act by orders (the party; in versus also the rival).
+    bool updateOrderTurns(int side, int S);
     bool updateEnemyTurns(int S);
+    // Versus: the 60-second clock; true when it ran out (the update has stopped).
+    bool updateVersusClock(int S);
     void updateSecondTick(int S);
     void updateSkillCooldowns(int S);
     void restartBattle();
@@ -373,6 +379,14 @@ public:
     void cacheClear();
     // Stops every running action of the battle screen (the wipe).
     void stopBattleActions();
+    // Versus: a side with all three out loses by wipe (unless the battle already ended).
+    void versusWipe(int side);
+    // Versus end: the outcome goes to GameManager and the store now; after delay / S seconds the
+    // lobby replaces the battle.
+    void onlineBattleEndProc(float delay);
+    void afterEscapeConfirmYes() override;
+    // After seconds, once: the music stops and the named screen replaces the battle.
+    void leaveAfter(float seconds, const char* scene, const std::string& key);
     // Set once the battle leaves for another screen (escape, wipe, floor cap, ending).
     uint8_t leavingFlg = 0;
     // --- end of victory, drops, wipe and save ---
@@ -507,9 +521,10 @@ public:
     int32_t pvpSec = 0;
     int32_t pvpFrameAcc = 0;
     int32_t pvpLv = 0;
-    int32_t pvpGiveDamage = 0;
-    int32_t pvpRivalDamage = 0;
+    int64_t pvpGiveDamage = 0;   // 64 bits: a minute of hits capped at 999,999,999 each
+    int64_t pvpRivalDamage = 0;
     uint8_t pvpEndFlg = 0;
+    uint8_t pvpRefusedFlg = 0;  // the rival's record holds no fighter: back to the lobby unfought
 
     // The loop's schedule state (true while update() is scheduled).
     bool updateScheduled = false;

@@ -28,6 +28,7 @@ using gamescene::kDungeonBkTag;
 constexpr int kOrderListTag = 4;
 using gamescene::kFloorLabelTag;
 constexpr int kMenuTag = 9;
+constexpr int kCornerMenuTag = 10;
 constexpr int kGoldTag = 61;
 constexpr int kCubeTag = 62;
 constexpr int kSoulTag = 63;
@@ -43,7 +44,7 @@ constexpr int kPanelBlockTag = 1001;
 constexpr int kPartyPanelTag = 1501;
 using gamescene::kItemIconTag;
 
-// Menu items (menu 9).
+// Menu items (menu 9; the two item buttons in menu 10).
 constexpr int kEscapeBtn = 2;
 constexpr int kSpeedBtn = 6;
 constexpr int kOrderBackBtn = 8;
@@ -172,8 +173,10 @@ void GameScene::createBackGround() {
         popup::setButtonEnabled(itemList, false);
         popup::setButtonEnabled(battleItems, false);
     }
-    items.push_back(itemList);
-    items.push_back(battleItems);
+    // The top enemy stands between these two: they are drawn above the enemies (z 9).
+    eng::Menu* corner = eng::Menu::createWithArray({itemList, battleItems});
+    corner->setPosition(0, 0);
+    addChild(corner, 14, kCornerMenuTag);
 
     bool anySkill = false;
     for (int slot = 0; slot < kBattleSlots; ++slot) {

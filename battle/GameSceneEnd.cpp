@@ -51,9 +51,7 @@ void GameScene::backFromBattle(int slot, int mode, int side) {
             if (nowInfo[side][k].battleSt == 0) allOut = false;
         if (!allOut) return;
         if (pvpFlg) {
-            // Versus: the update stops; the versus result joins here with versus battles.
-            unscheduleUpdate();
-            updateScheduled = false;
+            versusWipe(side);
             return;
         }
         if (side != 0) return;
@@ -122,14 +120,18 @@ void GameScene::zenmetuProc() {
         return;
     }
     const float S = static_cast<float>(std::max(combatSpeed, 1));
+    leaveAfter(1.5f / S, "HomeScene", "zenmetuHome");
+}
+
+void GameScene::leaveAfter(float seconds, const char* scene, const std::string& key) {
     scheduleOnce(
-        [this](float) {
+        [this, scene](float) {
             if (leavingFlg) return;
             leavingFlg = 1;
             CommonUtils::cmStomBkMusic();
-            eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
+            eng::Director::get()->replaceScene(SceneRegistry::create(scene));
         },
-        1.5f / S, "zenmetuHome");
+        seconds, key);
 }
 
 void GameScene::escapeProc() {
@@ -143,11 +145,6 @@ void GameScene::escapeProc() {
     CommonUtils::cmStomBkMusic();
     GameManager::sharedGameManager()->sortieKbn = 0;
     eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
-}
-
-void GameScene::pushBackBtn() {
-    // Versus asks first (with versus battles).
-    escapeProc();
 }
 
 void GameScene::afterConfirmYes() {

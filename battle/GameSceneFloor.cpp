@@ -6,6 +6,7 @@
 #include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/Versus.h"
 
 namespace {
 
@@ -20,7 +21,16 @@ bool isPresent(const charaStatusInfo& m) {
 }  // namespace
 
 void GameScene::setEnemyInfo() {
-    // Versus: the rival's characters fill the enemy slots here (with versus battles).
+    if (pvpFlg) {
+        // The rival's characters at the versus level (their records: initSetupOnlineRivalInfo).
+        spBossFlg = 0;
+        for (int j = 0; j < kBattleSlots; ++j) {
+            enemySlot[j].no = Versus::slotHasFighter(rivalInfo, j) ? rivalInfo.partyCharaNo[j] : -1;
+            enemySlot[j].lv = 1;
+            enemySlot[j].plus = 0;
+        }
+        return;
+    }
     std::array<int32_t, kMonsterMstCount> ranks{};
     for (int n = 0; n < kMonsterMstCount; ++n) ranks[n] = isPresent(monsterMst[n]) ? monsterMst[n].rank : -1;
     const bool tutorial = GameManager::sharedGameManager()->tutorialNo[0] <= 3;
@@ -39,18 +49,29 @@ void GameScene::setEnemyInfo() {
 void GameScene::createEnemy() {
     enemyMovingFlg = 1;
     const float S = static_cast<float>(combatSpeed);
+    // The last walk-in ends the enemies' arrival (a rival may leave places empty).
+    int last = kBattleSlots - 1;
+    if (pvpFlg)
+        while (last > 0 && baseInfo[1][last].lv <= 0) --last;
     for (int j = 0; j < kBattleSlots; ++j) {
         const int tag = gamescene::spriteTag(1, j);
         if (eng::Node* old = getChildByTag(tag)) old->removeFromParent();
 
         const EnemySlot& e = enemySlot[j];
-        // Versus: the rival characters' records and sheets go here (with versus battles).
-        baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, stageNo, e.plus);
-        nowInfo[1][j] = baseInfo[1][j];
-        eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
-
-        auto* sp = eng::Sprite::create(baseInfo[1][j].file);
-        sp->setPosition(eng::Vec2(j == 1 ? 1092 : 1140, 800 - 110 * j));
+        eng::Sprite* sp = nullptr;
+        if (pvpFlg) {
+            // The rival's character sheets; their records were built with the rival.
+            if (baseInfo[1][j].lv <= 0) continue;
+            static constexpr float kRivalY[kBattleSlots] = {690, 800, 580};
+            sp = eng::Sprite::create("chara_" + std::to_string(charaNo[1][j]) + ".png", eng::Rect(0, 150, 50, 75));
+            sp->setPosition(eng::Vec2(j == 0 ? 1090 : 1140, kRivalY[j]));
+        } else {
+            baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, stageNo, e.plus);
+            nowInfo[1][j] = baseInfo[1][j];
+            eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
+            sp = eng::Sprite::create(baseInfo[1][j].file);
+            sp->setPosition(eng::Vec2(j == 1 ? 1092 : 1140, 800 - 110 * j));
+        }
         sp->setAnchorPoint(eng::Vec2(0.5f, 0));
         sp->setFlippedX(true);
         const eng::Size size = sp->getContentSize();
@@ -58,7 +79,7 @@ void GameScene::createEnemy() {
         addChild(sp, 9, tag);
 
         eng::FiniteTimeAction* walk = eng::MoveBy::create(1.7f / S, eng::Vec2(-640, 0));
-        if (j == kBattleSlots - 1) {
+        if (j == last) {
             sp->runAction(eng::Sequence::create(walk, eng::CallFunc::create([this] { enemyArrived(); })));
         } else {
             sp->runAction(walk);
@@ -92,7 +113,8 @@ void GameScene::createEnemy() {
             sp->addChild(glow);
         }
 
-        gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
+        gauge[1][j] = pvpFlg ? BattleRules::firstGauge(getWaitTimeForChara(1, j), firstStrike[1])
+                             : BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
         stunCnt[1][j] = 0;
     }
     eng::log("createEnemy finish");

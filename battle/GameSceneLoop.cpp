@@ -50,7 +50,9 @@ void GameScene::checkUpdate() {
             scheduleUpdate();
             updateScheduled = true;
         }
-        if (!pvpFlg) {
+        if (pvpFlg) {
+            mycharaWaitMotion(1);
+        } else {
             floorStartPassiveProc();
             if (checkVictory()) victoryFlg = 1;
         }
@@ -94,8 +96,14 @@ void GameScene::update(float dt) {
     if (countdown >= 0) restartCount = countdown - 1;
     if (countdown < 0 && !frozenFlg && !moviePausedFlg) {
         bool anyActed = updatePartyTurns(S);
-        // Versus: the versus clock and the rival's turns join here with versus battles.
-        if (!pvpFlg && updateEnemyTurns(S)) anyActed = true;
+        if (pvpFlg) {
+            // A versus battle that ended (a wipe, or time up) runs no further step.
+            if (pvpEndFlg || updateVersusClock(S)) return;
+            if (updateOrderTurns(1, S)) anyActed = true;
+            if (pvpEndFlg) return;
+        } else if (updateEnemyTurns(S)) {
+            anyActed = true;
+        }
         // Status panels.
         if (anyActed)
             for (int i = 0; i < kBattleSlots; ++i) updateCharaInfoDetail(i);
@@ -113,44 +121,52 @@ void GameScene::update(float dt) {
 
 // The party, slot order: gauges, plans, turns. True when a member acted.
 bool GameScene::updatePartyTurns(int S) {
+    return updateOrderTurns(0, S);
+}
+
+// One side's members that act by their orders, slot order (the panels are the party's).
+bool GameScene::updateOrderTurns(int side, int S) {
     bool anyActed = false;
+    const bool party = side == 0;
     for (int i = 0; i < kBattleSlots; ++i) {
-        if (baseInfo[0][i].lv <= 0) continue;
-        charaStatusInfo& now = nowInfo[0][i];
-        if (stunCnt[0][i] != 0) {
-            stunCnt[0][i] = std::max(stunCnt[0][i] - S, 0);
-            if (stunCnt[0][i] < 1)
-                if (eng::Node* sp = getChildByTag(spriteTag(0, i))) sp->setColor(eng::Color3B::WHITE);
+        if (baseInfo[side][i].lv <= 0) continue;
+        // A versus battle that ended on an earlier member's turn stops here.
+        if (pvpFlg && pvpEndFlg) break;
+        charaStatusInfo& now = nowInfo[side][i];
+        if (stunCnt[side][i] != 0) {
+            stunCnt[side][i] = std::max(stunCnt[side][i] - S, 0);
+            if (stunCnt[side][i] < 1)
+                if (eng::Node* sp = getChildByTag(spriteTag(side, i))) sp->setColor(eng::Color3B::WHITE);
             continue;
         }
-        const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
-        updateBarForTargetSp(spriteTag(0, i), fullGauge, gauge[0][i] + S, gauge[0][i], kTurnBar);
-        planCharaAction(0, i);
-        if (detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
+        const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara(side, i));
+        updateBarForTargetSp(spriteTag(side, i), fullGauge, gauge[side][i] + S, gauge[side][i], kTurnBar);
+        planCharaAction(side, i);
+        if (party && detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
 
-        const bool runOut = BattleRules::stepGauge(gauge[0][i], S);
+        const bool runOut = BattleRules::stepGauge(gauge[side][i], S);
         if (runOut || now.actAgainFlg == 1) {
-            turnStartProc(0, i);
+            turnStartProc(side, i);
             if (now.battleSt == 0) {
-                const bool fired = execCharaAction(0, i);
-                if (fired && detailOpenFlg && detailChara == i) orderSelectAction(planOrder[0][i]);
+                const bool fired = execCharaAction(side, i);
+                if (party && fired && detailOpenFlg && detailChara == i) orderSelectAction(planOrder[0][i]);
                 if (now.actAgainFlg == 1) {
                     now.actAgainFlg = 0;
-                } else if (checkCharaSkill(8, i, 0) > 0) {
-                    actAgainLater(0, i);
+                } else if (checkCharaSkill(8, i, side) > 0) {
+                    actAgainLater(side, i);
                 }
-                regenSkillProc(0, i);
+                regenSkillProc(side, i);
             } else if (now.battleSt == 1) {
-                taihiTurnHealProc(i, 0);  // the retreat heal instead of an action
+                taihiTurnHealProc(i, side);  // the retreat heal instead of an action
             }
-            turnEndProc(0, i);
-            gauge[0][i] = BattleRules::gaugeFromWait(getWaitTimeForChara(0, i));
-            actSeq[0][i] = ++actCounter;
+            turnEndProc(side, i);
+            gauge[side][i] = BattleRules::gaugeFromWait(getWaitTimeForChara(side, i));
+            actSeq[side][i] = ++actCounter;
             anyActed = true;
-            updateCharaInfoDetail(i);
+            if (party) updateCharaInfoDetail(i);
         }
 
-        if (!detailOpenFlg) {
+        if (party && !detailOpenFlg) {
             const int plan = planOrder[0][i];
             if (plan == kPlanRetreat) {
                 updateNextActionLabel(i, "退避中");

@@ -93,10 +93,10 @@ bool CommonAmount::getHaveValue(int mega, int value, int n) {
     return value >= n % kMValueUnit;
 }
 
-std::string CommonAmount::formatNumber(int n) {
-    int64_t v = n;
-    bool negative = v < 0;
-    if (negative) v = -v;  // 64 bits: the lowest int has no 32-bit opposite
+std::string CommonAmount::formatNumber(int64_t n) {
+    const bool negative = n < 0;
+    // Unsigned: the lowest value has no signed opposite.
+    const uint64_t v = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
     std::string digits = std::to_string(v);
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 + 1);

@@ -27,7 +27,7 @@ public:
     static MValue getMValueAfterMinus64(const MValue& m, int64_t cost);
 
     // Digits in groups of three joined by ",", with the sign: 1234567 -> "1,234,567".
-    static std::string formatNumber(int n);
+    static std::string formatNumber(int64_t n);
     // formatNumber(value) when mega <= 0, else the millions followed by "M" ("12M").
     static std::string formatNumber(int mega, int value);
     // 999 -> "999", 1500 -> "1.5K", 2500000 -> "2.5M".

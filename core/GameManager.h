@@ -35,8 +35,8 @@ public:
     int32_t sortieKbn = 0;               // kind of the current sortie (always 0)
     int32_t pvpBattleResult = 0;         // last versus battle: 0 none, 1 win, 2 loss, 3 draw
     int32_t pvpBattleEndKbn = 0;         // 1 a party wiped out, 2 time up, 3 escaped; 0 with a draw
-    int32_t pvpGiveDamage = 0;           // damage dealt by the player's party
-    int32_t pvpRivalDamage = 0;          // damage dealt by the rival
+    int64_t pvpGiveDamage = 0;           // damage dealt by the player's party (64 bits: 60 s of capped hits)
+    int64_t pvpRivalDamage = 0;          // damage dealt by the rival
     int32_t pvpBattleTime = 0;           // seconds the versus battle took
     int32_t hihouDispKbn = 0;            // treasure screen list: 0 treasures, 999 story treasures
     int32_t pvpBattleFlg = 0;            // non-zero: the next battle is a versus battle against rivalInfo

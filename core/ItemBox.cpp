@@ -205,15 +205,13 @@ std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count,
     return box;
 }
 
-bool save(const std::vector<GetItemInfo>& box) {
-    eng::Files* files = eng::Files::get();
-    if (!files->writePlist(toPlist(box), plistPath())) {
+bool save(const std::vector<GetItemInfo>& box, SaveFiles::Snapshot also) {
+    also.files[kPlistName] = toPlist(box);
+    also.ints[kCountKey] = static_cast<int>(box.size());
+    if (!SaveFiles::commit(also)) {
         eng::log("saveItemBox error!");
         return false;
     }
-    eng::Store* st = eng::Store::get();
-    st->setInt(kCountKey, static_cast<int>(box.size()));
-    if (!st->flush()) return false;
     eng::log("saveItemBox: %d pieces", static_cast<int>(box.size()));
     return true;
 }

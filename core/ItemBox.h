@@ -4,7 +4,7 @@
 //   root "dropItemListMap" -> { "0" .. "n-1" -> { "itemKbn", "itemNo", "itemRank", "targetCharaNo",
 //                                               "targetPartyNo", "soldCoin", "itemGetDate",
 //                                               "itemGetTime" (integers) } }
-// with key_drop_item_data_cnt = n, written only after the file was written (default -1 = none).
+// with key_drop_item_data_cnt = n, written in one step with the file (default -1 = none).
 // The running id dropItemNo is not saved.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Records.h"
+#include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "engine/Value.h"
 
@@ -64,9 +65,10 @@ eng::ValueMap toPlist(const std::vector<GetItemInfo>& box);
 // entry dropped or mended is logged.
 std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count,
                                    const std::function<int32_t()>& nextId);
-// Writes the box, then (only when the file was written) the count key, and flushes. False and
-// the log line "saveItemBox error!" when the write failed.
-bool save(const std::vector<GetItemInfo>& box);
+// Writes the box and its count key, with the store values in also, in one step
+// (SaveFiles::commit): a kill at any moment leaves the old box and values or the new ones. False
+// and the log line "saveItemBox error!" when the file or the store could not be written.
+bool save(const std::vector<GetItemInfo>& box, SaveFiles::Snapshot also = {});
 // Reads the file for a stored count (key_drop_item_data_cnt; nothing when it is not above 0).
 std::vector<GetItemInfo> restore(int count, const std::function<int32_t()>& nextId);
 

@@ -40,30 +40,43 @@ bool readsBack(const std::string& fileName, const eng::ValueMap& data) {
 
 bool commit(const Snapshot& s) {
     eng::Files* files = eng::Files::get();
-    std::string journal;
+    eng::Store* store = eng::Store::get();
+    // Files of an earlier commit that could not be moved yet stay listed.
+    std::string journal = store->getString(StoreKeys::kRestoreJournal, "");
     for (const auto& [name, content] : s.files) {
         if (name.find_first_of("/\\") != std::string::npos || name.empty()) {
             eng::log("SaveFiles: refused file name %s", name.c_str());
             return false;
         }
         if (!files->writePlist(content, pending(name))) {
-            eng::log("SaveFiles: %s could not be written; nothing restored", name.c_str());
+            eng::log("SaveFiles: %s could not be written; nothing saved", name.c_str());
             for (const auto& [n, c] : s.files) std::remove(pending(n).c_str());
             return false;
         }
-        journal += name + "\n";
+        if (journal.find(name + "\n") == std::string::npos) journal += name + "\n";
     }
-    eng::Store* store = eng::Store::get();
     for (const auto& [k, v] : s.ints) store->setInt(k, v);
     for (const auto& [k, v] : s.strings) store->setString(k, v);
     for (const auto& [k, v] : s.bools) store->setBool(k, v);
     store->setString(StoreKeys::kRestoreJournal, journal);
     if (!store->flush()) {
-        eng::log("SaveFiles: the store could not be written; the restore is not complete");
+        eng::log("SaveFiles: the store could not be written; the save is not complete");
         return false;
     }
     recover();
     return true;
+}
+
+bool saveGuarded(const std::string& fileName, const eng::ValueMap& whole) {
+    for (const File& f : all()) {
+        if (f.name != fileName) continue;
+        Snapshot s;
+        s.files[f.name] = whole;
+        if (!f.countGuard) s.bools[f.guardKey] = true;
+        return commit(s);
+    }
+    eng::log("SaveFiles: %s is no save file", fileName.c_str());
+    return false;
 }
 
 void recover() {
@@ -82,7 +95,7 @@ void recover() {
                 moved = false;  // kept for the next launch
             }
         } else {
-            eng::log("SaveFiles: %s of an interrupted restore removed", f.name.c_str());
+            eng::log("SaveFiles: %s of an interrupted save removed", f.name.c_str());
             std::remove(from.c_str());
         }
     }

@@ -1,6 +1,7 @@
 // The five structured save files (property lists in the writable directory), each guarded by a
-// store key that says it holds the player's data, and the commit that writes a whole restored game
-// (store keys and files) so that a kill at any moment leaves either the old game or the new one.
+// store key that says it holds the player's data, and the commit that writes files and store values
+// in one step (a restored game, a gacha pull into the item box) so that a kill at any moment
+// leaves either the old state or the new one.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,7 @@ using Check = std::function<bool(const eng::ValueMap& data)>;
 void setCheck(const std::string& fileName, Check check);
 bool readsBack(const std::string& fileName, const eng::ValueMap& data);
 
-// A whole game to put in place: store values and file contents ({root: data}).
+// What to put in place in one step: store values and whole file contents ({root: data}).
 struct Snapshot {
     std::map<std::string, int> ints;
     std::map<std::string, std::string> strings;
@@ -39,9 +40,14 @@ struct Snapshot {
 };
 
 // Writes the snapshot: the files first beside their places ("<name>.restoring"), then every store
-// value with a journal entry in one flush, then the files moved into place and the journal cleared.
-// False (and nothing of the store changed) when a file could not be written or the flush failed.
+// value (with any value already set and not yet flushed) and a journal entry in one flush, then the
+// files moved into place and the journal cleared. False when a file could not be written (nothing
+// of the snapshot set in the store) or the flush failed (the batch stays pending, as every flush).
 bool commit(const Snapshot& s);
+// Writes one of the files whole ({root: data}) with its guard set, in one step (commit) with every
+// store value set and not yet flushed, such as the price paid for what the file now holds. False
+// when the file or the store could not be written.
+bool saveGuarded(const std::string& fileName, const eng::ValueMap& whole);
 // At the launch, before anything reads the store: completes a commit that a kill interrupted after
 // its flush, or removes the files of one interrupted before it.
 void recover();

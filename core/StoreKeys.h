@@ -234,6 +234,18 @@ inline constexpr const char* kPvpRenshoCnt = "key_pvp_battle_rensho_cnt";
 // + circle: the growth start of the circle's last paid fight (a save that still shows it is stale).
 inline constexpr const char* kDrillPaidStartPre = "key_drill_paid_start_";
 
+// Versus lobby (PvPScene) and its daily present (PvPBonusLayer).
+inline constexpr const char* kLastPvpBonusDate = "key_last_pvp_bonus_date";
+// The outcome of the last versus battle, written by the battle before it leaves and cleared by the
+// lobby in the same flush that settles it (result 0: nothing waits).
+inline constexpr const char* kPvpPendingResult = "key_pvp_pending_result";
+inline constexpr const char* kPvpPendingEndKbn = "key_pvp_pending_end_kbn";
+inline constexpr const char* kPvpPendingGiveDamage = "key_pvp_pending_give_damage";    // decimal text, 64 bits
+inline constexpr const char* kPvpPendingRivalDamage = "key_pvp_pending_rival_damage";  // decimal text, 64 bits
+inline constexpr const char* kPvpPendingTime = "key_pvp_pending_time";
+inline constexpr const char* kPvpPendingRivalRate = "key_pvp_pending_rival_rate";
+inline constexpr const char* kPvpPendingRivalName = "key_pvp_pending_rival_name";
+
 // Guild screens (entry, main screen, donations, members, leaving).
 // A player's own donation total of a kind: donationKey(kMyOfficeInvest, kind).
 inline constexpr const char* kMyOfficeInvest = "key_my_office_invest";

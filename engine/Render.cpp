@@ -219,9 +219,54 @@ void spanTexturedUV(uint32_t* dst, const uint32_t* pix, int stride, int n, int64
     for (; i < n; ++i) put1<Mod, Add>(dst[i], texel(), c);
 }
 
+// Texel indices (row * stride + column) along a span stepped in 16.16 fixed point from (u, v):
+// four at a time when every coordinate along it lies within the texel range (so none needs clamping
+// and all fit 32 bits), otherwise one at a time, clamped into the range.
+void texelIndices(int32_t* at, int stride, int n, int64_t u, int64_t v, int64_t du, int64_t dv, int uLo, int uHi,
+                  int vLo, int vHi) {
+    constexpr int64_t kStepLimit = int64_t(1) << 28;  // four steps still fit a 32-bit lane
+    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+    auto within = [](int64_t a, int lo, int hi) { return (a >> 16) >= lo && (a >> 16) <= hi; };
+    const bool inRange =
+        within(u, uLo, uHi) && within(uEnd, uLo, uHi) && within(v, vLo, vHi) && within(vEnd, vLo, vHi);
+    int i = 0;
+    if (inRange && n >= 4 && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit &&
+        stride <= 16384) {
+        __m128i uu = _mm_set_epi32(int32_t(u + 3 * du), int32_t(u + 2 * du), int32_t(u + du), int32_t(u));
+        __m128i vv = _mm_set_epi32(int32_t(v + 3 * dv), int32_t(v + 2 * dv), int32_t(v + dv), int32_t(v));
+        const __m128i du4 = _mm_set1_epi32(int32_t(4 * du)), dv4 = _mm_set1_epi32(int32_t(4 * dv));
+        // column + row * stride, from (column, row) in the 16-bit halves of each lane.
+        const __m128i weights = _mm_set1_epi32(int32_t(1u | (uint32_t(stride) << 16)));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i cols = _mm_srai_epi32(uu, 16), rows = _mm_srai_epi32(vv, 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i),
+                             _mm_madd_epi16(_mm_or_si128(cols, _mm_slli_epi32(rows, 16)), weights));
+            uu = _mm_add_epi32(uu, du4);
+            vv = _mm_add_epi32(vv, dv4);
+        }
+    }
+    for (; i < n; ++i) {
+        const int64_t ui = u + du * i, vi = v + dv * i;
+        const int tx = int(std::clamp<int64_t>(ui >> 16, uLo, uHi)), ty = int(std::clamp<int64_t>(vi >> 16, vLo, vHi));
+        at[i] = ty * stride + tx;
+    }
+}
+
+// Texels picked by index.
+template <int Mod, bool Add>
+void spanIndexed(uint32_t* dst, const uint32_t* pix, const int32_t* at, int n, const Color4B& c) {
+    const __m128i c16 = modLanes<Mod>(c);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        put4<Mod, Add>(dst + i, _mm_set_epi32(int(pix[at[i + 3]]), int(pix[at[i + 2]]), int(pix[at[i + 1]]), int(pix[at[i]])),
+                       c16);
+    for (; i < n; ++i) put1<Mod, Add>(dst[i], pix[at[i]], c);
+}
+
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int*, int, const Color4B&);
 using SpanUVFn = void (*)(uint32_t*, const uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, int, int,
                           int, int, const Color4B&);
+using SpanIndexedFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, const Color4B&);
 
 // Texel coordinate to 16.16 fixed point (bounded, so nothing overflows).
 inline int64_t toFixed(float t) {
@@ -248,6 +293,12 @@ SpanUVFn pickSpanUV(const Color4B& c, bool add) {
     if (!modulates(c)) return add ? spanTexturedUV<kModNone, true> : spanTexturedUV<kModNone, false>;
     if (alphaOnly(c)) return add ? spanTexturedUV<kModAlpha, true> : spanTexturedUV<kModAlpha, false>;
     return add ? spanTexturedUV<kModAll, true> : spanTexturedUV<kModAll, false>;
+}
+
+SpanIndexedFn pickSpanIndexed(const Color4B& c, bool add) {
+    if (!modulates(c)) return add ? spanIndexed<kModNone, true> : spanIndexed<kModNone, false>;
+    if (alphaOnly(c)) return add ? spanIndexed<kModAlpha, true> : spanIndexed<kModAlpha, false>;
+    return add ? spanIndexed<kModAll, true> : spanIndexed<kModAll, false>;
 }
 
 // A plain colour (straight alpha) over a span.
@@ -325,6 +376,7 @@ void SoftwareRenderer::resize(int w, int h) {
     h_ = h;
     buf_.assign(size_t(w_) * h_, 0xff000000u);
     drawn_ = false;
+    clearPending_ = false;
     updateMapping();
 }
 
@@ -346,18 +398,27 @@ void SoftwareRenderer::updateMapping() {
 void SoftwareRenderer::beginFrame(const Color4B& clear) {
     updateMapping();
     const IRect& base = clips_.front();
-    uint32_t c = packColor(clear);
     bool bars = base.x0 > 0 || base.y0 > 0 || base.x1 < w_ || base.y1 < h_;
     if (bars) std::fill(buf_.begin(), buf_.end(), 0xff000000u);
+    clearColor_ = packColor(clear);
+    clearPending_ = true;
+    if (reference_) flushClear();
+    drawn_ = true;
+}
+
+void SoftwareRenderer::flushClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    const IRect& base = clips_.front();
     for (int y = base.y0; y < base.y1; ++y) {
         uint32_t* row = buf_.data() + size_t(y) * w_;
-        std::fill(row + base.x0, row + base.x1, c);
+        std::fill(row + base.x0, row + base.x1, clearColor_);
     }
-    drawn_ = true;
 }
 
 bool SoftwareRenderer::readPixels(int& w, int& h, std::vector<uint32_t>& out) {
     if (w_ == 0 || h_ == 0) return false;
+    flushClear();
     w = w_;
     h = h_;
     out = buf_;
@@ -395,6 +456,35 @@ void SoftwareRenderer::toPixels(const Vertex& in, PV& out) const {
     out.c = in.color;
 }
 
+// A triangle ready for its rows: integer edge functions in 1/16 pixel (E(P) = A*Px + B*Py + C >= 0
+// inside; pixel centres exactly on an edge belong to left and top edges only, so triangles that
+// share an edge never draw a pixel twice), its rows and columns within the clip, and its texture
+// coordinates as planes in texels over pixel space.
+struct SoftwareRenderer::Tri {
+    const PV* p[3];
+    int64_t A[3], B[3], C[3];
+    int yStart, yEnd, xClip0, xClip1;
+    float x0, y0, den, ex1, ey1, ex2, ey2;
+    float u0 = 0, v0 = 0, dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
+    int uLo = 0, uHi = 0, vLo = 0, vHi = 0, tw = 0, th = 0;
+
+    // The plane of an attribute given at the three vertices.
+    void plane(float a0, float a1, float a2, float& ddx, float& ddy) const {
+        ddx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) / den;
+        ddy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) / den;
+    }
+    // Texel coordinates (16.16) at the centre of pixel (x, y), and their step along a row.
+    void texelsAt(int x, int y, int64_t& u, int64_t& v) const {
+        const float fx = float(x) + 0.5f - x0, fy = float(y) + 0.5f - y0;
+        u = toFixed(u0 + dudx * fx + dudy * fy);
+        v = toFixed(v0 + dvdx * fx + dvdy * fy);
+    }
+    void rowSteps(int64_t& du, int64_t& dv) const {
+        du = toFixed(dudx);
+        dv = toFixed(dvdx);
+    }
+};
+
 void SoftwareRenderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendMode blend) {
     if (w_ == 0 || h_ == 0 || !v || count == 0 || clips_.empty() || clips_.back().empty()) return;
     if (tex && (tex->width() <= 0 || tex->height() <= 0)) return;
@@ -404,16 +494,46 @@ void SoftwareRenderer::drawTriangles(const Texture* tex, const Vertex* v, size_t
             i += 2;
             continue;
         }
-        PV p[3];
-        for (int k = 0; k < 3; ++k) toPixels(v[3 * i + k], p[k]);
-        drawTriangle(tex, p, blend);
-        ++i;
+        flushClear();
+        PV p[6];
+        const Vertex* tri = v + 3 * i;
+        for (int k = 0; k < 3; ++k) toPixels(tri[k], p[k]);
+        if (reference_ || !(p[0].c == p[1].c && p[0].c == p[2].c)) {
+            drawTriangle(tex, p, blend);
+            ++i;
+            continue;
+        }
+        // Uniform colour: one triangle, or the two of a quad (sharing an edge, one colour) in one
+        // pass over their rows.
+        Tri t[2];
+        int n = setupTri(tex, p, t[0]) ? 1 : 0;
+        size_t used = 1;
+        if (i + 1 < count) {
+            for (int k = 0; k < 3; ++k) toPixels(tri[3 + k], p[3 + k]);
+            // (Not when the next two make a rectangle: they are drawn as one, as ever.)
+            Quad next;
+            const bool shared = tri[3].pos == tri[2].pos && tri[4].pos == tri[1].pos &&
+                                !(i + 2 < count && findQuad(tri + 3, next));
+            if (shared && p[3].c == p[0].c && p[4].c == p[0].c && p[5].c == p[0].c) {
+                used = 2;
+                if (setupTri(tex, p + 3, t[n])) ++n;
+            }
+        }
+        if (n > 0 && p[0].c.a > 0) drawUniform(tex, t, n, blend);
+        i += used;
     }
 }
 
 // Two triangles that together form an axis-aligned rectangle whose texture coordinates follow the
 // axes and whose colour is uniform: drawn as one rectangle.
 bool SoftwareRenderer::tryQuad(const Texture* tex, const Vertex* v, BlendMode blend) {
+    Quad q;
+    if (!findQuad(v, q)) return false;
+    fillRect(tex, q.x0, q.y0, q.x1, q.y1, q.uL, q.uR, q.vT, q.vB, q.c, blend);
+    return true;
+}
+
+bool SoftwareRenderer::findQuad(const Vertex* v, Quad& q) const {
     PV p[6];
     for (int k = 0; k < 6; ++k) toPixels(v[k], p[k]);
     for (int k = 1; k < 6; ++k)
@@ -468,7 +588,7 @@ bool SoftwareRenderer::tryQuad(const Texture* tex, const Vertex* v, BlendMode bl
     };
     int ma = missing(corners[0]), mb = missing(corners[1]);
     if (ma < 0 || mb < 0 || (ma ^ mb) != 3) return false;
-    fillRect(tex, xmin, ymin, xmax, ymax, uL, uR, vT, vB, p[0].c, blend);
+    q = Quad{xmin, ymin, xmax, ymax, uL, uR, vT, vB, p[0].c};
     return true;
 }
 
@@ -484,6 +604,18 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
     if (cx0 >= cx1 || cy0 >= cy1) return;
     int n = cx1 - cx0;
     bool add = blend == BlendMode::Additive;
+    if (clearPending_) {
+        // The frame's first draw: when it paints every pixel of the frame opaquely, the clear
+        // would be painted over.
+        const IRect& base = clips_.front();
+        const bool covers = clips_.size() == 1 && cx0 == base.x0 && cx1 == base.x1 && cy0 == base.y0 &&
+                            cy1 == base.y1 && !add && c.a == 255 && (!tex || tex->opaque());
+        if (covers) {
+            clearPending_ = false;
+        } else {
+            flushClear();
+        }
+    }
     if (!tex) {
         uint32_t s = packColor(c);
         for (int y = cy0; y < cy1; ++y) spanSolid(buf_.data() + size_t(y) * w_ + cx0, n, s, add);
@@ -502,99 +634,117 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
     }
     const float dv = (vB - vT) / (y1 - y0);
     SpanFn fn = pickSpan(c, add);
+    // Opaque texels one per pixel (as the span loop tells it), drawn as they are: each row is a copy.
+    const bool copy = !reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 &&
+                      cols_[size_t(n - 1)] - cols_[0] == n - 1;
     const uint32_t* pix = tex->pixels();
     for (int y = cy0; y < cy1; ++y) {
         float yc = float(y) + 0.5f;
         int ty = texelAt(vT + (yc - y0) * dv, th, vLo, vHi);
-        fn(buf_.data() + size_t(y) * w_ + cx0, pix + size_t(ty) * tw, cols_.data(), n, c);
+        uint32_t* dst = buf_.data() + size_t(y) * w_ + cx0;
+        const uint32_t* row = pix + size_t(ty) * tw;
+        if (copy) {
+            std::memcpy(dst, row + cols_[0], size_t(n) * sizeof(uint32_t));
+        } else {
+            fn(dst, row, cols_.data(), n, c);
+        }
     }
 }
 
-// General triangle: integer edge functions in 1/16 pixel, one span per row, texture coordinates
-// stepped in 16.16 fixed point. Pixel centres exactly on an edge belong to left and top edges
-// only, so triangles that share an edge never draw a pixel twice.
-void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode blend) {
+// False when the triangle covers no pixel of the clip (or its numbers are unusable).
+bool SoftwareRenderer::setupTri(const Texture* tex, const PV* in, Tri& t) const {
     for (int k = 0; k < 3; ++k)
-        if (!sane(in[k].x) || !sane(in[k].y) || !std::isfinite(in[k].u) || !std::isfinite(in[k].v)) return;
-    const PV* p[3] = {&in[0], &in[1], &in[2]};
+        if (!sane(in[k].x) || !sane(in[k].y) || !std::isfinite(in[k].u) || !std::isfinite(in[k].v)) return false;
+    const PV** p = t.p;
+    p[0] = &in[0];
+    p[1] = &in[1];
+    p[2] = &in[2];
     int64_t X[3], Y[3];
     for (int k = 0; k < 3; ++k) {
         X[k] = std::llround(p[k]->x * 16.0f);
         Y[k] = std::llround(p[k]->y * 16.0f);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {
         std::swap(p[1], p[2]);
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
     }
-    // Edge k from vertex k to k+1: E(P) = A*Px + B*Py + C >= 0 inside.
-    int64_t A[3], B[3], C[3];
+    // Edge k from vertex k to k+1.
     for (int k = 0; k < 3; ++k) {
         int j = (k + 1) % 3;
-        A[k] = -(Y[j] - Y[k]);
-        B[k] = X[j] - X[k];
-        C[k] = -(B[k] * Y[k]) - A[k] * X[k];
-        bool inclusive = A[k] > 0 || (A[k] == 0 && B[k] > 0);
-        if (!inclusive) C[k] -= 1;
+        t.A[k] = -(Y[j] - Y[k]);
+        t.B[k] = X[j] - X[k];
+        t.C[k] = -(t.B[k] * Y[k]) - t.A[k] * X[k];
+        bool inclusive = t.A[k] > 0 || (t.A[k] == 0 && t.B[k] > 0);
+        if (!inclusive) t.C[k] -= 1;
     }
-    double invA[3];
-    for (int k = 0; k < 3; ++k) invA[k] = A[k] != 0 ? 1.0 / double(A[k]) : 0.0;
     const IRect& clip = clips_.back();
     int64_t ymn = std::min({Y[0], Y[1], Y[2]}), ymx = std::max({Y[0], Y[1], Y[2]});
     int64_t xmn = std::min({X[0], X[1], X[2]}), xmx = std::max({X[0], X[1], X[2]});
-    int yStart = int(std::max<int64_t>(clip.y0, ceilDiv(ymn - 8, 16)));
-    int yEnd = int(std::min<int64_t>(clip.y1 - 1, floorDiv(ymx - 8, 16)));
-    int xClip0 = int(std::max<int64_t>(clip.x0, ceilDiv(xmn - 8, 16)));
-    int xClip1 = int(std::min<int64_t>(clip.x1 - 1, floorDiv(xmx - 8, 16)));
-    if (yStart > yEnd || xClip0 > xClip1) return;
+    t.yStart = int(std::max<int64_t>(clip.y0, ceilDiv(ymn - 8, 16)));
+    t.yEnd = int(std::min<int64_t>(clip.y1 - 1, floorDiv(ymx - 8, 16)));
+    t.xClip0 = int(std::max<int64_t>(clip.x0, ceilDiv(xmn - 8, 16)));
+    t.xClip1 = int(std::min<int64_t>(clip.x1 - 1, floorDiv(xmx - 8, 16)));
+    if (t.yStart > t.yEnd || t.xClip0 > t.xClip1) return false;
 
-    // Attribute planes in pixel space.
-    const float x0 = p[0]->x, y0 = p[0]->y;
-    const float ex1 = p[1]->x - x0, ey1 = p[1]->y - y0, ex2 = p[2]->x - x0, ey2 = p[2]->y - y0;
-    const float den = ex1 * ey2 - ex2 * ey1;
-    if (den == 0 || !std::isfinite(den)) return;
-    auto plane = [&](float a0, float a1, float a2, float& ddx, float& ddy) {
-        ddx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) / den;
-        ddy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) / den;
-    };
-    bool uniform = p[0]->c == p[1]->c && p[0]->c == p[2]->c;
-    bool add = blend == BlendMode::Additive;
-
-    float dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
-    int uLo = 0, uHi = 0, vLo = 0, vHi = 0, tw = 0, th = 0;
+    t.x0 = p[0]->x;
+    t.y0 = p[0]->y;
+    t.ex1 = p[1]->x - t.x0;
+    t.ey1 = p[1]->y - t.y0;
+    t.ex2 = p[2]->x - t.x0;
+    t.ey2 = p[2]->y - t.y0;
+    t.den = t.ex1 * t.ey2 - t.ex2 * t.ey1;
+    if (t.den == 0 || !std::isfinite(t.den)) return false;
     if (tex) {
-        tw = tex->width();
-        th = tex->height();
-        plane(p[0]->u * tw, p[1]->u * tw, p[2]->u * tw, dudx, dudy);
-        plane(p[0]->v * th, p[1]->v * th, p[2]->v * th, dvdx, dvdy);
+        const int tw = t.tw = tex->width(), th = t.th = tex->height();
+        t.plane(p[0]->u * tw, p[1]->u * tw, p[2]->u * tw, t.dudx, t.dudy);
+        t.plane(p[0]->v * th, p[1]->v * th, p[2]->v * th, t.dvdx, t.dvdy);
+        t.u0 = p[0]->u * tw;
+        t.v0 = p[0]->v * th;
         float umn = std::min({p[0]->u, p[1]->u, p[2]->u}), umx = std::max({p[0]->u, p[1]->u, p[2]->u});
         float vmn = std::min({p[0]->v, p[1]->v, p[2]->v}), vmx = std::max({p[0]->v, p[1]->v, p[2]->v});
-        texelRange(umn, umx, tw, uLo, uHi);
-        texelRange(vmn, vmx, th, vLo, vHi);
+        texelRange(umn, umx, tw, t.uLo, t.uHi);
+        texelRange(vmn, vmx, th, t.vLo, t.vHi);
     }
+    return true;
+}
+
+// One triangle on its own: each row's ends searched for (an estimate in floating point settled with
+// the integer edge functions), texels fetched one at a time, colours interpolated when they vary.
+void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode blend) {
+    Tri t;
+    if (!setupTri(tex, in, t)) return;
+    const PV* const* p = t.p;
+    const int64_t* A = t.A;
+    const int64_t* B = t.B;
+    const int64_t* C = t.C;
+    const int xClip0 = t.xClip0, xClip1 = t.xClip1, tw = t.tw;
+    double invA[3];
+    for (int k = 0; k < 3; ++k) invA[k] = A[k] != 0 ? 1.0 / double(A[k]) : 0.0;
+    bool uniform = p[0]->c == p[1]->c && p[0]->c == p[2]->c;
+    bool add = blend == BlendMode::Additive;
     float cd[4][2] = {};
     if (!uniform) {
-        plane(p[0]->c.r, p[1]->c.r, p[2]->c.r, cd[0][0], cd[0][1]);
-        plane(p[0]->c.g, p[1]->c.g, p[2]->c.g, cd[1][0], cd[1][1]);
-        plane(p[0]->c.b, p[1]->c.b, p[2]->c.b, cd[2][0], cd[2][1]);
-        plane(p[0]->c.a, p[1]->c.a, p[2]->c.a, cd[3][0], cd[3][1]);
+        t.plane(p[0]->c.r, p[1]->c.r, p[2]->c.r, cd[0][0], cd[0][1]);
+        t.plane(p[0]->c.g, p[1]->c.g, p[2]->c.g, cd[1][0], cd[1][1]);
+        t.plane(p[0]->c.b, p[1]->c.b, p[2]->c.b, cd[2][0], cd[2][1]);
+        t.plane(p[0]->c.a, p[1]->c.a, p[2]->c.a, cd[3][0], cd[3][1]);
     }
     const Color4B c = p[0]->c;
     if (uniform && c.a == 0) return;
     SpanUVFn fnUV = pickSpanUV(c, add);
     const uint32_t solid = packColor(c);
 
-    for (int y = yStart; y <= yEnd; ++y) {
+    for (int y = t.yStart; y <= t.yEnd; ++y) {
         const int64_t py = int64_t(y) * 16 + 8;
         int64_t lo = xClip0, hi = xClip1;
         bool emptyRow = false;
         for (int k = 0; k < 3; ++k) {
             const int64_t kk = B[k] * py + C[k];
             const int64_t a = A[k];
-            // Inside where a * (16x + 8) + kk >= 0: estimate the crossing in floating point, then
-            // settle it exactly with the integer edge function.
+            // Inside where a * (16x + 8) + kk >= 0.
             auto inside = [&](int64_t x) { return a * (16 * x + 8) + kk >= 0; };
             if (a != 0) {
                 // Only the crossing within the clipped columns matters: search [xClip0 - 1, xClip1 + 1].
@@ -619,19 +769,19 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
         if (emptyRow || lo > hi) continue;
         const int xs = int(lo), n = int(hi - lo + 1);
         uint32_t* dst = buf_.data() + size_t(y) * w_ + xs;
-        const float fx = float(xs) + 0.5f - x0, fy = float(y) + 0.5f - y0;
         if (uniform) {
             if (!tex) {
                 spanSolid(dst, n, solid, add);
                 continue;
             }
-            float u = p[0]->u * tw + dudx * fx + dudy * fy;
-            float v = p[0]->v * th + dvdx * fx + dvdy * fy;
-            fnUV(dst, tex->pixels(), tw, n, toFixed(u), toFixed(v), toFixed(dudx), toFixed(dvdx), uLo, uHi,
-                 vLo, vHi, c);
+            int64_t u, v, du, dv;
+            t.texelsAt(xs, y, u, v);
+            t.rowSteps(du, dv);
+            fnUV(dst, tex->pixels(), tw, n, u, v, du, dv, t.uLo, t.uHi, t.vLo, t.vHi, c);
             continue;
         }
         // Colours vary across the triangle (rare): interpolate per pixel.
+        const float fx = float(xs) + 0.5f - t.x0, fy = float(y) + 0.5f - t.y0;
         float base[4] = {float(p[0]->c.r), float(p[0]->c.g), float(p[0]->c.b), float(p[0]->c.a)};
         for (int i = 0; i < n; ++i) {
             float ox = fx + float(i);
@@ -641,13 +791,13 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
                 *ch[q] = uint8_t(std::clamp(base[q] + cd[q][0] * ox + cd[q][1] * fy + 0.5f, 0.0f, 255.0f));
             uint32_t s;
             if (tex) {
-                float u = p[0]->u * tw + dudx * ox + dudy * fy;
-                float v = p[0]->v * th + dvdx * ox + dvdy * fy;
-                int tx = std::clamp(int(std::floor(u)), uLo, uHi);
-                int ty = std::clamp(int(std::floor(v)), vLo, vHi);
-                uint32_t t = tex->pixelAt(tx, ty);
-                if (t < 0x01000000u) continue;
-                s = modulate(t, pc);
+                float u = t.u0 + t.dudx * ox + t.dudy * fy;
+                float v = t.v0 + t.dvdx * ox + t.dvdy * fy;
+                int tx = std::clamp(int(std::floor(u)), t.uLo, t.uHi);
+                int ty = std::clamp(int(std::floor(v)), t.vLo, t.vHi);
+                uint32_t tt = tex->pixelAt(tx, ty);
+                if (tt < 0x01000000u) continue;
+                s = modulate(tt, pc);
             } else {
                 s = packColor(pc);
             }
@@ -656,6 +806,133 @@ void SoftwareRenderer::drawTriangle(const Texture* tex, const PV* in, BlendMode 
             } else {
                 blendNormal(dst[i], s);
             }
+        }
+    }
+}
+
+namespace {
+
+// The bound one edge puts on the columns of each row, stepped exactly from row to row:
+// floor(m / d) with m growing by s per row (d > 0).
+struct EdgeBound {
+    int64_t q = 0, r = 0, d = 1, sq = 0, sr = 0;
+    void start(int64_t m, int64_t dd, int64_t s) {
+        d = dd;
+        q = floorDiv(m, d);
+        r = m - q * d;
+        sq = floorDiv(s, d);
+        sr = s - sq * d;
+    }
+    void step() {
+        q += sq;
+        r += sr;
+        if (r >= d) {
+            r -= d;
+            ++q;
+        }
+    }
+};
+
+// A triangle's rows walked top to bottom: the first and last column inside on each row, exactly
+// those of its edge functions (left bounds from edges with A > 0, right bounds from A < 0, rows
+// cut by A == 0).
+struct RowWalk {
+    EdgeBound lo[3], hi[3];
+    int nLo = 0, nHi = 0;
+    int64_t hB[3], hC[3];
+    int nFlat = 0;
+    int y = 0;
+
+    void start(const SoftwareRenderer::Tri& t) {
+        y = t.yStart;
+        const int64_t py = int64_t(y) * 16 + 8;
+        for (int k = 0; k < 3; ++k) {
+            const int64_t a = t.A[k], kk = t.B[k] * py + t.C[k];
+            if (a > 0) {
+                // x >= ceil(-(8a + kk) / 16a)
+                lo[nLo++].start(-(8 * a + kk) + 16 * a - 1, 16 * a, -16 * t.B[k]);
+            } else if (a < 0) {
+                // x <= floor((kk + 8a) / -16a)
+                hi[nHi++].start(kk + 8 * a, -16 * a, 16 * t.B[k]);
+            } else {
+                hB[nFlat] = t.B[k];
+                hC[nFlat++] = t.C[k];
+            }
+        }
+    }
+    // This row's columns [x0, x1] (false when none), then on to the next row.
+    bool next(const SoftwareRenderer::Tri& t, int& x0, int& x1) {
+        int64_t a = t.xClip0, b = t.xClip1;
+        for (int k = 0; k < nLo; ++k) {
+            a = std::max(a, lo[k].q);
+            lo[k].step();
+        }
+        for (int k = 0; k < nHi; ++k) {
+            b = std::min(b, hi[k].q);
+            hi[k].step();
+        }
+        const int64_t py = int64_t(y) * 16 + 8;
+        bool in = a <= b;
+        for (int k = 0; k < nFlat; ++k) in = in && hB[k] * py + hC[k] >= 0;
+        ++y;
+        x0 = int(a);
+        x1 = int(b);
+        return in;
+    }
+};
+
+}  // namespace
+
+// Triangles of one colour (one, or the two of a quad) in one pass over their rows: row ends
+// stepped exactly, texel indices found four at a time, and where the two triangles' pieces of a
+// row meet end to end, the row blended as one span. Each pixel sees the triangles in their order,
+// so it ends as if they were drawn one after the other.
+void SoftwareRenderer::drawUniform(const Texture* tex, const Tri* tris, int n, BlendMode blend) {
+    const Color4B c = tris[0].p[0]->c;
+    const bool add = blend == BlendMode::Additive;
+    const uint32_t solid = packColor(c);
+    SpanIndexedFn fn = pickSpanIndexed(c, add);
+    RowWalk walk[2];
+    int64_t du[2] = {}, dv[2] = {};
+    int yStart = tris[0].yStart, yEnd = tris[0].yEnd;
+    for (int k = 0; k < n; ++k) {
+        walk[k].start(tris[k]);
+        yStart = std::min(yStart, tris[k].yStart);
+        yEnd = std::max(yEnd, tris[k].yEnd);
+        tris[k].rowSteps(du[k], dv[k]);
+    }
+    if (tex && at_.size() < size_t(w_)) at_.resize(size_t(w_));
+    const uint32_t* pix = tex ? tex->pixels() : nullptr;
+    for (int y = yStart; y <= yEnd; ++y) {
+        uint32_t* row = buf_.data() + size_t(y) * w_;
+        int xs[2] = {0, 0}, xe[2] = {-1, -1};
+        bool has[2] = {false, false};
+        for (int k = 0; k < n; ++k)
+            if (y >= tris[k].yStart && y <= tris[k].yEnd) has[k] = walk[k].next(tris[k], xs[k], xe[k]);
+        if (!tex) {
+            for (int k = 0; k < n; ++k)
+                if (has[k]) spanSolid(row + xs[k], xe[k] - xs[k] + 1, solid, add);
+            continue;
+        }
+        // Indices of each piece; the pieces in column order when they meet end to end.
+        int order[2] = {0, 1};
+        const bool joined = has[0] && has[1] && (xe[0] + 1 == xs[1] || xe[1] + 1 == xs[0]);
+        if (joined && xs[1] < xs[0]) std::swap(order[0], order[1]);
+        int32_t* at = at_.data();
+        for (int j = 0; j < n; ++j) {
+            const int k = order[j];
+            if (!has[k]) continue;
+            const Tri& t = tris[k];
+            const int len = xe[k] - xs[k] + 1;
+            int64_t u, v;
+            t.texelsAt(xs[k], y, u, v);
+            texelIndices(joined ? at + (xs[k] - xs[order[0]]) : at, t.tw, len, u, v, du[k], dv[k], t.uLo, t.uHi,
+                         t.vLo, t.vHi);
+            if (!joined) fn(row + xs[k], pix, at, len, c);
+        }
+        if (joined) {
+            const int x0 = xs[order[0]], x1 = xe[order[1]];
+            fn(row + x0, pix, at, x1 - x0 + 1, c);
         }
     }
 }
@@ -697,6 +974,7 @@ public:
             texH_ = height();
             SDL_RenderSetLogicalSize(sdl_, texW_, texH_);
         }
+        SoftwareRenderer::endFrame();
         SDL_UpdateTexture(tex_, nullptr, data(), width() * 4);
         SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
         SDL_RenderClear(sdl_);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,12 +23,17 @@ Texture* Texture::createFromPixels(int w, int h, std::vector<uint32_t> pixels, c
         return nullptr;
     }
     auto* t = new Texture();
-    t->w_ = w;
-    t->h_ = h;
-    t->pixels_ = std::move(pixels);
+    t->setPixels(w, h, std::move(pixels));
     t->path_ = name;
     t->autorelease();
     return t;
+}
+
+void Texture::setPixels(int w, int h, std::vector<uint32_t> pixels) {
+    w_ = w;
+    h_ = h;
+    pixels_ = std::move(pixels);
+    opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >= 0xff000000u; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,9 +107,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     auto* t = new Texture();  // the cache keeps this first reference
-    t->w_ = w;
-    t->h_ = h;
-    t->pixels_ = std::move(px);
+    t->setPixels(w, h, std::move(px));
     t->path_ = full;
     RefPtr<Texture> held(t);
     t->release();

@@ -16,6 +16,8 @@ public:
     const uint32_t* pixels() const { return pixels_.data(); }  // 0xAARRGGBB
     uint32_t pixelAt(int x, int y) const { return pixels_[size_t(y) * w_ + x]; }
     const std::string& path() const { return path_; }
+    // Every texel fully opaque (found when the pixels are set).
+    bool opaque() const { return opaque_; }
     // Makes a texture from pixels (rows top to bottom, 0xAARRGGBB).
     static Texture* createFromPixels(int w, int h, std::vector<uint32_t> pixels, const std::string& name);
     Size getContentSize() const { return Size(float(w_), float(h_)); }
@@ -30,6 +32,8 @@ private:
     int w_ = 0, h_ = 0;
     std::vector<uint32_t> pixels_;
     std::string path_;
+    bool opaque_ = false;
+    void setPixels(int w, int h, std::vector<uint32_t> pixels);
 };
 
 // Loads images by bare name through the file search paths; one texture per file.

@@ -5,7 +5,8 @@
 
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
-#include "engine/Engine.h"
+#include "engine/Base.h"
+#include "engine/Store.h"
 
 namespace achieve {
 

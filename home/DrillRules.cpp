@@ -4,7 +4,7 @@
 #include <climits>
 #include <random>
 
-#include "engine/Engine.h"
+#include "engine/Base.h"
 
 namespace drill {
 

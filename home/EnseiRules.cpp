@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/CommonUtils.h"
-#include "engine/Engine.h"
+#include "engine/Base.h"
 
 namespace ensei {
 

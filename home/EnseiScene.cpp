@@ -6,6 +6,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
@@ -123,11 +124,8 @@ void EnseiScene::saveEnseiData() {
     }
     eng::ValueMap root;
     root["enseiListMap"] = list;
-    if (eng::Files::get()->writePlist(root, plistPath()))
-        store->setBool(StoreKeys::kEnseiDataExistFlg, true);
-    else
-        eng::log("EnseiScene: %s could not be written", kPlistFile);
-    store->flush();
+    // In one step with the members sent away and what was paid (a cube finish's price).
+    if (!SaveFiles::saveGuarded(kPlistFile, root)) eng::log("EnseiScene: %s could not be written", kPlistFile);
 }
 
 // --- picture ---

@@ -5,6 +5,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/ItemBox.h"
+#include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/PopupParts.h"
@@ -152,11 +153,9 @@ void GatyaMenuLayer::pushOneDayFreeBtn() {
         eng::log("GatyaMenuLayer: the free pull is not on offer");
         return;
     }
-    eng::Store* st = eng::Store::get();
-    st->setInt(StoreKeys::kFreeRoulettePlayDate, CommonUtils::getNowDate());
-    st->setInt(StoreKeys::kFreeRouletteByAdKbn, 1);
-    st->flush();
-    startGatya(0, 1, true);
+    // The day is marked with the payout, so a pull that could not be saved stays on offer.
+    startGatya(0, 1, true,
+               {{StoreKeys::kFreeRoulettePlayDate, CommonUtils::getNowDate()}, {StoreKeys::kFreeRouletteByAdKbn, 1}});
 }
 
 void GatyaMenuLayer::pushAdBonusFreeBtn() {
@@ -178,9 +177,7 @@ void GatyaMenuLayer::adMovieBonusFromAlertLayer() {
     removeChildByTag(popupTag);
     eng::Store* st = eng::Store::get();
     if (st->getInt(StoreKeys::kFreeRouletteByAdKbn, 0) != 1) return;  // one bonus pull per offer
-    st->setInt(StoreKeys::kFreeRouletteByAdKbn, 0);
-    st->flush();
-    startGatya(0, 1, true);
+    startGatya(0, 1, true, {{StoreKeys::kFreeRouletteByAdKbn, 0}});
 }
 
 void GatyaMenuLayer::pushEmissionRateBtn(int tag) {
@@ -204,7 +201,7 @@ void GatyaMenuLayer::pushEmissionRateBtn(int tag) {
     addChild(a, 5);
 }
 
-void GatyaMenuLayer::startGatya(int kind, int count, bool free) {
+void GatyaMenuLayer::startGatya(int kind, int count, bool free, const StoreMarks& marks) {
     eng::Store* st = eng::Store::get();
     if (kind == 1 && !eqGatyaFlg) return;
     int32_t party[3] = {0, 1, 2};
@@ -236,55 +233,31 @@ void GatyaMenuLayer::startGatya(int kind, int count, bool free) {
         }
     }
     eng::RefPtr<GatyaMenuLayer> keep(this);
-    if (onPulled_) onPulled_(count, results, kind, price);
+    if (onPulled_) onPulled_(count, results, kind, price, marks);
 }
 
 namespace GatyaDelivery {
 
-bool payOut(const std::vector<gatyaItem>& prizes, int price) {
+bool payOut(const std::vector<gatyaItem>& prizes, int price, const StoreMarks& marks) {
     eng::Store* st = eng::Store::get();
     const int32_t cubes = st->getInt(StoreKeys::kStCrystal, 0);
     if (cubes < price) return false;
-    // The pieces first: the box file is written before any key, so a failed write changes nothing.
-    bool pieces = false;
-    for (const gatyaItem& g : prizes) pieces = pieces || g.kbn == 3;
-    if (pieces) {
-        int32_t nextId = 0;
-        std::vector<GetItemInfo> box =
-            ItemBox::restore(st->getInt(StoreKeys::kDropItemDataCnt, -1), [&nextId] { return nextId++; });
-        for (const gatyaItem& g : prizes) {
-            if (g.kbn != 3) continue;
-            const int chara = g.detail / 100 % 1000;
-            const charaStatusInfo mst = CommonUtils::getCharaMst(chara);
-            GetItemInfo piece;
-            piece.itemKbn = g.detail % 100 != 0 ? 1 : 0;
-            piece.itemNo = piece.itemKbn ? mst.armorNo : mst.weaponNo;
-            piece.itemRank = g.cnt;
-            piece.targetCharaNo = chara;
-            piece.targetPartyNo = g.detail / 100000;
-            piece.soldCoin = CommonUtils::getSoldMoneyForBugu(piece);
-            piece.itemGetDate = CommonUtils::getNowDate();
-            piece.itemGetTime = CommonUtils::getNowTime();
-            piece.dropItemNo = nextId++;
-            ItemBox::pushFront(box, piece);
-        }
-        if (!eng::Files::get()->writePlist(ItemBox::toPlist(box), ItemBox::plistPath())) {
-            eng::log("saveItemBox error!");
-            return false;
-        }
-        st->setInt(StoreKeys::kDropItemDataCnt, int(box.size()));
-    }
+    // Every value is worked out first and written in one step with the item box.
+    SaveFiles::Snapshot out;
+    auto value = [&](const std::string& key) {
+        auto it = out.ints.find(key);
+        return it != out.ints.end() ? it->second : st->getInt(key, 0);
+    };
     for (const gatyaItem& g : prizes) {
         if (g.kbn == 1) {
             if (g.detail >= 1 && g.detail <= 5) {
                 const MValueKeys k = ShopRules::materialKeys(g.detail == 1 ? 0 : g.detail == 5 ? 4 : g.detail - 1);
-                const MValue after = CommonUtils::getMValueAfterPlus(st->getInt(k.mega, 0), st->getInt(k.value, 0), g.cnt);
-                st->setInt(k.mega, after.mega);
-                st->setInt(k.value, after.value);
+                const MValue after = CommonUtils::getMValueAfterPlus(value(k.mega), value(k.value), g.cnt);
+                out.ints[k.mega] = after.mega;
+                out.ints[k.value] = after.value;
             } else if (g.detail == 6) {
-                st->setInt(StoreKeys::kStMagicStone,
-                           StoreKeys::capped(int64_t{st->getInt(StoreKeys::kStMagicStone, 0)} + g.cnt,
-                                             StoreKeys::kCurrencyCap));
+                out.ints[StoreKeys::kStMagicStone] = StoreKeys::capped(
+                    int64_t{value(StoreKeys::kStMagicStone)} + g.cnt, StoreKeys::kCurrencyCap);
             } else {
                 eng::log("GatyaDelivery: material %d does not exist, nothing given", g.detail);
             }
@@ -294,12 +267,35 @@ bool payOut(const std::vector<gatyaItem>& prizes, int price) {
                 continue;
             }
             const std::string key = StoreKeys::indexed(StoreKeys::kShopItemCntPre, g.detail + 8);
-            st->setInt(key, std::min(st->getInt(key, 0) + 1, StoreKeys::kShopItemCap));
+            out.ints[key] = std::min(value(key) + 1, StoreKeys::kShopItemCap);
         }
     }
-    st->setInt(StoreKeys::kStCrystal, cubes - price);
-    st->flush();
-    return true;
+    out.ints[StoreKeys::kStCrystal] = cubes - price;
+    for (const auto& [key, v] : marks) out.ints[key] = v;
+
+    bool pieces = false;
+    for (const gatyaItem& g : prizes) pieces = pieces || g.kbn == 3;
+    if (!pieces) return SaveFiles::commit(out);
+    int32_t nextId = 0;
+    std::vector<GetItemInfo> box =
+        ItemBox::restore(st->getInt(StoreKeys::kDropItemDataCnt, -1), [&nextId] { return nextId++; });
+    for (const gatyaItem& g : prizes) {
+        if (g.kbn != 3) continue;
+        const int chara = g.detail / 100 % 1000;
+        const charaStatusInfo mst = CommonUtils::getCharaMst(chara);
+        GetItemInfo piece;
+        piece.itemKbn = g.detail % 100 != 0 ? 1 : 0;
+        piece.itemNo = piece.itemKbn ? mst.armorNo : mst.weaponNo;
+        piece.itemRank = g.cnt;
+        piece.targetCharaNo = chara;
+        piece.targetPartyNo = g.detail / 100000;
+        piece.soldCoin = CommonUtils::getSoldMoneyForBugu(piece);
+        piece.itemGetDate = CommonUtils::getNowDate();
+        piece.itemGetTime = CommonUtils::getNowTime();
+        piece.dropItemNo = nextId++;
+        ItemBox::pushFront(box, piece);
+    }
+    return ItemBox::save(box, out);
 }
 
 }  // namespace GatyaDelivery

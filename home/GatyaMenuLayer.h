@@ -1,7 +1,8 @@
 // GatyaMenuLayer: the hub's gacha. The item gacha (30 cubes a pull, one free pull a day and a movie
 // bonus pull after it) and the equipment gacha (100 cubes, from soul rank 50), each once or eleven
-// times for the price of ten. A pull draws the prizes and hands them, with the price, to the
-// callback the hub set; the hub takes the price and pays the prizes in one flush.
+// times for the price of ten. A pull draws the prizes and hands them, with the price and the
+// marks a free pull leaves (its day, its movie bonus), to the callback the hub set; the hub takes
+// the price, pays the prizes and writes the marks in one step.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,8 @@
 #include "core/ExLayer.h"
 #include "home/ShopRules.h"
 
-using GatyaPulledCall = std::function<void(int count, const std::vector<gatyaItem>& prizes, int kind, int price)>;
+using GatyaPulledCall =
+    std::function<void(int count, const std::vector<gatyaItem>& prizes, int kind, int price, const StoreMarks& marks)>;
 
 class GatyaMenuLayer : public ExLayer {
 public:
@@ -42,7 +44,7 @@ public:
     void createRouletteFrame(int kind, int price, bool open);
 
     void pushBtn(eng::Ref* sender);
-    void startGatya(int kind, int count, bool free);
+    void startGatya(int kind, int count, bool free, const StoreMarks& marks = {});
     void pushOneDayFreeBtn();
     void pushAdBonusFreeBtn();
     void adMovieBonusFromAlertLayer() override;
@@ -60,8 +62,9 @@ private:
 };
 
 namespace GatyaDelivery {
-// Takes the price and pays every prize in one flush: materials into their pairs, magic stones
-// capped, shop items capped at 99, equipment at the front of the item box (the oldest leave past
-// 60; the box file is written first). False (nothing changed) when the cubes do not cover the price.
-bool payOut(const std::vector<gatyaItem>& prizes, int price);
+// Takes the price, pays every prize and writes the marks in one step (with the item box when
+// equipment is won): materials into their pairs, magic stones capped, shop items capped at 99,
+// equipment at the front of the item box (the oldest leave past 60). False when the cubes do not
+// cover the price (nothing changed) or the save failed.
+bool payOut(const std::vector<gatyaItem>& prizes, int price, const StoreMarks& marks = {});
 }  // namespace GatyaDelivery

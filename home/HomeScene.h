@@ -162,7 +162,7 @@ public:
     void openShop();
     void openGatya();
     // A pull's prizes: the price taken and the prizes paid in one flush, then the effect.
-    void afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price);
+    void afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price, const StoreMarks& marks);
 
     // --- tutorials ---
     void execTutorial();

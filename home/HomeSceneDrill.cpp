@@ -5,6 +5,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "home/DrillDetailLayer.h"
@@ -32,13 +33,9 @@ std::string paidKey(int n) {
 // --- save file ---
 
 void HomeScene::saveMahojinInfo() {
-    const eng::ValueMap root = drill::circlesToPlist(mahojinInfo);
-    eng::Store* store = eng::Store::get();
-    if (eng::Files::get()->writePlist(root, plistPath()))
-        store->setBool(StoreKeys::kDrillMonsterDataExist, true);
-    else
+    // In one step with what was paid for it (a cube finish's price).
+    if (!SaveFiles::saveGuarded(kPlistFile, drill::circlesToPlist(mahojinInfo)))
         eng::log("HomeScene: %s could not be written", kPlistFile);
-    store->flush();
 }
 
 void HomeScene::restoreMahojinInfo() {

@@ -29,16 +29,16 @@ void HomeScene::openGatya() {
     GatyaMenuLayer* menu = GatyaMenuLayer::create();
     if (!menu) return;
     menu->setTimeCheck(getTimeCheckResult());
-    menu->setOnPulled([this](int count, const std::vector<gatyaItem>& prizes, int kind, int price) {
-        afterGatay(count, prizes, kind, price);
-    });
+    menu->setOnPulled([this](int count, const std::vector<gatyaItem>& prizes, int kind, int price,
+                             const StoreMarks& marks) { afterGatay(count, prizes, kind, price, marks); });
     openPopup(menu);
 }
 
-void HomeScene::afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price) {
+void HomeScene::afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price,
+                           const StoreMarks& marks) {
     eng::RefPtr<eng::Node> menu(getChildByTag(popupTag));
     if (!GatyaDelivery::payOut(std::vector<gatyaItem>(prizes.begin(), prizes.begin() + std::min<size_t>(count, prizes.size())),
-                               price)) {
+                               price, marks)) {
         eng::log("HomeScene: the pull could not be paid out; nothing taken");
         eng::MessageBox::show("データの保存に失敗しました。", "");
         return;

@@ -8,6 +8,7 @@
 #include "core/StoreKeys.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
+#include "core/ui/ShopList.h"
 #include "core/ui/ScrollMenuView.h"
 #include "core/ui/SmallConfirmLayer.h"
 
@@ -15,7 +16,6 @@ using eng::Vec2;
 
 namespace {
 
-constexpr float kRowPitch = 177;
 
 MValue readPair(const MValueKeys& k) {
     eng::Store* st = eng::Store::get();
@@ -146,82 +146,28 @@ void ShopLayer::itemSetSkillHihou() {
 }
 
 void ShopLayer::createBackground() {
-    const float w = visibleSize.width;
-    popup::addDim(this);
-    popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this, {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
-                   2);
-    eng::Sprite* bk = eng::Sprite::create("materialBk.png");
-    bk->setPosition(497, 981);
-    addChild(bk, 4);
-    eng::Sprite* cube = eng::Sprite::create("crystalCube.png");
-    cube->setPosition(437, 981);
-    addChild(cube, 5);
-    eng::Label* count = popup::makeLabel("", 20, eng::Color3B::WHITE, Vec2(1, 0.5f));
-    count->setPosition(547, 981);
-    addChild(count, 6, kTagCubeLabel);
+    popup::addShopPanel(this, "crystalCube.png", kTagClose, kTagCubeLabel, [this](eng::Ref* s) { pushBtn(s); });
     updateCubeLabel();
 }
 
-void ShopLayer::updateCubeLabel() {
-    if (auto* l = getChildByTag<eng::Label>(kTagCubeLabel)) {
-        l->setString(CommonUtils::formatNumber(haveCube));
-        CommonUtils::ajastMaterialLabel(l);
-    }
-}
+void ShopLayer::updateCubeLabel() { popup::setShopCount(this, kTagCubeLabel, haveCube); }
 
 void ShopLayer::createScrollView() {
-    removeChildByTag(kTagList);
-    int n = 0;
-    for (const auto& r : shopItemList) n += r.getCnt >= 0;
-    const float contentH = kRowPitch * float(n);
-    float y = contentH - 90;
-    std::vector<eng::MenuItem*> buttons;
-    std::vector<eng::Node*> frames;
+    std::vector<popup::ShopRow> rows;
     for (const shopItemInfo& r : shopItemList) {
         if (r.getCnt < 0) continue;
-        eng::Sprite* frame = eng::Sprite::create("cmFrame_thin.png");
-        frame->setPosition(253.5f, y);
-        frame->setTag(kFirstRowFrame + r.no);
-        const eng::Size fs = frame->getContentSize();
-        eng::Sprite* icon = eng::Sprite::create("cmSFrame.png");
-        icon->setPosition(70, fs.height / 2);
-        frame->addChild(icon, 1);
-        eng::Sprite* pic = eng::Sprite::create(r.file);
-        pic->setPosition(icon->getContentSize().width / 2, icon->getContentSize().height / 2);
-        icon->addChild(pic, 1);
         const bool daily = r.no >= 5 && r.no <= 8;
-        const std::string title = r.no <= 6 && r.no >= 5 ? "スキル購入" : daily ? "秘宝購入" : r.name;
-        eng::Label* t = popup::makeLabel(title, 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
-        t->setPosition(118, 113);
-        if (t->getContentSize().width > 240) t->setScale(240 / t->getContentSize().width);
-        frame->addChild(t, 2, 101);
-        std::string second;
-        if (ShopRules::isMaterialRow(r.no)) second = r.discript;
-        else if (r.no >= 9) second = "所持数 : " + std::to_string(r.haveCnt);
-        eng::Label* s2 = popup::makeLabel(second, 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
-        s2->setPosition(118, 50);
-        frame->addChild(s2, 2, 102);
-        eng::Sprite* priceIcon = eng::Sprite::create("crystalCube.png");
-        priceIcon->setPosition(375, 100);
-        frame->addChild(priceIcon, 2);
-        eng::Label* price = popup::makeLabel("x " + std::to_string(r.needCube), 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
-        price->setPosition(398, 100);
-        frame->addChild(price, 2);
-        frames.push_back(frame);
-
-        eng::MenuItemSprite* buy =
-            CommonUtils::createPushBtn("cmBuyBtn.png", "cmBuyBtn.png", [this](eng::Ref* s) { pushScrollItem(s); });
-        buy->setTag(kFirstRowBtn + r.no);
-        buy->setPosition(405, y - fs.height / 4);
-        buttons.push_back(buy);
-        y -= fs.height + 20;
+        popup::ShopRow row;
+        row.picture = r.file;
+        row.title = r.no <= 6 && r.no >= 5 ? "スキル購入" : daily ? "秘宝購入" : r.name;
+        if (ShopRules::isMaterialRow(r.no)) row.subtitle = r.discript;
+        else if (r.no >= 9) row.subtitle = "所持数 : " + std::to_string(r.haveCnt);
+        row.price = r.needCube;
+        row.frameTag = kFirstRowFrame + r.no;
+        row.buttonTag = kFirstRowBtn + r.no;
+        rows.push_back(row);
     }
-    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(507, contentH),
-                                                      eng::Size(507, 817), Vec2(65, 141));
-    for (eng::Node* f : frames) view->getContainer()->addChild(f, 1, f->getTag());
-    addChild(view, 7, kTagList);
+    popup::addShopList(this, rows, "crystalCube.png", kTagList, 7, [this](eng::Ref* s) { pushScrollItem(s); });
     for (int row = 5; row <= 8; ++row) {
         const shopItemInfo& r = shopItemList[row];
         if (r.getCnt < 0) continue;

@@ -6,11 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/MValue.h"
 #include "core/ShopRecords.h"
+
+// Store values written with a gacha pull's payout, only when it is paid (a free pull's day).
+using StoreMarks = std::map<std::string, int32_t>;
 
 namespace ShopRules {
 

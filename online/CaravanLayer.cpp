@@ -6,6 +6,7 @@
 #include "core/StoreKeys.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
+#include "core/ui/ShopList.h"
 #include "core/ui/ScrollMenuView.h"
 #include "core/ui/SmallConfirmLayer.h"
 
@@ -39,77 +40,29 @@ bool CaravanLayer::owned(const shopItemInfo& o) const {
 }
 
 void CaravanLayer::createBackground() {
-    const float w = visibleSize.width;
-    popup::addDim(this);
-    popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this, {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
-                   2);
-    eng::Sprite* bk = eng::Sprite::create("materialBk.png");
-    bk->setPosition(497, 981);
-    addChild(bk, 4);
-    eng::Sprite* icon = eng::Sprite::create("redCrystal.png");
-    icon->setPosition(437, 981);
-    addChild(icon, 5);
-    eng::Label* count = popup::makeLabel("", 20, eng::Color3B::WHITE, Vec2(1, 0.5f));
-    count->setPosition(547, 981);
-    addChild(count, 6, kTagCount);
+    popup::addShopPanel(this, "redCrystal.png", kTagClose, kTagCount, [this](eng::Ref* s) { pushBtn(s); });
     updateCount();
 }
 
-void CaravanLayer::updateCount() {
-    if (auto* l = getChildByTag<eng::Label>(kTagCount)) {
-        l->setString(CommonUtils::formatNumber(haveKoryuCoin));
-        CommonUtils::ajastMaterialLabel(l);
-    }
-}
+void CaravanLayer::updateCount() { popup::setShopCount(this, kTagCount, haveKoryuCoin); }
 
 void CaravanLayer::createScrollView() {
-    removeChildByTag(kTagList);
-    int a = 0;
-    for (const auto& o : shopItemList) a += o.getCnt >= 0;
-    const float contentH = 177.0f * float(a);
-    float y = contentH - 90;
-    std::vector<eng::MenuItem*> buttons;
-    std::vector<eng::Node*> frames;
+    std::vector<popup::ShopRow> rows;
     for (const shopItemInfo& o : shopItemList) {
         if (o.getCnt < 0) continue;
-        eng::Sprite* frame = eng::Sprite::create("cmFrame_thin.png");
-        frame->setPosition(253.5f, y);
-        frame->setTag(kFirstFrame + o.no);
-        const eng::Size fs = frame->getContentSize();
-        eng::Sprite* box = eng::Sprite::create("cmSFrame.png");
-        box->setPosition(70, fs.height / 2);
-        eng::Sprite* pic = eng::Sprite::create(o.file);
-        pic->setPosition(box->getContentSize().width / 2, box->getContentSize().height / 2);
-        box->addChild(pic, 1);
-        frame->addChild(box, 1);
-        eng::Label* name = popup::makeLabel(o.name, 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
-        name->setPosition(118, 113);
-        if (name->getContentSize().width > 240) name->setScale(240 / name->getContentSize().width);
-        frame->addChild(name, 2, 101);
-        eng::Label* sub = popup::makeLabel(o.subtitle, 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
-        sub->setPosition(118, 50);
-        frame->addChild(sub, 2, 102);
-        eng::Sprite* coin = eng::Sprite::create("redCrystal.png");
-        coin->setPosition(375, 100);
-        frame->addChild(coin, 2);
-        eng::Label* price = popup::makeLabel("x " + std::to_string(o.needKoryuCoin), 30, eng::Color3B::WHITE, Vec2(0, 0.5f));
-        price->setPosition(398, 100);
-        frame->addChild(price, 2);
-        frames.push_back(frame);
-        eng::MenuItemSprite* buy =
-            CommonUtils::createPushBtn("cmBuyBtn.png", "cmBuyBtn.png", [this](eng::Ref* s) { pushScrollItem(s); });
-        buy->setTag(kFirstBtn + o.no);
-        buy->setPosition(405, y - fs.height / 4);
-        if (owned(o)) popup::setButtonEnabled(buy, false);
-        buttons.push_back(buy);
-        y -= fs.height + 20;
+        popup::ShopRow row;
+        row.picture = o.file;
+        row.title = o.name;
+        row.subtitle = o.subtitle;
+        row.price = o.needKoryuCoin;
+        row.frameTag = kFirstFrame + o.no;
+        row.buttonTag = kFirstBtn + o.no;
+        rows.push_back(row);
     }
-    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(507, contentH),
-                                                      eng::Size(507, 817), Vec2(65, 141));
-    for (eng::Node* f : frames) view->getContainer()->addChild(f, 1, f->getTag());
-    addChild(view, 7, kTagList);
+    popup::addShopList(this, rows, "redCrystal.png", kTagList, 7, [this](eng::Ref* s) { pushScrollItem(s); });
+    for (const shopItemInfo& o : shopItemList)
+        if (o.getCnt >= 0 && owned(o))
+            if (eng::MenuItem* b = buyButton(o.no)) popup::setButtonEnabled(b, false);
 }
 
 eng::MenuItem* CaravanLayer::buyButton(int place) const {

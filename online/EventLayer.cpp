@@ -213,7 +213,7 @@ void EventShopLayer::createScroll() {
     }
     ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(507, contentH),
                                                       eng::Size(507, 817), Vec2(64, 141));
-    for (eng::Node* f : frames) view->getContainer()->addChild(f, 1, f->getTag());
+    for (eng::Node* f : frames) view->getContainer()->addChild(f, 0, f->getTag());
     addChild(view, 4, kTagList);
 }
 

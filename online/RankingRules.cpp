@@ -6,7 +6,7 @@
 
 #include "core/CommonAmount.h"
 #include "core/StoreKeys.h"
-#include "engine/Services.h"
+#include "engine/Store.h"
 
 namespace SK = StoreKeys;
 

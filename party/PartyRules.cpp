@@ -4,7 +4,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
-#include "engine/Engine.h"
+#include "engine/Store.h"
 
 namespace PartyRules {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/CommonData.h"
-#include "engine/Engine.h"
+#include "engine/Base.h"
 
 namespace TacticsRules {
 

@@ -2,6 +2,8 @@
 // combatant, and enemies felled at once.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "battle/GameScene.h"
 #include "support/BattleFixture.h"
 
@@ -18,6 +20,24 @@ inline void killEnemies(GameScene* g) {
     for (int j = 0; j < kBattleSlots; ++j)
         if (g->baseInfo[1][j].lv > 0 && g->nowInfo[1][j].battleSt != 2)
             g->updateEnemyHp(j, -(g->nowInfo[1][j].hp + 1));
+}
+
+// Member 0 of each side in counter stance and too strong to fall, then member 0 attacks: without
+// a bound the strikes would never end. count(part) counts the log lines holding part since the
+// attack (debug lines on).
+template <class Count, class Clear>
+void expectCounterChainEnds(GameScene* g, Count count, Clear clear) {
+    holdEveryone(g);
+    for (int s = 0; s < 2; ++s) {
+        g->baseInfo[s][0].hp = g->nowInfo[s][0].hp = 1000000000;
+        g->nowInfo[s][0].counterFlg = 1;
+    }
+    clear();
+    EXPECT_TRUE(g->charaAction(orderActionAttack, 0, 0, orderTargetOtherSide, 0, true));
+    // The first strike and kMaxCounterChain counters, alternating.
+    EXPECT_EQ(count("updateEnemyHp "), 1 + GameScene::kMaxCounterChain / 2);
+    EXPECT_EQ(count("updateMyCharaHp "), (GameScene::kMaxCounterChain + 1) / 2);
+    EXPECT_EQ(g->counterChain, 0);
 }
 
 // The battle fixture with a battle whose loop runs, on a floor of ordinary enemies (the tutorial

@@ -130,18 +130,8 @@ TEST_F(CombatSceneTest, ACounterAnsweredByACounterEnds) {
     DebugLines on;
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
-    holdEveryone(g);
-    // Both in counter stance and too strong to fall: without a bound the strikes would never end.
-    for (int s = 0; s < 2; ++s) {
-        g->baseInfo[s][0].hp = g->nowInfo[s][0].hp = 1000000000;
-        g->nowInfo[s][0].counterFlg = 1;
-    }
-    clearLog();
-    EXPECT_TRUE(g->charaAction(orderActionAttack, 0, 0, orderTargetOtherSide, 0, true));
-    // The first strike and kMaxCounterChain counters, alternating.
-    EXPECT_EQ(loggedCount("updateEnemyHp "), 1 + GameScene::kMaxCounterChain / 2);
-    EXPECT_EQ(loggedCount("updateMyCharaHp "), (GameScene::kMaxCounterChain + 1) / 2);
-    EXPECT_EQ(g->counterChain, 0);
+    battle_helpers::expectCounterChainEnds(
+        g, [this](const std::string& part) { return loggedCount(part); }, [this] { clearLog(); });
 }
 
 TEST_F(CombatSceneTest, ACounterStrikesBackOnceAndHarder) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ItemBox.h"
+#include "core/SaveFiles.h"
 #include "engine/Engine.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
@@ -34,6 +35,7 @@ std::vector<Piece> boxOnDisk(const std::string& data) {
     eng::Files::get()->setWritablePath(data);
     eng::Store* store = eng::Store::get();
     EXPECT_TRUE(store->open(data + "/store.db"));
+    SaveFiles::recover();  // as the next start does first
     const int count = store->getInt(ItemBox::kCountKey, -1);
     std::vector<Piece> out;
     for (const GetItemInfo& g : ItemBox::restore(count, [] { return 0; }))

@@ -174,11 +174,13 @@ TEST_F(ItemBoxFileTest, RoundTripAndCountKey) {
 
 TEST_F(ItemBoxFileTest, FailedWriteKeepsTheCount) {
     ASSERT_TRUE(ItemBox::save({piece(1, 0, 0, 5)}));
-    // The file's place is taken by a directory: the write fails.
+    // The file's places (its own and the one it is written to first) are taken by directories:
+    // the write fails.
     eng::Files::get()->setWritablePath(dir.path + "gone/");
     ::rmdir((dir.path + "gone").c_str());
     ASSERT_EQ(::mkdir((dir.path + "gone").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((dir.path + "gone/" + ItemBox::kPlistName).c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir.path + "gone/" + ItemBox::kPlistName + ".restoring").c_str(), 0755), 0);
     LogCapture log;
     EXPECT_FALSE(ItemBox::save({piece(1, 0, 0, 5), piece(2, 0, 0, 6)}));
     EXPECT_EQ(log.count("saveItemBox error!"), 1);

@@ -1,22 +1,42 @@
 // The shop, the gacha and its effect, and the cube screen: their rules by tables, a statistical
 // check of the draw, the payout in one flush, and the screens driven from the hub.
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <map>
 #include <random>
 
 #include "HomeFixture.h"
 #include "core/CommonUtils.h"
 #include "core/ItemBox.h"
+#include "core/SaveFiles.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "home/GatyaEffectLayer.h"
 #include "home/GatyaMenuLayer.h"
 #include "home/KakinLayer.h"
 #include "home/ShopLayer.h"
+#include "support/KillMidway.h"
+#include "support/SceneProbe.h"
 
 using namespace home_test;
 using eng::Vec2;
 
 namespace {
+
+// n weapons already in the box, ranks firstRank, firstRank + 1, ...
+std::vector<GetItemInfo> oldPieces(int n, int firstRank) {
+    std::vector<GetItemInfo> box;
+    for (int i = 0; i < n; ++i) {
+        GetItemInfo p;
+        p.itemRank = firstRank + i;
+        p.itemNo = 1;
+        p.soldCoin = 25;
+        p.itemGetDate = 20240101;
+        box.push_back(p);
+    }
+    return box;
+}
 
 gatyaItem row(int kbn, float rate, int detail = 1, int cnt = 1) {
     gatyaItem g;
@@ -136,6 +156,8 @@ TEST_F(ShopTest, BuyingMaterialsTimesTenAndRefusals) {
     const int32_t amount = 1000 + ShopRules::materialIncrement(0, 1);
     EXPECT_EQ(shop->shopItemList[0].getCnt, amount);
     EXPECT_EQ(shop->shopItemList[0].discript, "x " + CommonUtils::formatNumber(amount));
+    EXPECT_EQ(scene_probe::drawnOver(eng::Director::get()->getRunningScene(), shop->rowBuyButton(0)), nullptr)
+        << "the buy button is hidden under its row";
     tap(shop->rowBuyButton(0));
     step();
     ItemDetailLayer* d = detail(shop);
@@ -250,16 +272,7 @@ TEST_F(ShopTest, PayOutTakesThePriceAndPaysInOneFlush) {
     store()->setInt("key_st_crystal", 300);
     store()->setInt("key_st_magic_stone", 999999990);
     store()->setInt("key_shop_item_cnt_9", 99);
-    std::vector<GetItemInfo> box;
-    for (int i = 0; i < 55; ++i) {
-        GetItemInfo p;
-        p.itemRank = 1 + i;
-        p.itemNo = 1;
-        p.soldCoin = 25;
-        p.itemGetDate = 20240101;
-        box.push_back(p);
-    }
-    ASSERT_TRUE(ItemBox::save(box));
+    ASSERT_TRUE(ItemBox::save(oldPieces(55, 1)));
     std::vector<gatyaItem> prizes = {row(1, 0, 6, 50), row(2, 0, 1), row(1, 0, 1, 1500000)};
     for (int i = 0; i < 10; ++i) prizes.push_back(row(3, 0, 1 * 100000 + 2 * 100 + i % 2, 300 + i));
     ASSERT_TRUE(GatyaDelivery::payOut(prizes, 300));
@@ -283,6 +296,113 @@ TEST_F(ShopTest, PayOutTakesThePriceAndPaysInOneFlush) {
     // Too few cubes: nothing at all.
     EXPECT_FALSE(GatyaDelivery::payOut({row(1, 0, 6, 5)}, 30));
     EXPECT_EQ(store()->getInt("key_st_magic_stone", -1), 999999999);
+}
+
+// Equipment pulls killed at random moments: after the next start's recovery the cubes, every
+// prize key and the item box agree, as after a whole number of pulls; no old piece is lost. The
+// child pulls one after the other, so that most kills land inside a pull.
+TEST_F(ShopTest, AnEquipmentPullKilledMidwayLeavesTheOldOrTheNewState) {
+    constexpr int kCubes = 100000, kPrice = 3, kOld = 5;
+    store()->setInt("key_st_crystal", kCubes);
+    store()->setInt("key_st_magic_stone", 11);
+    ASSERT_TRUE(ItemBox::save(oldPieces(kOld, 901)));
+    // Pull n wins a piece of its own rank, 7 magic stones, 13 gold and a shop item.
+    auto prizes = [](int n) {
+        return std::vector<gatyaItem>{row(3, 0, 1 * 100000 + 2 * 100 + n % 2, 1 + (n - 1) % 900), row(1, 0, 6, 7),
+                                      row(1, 0, 1, 13), row(2, 0, 1)};
+    };
+    const std::string storePath = store()->path();
+    const std::string pending = eng::Files::get()->getWritablePath() + ItemBox::kPlistName + ".restoring";
+    std::mt19937 rng(20261229);
+    int last = 0, kills = 0;
+    for (int k = 0; k < 30; ++k) {
+        ASSERT_TRUE(test_support::killMidway(storePath, last + 1, std::uniform_int_distribution<int>(0, 150000)(rng),
+                                             [&](int n) { GatyaDelivery::payOut(prizes(n), kPrice); }));
+        ++kills;
+        reopenStore();
+        SaveFiles::recover();
+        SCOPED_TRACE("kill " + std::to_string(k));
+        EXPECT_EQ(store()->getString("key_restore_journal", "?"), "");
+        EXPECT_FALSE(std::filesystem::exists(pending));
+        const int spent = kCubes - store()->getInt("key_st_crystal", -1);
+        ASSERT_EQ(spent % kPrice, 0);
+        const int n = spent / kPrice;
+        ASSERT_GE(n, last) << "an older state came back";
+        EXPECT_EQ(store()->getInt("key_st_magic_stone", -1), 11 + 7 * n);
+        EXPECT_EQ(store()->getInt("key_st_money", -1), 13 * n);
+        EXPECT_EQ(store()->getInt("key_st_money_mega", -1), 0);
+        EXPECT_EQ(store()->getInt("key_shop_item_cnt_9", -1), std::min(n, 99));
+        const int size = std::min(kOld + n, ItemBox::kMax);
+        EXPECT_EQ(store()->getInt("key_drop_item_data_cnt", -1), size);
+        int32_t id = 0;
+        const auto box = ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; });
+        ASSERT_EQ(int(box.size()), size);
+        for (int i = 0; i < size; ++i) {
+            const int want = i < n ? 1 + (n - 1 - i) % 900 : 901 + (i - n);
+            ASSERT_EQ(box[size_t(i)].itemRank, want) << "piece " << i << " after " << n << " pulls";
+        }
+        last = n;
+    }
+    EXPECT_GT(last, 0);
+    eng::log("gacha kill test: %d kills, %d pulls whole", kills, last);
+}
+
+// The day's free pull and the movie bonus are marked only with their payout: a payout that is not
+// saved leaves them on offer, and the player is told.
+TEST_F(ShopTest, AFreePullThatIsNotSavedStaysOnOffer) {
+    store()->setInt("key_st_crystal", 0);
+    store()->setInt("key_st_magic_stone", 4);
+    store()->flush();
+    auto* menu = openFromHub<GatyaMenuLayer>(HomeScene::kBtnGatya);
+    ASSERT_NE(menu, nullptr);
+    // A payout that fails (here: one that pays nothing) leaves nothing of the pull behind.
+    StoreMarks handed;
+    menu->setOnPulled([&handed](int, const std::vector<gatyaItem>&, int, int price, const StoreMarks& marks) {
+        EXPECT_EQ(price, 0);
+        handed = marks;
+    });
+    tap(findButton(menu, GatyaMenuLayer::kTagFree));
+    EXPECT_EQ(handed, (StoreMarks{{"key_free_roulette_play_date", kToday}, {"key_free_roulette_by_ad_kbn", 1}}));
+    store()->setInt("key_free_roulette_by_ad_kbn", 1);  // a movie bonus on offer
+    store()->flush();
+    handed.clear();
+    menu->adMovieBonusFromAlertLayer();
+    EXPECT_EQ(handed, (StoreMarks{{"key_free_roulette_by_ad_kbn", 0}}));
+    reopenStore();
+    EXPECT_NE(store()->getInt("key_free_roulette_play_date", 0), kToday);
+    EXPECT_EQ(store()->getInt("key_free_roulette_by_ad_kbn", -1), 1);
+    store()->setInt("key_free_roulette_by_ad_kbn", 0);
+    store()->flush();
+
+    // Through the hub, with the store's file locked by another writer: the save fails.
+    hub_->removeChildByTag(popupTag);
+    menu = openFromHub<GatyaMenuLayer>(HomeScene::kBtnGatya);
+    ASSERT_NE(menu, nullptr);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store()->path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    eng::MessageBox::clearRecorded();
+    tap(findButton(menu, GatyaMenuLayer::kTagFree));
+    step();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_FALSE(eng::MessageBox::recorded().empty());
+    EXPECT_EQ(eng::MessageBox::recorded().back(), "データの保存に失敗しました。");
+    EXPECT_EQ(dynamic_cast<GatyaEffectLayer*>(hub_->getChildByTag(popupTag)), nullptr);
+    reopenStore();  // the game ends before anything else is saved
+    EXPECT_NE(store()->getInt("key_free_roulette_play_date", 0), kToday);
+    EXPECT_EQ(store()->getInt("key_free_roulette_by_ad_kbn", -1), 0);
+    EXPECT_EQ(store()->getInt("key_st_magic_stone", -1), 4);
+    // The next start offers it again, and a saved pull marks the day with its prize.
+    menu = openFromHub<GatyaMenuLayer>(HomeScene::kBtnGatya);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(findButton(menu, GatyaMenuLayer::kTagFree), nullptr);
+    tap(findButton(menu, GatyaMenuLayer::kTagFree));
+    step();
+    EXPECT_NE(dynamic_cast<GatyaEffectLayer*>(hub_->getChildByTag(popupTag)), nullptr);
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_free_roulette_play_date", 0), kToday);
+    EXPECT_EQ(store()->getInt("key_free_roulette_by_ad_kbn", -1), 1);
 }
 
 TEST_F(ShopTest, ElevenPullsTheEffectItsSkipAndTheList) {

@@ -2,7 +2,8 @@
 # The include rules of the house: arrows point down.
 #   engine <- core <- party, battle, home, online <- app (the screen list, main)
 # engine includes nothing of the game or the host; the host only the engine; core no subsystem;
-# home and battle not each other; no game folder includes app/.
+# home and battle not each other; no game folder includes app/; a rule file (*Rules.h/.cpp) includes
+# only the engine headers it uses, never engine/Engine.h or engine/Services.h.
 # Usage: includes.sh [repository root]. Prints each upward include and fails when there is one.
 set -u
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -30,8 +31,16 @@ for ((i = 0; i < ${#rules[@]}; i += 2)); do
     bad=1
   fi
 done
+# A rule file includes only the engine headers it uses, never the umbrella ones.
+hits=$(find . -path ./build -prune -o -path './build-*' -prune -o -name '*Rules.h' -print -o -name '*Rules.cpp' -print |
+  xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"engine/(Engine|Services)\.h"' 2>/dev/null)
+if [ -n "$hits" ]; then
+  printf '%s\n' "$hits"
+  echo "a rule file includes an umbrella engine header" >&2
+  bad=1
+fi
 if [ "$bad" -ne 0 ]; then
-  echo "upward includes (see the rule at the top of tests/house/includes.sh)" >&2
+  echo "upward includes or umbrella includes in rule files (see the rule at the top of tests/house/includes.sh)" >&2
   exit 1
 fi
 echo "includes point down"

@@ -9,6 +9,7 @@
 #include "online/EventLayer.h"
 #include "online/KoryujoLayer.h"
 #include "support/HomeFixture.h"
+#include "support/SceneProbe.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -87,6 +88,8 @@ TEST_F(CaravanEventTest, CaravanStonesTimesAThousandAndTheExactPrice) {
     auto* c = open<CaravanLayer>([&](CaravanLayer* l) { l->setOnCoinsChanged([&] { ++refreshed; }); });
     ASSERT_EQ(c->shopItemList[0].getCnt, 5);
     ASSERT_EQ(c->shopItemList[0].needKoryuCoin, 10);
+    EXPECT_EQ(scene_probe::drawnOver(eng::Director::get()->getRunningScene(), c->buyButton(0)), nullptr)
+        << "the buy button is hidden under its row";
     tap(c->buyButton(0));
     step();
     c->setItemCntTimes(10);
@@ -192,6 +195,8 @@ TEST_F(CaravanEventTest, TheEventShopExchangesSoulsOnce) {
     ASSERT_EQ(shop->items.size(), 5u);
     ASSERT_EQ(shop->items[0].kbn, 0);
     ASSERT_EQ(shop->items[0].detail, 29);
+    EXPECT_EQ(scene_probe::drawnOver(eng::Director::get()->getRunningScene(), shop->offerButton(0)), nullptr)
+        << "the exchange button is hidden under its row";
     // The character for 3,000.
     tap(shop->offerButton(0));
     step();

@@ -1,23 +1,19 @@
 // The cloud save: the key table, the checks of a save and a restore press, a save and a restore
 // through the scripted host with every travelling key and file compared, downloaded files that are
 // refused whole, the password kept out of the store, files and log, and a restore killed midway.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "core/ItemBox.h"
 #include "core/SaveFiles.h"
+#include "online/EventLayer.h"
 #include "online/settings/CloudSave.h"
 #include "online/settings/DataInheritedLayer.h"
 #include "party/OrderSet.h"
 #include "settings_support.h"
+#include "support/KillMidway.h"
 
 using namespace settings_test;
 
@@ -58,6 +54,8 @@ protected:
         st->setString("key_tactics_name_pre_3", "攻め" + std::to_string(salt));
         st->setBool("key_se_flg", salt % 2 == 0);
         st->setInt("key_tutorial_3_no", 2 + salt);
+        st->setInt("key_drill_paid_start_5", 1706000000 + salt);       // last keys of their families
+        st->setInt("key_ensei_collected_start_10", 1706100000 + salt);
 
         OrderSets sets = OrderSetStore::loadDefaultSets();
         sets[1][0].action = 3 + salt % 2;
@@ -250,6 +248,36 @@ TEST_F(CloudSaveTest, ASavedGameRestoresWholeOverAnotherGame) {
     (void)saved;
 }
 
+// The period whose event souls were last reset travels with the souls: a restored game does not
+// reset them once more for the same period.
+TEST_F(CloudSaveTest, TheEventResetTravelsSoTheSoulsAreNotResetAgain) {
+    makeProgress(1);
+    store()->setInt("key_event_start_date", 20240110);
+    store()->setInt("key_event_end_date", 20240130);  // ended yesterday
+    store()->setInt("key_st_event_pt", 500);
+    store()->flush();
+    eng::RefPtr<EventLayer> first(EventLayer::create());
+    ASSERT_EQ(store()->getInt("key_st_event_pt", -1), 0);
+    ASSERT_EQ(store()->getInt("key_event_pt_reset_end_date", -1), 20240130);
+    store()->setInt("key_st_event_pt", 41);  // gained after the reset
+    store()->flush();
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    save(s);
+    ASSERT_FALSE(backendFile_.empty());
+    // The device's own game never reset that period.
+    store()->setInt("key_event_pt_reset_end_date", 0);
+    store()->setInt("key_st_event_pt", 7);
+    store()->flush();
+    s->removeChildByTag(popupTag);
+    restore(s, backendFile_);
+    ASSERT_EQ(s->resultKbn, 2);
+    EXPECT_EQ(store()->getInt("key_event_pt_reset_end_date", -1), 20240130);
+    eng::RefPtr<EventLayer> after(EventLayer::create());
+    EXPECT_EQ(after->eventPt, 41);
+    EXPECT_EQ(store()->getInt("key_st_event_pt", -1), 41);
+}
+
 TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
     makeProgress(1);
     SettingScene* s = openSettings();
@@ -389,17 +417,8 @@ TEST_F(CloudSaveTest, ARestoreKilledMidwayLeavesTheOldOrTheNewGame) {
     std::mt19937 rng(eng::Random::seed());
     int oldSeen = 0, newSeen = 0, last = 0;
     for (int k = 0; k < 30; ++k) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            eng::Store::get()->close();
-            eng::Store::get()->open(storePath);
-            for (int n = last + 1;; ++n) SaveFiles::commit(snapshot(n));
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(test_support::killMidway(storePath, last + 1, std::uniform_int_distribution<int>(0, 200000)(rng),
+                                             [&](int n) { SaveFiles::commit(snapshot(n)); }));
         store()->close();
         ASSERT_TRUE(store()->open(storePath));
         SaveFiles::recover();

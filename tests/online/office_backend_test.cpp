@@ -22,12 +22,7 @@ protected:
         OfficeTest::SetUp();
         host_.reset();
         dirA_ = dir_ + "/";
-        dirB_ = dir_ + "/playerB/";
-        std::filesystem::create_directories(dirB_);
-        store()->flush();
-        store()->close();
-        std::filesystem::copy_file(dirA_ + "store.db", dirB_ + "store.db");  // B has played as far as A
-        store()->open(dirA_ + "store.db");
+        dirB_ = copyPlayerTo("playerB");  // B has played as far as A
         host::registerDesktopHost(dir_ + "/backend.sqlite");
     }
     void TearDown() override {
@@ -38,13 +33,7 @@ protected:
         OfficeTest::TearDown();
     }
     // The player whose data directory is used from now on.
-    static void as(const std::string& dir) {
-        eng::Store* s = eng::Store::get();
-        s->flush();
-        s->close();
-        s->open(dir + "store.db");
-        eng::Files::get()->setWritablePath(dir);
-    }
+    static void as(const std::string& dir) { playAs(dir); }
     // Frames, each after the backend answered what was asked.
     static void settle(int frames) {
         for (int i = 0; i < frames; ++i) {

@@ -2,7 +2,6 @@
 // local backend, register, upload, and see each other in their lists and cards. Also the
 // screenshots of the exchange hub, a list, a card with its tactics and the daily mode.
 #include <algorithm>
-#include <filesystem>
 
 #include "core/StoreKeys.h"
 #include "host/DesktopHost.h"
@@ -11,6 +10,7 @@
 #include "online/RankingPlayerLayer.h"
 #include "online/RankingScene.h"
 #include "support/HomeFixture.h"
+#include "backend_players.h"
 
 using namespace home_test;
 namespace SK = StoreKeys;
@@ -24,29 +24,11 @@ protected:
         gm()->tutorialNo[0] = 99;
         gm()->koryujoOpenFlg = 0;
         host_.reset();  // the desktop host instead of the scripted one
-        backend_ = dir_ + "/../" + std::filesystem::path(dir_).filename().string() + "-backend.sqlite";
-        host::registerDesktopHost(backend_);
-        dirA_ = dir_ + "/";
-        dirB_ = dir_ + "-b/";
-        std::filesystem::create_directories(dirB_);
+        players_.start(dir_, "backend");
     }
     void TearDown() override {
-        host::unregisterDesktopHost();
-        eng::Store::get()->close();
-        eng::Store::get()->open(dirA_ + "store.db");
-        eng::Files::get()->setWritablePath(dirA_);
-        std::filesystem::remove_all(dirB_);
-        std::filesystem::remove(backend_);
-        std::filesystem::remove(backend_ + "-wal");
-        std::filesystem::remove(backend_ + "-shm");
+        players_.stop();
         HomeFixture::TearDown();
-    }
-    // Plays as the player of a data directory.
-    static void playAs(const std::string& dir) {
-        eng::Store::get()->flush();
-        eng::Store::get()->close();
-        ASSERT_TRUE(eng::Store::get()->open(dir + "store.db"));
-        eng::Files::get()->setWritablePath(dir);
     }
     static void setPlayer(const std::string& name, int soulMega, int floor, int openSetting) {
         store()->setString(SK::kPlayerName, name);
@@ -78,7 +60,7 @@ protected:
         return nullptr;
     }
 
-    std::string backend_, dirA_, dirB_;
+    online_test::BackendPlayers players_;
 };
 
 }  // namespace
@@ -93,7 +75,7 @@ TEST_F(RankingBackendTest, TwoPlayersRegisterUploadAndSeeEachOther) {
     ASSERT_EQ(a->shown.size(), 1u);
     EXPECT_EQ(a->ownPlace, 1);
 
-    playAs(dirB_);
+    playAs(players_.dirB);
     setPlayer("ボブ", 2, 250, 1);
     RankingScene* b = openAndSettle();
     ASSERT_NE(b, nullptr);
@@ -113,7 +95,7 @@ TEST_F(RankingBackendTest, TwoPlayersRegisterUploadAndSeeEachOther) {
     screenshot("ranking_tactics.png");
 
     // By souls Bob leads; Alice sees him, and his tactics stay hidden.
-    playAs(dirA_);
+    playAs(players_.dirA);
     RankingScene* a2 = openAndSettle(1);
     ASSERT_NE(a2, nullptr);
     ASSERT_EQ(a2->shown.size(), 2u);
@@ -138,7 +120,7 @@ TEST_F(RankingBackendTest, Screenshots) {
     EXPECT_GT(screenshot("koryujo.png").size(), 0u);
 
     {
-        host::LocalBackend admin(backend_);
+        host::LocalBackend admin(players_.backend);
         std::string err;
         ASSERT_EQ(admin.addOfflinePlayers(30, 3, err), 30);
     }

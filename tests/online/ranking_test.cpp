@@ -392,3 +392,101 @@ TEST_F(RankingTest, TodayButtonOnAnotherDayExplainsHowToJoin) {
     step();
     EXPECT_TRUE(hasText(r, "転生後に参加できます。"));
 }
+
+namespace {
+
+// The daily list of today shown, with two players; the card request is left unanswered.
+class RankingCardTest : public RankingTest {
+protected:
+    RankingScene* openDailyList() {
+        registered("RANK-ME");
+        store()->setInt(SK::kTodayDRankingDay, kToday);
+        store()->setString(SK::kDRankingObjId, "DAY-ME");
+        store()->flush();
+        host_->answer("checkRecentVersion", {ScriptedHost::none("dbDataCheckVersionSuc")});
+        host_->answer("updateDailyRanking", {ScriptedHost::none("dbDRankingDataUpdateComplete")});
+        host_->answer("updateDBRanking", {ScriptedHost::none("dbDataUpdateComplete")});
+        host_->answer("getDailyRanking",
+                      {ScriptedHost::rows("completeGetDSoulDB", {dailyRow("DAY-X", "RANK-X", "上位", 9, 0),
+                                                                 dailyRow("DAY-Y", "RANK-Y", "中位", 0, 777777)})});
+        host_->silence("getPlayerDataForObjId");
+        RankingScene* r = openRanking(1, 0);
+        step(60);
+        EXPECT_EQ(r->dataState, RankingScene::kShown);
+        eng::MessageBox::clearRecorded();
+        return r;
+    }
+    static RankingPlayerLayer* cardOf(RankingScene* r) {
+        for (eng::Node* c : r->getChildren())
+            if (auto* p = dynamic_cast<RankingPlayerLayer*>(c)) return p;
+        return nullptr;
+    }
+    static bool waiting(RankingScene* r) {
+        eng::Node* overlay = r->getChildByTag(innerPopupTag);
+        return overlay && hasText(overlay, "データ取得中");
+    }
+};
+
+}  // namespace
+
+TEST_F(RankingCardTest, ACardArrivingBeforeFifteenSecondsShowsTheDaysSouls) {
+    struct Case {
+        int row;
+        const char* objId;
+        int frames;  // frames before the answer (60 a second)
+        const char* today;
+    };
+    for (const Case& c : {Case{0, "RANK-X", 2, "本日の獲得ソウル:9M"}, Case{1, "RANK-Y", 894, "本日の獲得ソウル:777777"}}) {
+        SCOPED_TRACE(c.objId);
+        RankingScene* r = openDailyList();
+        ASSERT_NE(r, nullptr);
+        tap(findButton(r, RankingScene::kTagFirstRow + c.row));
+        ASSERT_EQ(host_->count("getPlayerDataForObjId"), 1);
+        EXPECT_EQ(host_->last("getPlayerDataForObjId")->text(0), c.objId);
+        step(c.frames);
+        EXPECT_TRUE(waiting(r));
+        EXPECT_EQ(cardOf(r), nullptr);
+        host_->send(ScriptedHost::rows("completeGetDB", {playerRow(c.objId, "カード", 321, 999999, 3)}));
+        step(2);
+        EXPECT_FALSE(waiting(r));
+        RankingPlayerLayer* card = cardOf(r);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(hasText(card, "カード"));
+        EXPECT_TRUE(hasText(card, c.today));
+        EXPECT_TRUE(hasText(card, "累計獲得ソウル:3M"));
+        // The time-out was called off with the answer.
+        step(60 * 16);
+        EXPECT_TRUE(eng::MessageBox::recorded().empty());
+        EXPECT_EQ(ranking(), r);
+        EXPECT_NE(cardOf(r), nullptr);
+    }
+}
+
+TEST_F(RankingCardTest, NoCardWithinFifteenSecondsTellsThePlayerAndKeepsTheList) {
+    RankingScene* r = openDailyList();
+    ASSERT_NE(r, nullptr);
+    tap(findButton(r, RankingScene::kTagFirstRow));
+    step(894);  // 14.9 s
+    EXPECT_TRUE(waiting(r));
+    step(5);  // 14.983 s
+    EXPECT_TRUE(waiting(r));
+    EXPECT_TRUE(eng::MessageBox::recorded().empty());
+    step(1);  // 15.0 s
+    ASSERT_EQ(eng::MessageBox::recorded().size(), 1u);
+    EXPECT_EQ(lastMessage(), RankingScene::kErrorText);
+    EXPECT_FALSE(waiting(r));
+    // The player stays on the list; an answer arriving late opens nothing.
+    host_->send(ScriptedHost::rows("completeGetDB", {playerRow("RANK-X", "カード", 321)}));
+    step(30);
+    EXPECT_EQ(ranking(), r);
+    EXPECT_EQ(cardOf(r), nullptr);
+    EXPECT_EQ(r->shown.size(), 2u);
+    EXPECT_EQ(eng::MessageBox::recorded().size(), 1u);
+    // Another row can still be asked for.
+    tap(findButton(r, RankingScene::kTagFirstRow + 1));
+    EXPECT_EQ(host_->count("getPlayerDataForObjId"), 2);
+    host_->send(ScriptedHost::rows("completeGetDB", {playerRow("RANK-Y", "二人目", 1)}));
+    step(2);
+    ASSERT_NE(cardOf(r), nullptr);
+    EXPECT_TRUE(hasText(cardOf(r), "二人目"));
+}

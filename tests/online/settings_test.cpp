@@ -4,6 +4,7 @@
 
 #include "battle/BattleStoryLayer.h"
 #include "core/SceneRegistry.h"
+#include "host/LocalBackend.h"
 #include "online/settings/CodeInputLayer.h"
 #include "online/settings/GiftCodeRules.h"
 #include "online/settings/SettingListParts.h"
@@ -11,6 +12,7 @@
 #include "online/settings/SettingTutorialLayer.h"
 #include "online/settings/StorySelectLayer.h"
 #include "support/HomeFixture.h"
+#include "backend_players.h"
 #include "settings_support.h"
 
 using namespace settings_test;
@@ -183,6 +185,109 @@ TEST_F(SettingsTest, BackAndCloudSaveWaitWhileACodeIsAnswered) {
     host_->send(ScriptedHost::none("dbCodeError"));
     step(2);
     EXPECT_FALSE(s->dbConnectFlg);
+}
+
+TEST_F(SettingsTest, ACommunicationErrorLeavesTheCodeUnusedForAnotherTry) {
+    store()->setInt("key_st_crystal", 41);
+    store()->flush();
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    host_->answerOnce("getHotenInfoForCode", {ScriptedHost::none("dbError")});
+    redeem(s, "RETRY7");
+    step(2);
+    EXPECT_EQ(lastMessage(), "データ通信中にエラーが発生しました。再度実行をお願いします。");
+    EXPECT_FALSE(s->dbConnectFlg);
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_crystal", -1), 41);
+    EXPECT_EQ(store()->getInt("key_code_input_use_key_RETRY7", 0), 0);
+
+    // The same code typed again is sent again and pays once.
+    answerCode(100, 9);
+    redeem(s, "RETRY7");
+    step(4);
+    EXPECT_EQ(host_->count("getHotenInfoForCode"), 2);
+    EXPECT_EQ(host_->last("getHotenInfoForCode")->text(0), "RETRY7");
+    EXPECT_EQ(lastMessage(), "キューブが追加されました。");
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_crystal", -1), 50);
+    EXPECT_EQ(store()->getInt("key_code_input_use_key_RETRY7", 0), 1);
+    redeem(s, "RETRY7");
+    step(2);
+    EXPECT_EQ(host_->count("getHotenInfoForCode"), 2);
+    EXPECT_EQ(lastMessage(), "このコードは既に使用されています。");
+    // A code differing only in case is another code here; the backend decides on it.
+    host_->answerOnce("getHotenInfoForCode", {ScriptedHost::none("dbCodeError")});
+    redeem(s, "retry7");
+    step(2);
+    EXPECT_EQ(host_->count("getHotenInfoForCode"), 3);
+    EXPECT_EQ(lastMessage(), "入力されたコードに誤りがあります。");
+    EXPECT_EQ(store()->getInt("key_st_crystal", -1), 50);
+}
+
+// The settings screen on the desktop host: two players (two data directories) on one local backend.
+class SettingsBackendTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        host_.reset();
+        players_.start(dir_, "codes");
+    }
+    void TearDown() override {
+        players_.stop();
+        SettingsTest::TearDown();
+    }
+    // Types the code and lets the backend answer.
+    void redeemAndSettle(SettingScene* s, const std::string& code) {
+        redeem(s, code);
+        for (int i = 0; i < 400 && s->dbConnectFlg; ++i) {
+            host::waitForBackend();
+            step();
+        }
+        EXPECT_FALSE(s->dbConnectFlg);
+    }
+    online_test::BackendPlayers players_;
+};
+
+TEST_F(SettingsBackendTest, ACodePaysEachPlayerOnceThroughTheLocalBackend) {
+    {
+        host::LocalBackend admin(players_.backend);
+        std::string err;
+        ASSERT_TRUE(admin.addCode("SPRING7", 100, 7, err)) << err;
+    }
+    store()->setInt("key_st_crystal", 993);
+    store()->flush();
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    redeemAndSettle(s, "SPRING7");
+    EXPECT_EQ(lastMessage(), "キューブが追加されました。");
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_crystal", -1), 1000);
+    EXPECT_EQ(store()->getInt("key_code_input_use_key_SPRING7", 0), 1);
+    // Marked here: refused before a request.
+    eng::MessageBox::clearRecorded();
+    redeem(s, "SPRING7");
+    step(2);
+    EXPECT_EQ(lastMessage(), "このコードは既に使用されています。");
+    // With the mark gone (a wiped device keeps its data directory) the backend still refuses it.
+    store()->setInt("key_code_input_use_key_SPRING7", 0);
+    store()->flush();
+    redeemAndSettle(s, "SPRING7");
+    EXPECT_EQ(lastMessage(), "入力されたコードに誤りがあります。");
+    EXPECT_EQ(store()->getInt("key_st_crystal", -1), 1000);
+    redeemAndSettle(s, "NOSUCH1");
+    EXPECT_EQ(lastMessage(), "入力されたコードに誤りがあります。");
+
+    // The other player is paid once too.
+    playAs(players_.dirB);
+    eng::Director::get()->replaceScene(SettingScene::createScene());
+    step(2);
+    s = running();
+    ASSERT_NE(s, nullptr);
+    redeemAndSettle(s, "SPRING7");
+    EXPECT_EQ(lastMessage(), "キューブが追加されました。");
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_crystal", -1), 7);
+    EXPECT_EQ(store()->getInt("key_code_input_use_key_SPRING7", 0), 1);
 }
 
 TEST(GiftCodeRules, CodesAndGrantedValues) {

@@ -319,3 +319,49 @@ TEST_F(ClassUpScreenshot, ClassLevelsAndMasterPoints) {
     step(2);
     EXPECT_GT(screenshot("class_up_layer_master.png"), 8u);
 }
+
+TEST_F(ClassUpTest, TheAwakeningAtItsExactPriceAndOneShort) {
+    // 100,000,000 spheres and 100 magic stones.
+    struct Case {
+        const char* name;
+        int mega, value, stones;
+        bool awakens;
+        int megaAfter, valueAfter, stonesAfter;
+    };
+    const Case cases[] = {
+        {"one sphere short", 99, 999999, 101, false, 99, 999999, 101},
+        {"one stone short", 100, 1, 99, false, 100, 1, 99},
+        {"exactly enough", 100, 0, 100, true, 0, 0, 0},
+        {"enough and some", 100, 12345, 101, true, 0, 12345, 1},
+    };
+    store()->setInt(StoreKeys::kSoulRank, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        member->events.clear();
+        store()->setInt(indexed(StoreKeys::kCharaKakuLvPre, kChara), -7);
+        ClassUpLayer* p = open(record(100, 0), c.mega, c.value, c.stones);
+        ASSERT_EQ(btn(p, ClassUpLayer::kTagKakusei), "on");
+        tap(ui_test::findButton(p, ClassUpLayer::kTagKakusei));
+        auto* detail = dynamic_cast<ItemDetailLayer*>(p->getChildByTag(innerPopupTag));
+        ASSERT_NE(detail, nullptr);
+        eng::MenuItem* awaken = ui_test::findButton(detail, ItemDetailLayer::kTagKakusei);
+        ASSERT_NE(awaken, nullptr);
+        EXPECT_EQ(awaken->isEnabled(), c.awakens);
+        tap(awaken);
+        p->afterKakusei();  // a second answer is refused either way: the level is not at the new cap
+        EXPECT_EQ(p->charaInfo.kakuLv, c.awakens ? 1 : 0);
+        EXPECT_EQ(p->classLvMax, c.awakens ? 200 : 100);
+        EXPECT_EQ(p->sphere, (MValue{c.megaAfter, c.valueAfter}));
+        EXPECT_EQ(p->magicStone, c.stonesAfter);
+        EXPECT_EQ(labelText(p, ClassUpLayer::kTagStone), std::to_string(c.stonesAfter));
+        EXPECT_EQ(btn(p, ClassUpLayer::kTagKakusei), c.awakens ? "hidden" : "on");
+        p->removeChildByTag(innerPopupTag);
+        tap(ui_test::findButton(p, ClassUpLayer::kTagClose));
+        EXPECT_EQ(key("key_st_sphere_mega"), c.megaAfter);
+        EXPECT_EQ(key("key_st_sphere"), c.valueAfter);
+        EXPECT_EQ(key(StoreKeys::kStMagicStone), c.stonesAfter);
+        EXPECT_EQ(key(indexed(StoreKeys::kCharaKakuLvPre, kChara)), c.awakens ? 1 : 0);
+        EXPECT_EQ(key(indexed(StoreKeys::kCharaClassLvPre, kChara)), 100);
+        EXPECT_EQ(member->events.back(), std::string("afterClassUpLayer:100,") + (c.awakens ? "1" : "0"));
+    }
+}

@@ -208,3 +208,52 @@ TEST_F(EquipmentScreenshot, BothPieces) {
     step(2);
     EXPECT_GT(screenshot("equipment_lv_up_layer.png"), 8u);
 }
+
+TEST_F(EquipmentTest, TheSecondAwakeningAtItsExactPriceAndOneShort) {
+    // Stage 1 to 2 costs 100,000,000 gold and 700 magic stones and needs soul rank 120.
+    struct Case {
+        const char* name;
+        bool armour;
+        int mega, value, stones;
+        bool awakens;
+        int megaAfter, valueAfter, stonesAfter;
+    };
+    const Case cases[] = {
+        {"one gold short", false, 99, 999999, 701, false, 99, 999999, 701},
+        {"one stone short", true, 100, 1, 699, false, 100, 1, 699},
+        {"exactly enough", true, 100, 0, 700, true, 0, 0, 0},
+        {"enough and some", false, 101, 333, 1001, true, 1, 333, 301},
+    };
+    store()->setInt(StoreKeys::kSoulRank, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        member->events.clear();
+        store()->setInt(indexed(StoreKeys::kCharaWeaponKakuLvPre, kChara), -7);
+        store()->setInt(indexed(StoreKeys::kCharaArmorKakuLvPre, kChara), -7);
+        E* p = open(record(300, 1, 300, 1), c.mega, c.value, c.stones);
+        const int button = c.armour ? E::kTagArmorKakusei : E::kTagWeaponKakusei;
+        ASSERT_EQ(btn(p, button), "on");
+        tap(ui_test::findButton(p, button));
+        auto* detail = dynamic_cast<ItemDetailLayer*>(p->getChildByTag(innerPopupTag));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_NE(ui_test::findLabel(detail, "x 100,000,000"), nullptr);
+        EXPECT_NE(ui_test::findLabel(detail, "x 700"), nullptr);
+        eng::MenuItem* awaken = ui_test::findButton(detail, ItemDetailLayer::kTagKakusei);
+        ASSERT_NE(awaken, nullptr);
+        EXPECT_EQ(awaken->isEnabled(), c.awakens);
+        tap(awaken);
+        p->afterKakusei();  // a second answer is refused either way: the stage is not at its cap
+        EXPECT_EQ(c.armour ? p->charaInfo.armorKakuLv : p->charaInfo.weaponKakuLv, c.awakens ? 2 : 1);
+        EXPECT_EQ(c.armour ? p->charaInfo.weaponKakuLv : p->charaInfo.armorKakuLv, 1);
+        EXPECT_EQ(p->money, (MValue{c.megaAfter, c.valueAfter}));
+        EXPECT_EQ(p->magicStone, c.stonesAfter);
+        p->removeChildByTag(innerPopupTag);
+        tap(ui_test::findButton(p, E::kTagClose));
+        EXPECT_EQ(key("key_st_money_mega"), c.megaAfter);
+        EXPECT_EQ(key("key_st_money"), c.valueAfter);
+        EXPECT_EQ(key(StoreKeys::kStMagicStone), c.stonesAfter);
+        EXPECT_EQ(key(indexed(StoreKeys::kCharaWeaponKakuLvPre, kChara)), !c.armour && c.awakens ? 2 : 1);
+        EXPECT_EQ(key(indexed(StoreKeys::kCharaArmorKakuLvPre, kChara)), c.armour && c.awakens ? 2 : 1);
+        EXPECT_EQ(member->events, (std::vector<std::string>{"afterEquipmentLayer"}));
+    }
+}

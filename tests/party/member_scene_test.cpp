@@ -6,6 +6,7 @@
 #include "core/ui/AlertLayer.h"
 #include "party/ClassUpLayer.h"
 #include "party/EquipmentLvUpLayer.h"
+#include "party/FormationScene.h"
 #include "party/MemberCard.h"
 #include "party/MemberScene.h"
 #include "party/SkillSelectLayer.h"
@@ -268,6 +269,221 @@ TEST_F(MemberSceneTest, CardButtonsOpenTheGrowthPopupsForTheirRow) {
     tap(findButton(card(m, 1), MemberScene::kTagEquipment0 + 1));
     EXPECT_NE(popupOf<EquipmentLvUpLayer>(m), nullptr);
     EXPECT_EQ(m->selectRow, 1);
+}
+
+}  // namespace
+}  // namespace party_test
+
+namespace party_test {
+namespace {
+
+// The first tutorial's pages on the member screen and the seventh's after a master-level release,
+// followed as a player would: the pages in order, the hand and what it points at, the keys.
+class MemberTutorialTest : public MemberSceneTest {
+protected:
+    void SetUp() override {
+        MemberSceneTest::SetUp();
+        SceneRegistry::add("MemberScene", &MemberScene::createScene);
+        for (int k = 0; k < 7; ++k) gm()->tutorialNo[k] = 99;
+    }
+    static void setTutorial(int k, int step) {
+        gm()->tutorialNo[k - 1] = step;
+        store()->setInt(StoreKeys::tutorialKey(k), step);
+        store()->flush();
+    }
+    static int storedStep(int k) { return store()->getInt(StoreKeys::tutorialKey(k), -1); }
+    static std::vector<AlertLayer*> pages(MemberScene* m) {
+        std::vector<AlertLayer*> out;
+        for (eng::Node* c : m->getChildren())
+            if (auto* a = dynamic_cast<AlertLayer*>(c)) out.push_back(a);
+        return out;
+    }
+    // The one page shown: it has text and is the page the step says.
+    static AlertLayer* page(MemberScene* m, int k, int want) {
+        const std::vector<AlertLayer*> p = pages(m);
+        EXPECT_EQ(p.size(), 1u) << "tutorial " << k << " page " << want;
+        if (p.size() != 1) return nullptr;
+        EXPECT_EQ(gm()->tutorialNo[k - 1], want);
+        EXPECT_EQ(storedStep(k), want);
+        const std::vector<std::string> texts = labelsOf(p[0]);
+        EXPECT_FALSE(texts.empty() || texts[0].empty()) << "page (" << k << ", " << want << ") has no text";
+        EXPECT_EQ(p[0]->getLocalZOrder(), 11);
+        return p[0];
+    }
+    static void ok(AlertLayer* a) {
+        ASSERT_NE(a, nullptr);
+        tap(findButton(a, AlertLayer::kTagTutorialOk));
+        step(8);
+    }
+    static eng::Sprite* hand(MemberScene* m) { return m->getChildByTag<eng::Sprite>(tutorialHandTag); }
+    // The hand stands just beside the button it shows: its point is within reach of the centre.
+    static void expectHandAt(MemberScene* m, Vec2 at, float rotation, eng::Node* target) {
+        eng::Sprite* h = hand(m);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->getFileName(), "pointHand.png");
+        EXPECT_EQ(h->getLocalZOrder(), 10);
+        EXPECT_NEAR(h->getPositionX(), at.x, 0.01);
+        EXPECT_FLOAT_EQ(h->getRotation(), rotation);
+        ASSERT_NE(target, nullptr);
+        const Vec2 c = centreOf(target);
+        EXPECT_LT(std::abs(c.x - at.x), 60.0f) << c.x << "," << c.y;
+        EXPECT_LT(std::abs(c.y - at.y), 120.0f) << c.x << "," << c.y;
+    }
+};
+
+TEST_F(MemberTutorialTest, TheFirstTutorialWalksThroughTheMembersSetAndBackHome) {
+    setTutorial(1, 5);
+    useOffscreenView();
+    MemberScene* m = openScreen<MemberScene>();
+    step(3);
+    EXPECT_TRUE(pages(m).empty()) << "the first page waits 0.1 s";
+    step(5);
+    AlertLayer* p = page(m, 1, 6);
+    // The page swallows taps: the back button below it does nothing.
+    tap(findButton(m, MemberScene::kTagBack));
+    step(2);
+    EXPECT_EQ(runningMain<MemberScene>(), m);
+    ok(p);
+    p = page(m, 1, 7);
+    EXPECT_GT(colourCount(screenshot("member_tutorial_page.png")), 8u);
+    ok(p);
+    EXPECT_TRUE(pages(m).empty());
+    const int row = 2;
+    expectHandAt(m, Vec2(492, 320), 0, findButton(card(m, row), MemberScene::kTagSetBtn0 + row));
+
+    // The member's set button takes the hand away and shows page 8 over the picker.
+    tap(findButton(card(m, row), MemberScene::kTagSetBtn0 + row));
+    EXPECT_EQ(hand(m), nullptr);
+    auto* picker = popupOf<TacticsSelectLayer>(m);
+    ASSERT_NE(picker, nullptr);
+    step(8);
+    ok(page(m, 1, 8));
+    const int set = 1;
+    expectHandAt(m, Vec2(340, 670), 0, findButton(picker, TacticsSelectLayer::kTagSet0 + set));
+    tap(findButton(picker, TacticsSelectLayer::kTagSet0 + set));
+    step();
+    EXPECT_EQ(popupOf<TacticsSelectLayer>(m), nullptr);
+    EXPECT_EQ(hand(m), nullptr);
+    EXPECT_EQ(store()->getInt(StoreKeys::indexed(StoreKeys::kPartyMemberTacticsPre, row), -1), set);
+    step(8);
+    ok(page(m, 1, 9));
+    ok(page(m, 1, 10));
+    ok(page(m, 1, 11));
+    EXPECT_TRUE(pages(m).empty());
+    expectHandAt(m, Vec2(68, 160), 180, findButton(m, MemberScene::kTagBack));
+    step(20);
+    EXPECT_GT(colourCount(screenshot("member_tutorial_hand.png")), 8u);
+
+    tap(findButton(m, MemberScene::kTagBack));
+    step();
+    EXPECT_EQ(runningSceneName(), "HomeScene");
+    EXPECT_EQ(storedStep(1), 11);
+    // Back on the member screen after the hub: nothing replays.
+    m = openScreen<MemberScene>();
+    step(10);
+    EXPECT_TRUE(pages(m).empty());
+    EXPECT_EQ(hand(m), nullptr);
+    EXPECT_EQ(storedStep(1), 11);
+}
+
+TEST_F(MemberTutorialTest, LeavingMidTutorialKeepsTheStepAndTheSetButtonStillLeadsOn) {
+    struct Case {
+        const char* name;
+        int leaveAt;  // the step when the player leaves
+        int button;   // bottom-bar button used to leave
+    };
+    for (const Case& c : {Case{"home at the set button", 7, MemberScene::kTagBack},
+                          Case{"roster with the picker closed", 8, MemberScene::kTagRoster}}) {
+        SCOPED_TRACE(c.name);
+        setTutorial(1, 5);
+        MemberScene* m = openScreen<MemberScene>();
+        step(8);
+        ok(page(m, 1, 6));
+        ok(page(m, 1, 7));
+        if (c.leaveAt == 8) {
+            tap(findButton(card(m, 0), MemberScene::kTagSetBtn0));
+            step(8);
+            ok(page(m, 1, 8));
+            tap(findButton(popupOf<TacticsSelectLayer>(m), TacticsSelectLayer::kTagClose));
+            step();
+            EXPECT_EQ(gm()->tutorialNo[0], 8);
+        }
+        ASSERT_NE(hand(m), nullptr);
+        tap(findButton(m, c.button));
+        step();
+        if (c.button == MemberScene::kTagRoster)
+            EXPECT_NE(runningMain<FormationScene>(), nullptr);
+        else
+            EXPECT_EQ(runningSceneName(), "HomeScene");
+        EXPECT_EQ(storedStep(1), c.leaveAt);
+
+        // Coming back shows no page again and no stray hand; the step carries on from where it was.
+        m = openScreen<MemberScene>();
+        step(10);
+        EXPECT_TRUE(pages(m).empty());
+        EXPECT_EQ(hand(m), nullptr);
+        EXPECT_EQ(storedStep(1), c.leaveAt);
+        tap(findButton(card(m, 1), MemberScene::kTagSetBtn0 + 1));
+        step(8);
+        if (c.leaveAt == 7) ok(page(m, 1, 8));
+        EXPECT_TRUE(pages(m).empty());
+        auto* picker = popupOf<TacticsSelectLayer>(m);
+        ASSERT_NE(picker, nullptr);
+        tap(findButton(picker, TacticsSelectLayer::kTagSet0 + 3));
+        step();
+        step(8);
+        page(m, 1, 9);
+        EXPECT_EQ(store()->getInt(StoreKeys::indexed(StoreKeys::kPartyMemberTacticsPre, 1), -1), 3);
+    }
+}
+
+TEST_F(MemberTutorialTest, TheMasterLevelTutorialFollowsTheFirstReleaseOnce) {
+    // The main member (character 0) at level 9999 with its master level not yet released.
+    setKey(StoreKeys::kCharaLvPre, 0, 9999);
+    store()->setInt(StoreKeys::kStMagicStone, 10001);
+    setTutorial(7, 0);
+    MemberScene* m = openScreen<MemberScene>();
+    ASSERT_EQ(m->partyCharaInfo[0].msLv, -1);
+    auto release = [&] {
+        tap(findButton(card(m, 0), MemberScene::kTagClassUp0));
+        auto* classUp = popupOf<ClassUpLayer>(m);
+        ASSERT_NE(classUp, nullptr);
+        ASSERT_EQ(classUp->msDispKbn, 1);
+        tap(findButton(classUp, ClassUpLayer::kTagRelease));
+        tap(findButton(classUp->getChildByTag(innerPopupTag), AlertLayer::kTagReleaseMagicStone));
+        step(125);  // the release closes the popup after its fade; the screen reopens it
+    };
+    release();
+    EXPECT_EQ(store()->getInt(StoreKeys::kStMagicStone, -1), 5001);
+    EXPECT_EQ(store()->getInt(StoreKeys::indexed(StoreKeys::kCharaMsLvPre, 0), -5), 0);
+    auto* reopened = popupOf<ClassUpLayer>(m);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->msDispKbn, 2);
+    // Page 1 waits a whole second after the reopen.
+    EXPECT_TRUE(pages(m).empty());
+    step(60);
+    AlertLayer* p = page(m, 7, 1);
+    for (int want = 2; want <= 5; ++want) {
+        ok(p);
+        p = page(m, 7, want);
+    }
+    ok(p);
+    EXPECT_TRUE(pages(m).empty());
+    EXPECT_EQ(storedStep(7), 5);
+    EXPECT_EQ(hand(m), nullptr);
+
+    // A second member's release later shows no page.
+    m->removeChildByTag(popupTag);
+    setKey(StoreKeys::kCharaLvPre, 0, 9999);
+    store()->setInt(StoreKeys::indexed(StoreKeys::kCharaMsLvPre, 0), -1);
+    store()->flush();
+    m = openScreen<MemberScene>();
+    release();
+    ASSERT_NE(popupOf<ClassUpLayer>(m), nullptr);
+    step(90);
+    EXPECT_TRUE(pages(m).empty());
+    EXPECT_EQ(storedStep(7), 5);
+    EXPECT_EQ(store()->getInt(StoreKeys::kStMagicStone, -1), 1);
 }
 
 }  // namespace

@@ -175,4 +175,23 @@ std::vector<uint32_t> HomeFixture::screenshot(const std::string& name) {
     return scene_probe::screenshot(name);
 }
 
+std::string HomeFixture::copyPlayerTo(const std::string& sub) const {
+    const std::string dir = dir_ + "/" + sub + "/";
+    std::filesystem::create_directories(dir);
+    eng::Store* s = eng::Store::get();
+    s->flush();
+    s->close();
+    std::filesystem::copy_file(dir_ + "/store.db", dir + "store.db", std::filesystem::copy_options::overwrite_existing);
+    s->open(dir_ + "/store.db");
+    return dir;
+}
+
+void HomeFixture::playAs(const std::string& dir) {
+    eng::Store* s = eng::Store::get();
+    s->flush();
+    s->close();
+    ASSERT_TRUE(s->open(dir + "store.db"));
+    eng::Files::get()->setWritablePath(dir);
+}
+
 }  // namespace home_test

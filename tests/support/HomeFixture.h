@@ -85,6 +85,10 @@ protected:
     static eng::Store* store() { return eng::Store::get(); }
     // What a restarted game reads: the store reopened as last flushed (unflushed writes are gone).
     static void reopenStore();
+    // Two players on one machine: a second data directory (dir_ + "/" + sub + "/") holding a copy
+    // of this player's flushed store; and the switch to the player of a data directory.
+    std::string copyPlayerTo(const std::string& sub) const;
+    static void playAs(const std::string& dir);
     static GameManager* gm() { return GameManager::sharedGameManager(); }
 
     std::string dir_;

@@ -110,4 +110,31 @@ inline size_t colourCount(const std::vector<uint32_t>& px) {
     return static_cast<size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
 }
 
+
+// The first visible picture drawn after the node (and its subtree) that covers the node's centre,
+// or null: a button under a frame is hidden from the player.
+inline eng::Node* drawnOver(eng::Node* root, eng::Node* target) {
+    const eng::Vec2 c = centreOf(target);
+    bool past = false;
+    eng::Node* over = nullptr;
+    std::function<void(eng::Node*)> visit = [&](eng::Node* n) {
+        if (!n->isVisible() || over) return;
+        const auto& kids = n->getChildren();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) visit(kids[i]);
+        if (past && !over && dynamic_cast<eng::Sprite*>(n)) {
+            const eng::Size& s = n->getContentSize();
+            const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0));
+            const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+            if (c.x > std::min(a.x, b.x) && c.x < std::max(a.x, b.x) && c.y > std::min(a.y, b.y) &&
+                c.y < std::max(a.y, b.y))
+                over = n;
+        }
+        for (; i < kids.size(); ++i) visit(kids[i]);
+        if (n == target) past = true;
+    };
+    visit(root);
+    return over;
+}
+
 }  // namespace scene_probe

@@ -11,6 +11,9 @@
 // - icon is one colour emoji, drawn from the emoji font at its 109-pixel size and scaled.
 // Each kind has its own style (see drawImage). Sprites the game mirrors (characters, monsters,
 // weapons, effects) never carry text. --names adds the file name small, for debugging.
+// Marks are the *.marks files of DIR, columns dir,name,x,y,w,h,icon: a dark rounded box at x,y
+// (pixels from the top left) of w x h inside an image the manifests list, with the icon at its left
+// end, drawn over the image in file and line order; a screen writes a number into the box.
 // The first manifest row of a dir/name wins; a later row that names the same file with another
 // size is reported. Rows that are not a plain relative directory, a bare .png name and a size of
 // 1-4096 are rejected with a message. The output depends only on the manifests and the fonts.
@@ -34,10 +37,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct Mark {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::string icon;
+};
+
 struct Image {
     std::string dir, name, kind, caption, icon, source;  // source: manifest file and line
     int width = 0, height = 0;
     int holeX = 0, holeY = 0, holeW = 0, holeH = 0;  // transparent window (none when holeW is 0)
+    std::vector<Mark> marks;
 };
 
 // ---------------------------------------------------------------- colours and the canvas
@@ -553,7 +562,7 @@ void villageScene(Canvas& c, const Image& img) {
     }
     for (int i = 0; i < 10; ++i)
         drawEmoji(c, "🌼", rnd.next() * W, horizon + 60 + rnd.next() * (H - horizon - 80), 16);
-    drawEmoji(c, "☀️", W * 0.86f, horizon * 0.35f, 70);
+    drawEmoji(c, "☀️", W * 0.86f, horizon * 0.24f, 60);  // clear of the counters
 }
 
 struct DungeonLook {
@@ -814,6 +823,14 @@ void drawDefault(Canvas& c, const Image& img) {
     drawContent(c, img, 3, 3, W - 6, H - 6, int(H * 0.5f));
 }
 
+// A counter's place: a dark box with a light edge, the icon at its left end.
+void drawMark(Canvas& c, const Mark& m) {
+    const float r = m.h * 0.45f, e = std::max(1.0f, m.h / 20.0f);
+    fill(c, roundRect(m.x, m.y, m.w, m.h, r), rgb(214, 180, 110, 0.7f));
+    fill(c, roundRect(m.x + e, m.y + e, m.w - 2 * e, m.h - 2 * e, std::max(1.0f, r - e)), rgb(12, 14, 24, 0.82f));
+    drawEmoji(c, m.icon, m.x + m.h / 2.0f + e, m.y + m.h / 2.0f, m.h - 4 * e);
+}
+
 void drawImage(Canvas& c, const Image& img) {
     const std::string& k = img.kind;
     if (k == "button" || k == "badge") return drawButton(c, img);
@@ -877,10 +894,14 @@ bool parseHole(const std::string& s, Image& img) {
     return true;
 }
 
-bool parseSize(const std::string& s, int& v) {
+bool parseNumber(const std::string& s, int& v, int low) {
     if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     v = std::stoi(s);
-    return v >= 1 && v <= 4096;
+    return v >= low && v <= 4096;
+}
+
+bool parseSize(const std::string& s, int& v) {
+    return parseNumber(s, v, 1);
 }
 
 std::string trim(std::string s) {
@@ -890,20 +911,9 @@ std::string trim(std::string s) {
     return s.substr(i);
 }
 
-// Reads every manifest; returns false when a row was rejected.
-bool readManifests(const fs::path& dir, std::vector<Image>& images) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (e.is_regular_file() && e.path().extension() == ".csv") files.push_back(e.path());
-    }
-    if (ec) {
-        std::fprintf(stderr, "make_placeholders: cannot read %s: %s\n", dir.c_str(), ec.message().c_str());
-        return false;
-    }
-    std::sort(files.begin(), files.end());
-    bool ok = true;
-    std::map<std::string, size_t> seen;
+// Calls row(where, line) for each data line of the files, in order.
+void forEachRow(const std::vector<fs::path>& files,
+                const std::function<void(const std::string&, const std::string&)>& row) {
     for (const auto& f : files) {
         std::ifstream in(f);
         std::string line;
@@ -913,46 +923,82 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.empty() || line[0] == '#') continue;
             if (lineNo == 1 && line.rfind("dir,", 0) == 0) continue;  // header
-            const std::string where = f.filename().string() + ":" + std::to_string(lineNo);
-            const auto cells = splitComma(line);
-            Image img;
-            if (cells.size() < 5 || cells.size() > 8 || !safeDir(cells[0]) || !safeName(cells[1]) ||
-                !parseSize(cells[2], img.width) || !parseSize(cells[3], img.height) || cells[4].empty() ||
-                (cells.size() >= 6 && !cells[5].empty() && !parseHole(cells[5], img))) {
-                std::fprintf(stderr, "make_placeholders: %s: rejected row \"%s\"\n", where.c_str(),
-                             line.c_str());
-                ok = false;
-                continue;
-            }
-            img.dir = cells[0];
-            img.name = cells[1];
-            img.kind = cells[4];
-            if (cells.size() >= 7) img.caption = trim(cells[6]);
-            if (cells.size() >= 8) img.icon = trim(cells[7]);
-            img.source = where;
-            const std::string key = img.dir + "/" + img.name;
-            auto it = seen.find(key);
-            if (it != seen.end()) {
-                Image& first = images[it->second];
-                if (first.width != img.width || first.height != img.height) {
-                    std::fprintf(stderr, "make_placeholders: %s: %s is %dx%d at %s; kept that one\n",
-                                 where.c_str(), key.c_str(), first.width, first.height, first.source.c_str());
-                }
-                // A later row may fill in what the first left empty.
-                if (first.caption.empty()) first.caption = img.caption;
-                if (first.icon.empty()) first.icon = img.icon;
-                continue;
-            }
-            seen[key] = images.size();
-            images.push_back(img);
+            row(f.filename().string() + ":" + std::to_string(lineNo), line);
         }
     }
+}
+
+// Reads every manifest and marks file; returns false when a row was rejected.
+bool readManifests(const fs::path& dir, std::vector<Image>& images) {
+    std::vector<fs::path> files, markFiles;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file()) continue;
+        if (e.path().extension() == ".csv") files.push_back(e.path());
+        if (e.path().extension() == ".marks") markFiles.push_back(e.path());
+    }
+    if (ec) {
+        std::fprintf(stderr, "make_placeholders: cannot read %s: %s\n", dir.c_str(), ec.message().c_str());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(markFiles.begin(), markFiles.end());
+    bool ok = true;
+    std::map<std::string, size_t> seen;
+    forEachRow(files, [&](const std::string& where, const std::string& line) {
+        const auto cells = splitComma(line);
+        Image img;
+        if (cells.size() < 5 || cells.size() > 8 || !safeDir(cells[0]) || !safeName(cells[1]) ||
+            !parseSize(cells[2], img.width) || !parseSize(cells[3], img.height) || cells[4].empty() ||
+            (cells.size() >= 6 && !cells[5].empty() && !parseHole(cells[5], img))) {
+            std::fprintf(stderr, "make_placeholders: %s: rejected row \"%s\"\n", where.c_str(), line.c_str());
+            ok = false;
+            return;
+        }
+        img.dir = cells[0];
+        img.name = cells[1];
+        img.kind = cells[4];
+        if (cells.size() >= 7) img.caption = trim(cells[6]);
+        if (cells.size() >= 8) img.icon = trim(cells[7]);
+        img.source = where;
+        const std::string key = img.dir + "/" + img.name;
+        auto it = seen.find(key);
+        if (it != seen.end()) {
+            Image& first = images[it->second];
+            if (first.width != img.width || first.height != img.height) {
+                std::fprintf(stderr, "make_placeholders: %s: %s is %dx%d at %s; kept that one\n", where.c_str(),
+                             key.c_str(), first.width, first.height, first.source.c_str());
+            }
+            // A later row may fill in what the first left empty.
+            if (first.caption.empty()) first.caption = img.caption;
+            if (first.icon.empty()) first.icon = img.icon;
+            return;
+        }
+        seen[key] = images.size();
+        images.push_back(img);
+    });
+    forEachRow(markFiles, [&](const std::string& where, const std::string& line) {
+        const auto cells = splitComma(line);
+        auto it = cells.size() == 7 ? seen.find(cells[0] + "/" + cells[1]) : seen.end();
+        Mark m;
+        if (it == seen.end() || !parseNumber(cells[2], m.x, 0) || !parseNumber(cells[3], m.y, 0) ||
+            !parseSize(cells[4], m.w) || !parseSize(cells[5], m.h) || m.x + m.w > images[it->second].width ||
+            m.y + m.h > images[it->second].height) {
+            std::fprintf(stderr, "make_placeholders: %s: rejected mark \"%s\" (an image of the manifests, a box inside it)\n",
+                         where.c_str(), line.c_str());
+            ok = false;
+            return;
+        }
+        m.icon = trim(cells[6]);
+        images[it->second].marks.push_back(m);
+    });
     return ok;
 }
 
 bool writeImage(const Image& img, const fs::path& out, bool names) {
     Canvas c(img.width, img.height);
     drawImage(c, img);
+    for (const Mark& m : img.marks) drawMark(c, m);
     if (names) drawNameTag(c, img);
     if (img.holeW > 0) c.clearRect(img.holeX, img.holeY, img.holeW, img.holeH);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_RGBA32);
