@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Engine.h"
 
@@ -103,61 +106,80 @@ std::vector<CsvRow> CommonData::parseCsvText(std::string text, const std::string
         eng::log("csv %s: larger than 4 GiB, not read", fileName.c_str());
         return rows;
     }
-    auto shared = std::make_shared<CsvText>();
+    // The reader holds the text while it reads; the rows hold it after.
+    auto* shared = new CsvText();
+    CsvText::hold(shared);
+    struct Release {
+        const CsvText* t;
+        ~Release() { CsvText::drop(t); }
+    } release{shared};
     shared->text = std::move(text);
     const std::string& t = shared->text;
     std::vector<CsvText::Span>& cells = shared->cells;
+    std::vector<std::string>& columns = shared->columns;
     const char* const base = t.data();
     const size_t size = t.size();
-    bool header = false;
-    size_t start = 0;
-    int line = 0;
-    while (start <= size) {
-        const char* nl = static_cast<const char*>(std::memchr(base + start, '\n', size - start));
-        const size_t end = nl ? size_t(nl - base) : size;
-        ++line;
-        if (end > start) {
-            const char* p = base + start;
-            const char* const lineEnd = base + end;
-            if (!header) {
-                header = true;
-                for (;;) {
-                    const char* comma = static_cast<const char*>(std::memchr(p, ',', size_t(lineEnd - p)));
-                    shared->columns.emplace_back(p, comma ? comma : lineEnd);
-                    if (!comma) break;
-                    p = comma + 1;
-                }
-                // A guess from the header line's length saves most regrowth without another pass.
-                const size_t lines = (size - end) / std::max<size_t>(end - start, 16) + 1;
-                rows.reserve(lines);
-                cells.reserve(lines * shared->columns.size());
+    // One pass over the separators (commas and line feeds) in file order.
+    bool header = false, tooMany = false;
+    size_t width = 0, first = 0, cellStart = 0, lineStart = 0;
+    int line = 1;
+    auto endCell = [&](size_t at) {
+        if (!header) {
+            columns.emplace_back(base + cellStart, at - cellStart);
+        } else if (!tooMany) {
+            if (cells.size() - first == width) {
+                tooMany = true;
             } else {
-                const size_t width = shared->columns.size();
-                const size_t first = cells.size();
-                bool tooMany = false;
-                for (;;) {
-                    if (cells.size() - first == width) {
-                        tooMany = true;
-                        break;
-                    }
-                    const char* comma = static_cast<const char*>(std::memchr(p, ',', size_t(lineEnd - p)));
-                    const char* cellEnd = comma ? comma : lineEnd;
-                    cells.push_back({uint32_t(p - base), uint32_t(cellEnd - p)});
-                    if (!comma) break;
-                    p = comma + 1;
-                }
-                if (tooMany) {
-                    cells.resize(first);
-                    eng::log("csv %s line %d: more cells than the %zu columns, row skipped", fileName.c_str(),
-                             line, width);
-                } else {
-                    rows.emplace_back(shared, uint32_t(first), uint32_t(cells.size() - first), line);
-                }
+                cells.push_back({uint32_t(cellStart), uint32_t(at - cellStart)});
             }
         }
-        if (end == size) break;
-        start = end + 1;
+        cellStart = at + 1;
+    };
+    auto endLine = [&](size_t at) {
+        if (at > lineStart) {  // empty lines are no rows
+            endCell(at);
+            if (!header) {
+                header = true;
+                width = columns.size();
+                // A guess from the header line's length saves most regrowth without another pass.
+                const size_t lines = (size - at) / std::max<size_t>(at - lineStart, 16) + 1;
+                rows.reserve(lines);
+                cells.reserve(lines * width);
+            } else if (tooMany) {
+                cells.resize(first);
+                eng::log("csv %s line %d: more cells than the %zu columns, row skipped", fileName.c_str(), line,
+                         width);
+            } else {
+                rows.emplace_back(shared, uint32_t(first), uint32_t(cells.size() - first), line);
+            }
+        }
+        ++line;
+        lineStart = cellStart = at + 1;
+        first = cells.size();
+        tooMany = false;
+    };
+    auto separator = [&](size_t at) {
+        if (base[at] == ',') {
+            endCell(at);
+        } else {
+            endLine(at);
+        }
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), feed = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, comma), _mm_cmpeq_epi8(b, feed))));
+        while (m != 0) {
+            separator(i + size_t(__builtin_ctz(m)));
+            m &= m - 1;
+        }
     }
+#endif
+    for (; i < size; ++i)
+        if (base[i] == ',' || base[i] == '\n') separator(i);
+    endLine(size);
     return rows;
 }
 

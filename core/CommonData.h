@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,7 @@
 #include "core/Records.h"
 
 // The text of a parsed file with its header and every cell as a span of that text; the rows of
-// one file share it.
+// one file share it, counting their holds as the engine's nodes do (on the main thread).
 struct CsvText {
     struct Span {
         uint32_t offset, length;
@@ -24,6 +23,13 @@ struct CsvText {
     std::string text;
     std::vector<std::string> columns;
     std::vector<Span> cells;  // row after row
+    mutable uint32_t holds = 0;
+    static void hold(const CsvText* t) {
+        if (t) ++t->holds;
+    }
+    static void drop(const CsvText* t) {
+        if (t && --t->holds == 0) delete t;
+    }
 };
 
 // One CSV row: column name -> cell text. Reads like a const map of texts: row.count("no"),
@@ -32,8 +38,39 @@ struct CsvText {
 class CsvRow {
 public:
     CsvRow() = default;
-    CsvRow(std::shared_ptr<const CsvText> text, uint32_t first, uint32_t count, int line)
-        : text_(std::move(text)), first_(first), count_(count), line_(line) {}
+    CsvRow(const CsvText* text, uint32_t first, uint32_t count, int line)
+        : text_(text), first_(first), count_(count), line_(line) {
+        CsvText::hold(text_);
+    }
+    CsvRow(const CsvRow& o) : text_(o.text_), first_(o.first_), count_(o.count_), line_(o.line_) {
+        CsvText::hold(text_);
+    }
+    CsvRow(CsvRow&& o) noexcept : text_(o.text_), first_(o.first_), count_(o.count_), line_(o.line_) {
+        o.text_ = nullptr;
+        o.count_ = 0;
+    }
+    CsvRow& operator=(const CsvRow& o) {
+        CsvText::hold(o.text_);
+        CsvText::drop(text_);
+        text_ = o.text_;
+        first_ = o.first_;
+        count_ = o.count_;
+        line_ = o.line_;
+        return *this;
+    }
+    CsvRow& operator=(CsvRow&& o) noexcept {
+        if (this != &o) {
+            CsvText::drop(text_);
+            text_ = o.text_;
+            first_ = o.first_;
+            count_ = o.count_;
+            line_ = o.line_;
+            o.text_ = nullptr;
+            o.count_ = 0;
+        }
+        return *this;
+    }
+    ~CsvRow() { CsvText::drop(text_); }
 
     bool has(std::string_view column) const { return index(column) >= 0; }
     size_t count(std::string_view column) const { return has(column) ? 1 : 0; }
@@ -57,7 +94,7 @@ private:
     // The cell index of the column (the last header column of that name), -1 when absent.
     int index(std::string_view column) const;
 
-    std::shared_ptr<const CsvText> text_;
+    const CsvText* text_ = nullptr;
     uint32_t first_ = 0, count_ = 0;
     int line_ = 0;
 };

@@ -67,6 +67,18 @@ bool commit(const Snapshot& s) {
     return true;
 }
 
+bool saveGuarded(const std::string& fileName, const eng::ValueMap& whole) {
+    for (const File& f : all()) {
+        if (f.name != fileName) continue;
+        Snapshot s;
+        s.files[f.name] = whole;
+        if (!f.countGuard) s.bools[f.guardKey] = true;
+        return commit(s);
+    }
+    eng::log("SaveFiles: %s is no save file", fileName.c_str());
+    return false;
+}
+
 void recover() {
     eng::Store* store = eng::Store::get();
     const std::string journal = store->getString(StoreKeys::kRestoreJournal, "");

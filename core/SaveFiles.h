@@ -44,6 +44,10 @@ struct Snapshot {
 // files moved into place and the journal cleared. False when a file could not be written (nothing
 // of the snapshot set in the store) or the flush failed (the batch stays pending, as every flush).
 bool commit(const Snapshot& s);
+// Writes one of the files whole ({root: data}) with its guard set, in one step (commit) with every
+// store value set and not yet flushed, such as the price paid for what the file now holds. False
+// when the file or the store could not be written.
+bool saveGuarded(const std::string& fileName, const eng::ValueMap& whole);
 // At the launch, before anything reads the store: completes a commit that a kill interrupted after
 // its flush, or removes the files of one interrupted before it.
 void recover();

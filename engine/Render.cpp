@@ -169,7 +169,7 @@ inline void put1(uint32_t& d, uint32_t t, const Color4B& c) {
 // Span loops: every fill's inner loop, instantiated per colour mode and blend.
 // Texels of one row picked through a column table.
 template <int Mod, bool Add>
-void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, const Color4B& c) {
+inline void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, const Color4B& c) {
     const __m128i c16 = modLanes<Mod>(c);
     int i = 0;
     if (n >= 4 && cols[n - 1] - cols[0] == n - 1) {
@@ -230,14 +230,15 @@ void texelIndices(int32_t* at, int stride, int n, int64_t u, int64_t v, int64_t 
     const bool inRange =
         within(u, uLo, uHi) && within(uEnd, uLo, uHi) && within(v, vLo, vHi) && within(vEnd, vLo, vHi);
     int i = 0;
-    if (inRange && n >= 4 && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit &&
-        stride <= 16384) {
-        __m128i uu = _mm_set_epi32(int32_t(u + 3 * du), int32_t(u + 2 * du), int32_t(u + du), int32_t(u));
-        __m128i vv = _mm_set_epi32(int32_t(v + 3 * dv), int32_t(v + 2 * dv), int32_t(v + dv), int32_t(v));
+    if (inRange && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit && stride <= 16384) {
+        // Whole groups of four: at has room for up to three more, whose values are never used.
+        // (Lanes past the span's end wrap harmlessly.)
+        __m128i uu = _mm_add_epi32(_mm_set1_epi32(int32_t(u)), _mm_set_epi32(int32_t(3 * du), int32_t(2 * du), int32_t(du), 0));
+        __m128i vv = _mm_add_epi32(_mm_set1_epi32(int32_t(v)), _mm_set_epi32(int32_t(3 * dv), int32_t(2 * dv), int32_t(dv), 0));
         const __m128i du4 = _mm_set1_epi32(int32_t(4 * du)), dv4 = _mm_set1_epi32(int32_t(4 * dv));
         // column + row * stride, from (column, row) in the 16-bit halves of each lane.
         const __m128i weights = _mm_set1_epi32(int32_t(1u | (uint32_t(stride) << 16)));
-        for (; i + 4 <= n; i += 4) {
+        for (; i < n; i += 4) {
             const __m128i cols = _mm_srai_epi32(uu, 16), rows = _mm_srai_epi32(vv, 16);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i),
                              _mm_madd_epi16(_mm_or_si128(cols, _mm_slli_epi32(rows, 16)), weights));
@@ -252,21 +253,29 @@ void texelIndices(int32_t* at, int stride, int n, int64_t u, int64_t v, int64_t 
     }
 }
 
-// Texels picked by index.
+// Texels picked by index. With room after the span (wide), its last few pixels go as a group of
+// four too, the lanes past the end fully transparent (their pixels stay exactly as they are).
 template <int Mod, bool Add>
-void spanIndexed(uint32_t* dst, const uint32_t* pix, const int32_t* at, int n, const Color4B& c) {
+void spanIndexed(uint32_t* dst, const uint32_t* pix, const int32_t* at, int n, bool wide, const Color4B& c) {
     const __m128i c16 = modLanes<Mod>(c);
     int i = 0;
     for (; i + 4 <= n; i += 4)
         put4<Mod, Add>(dst + i, _mm_set_epi32(int(pix[at[i + 3]]), int(pix[at[i + 2]]), int(pix[at[i + 1]]), int(pix[at[i]])),
                        c16);
+    if (i == n) return;
+    if (wide) {
+        const int left = n - i;
+        const uint32_t t1 = left > 1 ? pix[at[i + 1]] : 0, t2 = left > 2 ? pix[at[i + 2]] : 0;
+        put4<Mod, Add>(dst + i, _mm_set_epi32(0, int(t2), int(t1), int(pix[at[i]])), c16);
+        return;
+    }
     for (; i < n; ++i) put1<Mod, Add>(dst[i], pix[at[i]], c);
 }
 
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int*, int, const Color4B&);
 using SpanUVFn = void (*)(uint32_t*, const uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, int, int,
                           int, int, const Color4B&);
-using SpanIndexedFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, const Color4B&);
+using SpanIndexedFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, bool, const Color4B&);
 
 // Texel coordinate to 16.16 fixed point (bounded, so nothing overflows).
 inline int64_t toFixed(float t) {
@@ -281,6 +290,14 @@ inline bool modulates(const Color4B& c) {
 // A white tint at reduced opacity changes only the texels' alpha.
 inline bool alphaOnly(const Color4B& c) {
     return (c.r & c.g & c.b) == 255;
+}
+
+// Every row of a textured rectangle: the span loop per row, the row of texels from rowOf(y).
+template <int Mod, bool Add, class RowOf>
+void rectTextured(uint32_t* dst, int dstStride, int y0, int y1, const uint32_t* pix, int tw, RowOf rowOf,
+                  const int* cols, int n, const Color4B& c) {
+    for (int y = y0; y < y1; ++y, dst += dstStride)
+        spanTextured<Mod, Add>(dst, pix + size_t(rowOf(y)) * size_t(tw), cols, n, c);
 }
 
 SpanFn pickSpan(const Color4B& c, bool add) {
@@ -352,6 +369,29 @@ inline int texelAt(float t, int size, int lo, int hi) {
     float f = std::floor(t * float(size));
     int i = f < float(lo) ? lo : (f > float(hi) ? hi : int(f));
     return i;
+}
+
+// The same for n pixel columns from cx0 (texture coordinate uL + (centre - x0) * du), four at a
+// time with the same float steps: false (nothing written) unless both ends are finite and small, so
+// that every column lies between them and the integer floor is exact.
+inline bool texelsAt4(int* out, int n, float first, float last, int cx0, float x0, float uL, float du, int size,
+                      int lo, int hi) {
+    const float a = first * float(size), b = last * float(size);
+    if (!(std::fabs(a) < 1.0e9f) || !(std::fabs(b) < 1.0e9f) || std::abs(cx0) > (1 << 23)) return false;
+    const __m128 half = _mm_set1_ps(0.5f), vx0 = _mm_set1_ps(x0), vdu = _mm_set1_ps(du), vuL = _mm_set1_ps(uL);
+    const __m128 vsize = _mm_set1_ps(float(size)), vlo = _mm_set1_ps(float(lo)), vhi = _mm_set1_ps(float(hi));
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128i x = _mm_add_epi32(_mm_set1_epi32(cx0), _mm_set_epi32(3, 2, 1, 0));
+    for (int i = 0; i < n; i += 4) {
+        const __m128 xc = _mm_add_ps(_mm_cvtepi32_ps(x), half);
+        const __m128 f = _mm_mul_ps(_mm_add_ps(vuL, _mm_mul_ps(_mm_sub_ps(xc, vx0), vdu)), vsize);
+        __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(f));
+        t = _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, f), one));  // floor
+        t = _mm_max_ps(_mm_min_ps(t, vhi), vlo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_cvttps_epi32(t));
+        x = _mm_add_epi32(x, _mm_set1_epi32(4));
+    }
+    return true;
 }
 
 // Texel range [lo, hi] covered by texture coordinates a..b along an axis of the given size.
@@ -626,28 +666,39 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
     texelRange(uL, uR, tw, uLo, uHi);
     texelRange(vT, vB, th, vLo, vHi);
     // Texel column of every pixel column (the same for every row).
-    cols_.resize(size_t(n));
+    cols_.resize(size_t(n) + 3);
     const float du = (uR - uL) / (x1 - x0);
-    for (int i = 0; i < n; ++i) {
-        float xc = float(cx0 + i) + 0.5f;
-        cols_[size_t(i)] = texelAt(uL + (xc - x0) * du, tw, uLo, uHi);
+    auto colAt = [&](int i) { return uL + ((float(cx0 + i) + 0.5f) - x0) * du; };
+    if (reference_ || !texelsAt4(cols_.data(), n, colAt(0), colAt(n - 1), cx0, x0, uL, du, tw, uLo, uHi)) {
+        for (int i = 0; i < n; ++i) cols_[size_t(i)] = texelAt(colAt(i), tw, uLo, uHi);
     }
     const float dv = (vB - vT) / (y1 - y0);
-    SpanFn fn = pickSpan(c, add);
-    // Opaque texels one per pixel (as the span loop tells it), drawn as they are: each row is a copy.
-    const bool copy = !reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 &&
-                      cols_[size_t(n - 1)] - cols_[0] == n - 1;
     const uint32_t* pix = tex->pixels();
-    for (int y = cy0; y < cy1; ++y) {
-        float yc = float(y) + 0.5f;
-        int ty = texelAt(vT + (yc - y0) * dv, th, vLo, vHi);
-        uint32_t* dst = buf_.data() + size_t(y) * w_ + cx0;
-        const uint32_t* row = pix + size_t(ty) * tw;
-        if (copy) {
-            std::memcpy(dst, row + cols_[0], size_t(n) * sizeof(uint32_t));
+    auto rowOf = [=](int y) { return texelAt(vT + ((float(y) + 0.5f) - y0) * dv, th, vLo, vHi); };
+    uint32_t* dst = buf_.data() + size_t(cy0) * w_ + cx0;
+    // Opaque texels one per pixel (as the span loop tells it), drawn as they are: each row is a copy.
+    if (!reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 && cols_[size_t(n - 1)] - cols_[0] == n - 1) {
+        for (int y = cy0; y < cy1; ++y, dst += w_)
+            std::memcpy(dst, pix + size_t(rowOf(y)) * tw + cols_[0], size_t(n) * sizeof(uint32_t));
+        return;
+    }
+    const int* cols = cols_.data();
+    if (!modulates(c)) {
+        if (add) {
+            rectTextured<kModNone, true>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
         } else {
-            fn(dst, row, cols_.data(), n, c);
+            rectTextured<kModNone, false>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
         }
+    } else if (alphaOnly(c)) {
+        if (add) {
+            rectTextured<kModAlpha, true>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
+        } else {
+            rectTextured<kModAlpha, false>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
+        }
+    } else if (add) {
+        rectTextured<kModAll, true>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
+    } else {
+        rectTextured<kModAll, false>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
     }
 }
 
@@ -901,7 +952,7 @@ void SoftwareRenderer::drawUniform(const Texture* tex, const Tri* tris, int n, B
         yEnd = std::max(yEnd, tris[k].yEnd);
         tris[k].rowSteps(du[k], dv[k]);
     }
-    if (tex && at_.size() < size_t(w_)) at_.resize(size_t(w_));
+    if (tex && at_.size() < size_t(w_) + 8) at_.resize(size_t(w_) + 8);
     const uint32_t* pix = tex ? tex->pixels() : nullptr;
     for (int y = yStart; y <= yEnd; ++y) {
         uint32_t* row = buf_.data() + size_t(y) * w_;
@@ -928,11 +979,11 @@ void SoftwareRenderer::drawUniform(const Texture* tex, const Tri* tris, int n, B
             t.texelsAt(xs[k], y, u, v);
             texelIndices(joined ? at + (xs[k] - xs[order[0]]) : at, t.tw, len, u, v, du[k], dv[k], t.uLo, t.uHi,
                          t.vLo, t.vHi);
-            if (!joined) fn(row + xs[k], pix, at, len, c);
+            if (!joined) fn(row + xs[k], pix, at, len, xe[k] + 4 <= w_, c);
         }
         if (joined) {
             const int x0 = xs[order[0]], x1 = xe[order[1]];
-            fn(row + x0, pix, at, x1 - x0 + 1, c);
+            fn(row + x0, pix, at, x1 - x0 + 1, x1 + 4 <= w_, c);
         }
     }
 }

@@ -1,7 +1,8 @@
 // Engine figures: 2,000 sprites, each running a move and a fade. Headless update cost per frame
-// (actions, scheduler, tree walk) and software render cost of one 640 x 1136 frame (medians),
-// each beside the limit: a plain loop drawing the same number of faded 32 x 32 sprites with the
-// same blend (SSE2, straight alpha), unrotated and rotated.
+// (actions, scheduler, tree walk) and software render cost of one 640 x 1136 frame, each render
+// beside its limit: a plain loop drawing the same number of faded 32 x 32 sprites with the same
+// blend (SSE2, straight alpha), unrotated and rotated. Google Benchmark; the pairs are printed side
+// by side at the end, in CPU time of the drawing thread (pin it to one core: taskset -c 3).
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -10,15 +11,12 @@
 #include <random>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "bench_util.h"
 #include "engine/Engine.h"
 
 namespace {
 
-using bench::Clock;
-using bench::median;
-using bench::ms;
-using bench::percentile;
 
 // A 32 x 32 soft disc: opaque centre, fading edge, transparent corners.
 eng::Texture* discTexture() {
@@ -58,34 +56,50 @@ eng::Scene* buildScene(int count, bool rotated) {
     return scene;
 }
 
-struct Figures {
-    double medianMs, p90Ms;
-};
+constexpr int kSprites = 2000;
 
-// Steps frames on a view of the given kind; times the whole frame, or only the drawing.
-Figures measure(eng::ViewKind kind, int count, int frames, bool drawOnly, bool rotated = false) {
+// A director running the sprite scene on a view of the given kind.
+void startScene(eng::ViewKind kind, bool rotated) {
     using namespace eng;
     Director* d = Director::get();
     d->reset();
     View::setDefaultKind(kind);
     d->setView(View::create("bench"));
     d->setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
-    d->runWithScene(buildScene(count, rotated));
+    d->runWithScene(buildScene(kSprites, rotated));
     d->stepFrames(30);  // warm up
-    std::vector<double> t;
-    for (int i = 0; i < frames; ++i) {
-        if (drawOnly) {
-            d->stepFrame();
-            auto a = Clock::now();
-            d->drawScene();
-            t.push_back(ms(Clock::now() - a));
-        } else {
-            auto a = Clock::now();
-            d->stepFrame();
-            t.push_back(ms(Clock::now() - a));
-        }
+}
+
+// The drawing of one frame alone (the update between frames is not timed).
+void drawFrames(benchmark::State& state, bool rotated) {
+    startScene(eng::ViewKind::Offscreen, rotated);
+    eng::Director* d = eng::Director::get();
+    for (auto _ : state) {
+        d->stepFrame();
+        const double a = bench::threadCpuSeconds();
+        d->drawScene();
+        state.SetIterationTime(bench::threadCpuSeconds() - a);
     }
-    return {median(t), percentile(t, 0.9)};
+    d->reset();
+}
+
+void BM_RenderFaded(benchmark::State& state) {
+    drawFrames(state, false);
+}
+void BM_RenderRotated(benchmark::State& state) {
+    drawFrames(state, true);
+}
+
+// Update and render of a frame, and the update alone on a headless view.
+void BM_OffscreenFrame(benchmark::State& state) {
+    startScene(eng::ViewKind::Offscreen, false);
+    for (auto _ : state) eng::Director::get()->stepFrame();
+    eng::Director::get()->reset();
+}
+void BM_HeadlessUpdate(benchmark::State& state) {
+    startScene(eng::ViewKind::Headless, false);
+    for (auto _ : state) eng::Director::get()->stepFrame();
+    eng::Director::get()->reset();
 }
 
 // --- the plain reference loop ---
@@ -166,7 +180,7 @@ void plainFrame(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex, con
     }
 }
 
-double plainMedian(int count, int frames, bool rotated) {
+void plainFrames(benchmark::State& state, bool rotated) {
     const int n = 32;
     std::vector<uint32_t> tex(size_t(n) * n);
     for (int y = 0; y < n; ++y)
@@ -178,42 +192,37 @@ double plainMedian(int count, int frames, bool rotated) {
         }
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> ux(0, 640), uy(0, 1136), ua(0, 6.2832f), uo(40, 255);
-    std::vector<Plain> sprites(static_cast<size_t>(count));
+    std::vector<Plain> sprites(static_cast<size_t>(kSprites));
     for (Plain& p : sprites) p = {ux(rng), uy(rng), ua(rng), uint8_t(uo(rng))};
     std::vector<uint32_t> fb(size_t(640) * 1136);
-    std::vector<double> t;
-    for (int i = 0; i < frames + 10; ++i) {
-        auto a = Clock::now();
+    for (auto _ : state) {
+        const double a = bench::threadCpuSeconds();
         plainFrame(fb, tex, sprites, rotated);
-        if (i >= 10) t.push_back(ms(Clock::now() - a));
+        benchmark::DoNotOptimize(fb.data());
+        benchmark::ClobberMemory();
+        state.SetIterationTime(bench::threadCpuSeconds() - a);
     }
-    volatile uint32_t keep = fb[size_t(320) * 568];
-    (void)keep;
-    return median(t);
+}
+
+void BM_PlainFaded(benchmark::State& state) {
+    plainFrames(state, false);
+}
+void BM_PlainRotated(benchmark::State& state) {
+    plainFrames(state, true);
 }
 
 }  // namespace
 
-int main() {
-    eng::setLogToStderr(true);
-    const int count = 2000;
-    Figures update = measure(eng::ViewKind::Headless, count, 300, false);
-    eng::log("headless frame, %d sprites moving and fading: median %.3f ms, p90 %.3f ms (goal < 0.5 ms)",
-             count, update.medianMs, update.p90Ms);
-    Figures render = measure(eng::ViewKind::Offscreen, count, 200, true);
-    const double plain = plainMedian(count, 200, false);
-    eng::log(
-        "software render of one 640 x 1136 frame, %d sprites (32 x 32, faded): median %.3f ms, p90 %.3f ms; "
-        "plain loop %.3f ms (%.2fx; goal within 1.2x)",
-        count, render.medianMs, render.p90Ms, plain, render.medianMs / plain);
-    Figures turned = measure(eng::ViewKind::Offscreen, count, 200, true, true);
-    const double plainTurned = plainMedian(count, 200, true);
-    eng::log(
-        "software render, the same sprites rotated (triangle path): median %.3f ms, p90 %.3f ms; plain loop "
-        "%.3f ms (%.2fx; goal within 1.3x)",
-        turned.medianMs, turned.p90Ms, plainTurned, turned.medianMs / plainTurned);
-    Figures full = measure(eng::ViewKind::Offscreen, count, 200, false);
-    eng::log("off-screen frame (update and render): median %.3f ms, p90 %.3f ms", full.medianMs, full.p90Ms);
-    eng::Director::get()->reset();
-    return 0;
+BENCHMARK(BM_RenderFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffscreenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessUpdate)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    eng::setLogToStderr(false);
+    return bench::runWithPairs(argc, argv,
+                               {{"frame of 2,000 faded 32 x 32 sprites", "BM_RenderFaded", "BM_PlainFaded", 1.2},
+                                {"the same sprites rotated", "BM_RenderRotated", "BM_PlainRotated", 1.3}});
 }

@@ -1,12 +1,15 @@
 // Launch figures on the real package: the launch to the first scene (master tables and both sound
-// lists included) on a fresh store and on a normal start, and the CSV reader against reading the
-// same files' bytes (medians over many runs).
+// lists included) on a fresh store and on a normal start, the seven table loaders, and the CSV reader
+// beside its limit, reading the same files' bytes. Google Benchmark, in CPU time of the thread; the
+// pair is printed side by side at the end (pin it to one core: taskset -c 3).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "bench_util.h"
 #include "core/AppDelegate.h"
 #include "core/CommonUtils.h"
@@ -17,7 +20,7 @@ namespace {
 
 using bench::Clock;
 using bench::ms;
-using bench::percentile;
+
 
 // One launch on the store in dir, to the first running scene; milliseconds.
 double launchOnce(const std::string& dir) {
@@ -38,49 +41,76 @@ const char* const kFiles[] = {
     "charaData.csv",       "hihouData.csv", "storyHihouData.csv", "monsterData.csv",   "skillData.csv",
     "orderActionData.csv", "lvData.csv",    "officeRank.csv",     "music_se_file.csv", "music_bgm_file.csv"};
 
-}  // namespace
-
-int main() {
+void package() {
     eng::setLogToStderr(false);
     eng::Audio::setBackend(eng::Audio::Backend::Silent);
     eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
-    const int runs = 40;
-
-    std::vector<double> fresh, normal;
-    for (int i = 0; i < runs; ++i) {
-        const test_support::TempDir tmp("tervolk-bench-launch");
-        const std::string dir = tmp.dir();
-        fresh.push_back(launchOnce(dir));   // first run: writes and flushes the first-run keys
-        normal.push_back(launchOnce(dir));  // the same store again: a normal start
-    }
-    std::printf("launch to the first scene, fresh store:  median %.2f ms, p90 %.2f ms (%d runs)\n",
-                percentile(fresh, 0.5), percentile(fresh, 0.9), runs);
-    std::printf("launch to the first scene, normal start: median %.2f ms, p90 %.2f ms (goal < 50 ms)\n",
-                percentile(normal, 0.5), percentile(normal, 0.9));
-
-    // The CSV reader against reading the bytes: the same ten files, found the same way.
     eng::Files::get()->setSearchPaths(AppDelegate::searchPaths());
-    size_t bytes = 0;
-    for (const char* f : kFiles) bytes += eng::Files::get()->getStringFromFile(f).size();
-    std::vector<double> read, parse, tables;
-    size_t sink = 0;
-    for (int i = 0; i < 300; ++i) {
-        auto t0 = Clock::now();
-        for (const char* f : kFiles) sink += eng::Files::get()->getStringFromFile(f).size();
-        auto t1 = Clock::now();
-        for (const char* f : kFiles) sink += CommonUtils::getCsvData(f).size();
-        auto t2 = Clock::now();
-        AppDelegate::loadMasterTables();
-        auto t3 = Clock::now();
-        read.push_back(ms(t1 - t0));
-        parse.push_back(ms(t2 - t1));
-        tables.push_back(ms(t3 - t2));
+}
+
+// Times body in CPU time of this thread.
+template <class Body>
+void timed(benchmark::State& state, Body body) {
+    for (auto _ : state) {
+        const double a = bench::threadCpuSeconds();
+        body();
+        state.SetIterationTime(bench::threadCpuSeconds() - a);
     }
-    const double r = percentile(read, 0.5), p = percentile(parse, 0.5);
-    std::printf(
-        "ten package CSV files, %zu bytes: read %.3f ms, read + parse %.3f ms (%.2fx the read; goal < 2x)\n",
-        bytes, r, p, p / r);
-    std::printf("the seven loaders (read, parse, fill the tables): median %.3f ms\n",
-                percentile(tables, 0.5));
-    return sink == 0 ? 1 : 0;
+}
+
+void BM_Launch(benchmark::State& state, bool fresh) {
+    package();
+    const test_support::TempDir tmp("tervolk-bench-launch");
+    const std::string dir = tmp.dir();
+    if (!fresh) launchOnce(dir);
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            std::filesystem::remove(dir + "/store.db");
+            state.ResumeTiming();
+        }
+        state.SetIterationTime(launchOnce(dir) / 1e3);
+    }
+    eng::Director::get()->reset();
+}
+void BM_LaunchFreshStore(benchmark::State& state) {
+    BM_Launch(state, true);
+}
+void BM_LaunchNormalStart(benchmark::State& state) {
+    BM_Launch(state, false);
+}
+
+// The ten package CSV files: their bytes, found the same way, and their rows.
+void BM_CsvReadBytes(benchmark::State& state) {
+    package();
+    size_t sink = 0;
+    timed(state, [&] {
+        for (const char* f : kFiles) sink += eng::Files::get()->getStringFromFile(f).size();
+    });
+    benchmark::DoNotOptimize(sink);
+}
+void BM_CsvReadRows(benchmark::State& state) {
+    package();
+    size_t sink = 0;
+    timed(state, [&] {
+        for (const char* f : kFiles) sink += CommonUtils::getCsvData(f).size();
+    });
+    benchmark::DoNotOptimize(sink);
+}
+void BM_MasterTables(benchmark::State& state) {
+    package();
+    timed(state, [] { AppDelegate::loadMasterTables(); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_CsvReadRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CsvReadBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MasterTables)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LaunchFreshStore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_LaunchNormalStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+int main(int argc, char** argv) {
+    return bench::runWithPairs(argc, argv,
+                               {{"ten package CSV files: rows vs their bytes", "BM_CsvReadRows", "BM_CsvReadBytes", 2.0}});
 }

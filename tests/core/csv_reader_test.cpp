@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,48 @@ TEST(CsvRows, ARowWithMoreCellsThanTheHeaderIsSkippedAndLogged) {
     for (const auto& l : log)
         named |= l.find("broken.csv") != std::string::npos && l.find("line 4") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+// Long texts, whose separators fall anywhere within and across blocks of bytes: every row is its
+// line split at the commas, with its line number; empty lines give none, over-long ones are skipped.
+TEST(CsvRows, LongTextsReadAsTheirLinesSplit) {
+    std::mt19937 rng(35);
+    for (int round = 0; round < 40; ++round) {
+        const int width = 1 + int(rng() % 7);
+        std::string text;
+        for (int c = 0; c < width; ++c) text += (c ? "," : "") + std::string("col") + std::to_string(c);
+        text += '\n';
+        const int lines = 1 + int(rng() % 60);
+        for (int l = 0; l < lines; ++l) {
+            const int cells = int(rng() % unsigned(width + 2));  // 0 (an empty line) to width + 1
+            for (int c = 0; c < cells; ++c) {
+                if (c) text += ',';
+                const int len = int(rng() % 23);
+                for (int k = 0; k < len; ++k) text += char(rng() % 5 == 0 ? '\r' : 'a' + char(rng() % 26));
+            }
+            if (l + 1 < lines || rng() % 2) text += '\n';
+        }
+        std::vector<std::vector<std::string>> want;
+        std::vector<int> wantLines;
+        const Pieces all = CommonUtils::csvSplit(text, '\n');
+        for (size_t l = 1; l < all.size(); ++l) {
+            if (all[l].empty()) continue;
+            Pieces cells = CommonUtils::csvSplit(all[l], ',');
+            if (cells.size() > size_t(width)) continue;
+            want.push_back(cells);
+            wantLines.push_back(int(l) + 1);
+        }
+        const std::vector<CsvRow> rows = CommonUtils::parseCsvText(text, "long.csv");
+        ASSERT_EQ(rows.size(), want.size()) << round;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].line(), wantLines[r]) << round;
+            ASSERT_EQ(rows[r].size(), want[r].size()) << round << " row " << r;
+            for (size_t k = 0; k < want[r].size(); ++k) {
+                EXPECT_EQ(rows[r].cell(k), want[r][k]) << round << " row " << r;
+                EXPECT_EQ(rows[r].columns()[k], "col" + std::to_string(k));
+            }
+        }
+    }
 }
 
 TEST(CsvRows, RowLookup) {

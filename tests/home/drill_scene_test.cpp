@@ -1,10 +1,12 @@
 // The magic circles on the hub driven headless on the engine clock: releases, the monster choice,
 // growth, halving and finishing, the training fight with scripted presses, the result and the empty
 // circle, the save file, a kill with the result open, the day change over an open fight, screenshots.
+#include <random>
 #include <set>
 
 #include "HomeFixture.h"
 #include "core/CommonUtils.h"
+#include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "home/DrillDetailLayer.h"
@@ -12,6 +14,7 @@
 #include "home/DrillSelectLayer.h"
 #include "home/EnseiResultLayer.h"
 #include "home/EnseiRules.h"
+#include "support/KillMidway.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -326,6 +329,49 @@ TEST_F(DrillTest, HalvingAndFinishingTheGrowth) {
     EXPECT_EQ(entry(0, "tanshukuKbn"), 2);
     EXPECT_EQ(monster(h, 0)->getOpacity(), 255);
     EXPECT_EQ(labelText(h, HomeScene::kTagCube), "64");
+}
+
+// Cube finishes killed at random moments: after the next start's recovery the circle's file and
+// the cubes agree, as after a whole number of finishes. Round n grows the circle from start n,
+// then pays n's price as the detail popup does (written, not flushed) and finishes it.
+TEST_F(DrillTest, ACubeFinishKilledMidwayLeavesTheOldOrTheNewState) {
+    constexpr int kCubes = 100000, kPrice = 7;
+    store()->setInt(StoreKeys::kStCrystal, kCubes);
+    store()->flush();
+    HomeScene* h = openHub();
+    h->selectMahojinNo = 0;
+    h->afterDrillSelectLayer(4, 10, 3600);
+    h->mahojinInfo[0].createStartTime = 0;  // round 0, finished for nothing
+    h->drillMonsterSokuji();
+    const std::string storePath = store()->path();
+    std::mt19937 rng(20261230);
+    int last = 0, next = 1;  // a round left unfinished is run again
+    for (int k = 0; k < 25; ++k) {
+        ASSERT_TRUE(test_support::killMidway(storePath, next, std::uniform_int_distribution<int>(0, 150000)(rng),
+                                             [&](int n) {
+                                                 mahojinRecord& m = h->mahojinInfo[0];
+                                                 m.mahojinStatus = drill::kGrowing;
+                                                 m.needTime = 3600;
+                                                 m.tanshukuKbn = 0;
+                                                 m.createStartTime = n;
+                                                 h->saveMahojinInfo();
+                                                 store()->setInt(StoreKeys::kStCrystal, kCubes - n * kPrice);
+                                                 h->drillMonsterSokuji();
+                                             }));
+        reopenStore();
+        SaveFiles::recover();
+        SCOPED_TRACE("kill " + std::to_string(k));
+        EXPECT_TRUE(store()->getBool(StoreKeys::kDrillMonsterDataExist, false));
+        const int start = entry(0, "createStartTime");
+        ASSERT_GE(start, last) << "an older circle came back";
+        const bool ready = entry(0, "mahojinStatus") == drill::kReady;
+        EXPECT_EQ(entry(0, "tanshukuKbn"), ready ? 2 : 0);
+        EXPECT_EQ(store()->getInt(StoreKeys::kStCrystal, -1), kCubes - (ready ? start : start - 1) * kPrice)
+            << (ready ? "finished" : "growing") << " from " << start;
+        last = start;
+        next = ready ? start + 1 : start;
+    }
+    EXPECT_GT(last, 0);
 }
 
 TEST_F(DrillTest, TooFewCubesFinishNothing) {

@@ -6,6 +6,7 @@
 
 #include "HomeFixture.h"
 #include "core/CommonUtils.h"
+#include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
@@ -14,6 +15,7 @@
 #include "home/EnseiScene.h"
 #include "home/EnseiStartLayer.h"
 #include "party/FormationScene.h"
+#include "support/KillMidway.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -332,6 +334,52 @@ TEST_F(EnseiTest, HalvingBeforeTheStartAndDuringTheRun) {
     EXPECT_EQ(rowBar(e, 2), 5);  // int(200 x 100 / 3600)
 }
 
+// Cube finishes killed at random moments: after the next start's recovery the run's file and the
+// cubes agree, as after a whole number of finishes. Round n sends the run off at start n, then
+// pays n's price as the dialog does (written, not flushed) and finishes it.
+TEST_F(EnseiTest, ACubeFinishKilledMidwayLeavesTheOldOrTheNewState) {
+    constexpr int kCubes = 100000, kPrice = 7;
+    freeChara(5, 200);
+    store()->setInt(StoreKeys::kStCrystal, kCubes);
+    store()->flush();
+    EnseiScene* e = openEnsei();
+    e->selectNo = 2;
+    auto round = [e](int n) {
+        enseiInfo& row = e->enseiList[2];
+        row.enseiStatus = ensei::kAway;
+        row.startCharaNo[0] = 5;
+        row.startTime = n;
+        row.needTime = 7200;
+        row.tanshukuKbn = ensei::kNone;
+        e->saveEnseiData();
+        store()->setInt(StoreKeys::kStCrystal, kCubes - n * kPrice);
+        e->enseiTimeShorteningProc(1);
+    };
+    round(0);
+    const std::string storePath = store()->path();
+    std::mt19937 rng(20261231);
+    int last = 0, next = 1;  // a round left unfinished is run again
+    for (int k = 0; k < 25; ++k) {
+        ASSERT_TRUE(test_support::killMidway(storePath, next, std::uniform_int_distribution<int>(0, 150000)(rng),
+                                             round));
+        reopenStore();
+        SaveFiles::recover();
+        SCOPED_TRACE("kill " + std::to_string(k));
+        EXPECT_TRUE(store()->getBool(StoreKeys::kEnseiDataExistFlg, false));
+        EXPECT_EQ(member(5), 51);
+        const eng::ValueMap file = plist();
+        const int start = entry(file, 2, "startTime");
+        ASSERT_GE(start, last) << "an older run came back";
+        const bool finished = entry(file, 2, "tanshukuKbn") == ensei::kCubeFinish;
+        EXPECT_EQ(entry(file, 2, "time"), finished ? 0 : 7200);
+        EXPECT_EQ(store()->getInt(StoreKeys::kStCrystal, -1), kCubes - (finished ? start : start - 1) * kPrice)
+            << (finished ? "finished" : "away") << " from " << start;
+        last = start;
+        next = finished ? start + 1 : start;
+    }
+    EXPECT_GT(last, 0);
+}
+
 TEST_F(EnseiTest, FinishingForCubes) {
     freeChara(5, 200);
     store()->setInt(StoreKeys::kStCrystal, 40);
@@ -377,12 +425,14 @@ TEST_F(EnseiTest, RestoreDropsWhatLiesOutsideItsTablesAndFreesStrayMembers) {
     store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 20), 51);  // no run holds it
     store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 21), 51);
     store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 22), 51);
+    store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 23), 51);
     eng::ValueMap list;
     list["0"] = runEntry(int(kNow) - 100, -50, 1, {21, -1, -1});  // ends before it starts
     list["1"] = runEntry(int(kNow), 3600, 7, {22, -1, -1});       // no such state
     list["2"] = runEntry(int(kNow), 3600, 1, {99, -1, -1});       // no such character
     list["3"] = runEntry(int(kNow), 3600, 1, {21, -1, -1});       // 21 is already away
     list["4"] = runEntry(int(kNow), 3600, 0, {22, -1, -1});       // idle holds nobody
+    list["5"] = runEntry(int(kNow), 3600, 1, {-1, 23, 23});       // one character in two slots
     list["11"] = runEntry(int(kNow), 60, 1, {22, -1, -1});        // no such row
     list["x"] = runEntry(int(kNow), 60, 1, {22, -1, -1});
     writePlist(list);
@@ -390,16 +440,18 @@ TEST_F(EnseiTest, RestoreDropsWhatLiesOutsideItsTablesAndFreesStrayMembers) {
     EXPECT_EQ(e->enseiList[0].enseiStatus, ensei::kAway);
     EXPECT_EQ(e->enseiList[0].needTime, 1800);  // runs for its whole time
     EXPECT_EQ(rowTime(e, 0), "00:28:20");
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(e->enseiList[size_t(i)].enseiStatus, ensei::kIdle) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(e->enseiList[size_t(i)].enseiStatus, ensei::kIdle) << i;
     EXPECT_TRUE(logged("entry \"11\" has no expedition row, dropped"));
     EXPECT_TRUE(logged("entry \"x\" has no expedition row, dropped"));
     EXPECT_TRUE(logged("entry 1 holds a state or character outside its table, dropped"));
     EXPECT_TRUE(logged("entry 2 holds a state or character outside its table, dropped"));
     EXPECT_TRUE(logged("entry 3 holds a state or character outside its table, dropped"));
+    EXPECT_TRUE(logged("entry 5 holds a state or character outside its table, dropped"));
     EXPECT_TRUE(logged("entry 0 ends before it starts"));
     EXPECT_EQ(member(21), 51);
     EXPECT_EQ(member(20), 1);
     EXPECT_EQ(member(22), 1);
+    EXPECT_EQ(member(23), 1);
     EXPECT_TRUE(logged("character 20 was marked away without an expedition"));
 }
 

@@ -103,6 +103,9 @@ TEST_F(PvPBackendTest, OnePlayerFindsTheOtherFightsAndTheLobbyShowsTheNewRate) {
     const std::string idA = a->battleId;
 
     playAs(dirB_);
+    // Bob leads with another character than Alice.
+    store()->setInt(SK::indexed(SK::kMemberStPre, 0), 1);
+    store()->setInt(SK::indexed(SK::kMemberStPre, 4), 11);
     joinRanking("ボブ");
     PvPScene* b = openLobbyFromHub();
     ASSERT_NE(b, nullptr);
@@ -120,6 +123,7 @@ TEST_F(PvPBackendTest, OnePlayerFindsTheOtherFightsAndTheLobbyShowsTheNewRate) {
     GameScene* g = battle();
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->pvpFlg, 1);
+    EXPECT_EQ(g->charaNo[0][0], 4);  // Bob's main
     EXPECT_EQ(g->charaNo[1][0], 0);  // Alice's main
     ASSERT_TRUE(settleUntil([&] { return battle() && battle()->pvpSec <= 45; }, 3000));
     screenshot("pvp_battle_clock.png");
