@@ -126,11 +126,12 @@ void BattleItemUseLayer::createScrollView() {
         eng::Label* nameLabel = popup::makeLabel(name, 27, eng::Color3B::WHITE, Vec2(0, 0.5f));
         if (nameLabel->getContentSize().width > 240)
             nameLabel->setScale(240 / nameLabel->getContentSize().width);
-        nameLabel->setPosition(118, 115);
+        // Name and description above the button's height, so that the button covers neither.
+        nameLabel->setPosition(118, 133);
         frame->addChild(nameLabel, 2, 101);
         eng::Label* textLabel = popup::makeLabel(text, 20, eng::Color3B::WHITE, Vec2(0, 0.5f));
         if (textLabel->getContentSize().width > 360) textLabel->setWidth(360);
-        textLabel->setPosition(118, 67);
+        textLabel->setPosition(118, 96);
         frame->addChild(textLabel, 2, 103);
         frames.push_back(frame);
         return frame;

@@ -242,7 +242,7 @@ void HomeScene::procLoginBonus(int day) {
     if (bonus.kind == kBonusGemEach) gemAdd = bonus.amount;
     if (bonus.kind == kBonusMagicSand) sandAdd = bonus.amount;
 
-    eng::Store* store = eng::Store::get();
+    // Written, not flushed: the caller flushes it with the day it marks.
     MValue gold = loadMValue(MValueKeys::money());
     storeMValue(MValueKeys::money(), CommonUtils::getMValueAfterPlus(gold.mega, gold.value, goldAdd));
     for (int g = 0; g < 3; ++g) {
@@ -252,7 +252,6 @@ void HomeScene::procLoginBonus(int day) {
     StoreKeys::addCapped(StoreKeys::kStCrystal, cubeAdd, StoreKeys::kCurrencyCap);
     MValue sand = loadMValue(MValueKeys::magicSand());
     storeMValue(MValueKeys::magicSand(), CommonUtils::getMValueAfterPlus(sand.mega, sand.value, sandAdd));
-    store->flush();
     updateDispMaterial();
 }
 

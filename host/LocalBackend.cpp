@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -876,7 +877,11 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
 bool LocalBackend::addCode(const std::string& code, int kind, int count, std::string& err) {
     static const int kinds[] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 201};
     if (!db_) return err = error_, false;
-    if (!idText(code)) return err = "a code is 1 to 64 printable characters", false;
+    // The game's code box takes 1 to 10 letters, digits, '-' or '_'; a longer code could never be typed.
+    const bool typeable = !code.empty() && code.size() <= 10 && std::all_of(code.begin(), code.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '_';
+    });
+    if (!typeable) return err = "a code is 1 to 10 letters, digits, '-' or '_'", false;
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
         return err = "unknown reward kind (100-108, 201)", false;
     if (count <= 0) return err = "the amount must be positive", false;

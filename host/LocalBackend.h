@@ -64,7 +64,8 @@ public:
                                      const BackendCaller& caller);
 
     // --- administration (the admin command and tests) ---
-    // A gift code and its reward (kind and amount); replaces an existing code.
+    // A gift code (1 to 10 letters, digits, '-' or '_': what the game's code box takes) and its reward
+    // (kind and amount); replaces an existing code.
     bool addCode(const std::string& code, int kind, int count, std::string& err);
     // The current app version; older apps fail the version check.
     bool setVersion(const std::string& version, std::string& err);

@@ -171,9 +171,10 @@ bool OfficeAddSelectScene::init() {
     const float w = visibleSize.width;
     auto cb = [this](eng::Ref* s) { pushBtn(s); };
     officeui::addBackground(this);
-    caption(this, "名前から検索する場合はこちら", Vec2(w / 2, 880));
-    caption(this, "コードから検索する場合はこちら", Vec2(w / 2, 660));
-    caption(this, "ランキングから検索する場合はこちら", Vec2(w / 2, 440));
+    // Each caption just above its button (90 points high), clear of it.
+    caption(this, "名前から検索する場合はこちら", Vec2(w / 2, 892));
+    caption(this, "コードから検索する場合はこちら", Vec2(w / 2, 672));
+    caption(this, "ランキングから検索する場合はこちら", Vec2(w / 2, 452));
     caption(this, "メンバーが50名を超えるギルドへの", Vec2(w / 2, 258), 28, eng::Color3B::RED);
     caption(this, "新規加入はできません。", Vec2(w / 2, 220), 28, eng::Color3B::RED);
     popup::addMenu(this,

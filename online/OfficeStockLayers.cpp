@@ -76,10 +76,11 @@ void OfficeAssetLayer::createBackground() {
         auto text = [&](const std::string& s, float x, float dy) {
             officeui::addAt(this, officeui::leftLabel(s, 22), Vec2(x, rowY - dy), 2);
         };
-        text("寄付合計:" + std::to_string(stock[i]), 216, 42);
-        text("寄付量:" + std::to_string(own[i]), 216, 68);
-        text(std::string("ボーナス:") + office::effectText(i) + format1("+ %3.1f％", bonus), 216, 94);
-        if (i == 0) text(format1("被ダメージ- %3.1f％", bonus), 309, 120);
+        // Four lines at most, clear of the next row's donate button.
+        text("寄付合計:" + std::to_string(stock[i]), 216, 38);
+        text("寄付量:" + std::to_string(own[i]), 216, 62);
+        text(std::string("ボーナス:") + office::effectText(i) + format1("+ %3.1f％", bonus), 216, 86);
+        if (i == 0) text(format1("被ダメージ- %3.1f％", bonus), 309, 110);
     }
     items.push_back(popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99), cb));
     popup::addMenu(this, items, 3, kTagMenu);

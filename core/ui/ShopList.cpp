@@ -70,6 +70,9 @@ ScrollMenuView* addShopList(eng::Node* layer, const std::vector<ShopRow>& rows, 
         eng::MenuItemSprite* buy = CommonUtils::createPushBtn("cmBuyBtn.png", "cmBuyBtn.png", onBuy);
         buy->setTag(r.buttonTag);
         buy->setPosition(405, y - fs.height / 4);
+        // The second line shares its height with the buy button: shrunk to end before it.
+        const float subWidth = 405 - buy->getContentSize().width / 2 - 8 - 118;
+        if (sub->getContentSize().width > subWidth) sub->setScale(subWidth / sub->getContentSize().width);
         buttons.push_back(buy);
         y -= fs.height + 20;
     }

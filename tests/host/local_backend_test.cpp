@@ -387,6 +387,10 @@ TEST_F(LocalBackendTest, GiftCodesPayOnceAndTheVersionCheckUsesTheTable) {
         std::string err;
         ASSERT_TRUE(admin.addCode("HAPPY2026", 100, 50, err)) << err;
         EXPECT_FALSE(admin.addCode("BAD", 999, 1, err));
+        // Only codes the game's code box can hold: 1 to 10 letters, digits, '-' or '_'.
+        EXPECT_TRUE(admin.addCode("A-b_C-d_90", 100, 1, err)) << err;
+        for (const char* untypeable : {"TERVOLK2024", "", "ギフト", "NEW YEAR", "a;b"})
+            EXPECT_FALSE(admin.addCode(untypeable, 100, 1, err)) << untypeable;
     }
     ask([] { NativeLauncher::getHotenInfoForCode("HAPPY2026"); }, "dbGetCodeComplete");
     EXPECT_EQ(layer_->code.itemKbn, 100);

@@ -86,8 +86,8 @@ inline void useOffscreenView() {
     eng::View::setDefaultKind(eng::ViewKind::Headless);
 }
 
-// Renders the running scene and writes build/screenshots/<name>; the pixels.
-inline std::vector<uint32_t> screenshot(const std::string& name) {
+// Renders the running scene and writes build/<folder>/<name>; the pixels.
+inline std::vector<uint32_t> screenshot(const std::string& name, const std::string& folder = "screenshots") {
     eng::Director::get()->drawScene();
     std::vector<uint32_t> px;
     eng::View* v = eng::Director::get()->getView();
@@ -97,7 +97,7 @@ inline std::vector<uint32_t> screenshot(const std::string& name) {
     }
     int w = 0, h = 0;
     EXPECT_TRUE(v->renderer()->readPixels(w, h, px));
-    const std::string dir = std::string(TERVOLK_BUILD_DIR) + "/screenshots/";
+    const std::string dir = std::string(TERVOLK_BUILD_DIR) + "/" + folder + "/";
     ::mkdir(dir.c_str(), 0755);
     EXPECT_TRUE(eng::writePng(dir + name, w, h, px));
     return px;
