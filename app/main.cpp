@@ -4,6 +4,7 @@
 //   tervolk --backend FILE ...  the game against the local backend on FILE (default: one file in
 //                               the user's data home, shared by every data directory)
 //   tervolk --backend-admin [--backend FILE] COMMAND ...   administers the local backend
+//   tervolk --play FILE ...     the game driven by a play file (app/ScriptedPlay.h)
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -13,6 +14,10 @@
 #include "engine/Engine.h"
 #include "host/BackendAdmin.h"
 #include "host/DesktopHost.h"
+
+#if __has_include("core/AppDelegate.h")
+#include "app/ScriptedPlay.h"
+#endif
 
 #if __has_include("core/AppDelegate.h")
 #include "core/AppDelegate.h"
@@ -98,11 +103,27 @@ public:
     void applicationWillEnterForeground() override { eng::Director::get()->startAnimation(); }
 };
 
+#ifdef TERVOLK_HAVE_GAME
+// The game, with its scripted play started once the first screen stands.
+class PlayedApp : public AppDelegate {
+public:
+    explicit PlayedApp(std::vector<play::Step> steps) : steps_(std::move(steps)) {}
+    bool applicationDidFinishLaunching() override {
+        const bool ok = AppDelegate::applicationDidFinishLaunching();
+        if (ok && !steps_.empty()) play::start(std::move(steps_));
+        return ok;
+    }
+
+private:
+    std::vector<play::Step> steps_;
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool sample = false, help = false, admin = false;
-    std::string backendFile;
+    std::string backendFile, playFile;
     std::vector<char*> args;
     std::vector<std::string> adminArgs;
     for (int i = 0; i < argc; ++i) {
@@ -116,6 +137,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             backendFile = argv[++i];
+            continue;
+        }
+        if (i > 0 && !admin && std::strcmp(argv[i], "--play") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::cerr << "--play needs a file\n";
+                return 2;
+            }
+            playFile = argv[++i];
             continue;
         }
         if (i > 0 && std::strcmp(argv[i], "--backend-admin") == 0) {
@@ -137,6 +166,9 @@ int main(int argc, char** argv) {
         eng::log("  --sample              show the engine's sample scene instead of the game");
         eng::log("  --backend FILE        the local backend's database (default %s)", host::defaultBackendFile().c_str());
         eng::log("  --backend-admin CMD   administers the local backend (add-code, set-version, add-players, ...)");
+#ifdef TERVOLK_HAVE_GAME
+        play::usage();
+#endif
         return help ? 0 : 2;
     }
 #ifdef TERVOLK_HAVE_GAME
@@ -148,7 +180,9 @@ int main(int argc, char** argv) {
             NtpChecker::setServiceUrl(it->second);
             opts.settings.erase(it);
         }
-        AppDelegate app;
+        std::vector<play::Step> steps;
+        if (!playFile.empty() && !play::load(playFile, steps)) return 2;
+        PlayedApp app(std::move(steps));
         return eng::run(app, opts);
     }
 #endif

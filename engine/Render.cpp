@@ -275,7 +275,6 @@ void spanIndexed(uint32_t* dst, const uint32_t* pix, const int32_t* at, int n, b
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int*, int, const Color4B&);
 using SpanUVFn = void (*)(uint32_t*, const uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, int, int,
                           int, int, const Color4B&);
-using SpanIndexedFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, bool, const Color4B&);
 
 // Texel coordinate to 16.16 fixed point (bounded, so nothing overflows).
 inline int64_t toFixed(float t) {
@@ -312,11 +311,6 @@ SpanUVFn pickSpanUV(const Color4B& c, bool add) {
     return add ? spanTexturedUV<kModAll, true> : spanTexturedUV<kModAll, false>;
 }
 
-SpanIndexedFn pickSpanIndexed(const Color4B& c, bool add) {
-    if (!modulates(c)) return add ? spanIndexed<kModNone, true> : spanIndexed<kModNone, false>;
-    if (alphaOnly(c)) return add ? spanIndexed<kModAlpha, true> : spanIndexed<kModAlpha, false>;
-    return add ? spanIndexed<kModAll, true> : spanIndexed<kModAll, false>;
-}
 
 // A plain colour (straight alpha) over a span.
 void spanSolid(uint32_t* dst, int n, uint32_t s, bool add) {
@@ -672,9 +666,17 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
     if (reference_ || !texelsAt4(cols_.data(), n, colAt(0), colAt(n - 1), cx0, x0, uL, du, tw, uLo, uHi)) {
         for (int i = 0; i < n; ++i) cols_[size_t(i)] = texelAt(colAt(i), tw, uLo, uHi);
     }
+    // And the texel row of every pixel row.
     const float dv = (vB - vT) / (y1 - y0);
+    const int nRows = cy1 - cy0;
+    rows_.resize(size_t(nRows) + 3);
+    auto rowAt = [&](int j) { return vT + ((float(cy0 + j) + 0.5f) - y0) * dv; };
+    if (reference_ || !texelsAt4(rows_.data(), nRows, rowAt(0), rowAt(nRows - 1), cy0, y0, vT, dv, th, vLo, vHi)) {
+        for (int j = 0; j < nRows; ++j) rows_[size_t(j)] = texelAt(rowAt(j), th, vLo, vHi);
+    }
     const uint32_t* pix = tex->pixels();
-    auto rowOf = [=](int y) { return texelAt(vT + ((float(y) + 0.5f) - y0) * dv, th, vLo, vHi); };
+    const int* texRows = rows_.data();
+    auto rowOf = [texRows, cy0](int y) { return texRows[y - cy0]; };
     uint32_t* dst = buf_.data() + size_t(cy0) * w_ + cx0;
     // Opaque texels one per pixel (as the span loop tells it), drawn as they are: each row is a copy.
     if (!reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 && cols_[size_t(n - 1)] - cols_[0] == n - 1) {
@@ -934,6 +936,44 @@ struct RowWalk {
 
 }  // namespace
 
+namespace {
+
+// The textured rows of drawUniform, per colour mode and blend.
+template <int Mod, bool Add>
+void uniformRows(uint32_t* buf, int w, const SoftwareRenderer::Tri* tris, int n, RowWalk* walk, int yStart,
+                 int yEnd, int32_t* at, const uint32_t* pix, const Color4B& c) {
+    int64_t du[2] = {}, dv[2] = {};
+    for (int k = 0; k < n; ++k) tris[k].rowSteps(du[k], dv[k]);
+    for (int y = yStart; y <= yEnd; ++y) {
+        uint32_t* row = buf + size_t(y) * w;
+        int xs[2] = {0, 0}, xe[2] = {-1, -1};
+        bool has[2] = {false, false};
+        for (int k = 0; k < n; ++k)
+            if (y >= tris[k].yStart && y <= tris[k].yEnd) has[k] = walk[k].next(tris[k], xs[k], xe[k]);
+        // Indices of each piece; the pieces in column order when they meet end to end.
+        int order[2] = {0, 1};
+        const bool joined = has[0] && has[1] && (xe[0] + 1 == xs[1] || xe[1] + 1 == xs[0]);
+        if (joined && xs[1] < xs[0]) std::swap(order[0], order[1]);
+        for (int j = 0; j < n; ++j) {
+            const int k = order[j];
+            if (!has[k]) continue;
+            const SoftwareRenderer::Tri& t = tris[k];
+            const int len = xe[k] - xs[k] + 1;
+            int64_t u, v;
+            t.texelsAt(xs[k], y, u, v);
+            texelIndices(joined ? at + (xs[k] - xs[order[0]]) : at, t.tw, len, u, v, du[k], dv[k], t.uLo, t.uHi,
+                         t.vLo, t.vHi);
+            if (!joined) spanIndexed<Mod, Add>(row + xs[k], pix, at, len, xe[k] + 4 <= w, c);
+        }
+        if (joined) {
+            const int x0 = xs[order[0]], x1 = xe[order[1]];
+            spanIndexed<Mod, Add>(row + x0, pix, at, x1 - x0 + 1, x1 + 4 <= w, c);
+        }
+    }
+}
+
+}  // namespace
+
 // Triangles of one colour (one, or the two of a quad) in one pass over their rows: row ends
 // stepped exactly, texel indices found four at a time, and where the two triangles' pieces of a
 // row meet end to end, the row blended as one span. Each pixel sees the triangles in their order,
@@ -941,51 +981,35 @@ struct RowWalk {
 void SoftwareRenderer::drawUniform(const Texture* tex, const Tri* tris, int n, BlendMode blend) {
     const Color4B c = tris[0].p[0]->c;
     const bool add = blend == BlendMode::Additive;
-    const uint32_t solid = packColor(c);
-    SpanIndexedFn fn = pickSpanIndexed(c, add);
     RowWalk walk[2];
-    int64_t du[2] = {}, dv[2] = {};
     int yStart = tris[0].yStart, yEnd = tris[0].yEnd;
     for (int k = 0; k < n; ++k) {
         walk[k].start(tris[k]);
         yStart = std::min(yStart, tris[k].yStart);
         yEnd = std::max(yEnd, tris[k].yEnd);
-        tris[k].rowSteps(du[k], dv[k]);
     }
-    if (tex && at_.size() < size_t(w_) + 8) at_.resize(size_t(w_) + 8);
-    const uint32_t* pix = tex ? tex->pixels() : nullptr;
-    for (int y = yStart; y <= yEnd; ++y) {
-        uint32_t* row = buf_.data() + size_t(y) * w_;
-        int xs[2] = {0, 0}, xe[2] = {-1, -1};
-        bool has[2] = {false, false};
-        for (int k = 0; k < n; ++k)
-            if (y >= tris[k].yStart && y <= tris[k].yEnd) has[k] = walk[k].next(tris[k], xs[k], xe[k]);
-        if (!tex) {
-            for (int k = 0; k < n; ++k)
-                if (has[k]) spanSolid(row + xs[k], xe[k] - xs[k] + 1, solid, add);
-            continue;
+    if (!tex) {
+        const uint32_t solid = packColor(c);
+        for (int y = yStart; y <= yEnd; ++y) {
+            uint32_t* row = buf_.data() + size_t(y) * w_;
+            for (int k = 0; k < n; ++k) {
+                int xs, xe;
+                if (y >= tris[k].yStart && y <= tris[k].yEnd && walk[k].next(tris[k], xs, xe))
+                    spanSolid(row + xs, xe - xs + 1, solid, add);
+            }
         }
-        // Indices of each piece; the pieces in column order when they meet end to end.
-        int order[2] = {0, 1};
-        const bool joined = has[0] && has[1] && (xe[0] + 1 == xs[1] || xe[1] + 1 == xs[0]);
-        if (joined && xs[1] < xs[0]) std::swap(order[0], order[1]);
-        int32_t* at = at_.data();
-        for (int j = 0; j < n; ++j) {
-            const int k = order[j];
-            if (!has[k]) continue;
-            const Tri& t = tris[k];
-            const int len = xe[k] - xs[k] + 1;
-            int64_t u, v;
-            t.texelsAt(xs[k], y, u, v);
-            texelIndices(joined ? at + (xs[k] - xs[order[0]]) : at, t.tw, len, u, v, du[k], dv[k], t.uLo, t.uHi,
-                         t.vLo, t.vHi);
-            if (!joined) fn(row + xs[k], pix, at, len, xe[k] + 4 <= w_, c);
-        }
-        if (joined) {
-            const int x0 = xs[order[0]], x1 = xe[order[1]];
-            fn(row + x0, pix, at, x1 - x0 + 1, x1 + 4 <= w_, c);
-        }
+        return;
     }
+    if (at_.size() < size_t(w_) + 8) at_.resize(size_t(w_) + 8);
+    auto rows = uniformRows<kModAll, false>;
+    if (!modulates(c)) {
+        rows = add ? uniformRows<kModNone, true> : uniformRows<kModNone, false>;
+    } else if (alphaOnly(c)) {
+        rows = add ? uniformRows<kModAlpha, true> : uniformRows<kModAlpha, false>;
+    } else if (add) {
+        rows = uniformRows<kModAll, true>;
+    }
+    rows(buf_.data(), w_, tris, n, walk, yStart, yEnd, at_.data(), tex->pixels(), c);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,7 +24,71 @@ int distance(int rank, int b) {
     return 0;
 }
 
+constexpr const char* kPlistFile = "drillMonsterData.plist";
+constexpr const char* kListKey = "drillMonsterListMap";
+
+// The eight fields with their keys.
+struct Field {
+    const char* key;
+    int32_t mahojinRecord::*member;
+};
+const Field kFields[] = {
+    {"mahojinStatus", &mahojinRecord::mahojinStatus},     {"enemyNo", &mahojinRecord::enemyNo},
+    {"enemyRank", &mahojinRecord::enemyRank},             {"enemyLv", &mahojinRecord::enemyLv},
+    {"createStartTime", &mahojinRecord::createStartTime}, {"needTime", &mahojinRecord::needTime},
+    {"initNeedTime", &mahojinRecord::initNeedTime},       {"tanshukuKbn", &mahojinRecord::tanshukuKbn},
+};
+
 }  // namespace
+
+eng::ValueMap circlesToPlist(const mahojinRecord (&circles)[kCircles]) {
+    eng::ValueMap list;
+    for (int n = 0; n < kCircles; ++n) {
+        eng::ValueMap entry;
+        for (const Field& f : kFields) entry[f.key] = circles[n].*f.member;
+        list[std::to_string(n)] = entry;
+    }
+    eng::ValueMap root;
+    root[kListKey] = list;
+    return root;
+}
+
+void circlesFromPlist(const eng::ValueMap& root, mahojinRecord (&circles)[kCircles],
+                      const std::function<int32_t(int n)>& paidStart) {
+    auto it = root.find(kListKey);
+    const eng::ValueMap* list = it == root.end() ? nullptr : it->second.mapValue();
+    if (!list) return;
+    for (const auto& [key, value] : *list) {
+        int n = -1;
+        if (key.size() == 1 && key[0] >= '0' && key[0] < '0' + kCircles) n = key[0] - '0';
+        const eng::ValueMap* entry = value.mapValue();
+        if (n < 0 || !entry) {
+            eng::log("%s: entry \"%s\" has no circle, dropped", kPlistFile, key.c_str());
+            continue;
+        }
+        mahojinRecord m = circles[n];
+        for (const Field& f : kFields) {
+            auto e = entry->find(f.key);
+            if (e != entry->end()) m.*f.member = e->second.asInt(m.*f.member);
+        }
+        const bool inUse = m.mahojinStatus != kEmpty;
+        if (m.mahojinStatus < kEmpty || m.mahojinStatus > kReady || m.tanshukuKbn < 0 || m.tanshukuKbn > 2 ||
+            (inUse && (m.enemyNo < 0 || m.enemyNo >= kMonsterMstCount || m.enemyLv < 1))) {
+            eng::log("%s: entry %d holds a state or monster outside its table, dropped", kPlistFile, n);
+            continue;
+        }
+        if (inUse && m.createStartTime == paidStart(n)) {
+            eng::log("%s: the fight of circle %d was already paid, emptied", kPlistFile, n);
+            reset(m);
+        }
+        if (inUse && m.needTime < 0) {
+            eng::log("%s: circle %d ends before it starts; it grows for its whole time", kPlistFile, n);
+            m.needTime = std::max(0, m.initNeedTime);
+        }
+        if (!inUse) reset(m);
+        circles[n] = m;
+    }
+}
 
 void reset(mahojinRecord& m) {
     m.mahojinStatus = kEmpty;

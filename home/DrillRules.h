@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Records.h"
+#include "engine/Value.h"
 
 // One magic circle (the field names are the keys of its save file).
 struct mahojinRecord {
@@ -40,6 +41,16 @@ int opacity(int needTime, int64_t remaining);
 int needCube(int needTime);
 // The magic sand a won fight pays: 6 x the chosen growth time.
 int sandReward(const mahojinRecord& m);
+
+// --- the save file "drillMonsterData.plist" ---
+// The whole file of the six circles.
+eng::ValueMap circlesToPlist(const mahojinRecord (&circles)[kCircles]);
+// The circles of the file (its whole root) put over circles. An entry without a circle, with a
+// state, shortening or monster outside its table is dropped (logged); an empty one is emptied
+// whole; a circle whose start equals paidStart(n) had its fight paid and is emptied; a negative
+// time left grows for its whole time.
+void circlesFromPlist(const eng::ValueMap& root, mahojinRecord (&circles)[kCircles],
+                      const std::function<int32_t(int n)>& paidStart);
 
 // --- the monster choice ---
 struct Candidate {

@@ -1,8 +1,10 @@
 #include "home/EnseiRules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #include "core/CommonUtils.h"
 #include "engine/Base.h"
@@ -20,7 +22,80 @@ int clampPercent(double v) {
     return int(v);
 }
 
+constexpr const char* kPlistFile = "enseiData.plist";
+
+// The row index of a plist key: decimal digits only; -1 otherwise.
+int rowIndexOf(const std::string& key) {
+    if (key.empty() || key.size() > 9) return -1;
+    for (char c : key)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    return std::stoi(key);
+}
+
+int entryInt(const eng::ValueMap& entry, const std::string& key) {
+    auto it = entry.find(key);
+    return it == entry.end() ? 0 : it->second.asInt(0);
+}
+
 }  // namespace
+
+std::string plistSlotKey(int s) {
+    return "startCharaNo" + std::to_string(s);
+}
+
+void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
+                   const std::function<int32_t(int i)>& collectedStart) {
+    auto it = root.find("enseiListMap");
+    const eng::ValueMap* list = it == root.end() ? nullptr : it->second.mapValue();
+    if (!list) return;
+    std::set<int> taken;
+    for (const auto& [key, value] : *list) {
+        const int i = rowIndexOf(key);
+        if (i < 0 || i >= int(rows.size())) {
+            eng::log("%s: entry \"%s\" has no expedition row, dropped", kPlistFile, key.c_str());
+            continue;
+        }
+        const eng::ValueMap* entry = value.mapValue();
+        if (!entry) {
+            eng::log("%s: entry %d is not a dictionary, dropped", kPlistFile, i);
+            continue;
+        }
+        enseiInfo run = rows[size_t(i)];
+        run.startTime = entryInt(*entry, "startTime");
+        run.needTime = entryInt(*entry, "time");
+        run.tanshukuKbn = entryInt(*entry, "tanshukuKbn");
+        run.enseiStatus = entryInt(*entry, "enseiStatus");
+        run.sucPro = entryInt(*entry, "sucPro");
+        bool ok = run.enseiStatus >= kIdle && run.enseiStatus <= kFinished && run.tanshukuKbn >= 0 &&
+                  run.tanshukuKbn <= kCubeFinish;
+        for (int s = 0; s < 3 && ok; ++s) {
+            run.startCharaNo[s] = entryInt(*entry, plistSlotKey(s));
+            const int c = run.startCharaNo[s];
+            // A character goes on one expedition, in one slot.
+            ok = c >= -1 && c < kCharaCount &&
+                 (c < 0 || (!taken.count(c) && std::find(run.startCharaNo, run.startCharaNo + s, c) == run.startCharaNo + s));
+        }
+        if (!ok) {
+            eng::log("%s: entry %d holds a state or character outside its table, dropped", kPlistFile, i);
+            continue;
+        }
+        if (run.enseiStatus == kIdle) {
+            resetRun(run);
+        } else if (run.startTime == collectedStart(i)) {
+            eng::log("%s: the run of entry %d was already collected, dropped", kPlistFile, i);
+            continue;
+        }
+        if (run.needTime < 0) {
+            eng::log("%s: entry %d ends before it starts; it runs for its whole time", kPlistFile, i);
+            run.needTime = run.time;
+        }
+        for (int32_t c : run.startCharaNo)
+            if (c >= 0) taken.insert(c);
+        run.charaLvSum = 0;
+        run.charaClassLvSum = 0;
+        rows[size_t(i)] = run;
+    }
+}
 
 std::vector<enseiInfo> readTable(const std::string& fileName) {
     std::vector<enseiInfo> rows;

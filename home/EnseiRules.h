@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/Value.h"
 
 class CsvRow;
 
@@ -47,6 +50,16 @@ enum Shortening { kNone = 0, kHalved = 1, kCubeFinish = 2 };
 std::vector<enseiInfo> readTable(const std::string& fileName);
 // The idle state of a row (its sucPro is kept).
 void resetRun(enseiInfo& row);
+
+// --- the save file "enseiData.plist" ---
+// The key of member slot s (0-2) in a run's entry.
+std::string plistSlotKey(int s);
+// The runs of the file (its whole root) put over the rows of the table. An entry without a row, not
+// a dictionary, with a state, shortening or character outside its table, or with a character
+// already away on another entry or in two of its slots is dropped (logged); a run whose start equals collectedStart(i) was
+// already paid and is dropped; a negative time left runs for its whole time.
+void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
+                   const std::function<int32_t(int i)>& collectedStart);
 
 // Seconds of the run already gone; 0 when the clock stands before the start (moved back).
 int64_t elapsed(const enseiInfo& row, int64_t now);

@@ -35,22 +35,6 @@ const char* buttonPicture(int status) {
     }
 }
 
-std::string slotKey(int s) {
-    return "startCharaNo" + std::to_string(s);
-}
-
-// The row index of a plist key: decimal digits only; -1 otherwise.
-int rowIndexOf(const std::string& key) {
-    if (key.empty() || key.size() > 9) return -1;
-    for (char c : key)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
-    return std::stoi(key);
-}
-
-int entryInt(const eng::ValueMap& entry, const std::string& key) {
-    auto it = entry.find(key);
-    return it == entry.end() ? 0 : it->second.asInt(0);
-}
 
 std::string plistPath() {
     return eng::Files::get()->getWritablePath() + EnseiScene::kPlistFile;
@@ -94,56 +78,10 @@ void EnseiScene::initSetup() {
 // --- save file ---
 
 void EnseiScene::restoreEnseiData() {
-    const eng::ValueMap root = eng::Files::get()->readPlistMap(plistPath());
-    auto it = root.find("enseiListMap");
-    const eng::ValueMap* list = it == root.end() ? nullptr : it->second.mapValue();
-    if (!list) return;
     eng::Store* store = eng::Store::get();
-    std::set<int> taken;
-    for (const auto& [key, value] : *list) {
-        const int i = rowIndexOf(key);
-        if (i < 0 || i >= int(enseiList.size())) {
-            eng::log("%s: entry \"%s\" has no expedition row, dropped", kPlistFile, key.c_str());
-            continue;
-        }
-        const eng::ValueMap* entry = value.mapValue();
-        if (!entry) {
-            eng::log("%s: entry %d is not a dictionary, dropped", kPlistFile, i);
-            continue;
-        }
-        enseiInfo run = enseiList[size_t(i)];
-        run.startTime = entryInt(*entry, "startTime");
-        run.needTime = entryInt(*entry, "time");
-        run.tanshukuKbn = entryInt(*entry, "tanshukuKbn");
-        run.enseiStatus = entryInt(*entry, "enseiStatus");
-        run.sucPro = entryInt(*entry, "sucPro");
-        bool ok = run.enseiStatus >= ensei::kIdle && run.enseiStatus <= ensei::kFinished && run.tanshukuKbn >= 0 &&
-                  run.tanshukuKbn <= ensei::kCubeFinish;
-        for (int s = 0; s < 3 && ok; ++s) {
-            run.startCharaNo[s] = entryInt(*entry, slotKey(s));
-            const int c = run.startCharaNo[s];
-            ok = c >= -1 && c < ensei::kCharaCount && (c < 0 || !taken.count(c));
-        }
-        if (!ok) {
-            eng::log("%s: entry %d holds a state or character outside its table, dropped", kPlistFile, i);
-            continue;
-        }
-        if (run.enseiStatus == ensei::kIdle) {
-            ensei::resetRun(run);
-        } else if (run.startTime == store->getInt(StoreKeys::indexed(StoreKeys::kEnseiCollectedStartPre, i), -1)) {
-            eng::log("%s: the run of entry %d was already collected, dropped", kPlistFile, i);
-            continue;
-        }
-        if (run.needTime < 0) {
-            eng::log("%s: entry %d ends before it starts; it runs for its whole time", kPlistFile, i);
-            run.needTime = run.time;
-        }
-        for (int32_t c : run.startCharaNo)
-            if (c >= 0) taken.insert(c);
-        run.charaLvSum = 0;
-        run.charaClassLvSum = 0;
-        enseiList[size_t(i)] = run;
-    }
+    ensei::runsFromPlist(eng::Files::get()->readPlistMap(plistPath()), enseiList, [store](int i) {
+        return store->getInt(StoreKeys::indexed(StoreKeys::kEnseiCollectedStartPre, i), -1);
+    });
 }
 
 void EnseiScene::freeStrayMembers() {
@@ -175,7 +113,7 @@ void EnseiScene::saveEnseiData() {
         entry["charaLvSum"] = row.charaLvSum;
         entry["charaClassLvSum"] = row.charaClassLvSum;
         for (int s = 0; s < 3; ++s) {
-            entry[slotKey(s)] = row.startCharaNo[s];
+            entry[ensei::plistSlotKey(s)] = row.startCharaNo[s];
             if (row.startCharaNo[s] >= 0)
                 store->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, row.startCharaNo[s]), 51);
         }

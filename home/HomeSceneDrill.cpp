@@ -19,23 +19,10 @@ using eng::Vec2;
 namespace {
 
 constexpr const char* kPlistFile = "drillMonsterData.plist";
-constexpr const char* kListKey = "drillMonsterListMap";
 
 std::string plistPath() {
     return eng::Files::get()->getWritablePath() + kPlistFile;
 }
-
-// The eight fields with their keys.
-struct Field {
-    const char* key;
-    int32_t mahojinRecord::*member;
-};
-const Field kFields[] = {
-    {"mahojinStatus", &mahojinRecord::mahojinStatus},     {"enemyNo", &mahojinRecord::enemyNo},
-    {"enemyRank", &mahojinRecord::enemyRank},             {"enemyLv", &mahojinRecord::enemyLv},
-    {"createStartTime", &mahojinRecord::createStartTime}, {"needTime", &mahojinRecord::needTime},
-    {"initNeedTime", &mahojinRecord::initNeedTime},       {"tanshukuKbn", &mahojinRecord::tanshukuKbn},
-};
 
 std::string paidKey(int n) {
     return StoreKeys::indexed(StoreKeys::kDrillPaidStartPre, n);
@@ -46,54 +33,15 @@ std::string paidKey(int n) {
 // --- save file ---
 
 void HomeScene::saveMahojinInfo() {
-    eng::ValueMap list;
-    for (int n = 0; n < drill::kCircles; ++n) {
-        eng::ValueMap entry;
-        for (const Field& f : kFields) entry[f.key] = mahojinInfo[n].*f.member;
-        list[std::to_string(n)] = entry;
-    }
-    eng::ValueMap root;
-    root[kListKey] = list;
     // In one step with what was paid for it (a cube finish's price).
-    if (!SaveFiles::saveGuarded(kPlistFile, root)) eng::log("HomeScene: %s could not be written", kPlistFile);
+    if (!SaveFiles::saveGuarded(kPlistFile, drill::circlesToPlist(mahojinInfo)))
+        eng::log("HomeScene: %s could not be written", kPlistFile);
 }
 
 void HomeScene::restoreMahojinInfo() {
-    const eng::ValueMap root = eng::Files::get()->readPlistMap(plistPath());
-    auto it = root.find(kListKey);
-    const eng::ValueMap* list = it == root.end() ? nullptr : it->second.mapValue();
-    if (!list) return;
     eng::Store* store = eng::Store::get();
-    for (const auto& [key, value] : *list) {
-        int n = -1;
-        if (key.size() == 1 && key[0] >= '0' && key[0] < '0' + drill::kCircles) n = key[0] - '0';
-        const eng::ValueMap* entry = value.mapValue();
-        if (n < 0 || !entry) {
-            eng::log("%s: entry \"%s\" has no circle, dropped", kPlistFile, key.c_str());
-            continue;
-        }
-        mahojinRecord m = mahojinInfo[n];
-        for (const Field& f : kFields) {
-            auto e = entry->find(f.key);
-            if (e != entry->end()) m.*f.member = e->second.asInt(m.*f.member);
-        }
-        const bool inUse = m.mahojinStatus != drill::kEmpty;
-        if (m.mahojinStatus < drill::kEmpty || m.mahojinStatus > drill::kReady || m.tanshukuKbn < 0 ||
-            m.tanshukuKbn > 2 || (inUse && (m.enemyNo < 0 || m.enemyNo >= kMonsterMstCount || m.enemyLv < 1))) {
-            eng::log("%s: entry %d holds a state or monster outside its table, dropped", kPlistFile, n);
-            continue;
-        }
-        if (inUse && m.createStartTime == store->getInt(paidKey(n), -1)) {
-            eng::log("%s: the fight of circle %d was already paid, emptied", kPlistFile, n);
-            drill::reset(m);
-        }
-        if (inUse && m.needTime < 0) {
-            eng::log("%s: circle %d ends before it starts; it grows for its whole time", kPlistFile, n);
-            m.needTime = std::max(0, m.initNeedTime);
-        }
-        if (!inUse) drill::reset(m);
-        mahojinInfo[n] = m;
-    }
+    drill::circlesFromPlist(eng::Files::get()->readPlistMap(plistPath()), mahojinInfo,
+                            [store](int n) { return store->getInt(paidKey(n), -1); });
 }
 
 void HomeScene::resetMahojinInfo(int n) {

@@ -1,10 +1,9 @@
 // The dungeon battle simulated headless at combat speed 4: the first-run party climbs from floor 1
-// (nothing is drawn; the scene's nodes and actions still run). Prints floors cleared per second of
-// CPU and how many times faster than real time (60 frames a second) that is.
+// (nothing is drawn; the scene's nodes and actions still run) for N simulated hours (default 10).
+// Google Benchmark, one run in CPU time: how many times faster than real time (60 frames a second)
+// against the goal, the cost per frame hour by hour and the memory, which must stay flat.
 //
-//   bench_battle_sim [floors]        (default 200)
-//   bench_battle_sim --hours [N]     a long run of N simulated hours (default 10): the cost per
-//                                    frame hour by hour and the memory; both must stay flat
+//   bench_battle_sim [--hours N] [Google Benchmark flags]
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "battle/GameScene.h"
+#include "bench_pairs.h"
 #include "bench_util.h"
 #include "core/AppDelegate.h"
 #include "core/GameManager.h"
@@ -54,22 +54,32 @@ double peakMiB() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-}  // namespace
+int g_hours = 10;
 
-int main(int argc, char** argv) {
-    const bool longRun = argc > 1 && std::strcmp(argv[1], "--hours") == 0;
-    const int hours = longRun ? (argc > 2 ? std::max(1, atoi(argv[2])) : 10) : 0;
-    const int targetFloors = longRun ? INT32_MAX : argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+struct Hour {
+    double usPerFrame, rss, peak;
+    int floors;
+};
 
+struct SimFigures {
+    double cpu = 0, simulated = 0;
+    int floors = 0, topFloor = 1, wipes = 0;
+    int64_t frames = 0;
+    std::vector<Hour> perHour;
+};
+
+// Climbs for the given simulated hours; false when the set-up fails.
+bool simulate(int hours, SimFigures& out) {
+    const int targetFloors = INT32_MAX;
     const test_support::TempDir tmp("tervolk-battlesim");
-    if (tmp.path.empty()) return 1;
+    if (tmp.path.empty()) return false;
     const std::string dir = tmp.dir();
     eng::Director* d = eng::Director::get();
     d->reset();
     eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
     eng::Files::get()->setSearchPaths({});
     eng::Files::get()->setWritablePath(dir + "/");
-    if (!eng::Store::get()->open(dir + "/store.db")) return 1;
+    if (!eng::Store::get()->open(dir + "/store.db")) return false;
     eng::Clock::set(1700000000);
     eng::Device::setLanguage("ja");
     eng::Audio::setBackend(eng::Audio::Backend::Silent);
@@ -110,17 +120,13 @@ int main(int argc, char** argv) {
     GameScene* last = runningBattle();
     const double t0 = cpuSeconds();
     constexpr int64_t kFramesPerHour = 60LL * 60 * 60;
-    const int64_t frameLimit = longRun ? kFramesPerHour * hours : kFramesPerHour * 24;  // a day at most
-    struct Hour {
-        double usPerFrame, rss, peak;
-        int floors;
-    };
-    std::vector<Hour> perHour;
+    const int64_t frameLimit = kFramesPerHour * hours;
+    std::vector<Hour>& perHour = out.perHour;
     double hourStart = t0;
     while (floors < targetFloors && frames < frameLimit) {
         d->stepFrame();
         ++frames;
-        if (longRun && frames % kFramesPerHour == 0) {
+        if (frames % kFramesPerHour == 0) {
             const double now = cpuSeconds();
             perHour.push_back({(now - hourStart) * 1e6 / double(kFramesPerHour), residentMiB(), peakMiB(), floors});
             hourStart = now;
@@ -146,25 +152,62 @@ int main(int argc, char** argv) {
     close(savedErr);
     close(devNull);
 
-    for (size_t h = 0; h < perHour.size(); ++h)
-        eng::log("battle_sim: hour %2zu: %.1f us per frame, %d floors so far, resident %.1f MiB, peak %.1f MiB",
-                 h + 1, perHour[h].usPerFrame, perHour[h].floors, perHour[h].rss, perHour[h].peak);
-    if (perHour.size() > 1)
-        eng::log("battle_sim: last hour / first hour cost %.2f; resident growth %.1f MiB over %zu hours",
-                 perHour.back().usPerFrame / std::max(1e-9, perHour.front().usPerFrame),
-                 perHour.back().rss - perHour.front().rss, perHour.size());
-    const double simulated = static_cast<double>(frames) / 60.0;
-    eng::log(
-        "battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s "
-        "of play",
-        floors, topFloor, wipes, static_cast<long long>(frames), simulated);
-    eng::log(
-        "battle_sim: %.3f s of CPU: %.1f floors per CPU second, %.1f us per frame, %.0f times real time "
-        "(goal >= 1000)",
-        cpu, cpu > 0 ? floors / cpu : 0.0, cpu * 1e6 / static_cast<double>(std::max<int64_t>(frames, 1)),
-        cpu > 0 ? simulated / cpu : 0.0);
-
+    out.cpu = cpu;
+    out.simulated = static_cast<double>(frames) / 60.0;
+    out.floors = floors;
+    out.topFloor = topFloor;
+    out.wipes = wipes;
+    out.frames = frames;
     d->reset();
     eng::Store::get()->close();
-    return 0;
+    return true;
+}
+
+void BM_BattleSim(benchmark::State& state) {
+    SimFigures f;
+    for (auto _ : state) {
+        if (!simulate(g_hours, f)) {
+            state.SkipWithError("set-up failed");
+            return;
+        }
+        state.SetIterationTime(f.cpu);
+    }
+    const std::vector<Hour>& perHour = f.perHour;
+    state.counters["x_real_time"] = f.cpu > 0 ? f.simulated / f.cpu : 0;
+    state.counters["us_per_frame"] = f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1));
+    state.counters["floors"] = f.floors;
+    if (perHour.size() > 1)
+        state.counters["last_over_first_hour"] = perHour.back().usPerFrame / std::max(1e-9, perHour.front().usPerFrame);
+    for (size_t h = 0; h < perHour.size(); ++h)
+        std::printf("battle_sim: hour %2zu: %.1f us per frame, %d floors so far, resident %.1f MiB, peak %.1f MiB\n",
+                    h + 1, perHour[h].usPerFrame, perHour[h].floors, perHour[h].rss, perHour[h].peak);
+    if (perHour.size() > 1)
+        std::printf("battle_sim: last hour / first hour cost %.2f; resident growth %.1f MiB over %zu hours\n",
+                    perHour.back().usPerFrame / std::max(1e-9, perHour.front().usPerFrame),
+                    perHour.back().rss - perHour.front().rss, perHour.size());
+    std::printf("battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s of play\n",
+                f.floors, f.topFloor, f.wipes, static_cast<long long>(f.frames), f.simulated);
+    const double times = f.cpu > 0 ? f.simulated / f.cpu : 0.0;
+    std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n", f.cpu,
+                f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times, times >= 2500 ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleSim)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    // Our own flag first; the rest go to Google Benchmark (one run unless told otherwise).
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--hours") == 0 && i + 1 < argc) {
+            g_hours = std::max(1, atoi(argv[++i]));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    std::string once = "--benchmark_repetitions=1";
+    rest.push_back(once.data());
+    return bench::runWithPairs(int(rest.size()), rest.data(), {});
 }

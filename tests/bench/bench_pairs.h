@@ -33,6 +33,7 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (pairs_.empty()) return;
         std::printf("\n%-44s %12s %12s %8s %8s\n", "side by side (medians)", "project", "limit", "ratio", "goal");
         for (const Pair& p : pairs_) {
             const double a = median(p.project), b = median(p.limit);

@@ -425,12 +425,14 @@ TEST_F(EnseiTest, RestoreDropsWhatLiesOutsideItsTablesAndFreesStrayMembers) {
     store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 20), 51);  // no run holds it
     store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 21), 51);
     store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 22), 51);
+    store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 23), 51);
     eng::ValueMap list;
     list["0"] = runEntry(int(kNow) - 100, -50, 1, {21, -1, -1});  // ends before it starts
     list["1"] = runEntry(int(kNow), 3600, 7, {22, -1, -1});       // no such state
     list["2"] = runEntry(int(kNow), 3600, 1, {99, -1, -1});       // no such character
     list["3"] = runEntry(int(kNow), 3600, 1, {21, -1, -1});       // 21 is already away
     list["4"] = runEntry(int(kNow), 3600, 0, {22, -1, -1});       // idle holds nobody
+    list["5"] = runEntry(int(kNow), 3600, 1, {-1, 23, 23});       // one character in two slots
     list["11"] = runEntry(int(kNow), 60, 1, {22, -1, -1});        // no such row
     list["x"] = runEntry(int(kNow), 60, 1, {22, -1, -1});
     writePlist(list);
@@ -438,16 +440,18 @@ TEST_F(EnseiTest, RestoreDropsWhatLiesOutsideItsTablesAndFreesStrayMembers) {
     EXPECT_EQ(e->enseiList[0].enseiStatus, ensei::kAway);
     EXPECT_EQ(e->enseiList[0].needTime, 1800);  // runs for its whole time
     EXPECT_EQ(rowTime(e, 0), "00:28:20");
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(e->enseiList[size_t(i)].enseiStatus, ensei::kIdle) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(e->enseiList[size_t(i)].enseiStatus, ensei::kIdle) << i;
     EXPECT_TRUE(logged("entry \"11\" has no expedition row, dropped"));
     EXPECT_TRUE(logged("entry \"x\" has no expedition row, dropped"));
     EXPECT_TRUE(logged("entry 1 holds a state or character outside its table, dropped"));
     EXPECT_TRUE(logged("entry 2 holds a state or character outside its table, dropped"));
     EXPECT_TRUE(logged("entry 3 holds a state or character outside its table, dropped"));
+    EXPECT_TRUE(logged("entry 5 holds a state or character outside its table, dropped"));
     EXPECT_TRUE(logged("entry 0 ends before it starts"));
     EXPECT_EQ(member(21), 51);
     EXPECT_EQ(member(20), 1);
     EXPECT_EQ(member(22), 1);
+    EXPECT_EQ(member(23), 1);
     EXPECT_TRUE(logged("character 20 was marked away without an expedition"));
 }
 

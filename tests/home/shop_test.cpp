@@ -555,3 +555,106 @@ TEST_F(ShopTest, Screenshots) {
 }
 
 }  // namespace
+
+TEST(ShopRules, MaterialAmountsGrowWithTheHighestFloor) {
+    // Base x = trunc((8 + f x 0.18) x 10) up to 100,000; gold and sand int(x x 10 x 0.05), gems
+    // int((trunc(x x 0.3) x 10 / 3) x 0.05); the gacha gives twenty times as much.
+    struct Case {
+        int floor;
+        int gold, gem, sand;
+    };
+    const Case cases[] = {
+        {1, 40, 4, 40},          {19, 57, 5, 57},        {20, 58, 5, 58},           {21, 58, 5, 58},
+        {99, 129, 12, 129},      {100, 130, 13, 130},    {1000, 940, 94, 940},      {5555, 5039, 503, 5039},
+        {555000, 50000, 5000, 50000},
+    };
+    // The gacha's material rows: gold, the three gems, magic sand; magic stones at a fixed 5; a row
+    // of another detail that keeps the amount of the row before it; a key (no amount).
+    std::vector<gatyaItem> table = {row(1, 0.1f, 1, -1), row(1, 0.1f, 2, -1), row(1, 0.1f, 3, -1),
+                                    row(1, 0.1f, 4, -1), row(1, 0.1f, 5, -1), row(1, 0.1f, 6, 5),
+                                    row(1, 0.1f, 9, -1), row(2, 0.1f, 1, 0)};
+    for (size_t i = 0; i < table.size(); ++i) table[i].name = "m" + std::to_string(i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
+        EXPECT_EQ(ShopRules::materialIncrement(0, c.floor), c.gold);
+        for (int row : {1, 2, 3}) EXPECT_EQ(ShopRules::materialIncrement(row, c.floor), c.gem) << row;
+        EXPECT_EQ(ShopRules::materialIncrement(4, c.floor), c.sand);
+        for (int row : {5, 9, 19, -1}) EXPECT_EQ(ShopRules::materialIncrement(row, c.floor), 0) << row;
+
+        std::vector<gatyaItem> grown = table;
+        ShopRules::growGatyaMaterials(grown, c.floor);
+        const int want[7] = {20 * c.gold, 20 * c.gem, 20 * c.gem, 20 * c.gem, 20 * c.sand, 5, 20 * c.sand};
+        for (size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(grown[i].cnt, want[i]) << i;
+            EXPECT_EQ(grown[i].name, table[i].name + "(" + CommonUtils::getKiroMegaSt(want[i]) + ")") << i;
+        }
+        EXPECT_EQ(grown[7].cnt, 0);
+        EXPECT_EQ(grown[7].name, "m7");
+    }
+    // How the amounts read in the gacha's names.
+    struct Name {
+        int floor;
+        size_t row;
+        const char* name;
+    };
+    for (const Name& n : {Name{1, 1, "m1(80)"}, Name{1000, 0, "m0(18.8K)"}, Name{1000, 1, "m1(1.9K)"},
+                          Name{555000, 0, "m0(1.0M)"}, Name{555000, 5, "m5(5)"}}) {
+        std::vector<gatyaItem> grown = table;
+        ShopRules::growGatyaMaterials(grown, n.floor);
+        EXPECT_EQ(grown[n.row].name, n.name) << n.floor;
+    }
+}
+
+TEST_F(ShopTest, ThousandBagsAtAHighFloorThroughTheMultiplierButtons) {
+    // Floor 1000: ruby bags hold 100 + 94; gold 1000 + 940; magic sand 50 + 940.
+    store()->setInt("key_st_crystal", 10007);
+    store()->setInt("key_st_gem_0", 999999);
+    store()->setInt("key_st_gem_mega_0", 3);
+    store()->setInt("key_st_gem_1", 5);
+    store()->setInt("key_max_floor", 1000);
+    store()->flush();
+    auto* shop = openFromHub<ShopLayer>(HomeScene::kBtnShop);
+    ASSERT_NE(shop, nullptr);
+    const int want[5] = {1940, 194, 194, 194, 990};
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(shop->shopItemList[size_t(row)].getCnt, want[row]) << row;
+        EXPECT_EQ(shop->shopItemList[size_t(row)].discript, "x " + CommonUtils::formatNumber(want[row])) << row;
+    }
+    tap(shop->rowBuyButton(1));
+    step();
+    struct Step {
+        int button;
+        const char *amount, *price;
+    };
+    for (const Step& s : {Step{ItemDetailLayer::kTagTimes10, "x 1,940", "x 100"},
+                          Step{ItemDetailLayer::kTagTimes100, "x 19,400", "x 1000"},
+                          Step{ItemDetailLayer::kTagTimes1000, "x 194,000", "x 10000"}}) {
+        ItemDetailLayer* d = detail(shop);
+        ASSERT_NE(d, nullptr);
+        tap(findButton(d, s.button));
+        step();
+        d = detail(shop);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(labelText(d, ItemDetailLayer::kCostLabelTag), s.price);
+        const std::vector<std::string> texts = labelsOf(d);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), s.amount), texts.end()) << s.amount;
+    }
+    EXPECT_EQ(shop->itemCntTimes, 1000);
+    ItemDetailLayer* d = detail(shop);
+    for (int tag : {ItemDetailLayer::kTagTimes10, ItemDetailLayer::kTagTimes100, ItemDetailLayer::kTagTimes1000})
+        EXPECT_EQ(findButton(d, tag), nullptr) << "no multiplier after x1000";
+    eng::MenuItem* buy = findButton(d, ItemDetailLayer::kTagBuy);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_TRUE(buy->isEnabled());
+    tap(buy);
+    step();
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_crystal", -1), 7);
+    // 3,999,999 + 194,000 rubies.
+    EXPECT_EQ(store()->getInt("key_st_gem_mega_0", -1), 4);
+    EXPECT_EQ(store()->getInt("key_st_gem_0", -1), 193999);
+    EXPECT_EQ(store()->getInt("key_st_gem_1", -1), 5);
+    EXPECT_EQ(store()->getInt("key_shop_buy_cnt_1", -1), 1);
+    EXPECT_EQ(shop->itemCntTimes, 1);
+    EXPECT_EQ(labelText(shop, 3), "7");
+}

@@ -1,11 +1,13 @@
 // The play-through of the hub and the popups it opens.
 #include "PlayFixture.h"
+#include "support/SceneProbe.h"
 #include "core/MValue.h"
 #include "core/StoreKeys.h"
 #include "core/Tags.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "home/AfterReinLayer.h"
+#include "home/DrillLayer.h"
 #include "home/DrillSelectLayer.h"
 #include "home/EnseiResultLayer.h"
 #include "home/GatyaEffectLayer.h"
@@ -33,6 +35,22 @@ HomeScene* hubNow() {
     return dynamic_cast<HomeScene*>(n);
 }
 
+// A blow in the training fight, once the member's turn has come.
+Step attack() {
+    return [](PlayFixture& f, std::string& why) {
+        const auto ready = [] {
+            eng::MenuItem* b = scene_probe::findButton(PlayFixture::front(), DrillLayer::kBtnAttack);
+            return b && b->isVisible() && b->isEnabled();
+        };
+        if (!PlayFixture::waitFor(ready, 300)) {
+            why = "no turn to attack in";
+            return PlayFixture::front() && className(PlayFixture::front()) == "EnseiResultLayer";  // already won
+        }
+        PlayFixture::waitFor([] { return false; }, 58);  // the gauge near its top
+        return tap(DrillLayer::kBtnAttack)(f, why);
+    };
+}
+
 const std::vector<Visit> kHub = {
     {"hub", {shot()}},
     {"floor-picker",
@@ -58,10 +76,14 @@ const std::vector<Visit> kHub = {
      {hub(HomeScene::kBtnAnalyse), opens("MagicSandUseLayer"), shot(), tap(MagicSandUseLayer::kBtnStudy0),
       until("study 0 at level 1", [] { return store()->getInt(SK::indexed(SK::kSandItemPre, 0), 0) == 1; }), shot(),
       tap(MagicSandUseLayer::kBtnClose), closed()}},
+    // A monster grown on a circle, then fought: three blows, then the result.
     {"circle",
      {hub(HomeScene::kBtnMahojin0), opens("DrillSelectLayer"), shot(), tap(DrillSelectLayer::kBtnCandidate0),
       closed(), until("a monster grows on circle 0", [] { return hubNow()->mahojinInfo[0].mahojinStatus == 1; }),
-      shot()}},
+      shot(), act([] { eng::Clock::advance(hubNow()->mahojinInfo[0].needTime + 1); }),
+      until("it is grown", [] { return hubNow()->mahojinInfo[0].mahojinStatus == 2; }, 120),
+      hub(HomeScene::kBtnMahojin0), opens("DrillLayer"), shot(), tap(DrillLayer::kBtnStart), attack(), attack(),
+      attack(), opens("EnseiResultLayer"), shot(), tap(EnseiResultLayer::kBtnClose), closed()}},
     {"villager",
      {act([] { hubNow()->createVillager(); }), frames(90), shot(),
       tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
