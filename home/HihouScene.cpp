@@ -24,7 +24,7 @@ constexpr int kTagContent = 1;
 const Vec2 kMiddleLeft(0, 0.5f);
 const Vec2 kMiddleRight(1, 0.5f);
 const eng::Color3B kDark(85, 85, 85);
-constexpr float kKakuseiScale = 0.7f;
+constexpr float kKakuseiScale = 0.9f;
 
 template <class... A>
 std::string fmt(const char* f, A... a) {

@@ -82,6 +82,10 @@ eng::Sprite* LoginBonusLayer::createItem(const Bonus& b, const Vec2& pos, int ta
     }
     eng::Label* amount = popup::makeLabel("x " + std::to_string(b.amount), 18, eng::Color3B::WHITE, Vec2(1, 0.5f));
     amount->setPosition(65, 15);
+    // Large amounts shrink to stay inside the frame.
+    const float room = 65 - 5;
+    const float width = amount->getContentSize().width;
+    if (width > room) amount->setScale(room / width);
     frame->addChild(amount, 2);
     return frame;
 }

@@ -59,7 +59,9 @@ void OfficeAssetLayer::createBackground() {
         officeui::addAt(this, frame, Vec2(207, rowY), 1);
         const float half = frame->getContentSize().width * 0.8f / 2;
         officeui::addAt(this, eng::Sprite::create(office::materialPicture(i)), Vec2(207 - half + 5, rowY), 2);
-        officeui::addAt(this, eng::Sprite::create(office::materialPicture(i)), Vec2(207 + half - 5, rowY), 2);
+        eng::Sprite* rightPic = eng::Sprite::create(office::materialPicture(i));
+        officeui::addAt(this, rightPic, Vec2(207 + half - 5, rowY), 2);
+        const float picRight = 207 + half - 5 + rightPic->getContentSize().width / 2;
 
         eng::MenuItemSprite* kihu = popup::makeButton("kihuBtn3.png", kTagKihu0 + i, Vec2(454, rowY), cb);
         if (!CommonUtils::checkAbleKihu(i)) popup::setButtonEnabled(kihu, false);
@@ -67,6 +69,11 @@ void OfficeAssetLayer::createBackground() {
             kihu->setEnabled(false);
             kihu->setVisible(false);
             eng::Label* full = popup::makeLabel("これ以上寄付できません", 22, eng::Color3B::RED);
+            // Two lines, narrowed to stay clear of the row's right picture.
+            full->setWidth(6 * 22);
+            full->setAlignment(eng::TextHAlign::Center);
+            const float room = 2 * (454 - picRight - 6);
+            if (full->getContentSize().width > room) full->setScale(room / full->getContentSize().width);
             full->setPosition(454, rowY);
             addChild(full, 2, kTagFullLabel0 + i);
         }

@@ -9,6 +9,7 @@
 #include "home/LoginBonusLayer.h"
 #include "home/ReviewReminderLayer.h"
 #include "home/VillagerRules.h"
+#include "support/SceneProbe.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -230,6 +231,10 @@ TEST_F(VillagerTest, TheLoginBoardForEachDay) {
             const bool stamped = frame->getChildByTag(1) != nullptr;
             EXPECT_EQ(stamped, k < day) << k;
             stamps += stamped;
+            for (eng::Node* c : frame->getChildren())
+                if (auto* l = dynamic_cast<eng::Label*>(c))
+                    EXPECT_TRUE(scene_probe::insideOf(scene_probe::boxOf(l), scene_probe::boxOf(frame)))
+                        << k << " " << l->getString();
         }
         EXPECT_EQ(stamps, day - 1);
         eng::Node* today = board->getChildByTag(LoginBonusLayer::kTagToday);

@@ -1,12 +1,13 @@
 // The guild main screen against the scripted host: the load chain and what it stores, the rank-up,
 // the comment rule, the donation checks and chain, the member list and leaving.
 #include "online/OfficeMemberLayers.h"
+#include "online/OfficeParts.h"
 #include "online/OfficeRankingLayer.h"
+#include "online/OfficeRules.h"
 #include "online/OfficeStockLayers.h"
 #include "online/RankingPlayerLayer.h"
-#include "online/OfficeParts.h"
-#include "online/OfficeRules.h"
 #include "online/office_support.h"
+#include "support/SceneProbe.h"
 
 namespace office_test {
 namespace {
@@ -304,6 +305,15 @@ TEST_F(OfficeMain, FullStockTakesNoDonation) {
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(findButton(board, OfficeAssetLayer::kTagKihu0)->isVisible());
     EXPECT_TRUE(hasLabel(board, "これ以上寄付できません"));
+    auto* full = board->getChildByTag<eng::Label>(OfficeAssetLayer::kTagFullLabel0);
+    ASSERT_NE(full, nullptr);
+    const eng::Rect fullBox = scene_probe::boxOf(full);
+    for (eng::Node* c : board->getChildren()) {
+        auto* pic = dynamic_cast<eng::Sprite*>(c);
+        if (pic && pic->getTexture() && pic->getTexture()->path().find("coinMoney") != std::string::npos)
+            EXPECT_FALSE(fullBox.intersectsRect(scene_probe::boxOf(pic)))
+                << "the label covers the gold picture";
+    }
     EXPECT_TRUE(findButton(board, OfficeAssetLayer::kTagKihu0 + 1)->isVisible());
     screenshot("office_assets.png");
 }

@@ -4,6 +4,7 @@
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "party/EquipmentLvUpLayer.h"
+#include "support/SceneProbe.h"
 
 using namespace party_test;
 using E = EquipmentLvUpLayer;
@@ -204,9 +205,27 @@ protected:
 
 TEST_F(EquipmentScreenshot, BothPieces) {
     member->addChild(eng::LayerColor::create(eng::Color4B(90, 140, 90, 255)), 0);
-    open(record(120, 0, 300, 1, 12, 4), 85, 123456, 2300);
+    E* q = open(record(120, 0, 300, 1, 12, 4), 85, 123456, 2300);
     step(2);
     EXPECT_GT(screenshot("equipment_lv_up_layer.png"), 8u);
+    // Every shown level button stays clear of the frame's border.
+    eng::Node* frame = nullptr;
+    for (eng::Node* c : q->getChildren())
+        if (auto* pic = dynamic_cast<eng::Sprite*>(c);
+            pic && pic->getTexture() &&
+            pic->getTexture()->path().find("cmModalLayer_s.png") != std::string::npos)
+            frame = pic;
+    ASSERT_NE(frame, nullptr);
+    int shown = 0;
+    for (int tag : {E::kTagWeaponPlus1, E::kTagWeaponPlus10, E::kTagWeaponKakusei, E::kTagArmorPlus1,
+                    E::kTagArmorPlus10, E::kTagArmorKakusei}) {
+        eng::MenuItem* b = ui_test::findButton(q, tag);
+        ASSERT_NE(b, nullptr) << tag;
+        if (!b->isVisible()) continue;
+        ++shown;
+        EXPECT_TRUE(scene_probe::insideOf(scene_probe::boxOf(b), scene_probe::boxOf(frame), 16)) << tag;
+    }
+    EXPECT_EQ(shown, 3) << "weapon +1/+10, armour awakening";
 }
 
 TEST_F(EquipmentTest, TheSecondAwakeningAtItsExactPriceAndOneShort) {

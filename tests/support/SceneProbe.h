@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,6 +77,20 @@ inline void drag(const eng::Vec2& from, const std::vector<eng::Vec2>& through) {
 inline eng::Vec2 centreOf(eng::Node* n) {
     const eng::Size& s = n->getContentSize();
     return n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+}
+
+// The node's box in design points.
+inline eng::Rect boxOf(eng::Node* n) {
+    const eng::Size& s = n->getContentSize();
+    const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Whether the inner box lies inside the outer one with at least margin points to spare on each side.
+inline bool insideOf(const eng::Rect& inner, const eng::Rect& outer, float margin = 0) {
+    return inner.getMinX() >= outer.getMinX() + margin && inner.getMaxX() <= outer.getMaxX() - margin &&
+           inner.getMinY() >= outer.getMinY() + margin && inner.getMaxY() <= outer.getMaxY() - margin;
 }
 
 // Switches the director to an off-screen view (for screenshots); call before the scene runs.

@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 #include "core/ui/GeneralItemDetailLayer.h"
 #include "core/ui/SmallConfirmLayer.h"
+#include "support/SceneProbe.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -67,6 +68,10 @@ TEST_F(SmallConfirmTest, BuildersShowTheirTextsAndButtons) {
     EXPECT_EQ(findButton(s, 30)->getPosition(), Vec2(kW / 2 - 100, 420));
     EXPECT_EQ(buttonFile(findButton(s, 11)), "cmYesBtn.png");
     EXPECT_EQ(buttonFile(findButton(s, 30)), "cmNoBtn.png");
+    // The buttons sit inside the frame, clear of its border.
+    const eng::Rect frame = scene_probe::boxOf(s->getChildByTag(1));
+    for (int tag : {11, 30})
+        EXPECT_TRUE(scene_probe::insideOf(scene_probe::boxOf(findButton(s, tag)), frame, 16)) << tag;
 }
 
 TEST_F(SmallConfirmTest, YesOpensTheShopAtTheStoredRowAndNoOnlyCloses) {
