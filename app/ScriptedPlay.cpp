@@ -13,19 +13,14 @@
 
 #include "core/ExLayer.h"
 #include "engine/Engine.h"
+#include "engine/ScriptLines.h"
 
 namespace play {
 
 namespace {
 
 bool number(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || !end || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
+    return eng::parseScriptInt(s, lo, hi, out);
 }
 
 std::string classOf(const eng::Node* n) {
@@ -140,59 +135,46 @@ struct Player {
 }  // namespace
 
 bool load(const std::string& path, std::vector<Step>& out) {
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path);
-    if (!in.is_open()) {
-        eng::log("play %s: cannot be read", path.c_str());
-        return false;
-    }
-    std::string line;
-    int no = 0;
-    while (std::getline(in, line)) {
-        ++no;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream ss(line);
-        std::vector<std::string> w;
-        for (std::string t; ss >> t;) w.push_back(t);
-        if (w.empty() || w[0][0] == '#') continue;
-        Step s{};
-        s.line = no;
-        long long frames = 600;
-        const bool hasFrames = w.size() == 3;
-        const bool framesOk = !hasFrames || number(w[2], 0, 100000000, frames);
-        s.frames = int(frames);
-        bool ok = false;
-        if (w[0] == "press") {
-            s.op = Step::Op::Press;
-            ok = (w.size() == 2 || hasFrames) && framesOk && number(w[1], -(1LL << 31), (1LL << 31) - 1, s.n);
-        } else if (w[0] == "screen") {
-            s.op = Step::Op::Screen;
-            ok = (w.size() == 2 || hasFrames) && framesOk;
-            if (ok) s.name = w[1];
-        } else if (w[0] == "wait") {
-            s.op = Step::Op::Wait;
-            ok = w.size() == 2 && number(w[1], 0, 100000000, s.n);
-        } else if (w[0] == "clock") {
-            s.op = Step::Op::Clock;
-            std::string v = w.size() == 2 ? w[1] : "";
-            if (!v.empty() && v[0] == '+') v.erase(0, 1);
-            ok = w.size() == 2 && number(v, -(1LL << 40), 1LL << 40, s.n);
-        } else if (w[0] == "shot") {
-            s.op = Step::Op::Shot;
-            ok = w.size() == 2;
-            if (ok) s.name = w[1];
-        } else if (w[0] == "quit") {
-            s.op = Step::Op::Quit;
-            ok = w.size() == 1;
-        }
-        if (!ok) {
-            eng::log("play %s:%d: bad step: \"%s\"", path.c_str(), no, line.c_str());
-            return false;
-        }
-        out.push_back(s);
-    }
-    return true;
+    return eng::forEachScriptLine(
+        path, "play", [&](int no, const std::vector<std::string>& w, const std::string& line) {
+            Step s{};
+            s.line = no;
+            long long frames = 600;
+            const bool hasFrames = w.size() == 3;
+            const bool framesOk = !hasFrames || number(w[2], 0, 100000000, frames);
+            s.frames = int(frames);
+            bool ok = false;
+            if (w[0] == "press") {
+                s.op = Step::Op::Press;
+                ok = (w.size() == 2 || hasFrames) && framesOk &&
+                     number(w[1], -(1LL << 31), (1LL << 31) - 1, s.n);
+            } else if (w[0] == "screen") {
+                s.op = Step::Op::Screen;
+                ok = (w.size() == 2 || hasFrames) && framesOk;
+                if (ok) s.name = w[1];
+            } else if (w[0] == "wait") {
+                s.op = Step::Op::Wait;
+                ok = w.size() == 2 && number(w[1], 0, 100000000, s.n);
+            } else if (w[0] == "clock") {
+                s.op = Step::Op::Clock;
+                std::string v = w.size() == 2 ? w[1] : "";
+                if (!v.empty() && v[0] == '+') v.erase(0, 1);
+                ok = w.size() == 2 && number(v, -(1LL << 40), 1LL << 40, s.n);
+            } else if (w[0] == "shot") {
+                s.op = Step::Op::Shot;
+                ok = w.size() == 2;
+                if (ok) s.name = w[1];
+            } else if (w[0] == "quit") {
+                s.op = Step::Op::Quit;
+                ok = w.size() == 1;
+            }
+            if (!ok) {
+                eng::log("play %s:%d: bad step: \"%s\"", path.c_str(), no, line.c_str());
+                return false;
+            }
+            out.push_back(s);
+            return true;
+        });
 }
 
 void start(std::vector<Step> steps) {
@@ -203,8 +185,11 @@ void start(std::vector<Step> steps) {
 }
 
 void usage() {
-    eng::log("  --play FILE           scripted play by button tags: press TAG [FRAMES], screen NAME [FRAMES],");
-    eng::log("                        wait N, clock +S, shot PNG, quit (each waits until its button or screen is there;");
+    eng::log(
+        "  --play FILE           scripted play by button tags: press TAG [FRAMES], screen NAME [FRAMES],");
+    eng::log(
+        "                        wait N, clock +S, shot PNG, quit (each waits until its button or screen is "
+        "there;");
     eng::log("                        headless runs also need --frames N as their upper bound)");
 }
 

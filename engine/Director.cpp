@@ -489,7 +489,9 @@ void Director::setAnimationInterval(double seconds) {
 }
 
 void Director::purgeCachedData() {
-    TextureCache::get()->removeAllTextures();
+    // Decoding again costs far more than the few MiB the images of a screen or two take.
+    constexpr size_t kKeptImageBytes = 32u << 20;
+    TextureCache::get()->removeUnusedTextures(kKeptImageBytes);
 }
 
 void Director::stepFrame() {

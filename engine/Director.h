@@ -183,6 +183,7 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Frees decoded images nothing shows, keeping the most recently used few MiB of them.
     void purgeCachedData();
 
     // One frame with dt = the animation interval: main-thread tasks, pending scene change,

@@ -340,7 +340,7 @@ Files* Files::get() {
 
 void Files::setAssetsRoot(const std::string& dir) {
     root_ = withSlash(dir);
-    lookups_.clear();
+    markLiveDirs();
 }
 
 const std::string& Files::getAssetsRoot() const {
@@ -349,15 +349,35 @@ const std::string& Files::getAssetsRoot() const {
 
 void Files::setSearchPaths(const std::vector<std::string>& dirs) {
     paths_ = dirs;
-    lookups_.clear();
-    packageOnly_ = std::none_of(dirs.begin(), dirs.end(), [](const std::string& d) { return !d.empty() && d[0] == '/'; });
+    markLiveDirs();
 }
 
 const std::vector<std::string>& Files::getSearchPaths() const {
     return paths_;
 }
 
+void Files::markLiveDirs() {
+    lookups_.clear();
+    const std::string writable = writable_.empty() ? defaultWritablePath() : writable_;
+    auto overlaps = [](const std::string& a, const std::string& b) {
+        return a.compare(0, b.size(), b) == 0 || b.compare(0, a.size(), a) == 0;
+    };
+    // The root is the package unless it is relative (follows the working directory) or shares
+    // files with the writable directory.
+    const bool rootLive = root_.empty() || root_[0] != '/' || climbsOut(root_) || overlaps(root_, writable);
+    live_.assign(paths_.size() + 1, rootLive);
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        const std::string& d = paths_[i];
+        live_[i] = rootLive || d.empty() || d[0] == '/' || climbsOut(d);
+    }
+}
+
 std::string Files::fullPathForFilename(const std::string& name) const {
+    return lookup(name, false);
+}
+
+// `recheck`: the remembered answer failed to read, look it up again whatever the directory.
+std::string Files::lookup(const std::string& name, bool recheck) const {
     if (name.empty()) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     if (climbsOut(name)) {
@@ -365,24 +385,38 @@ std::string Files::fullPathForFilename(const std::string& name) const {
         return "";
     }
     auto it = lookups_.find(name);
-    if (it != lookups_.end()) {
-        if (it->second.empty() ? packageOnly_ : isRegularFile(it->second)) return it->second;
-        lookups_.erase(it);
+    if (it == lookups_.end() || recheck) {
+        Lookup found = resolve(name);
+        lookups_[name] = found;
+        return found.path;
     }
-    std::string found = resolve(name);
-    lookups_[name] = found;
-    return found;
+    Lookup& known = it->second;
+    const size_t end = known.path.empty() ? paths_.size() + 1 : known.dir;
+    // A live directory before the answer may have gained the file since.
+    for (size_t i = 0; i < end; ++i) {
+        if (!live_[i]) continue;
+        std::string p = candidate(name, i);
+        if (!p.empty() && isRegularFile(p)) return (known = Lookup{p, i}).path;
+    }
+    if (!known.path.empty() && live_[known.dir] && !isRegularFile(known.path)) known = resolve(name, known.dir);
+    return known.path;
 }
 
-std::string Files::resolve(const std::string& name) const {
-    for (const std::string& d : paths_) {
-        if (d.empty()) continue;
-        std::string dir = withSlash(d[0] == '/' ? d : root_ + d);
-        std::string p = dir + name;
-        if (isRegularFile(p)) return p;
+// Where the name would be in search path `i` (the root for paths_.size()); empty for a blank entry.
+std::string Files::candidate(const std::string& name, size_t i) const {
+    if (i == paths_.size()) return root_.empty() ? "" : root_ + name;
+    const std::string& d = paths_[i];
+    if (d.empty()) return "";
+    return withSlash(d[0] == '/' ? d : root_ + d) + name;
+}
+
+// The first search path from `from` on that holds the name, then the root.
+Files::Lookup Files::resolve(const std::string& name, size_t from) const {
+    for (size_t i = from; i <= paths_.size(); ++i) {
+        std::string p = candidate(name, i);
+        if (!p.empty() && isRegularFile(p)) return {p, i};
     }
-    if (!root_.empty() && isRegularFile(root_ + name)) return root_ + name;
-    return "";
+    return {"", paths_.size() + 1};
 }
 
 bool Files::isFileExist(const std::string& name) const {
@@ -392,6 +426,10 @@ bool Files::isFileExist(const std::string& name) const {
 std::string Files::getStringFromFile(const std::string& name) const {
     std::string p = fullPathForFilename(name);
     std::string out;
+    if (p.empty()) return "";
+    if (readWhole(p, out, SIZE_MAX / 2)) return out;
+    // A remembered file that has gone: look the name up afresh.
+    p = lookup(name, true);
     if (p.empty() || !readWhole(p, out, SIZE_MAX / 2)) return "";
     return out;
 }
@@ -403,6 +441,8 @@ std::vector<uint8_t> Files::getDataFromFile(const std::string& name) const {
 
 std::string Files::getWritablePath() const {
     std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
     if (!makeDirs(dir))
         logOnce("writable:" + dir, "Files: cannot create %s: %s", dir.c_str(), std::strerror(errno));
     return dir;
@@ -418,6 +458,7 @@ void Files::setWritablePath(const std::string& dir) {
         if (!ec) d = abs.lexically_normal().string();
     }
     writable_ = d.empty() ? std::string() : withSlash(d);
+    markLiveDirs();
 }
 
 ValueMap Files::readPlistMap(const std::string& path) const {
@@ -487,6 +528,7 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& data) co
     }
     if (::close(fd) != 0) return fail("close");
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    if (!root_.empty() && path.compare(0, root_.size(), root_) == 0) lookups_.clear();  // the package changed
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) {
         log("Files: %s written but its directory cannot be synced: %s", path.c_str(), std::strerror(errno));

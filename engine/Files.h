@@ -41,14 +41,23 @@ public:
     bool writeFileAtomic(const std::string& path, const std::string& data) const;
 
 private:
-    std::string resolve(const std::string& name) const;
+    struct Lookup {
+        std::string path;  // empty: not found
+        size_t dir;        // index of the search path that holds it; paths_.size() for the root
+    };
+    Lookup resolve(const std::string& name, size_t from = 0) const;
+    std::string lookup(const std::string& name, bool recheck) const;
+    std::string candidate(const std::string& name, size_t i) const;
+    void markLiveDirs();
     std::string root_;
     std::vector<std::string> paths_;
     std::string writable_;
-    // Bare names already resolved (empty: not found). Cleared when the paths change; "not found"
-    // is kept only while every search path lies in the package, where files do not appear later.
-    mutable std::map<std::string, std::string> lookups_;
-    bool packageOnly_ = true;
+    // Names already resolved. Package directories (relative search paths under an absolute root
+    // that does not hold the writable directory) are read-only, so their answers are kept; the
+    // other ("live") directories are looked at again on every lookup. Cleared when the root, the
+    // paths or the writable directory change, and when this class writes into a package directory.
+    mutable std::map<std::string, Lookup> lookups_;
+    std::vector<bool> live_;  // per search path, then the root last
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Director.h"
+#include "ScriptLines.h"
 #include "Services.h"
 
 namespace eng {
@@ -60,13 +61,7 @@ struct StopSignals {
 };
 
 bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || !end || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
+    return parseScriptInt(s, lo, hi, out);
 }
 
 bool parseFloat(const std::string& s, float& out) {
@@ -88,65 +83,53 @@ struct Command {
 };
 
 bool loadScript(const std::string& path, std::vector<Command>& out) {
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path);
-    if (!in.is_open() || !in) {
-        log("script %s: cannot be read", path.c_str());
-        return false;
-    }
-    std::string line;
-    int no = 0;
-    while (std::getline(in, line)) {
-        ++no;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream ss(line);
-        std::vector<std::string> w;
-        for (std::string t; ss >> t;) w.push_back(t);
-        if (w.empty() || w[0][0] == '#') continue;
-        Command c{};
-        c.line = no;
-        const std::string& op = w[0];
-        auto bad = [&](const char* what) {
-            log("script %s:%d: %s: \"%s\"", path.c_str(), no, what, line.c_str());
-            return false;
-        };
-        auto args = [&](size_t n) { return w.size() == n + 1; };
-        float f[4];
-        if (op == "wait") {
-            if (!args(1) || !parseInt(w[1], 0, 100000000, c.n)) return bad("wait needs a frame count");
-            c.op = Command::Op::Wait;
-        } else if (op == "tap") {
-            if (!args(2) || !parseFloat(w[1], f[0]) || !parseFloat(w[2], f[1])) return bad("tap needs X Y");
-            c.op = Command::Op::Tap;
-            c.a = Vec2(f[0], f[1]);
-        } else if (op == "drag") {
-            if (!args(5) || !parseFloat(w[1], f[0]) || !parseFloat(w[2], f[1]) || !parseFloat(w[3], f[2]) ||
-                !parseFloat(w[4], f[3]) || !parseInt(w[5], 0, 100000, c.n))
-                return bad("drag needs X1 Y1 X2 Y2 N");
-            c.op = Command::Op::Drag;
-            c.a = Vec2(f[0], f[1]);
-            c.b = Vec2(f[2], f[3]);
-        } else if (op == "screenshot") {
-            if (!args(1)) return bad("screenshot needs a file name");
-            c.op = Command::Op::Screenshot;
-            c.file = w[1];
-        } else if (op == "background" || op == "foreground" || op == "quit") {
-            if (!args(0)) return bad("takes no arguments");
-            c.op = op == "background"   ? Command::Op::Background
-                   : op == "foreground" ? Command::Op::Foreground
-                                        : Command::Op::Quit;
-        } else if (op == "clock") {
-            std::string s = args(1) ? w[1] : "";
-            if (!s.empty() && s[0] == '+') s.erase(0, 1);
-            if (!args(1) || !parseInt(s, -(1LL << 40), 1LL << 40, c.n)) return bad("clock needs +SECONDS");
-            c.op = Command::Op::Clock;
-        } else {
-            return bad("unknown command");
-        }
-        out.push_back(c);
-    }
-    return true;
+    return forEachScriptLine(
+        path, "script", [&](int no, const std::vector<std::string>& w, const std::string& line) {
+            Command c{};
+            c.line = no;
+            const std::string& op = w[0];
+            auto bad = [&](const char* what) {
+                log("script %s:%d: %s: \"%s\"", path.c_str(), no, what, line.c_str());
+                return false;
+            };
+            auto args = [&](size_t n) { return w.size() == n + 1; };
+            float f[4];
+            if (op == "wait") {
+                if (!args(1) || !parseInt(w[1], 0, 100000000, c.n)) return bad("wait needs a frame count");
+                c.op = Command::Op::Wait;
+            } else if (op == "tap") {
+                if (!args(2) || !parseFloat(w[1], f[0]) || !parseFloat(w[2], f[1]))
+                    return bad("tap needs X Y");
+                c.op = Command::Op::Tap;
+                c.a = Vec2(f[0], f[1]);
+            } else if (op == "drag") {
+                if (!args(5) || !parseFloat(w[1], f[0]) || !parseFloat(w[2], f[1]) ||
+                    !parseFloat(w[3], f[2]) || !parseFloat(w[4], f[3]) || !parseInt(w[5], 0, 100000, c.n))
+                    return bad("drag needs X1 Y1 X2 Y2 N");
+                c.op = Command::Op::Drag;
+                c.a = Vec2(f[0], f[1]);
+                c.b = Vec2(f[2], f[3]);
+            } else if (op == "screenshot") {
+                if (!args(1)) return bad("screenshot needs a file name");
+                c.op = Command::Op::Screenshot;
+                c.file = w[1];
+            } else if (op == "background" || op == "foreground" || op == "quit") {
+                if (!args(0)) return bad("takes no arguments");
+                c.op = op == "background"   ? Command::Op::Background
+                       : op == "foreground" ? Command::Op::Foreground
+                                            : Command::Op::Quit;
+            } else if (op == "clock") {
+                std::string s = args(1) ? w[1] : "";
+                if (!s.empty() && s[0] == '+') s.erase(0, 1);
+                if (!args(1) || !parseInt(s, -(1LL << 40), 1LL << 40, c.n))
+                    return bad("clock needs +SECONDS");
+                c.op = Command::Op::Clock;
+            } else {
+                return bad("unknown command");
+            }
+            out.push_back(c);
+            return true;
+        });
 }
 
 std::string defaultDataDir() {

@@ -39,11 +39,18 @@ void Texture::setPixels(int w, int h, std::vector<uint32_t> pixels) {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
+struct CachedTexture {
+    RefPtr<Texture> tex;
+    uint64_t lastUse = 0;
+};
+
 // Never destroyed: textures stay reachable until the process ends.
-std::map<std::string, RefPtr<Texture>>& textureMap() {
-    static auto* m = new std::map<std::string, RefPtr<Texture>>();
+std::map<std::string, CachedTexture>& textureMap() {
+    static auto* m = new std::map<std::string, CachedTexture>();
     return *m;
 }
+
+uint64_t g_textureUses = 0;
 
 // Decodes an image file into 0xAARRGGBB rows; false when it is not a readable image.
 bool decodeImage(const std::string& path, int& w, int& h, std::vector<uint32_t>& out, std::string& err) {
@@ -98,7 +105,10 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto& m = textureMap();
     auto it = m.find(full);
-    if (it != m.end()) return it->second.get();
+    if (it != m.end()) {
+        it->second.lastUse = ++g_textureUses;
+        return it->second.tex.get();
+    }
     int w = 0, h = 0;
     std::vector<uint32_t> px;
     std::string err;
@@ -111,12 +121,31 @@ Texture* TextureCache::addImage(const std::string& file) {
     t->path_ = full;
     RefPtr<Texture> held(t);
     t->release();
-    m[full] = held;
+    m[full] = CachedTexture{held, ++g_textureUses};
     return t;
 }
 
 void TextureCache::removeAllTextures() {
     textureMap().clear();
+}
+
+void TextureCache::removeUnusedTextures(size_t keepBytes) {
+    auto& m = textureMap();
+    std::vector<std::map<std::string, CachedTexture>::iterator> unused;
+    for (auto it = m.begin(); it != m.end(); ++it)
+        if (it->second.tex->getReferenceCount() == 1) unused.push_back(it);
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) {
+        return a->second.lastUse > b->second.lastUse;
+    });
+    size_t kept = 0;
+    for (const auto& it : unused) {
+        const Texture& t = *it->second.tex.get();
+        const size_t bytes = size_t(t.width()) * size_t(t.height()) * 4;
+        if (kept + bytes <= keepBytes)
+            kept += bytes;
+        else
+            m.erase(it);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -43,6 +43,9 @@ public:
     // Null (and one log line naming the file) when the file is missing or broken.
     Texture* addImage(const std::string& file);
     void removeAllTextures();
+    // Drops the textures nothing else holds, but the most recently used of them up to `keepBytes`
+    // of pixels.
+    void removeUnusedTextures(size_t keepBytes);
 };
 
 // A rectangle of a texture (in texture pixels, origin top left as in the image file).

@@ -25,8 +25,9 @@ TEST(FilesLookup, AnsweredLookupsFollowTheDisk) {
     EXPECT_EQ(f.fullPathForFilename("x.txt"), root / "b/x.txt");
     f.setSearchPaths({"a", "b"});
     EXPECT_EQ(f.fullPathForFilename("x.txt"), root / "a/x.txt");
-    // A remembered file that is gone is looked up again.
+    // A remembered package file that is gone is looked up again when reading it fails.
     ::remove((root / "a/x.txt").c_str());
+    EXPECT_EQ(f.getStringFromFile("x.txt"), "b");
     EXPECT_EQ(f.fullPathForFilename("x.txt"), root / "b/x.txt");
     EXPECT_EQ(f.fullPathForFilename("missing.txt"), "");
 
@@ -35,6 +36,52 @@ TEST(FilesLookup, AnsweredLookupsFollowTheDisk) {
     EXPECT_EQ(f.fullPathForFilename("late.txt"), "");
     writeText(outside / "late.txt", "late");
     EXPECT_EQ(f.fullPathForFilename("late.txt"), outside / "late.txt");
+}
+
+// The writable directory as a search path ahead of the package: saves written, replaced and removed
+// at run time are seen at once, including over a name the package also holds.
+TEST(FilesLookup, WritableDirectoryChangesAreSeenAtOnce) {
+    eng_test::TempDir root, data;
+    ::mkdir((root / "a").c_str(), 0755);
+    writeText(root / "a/shared.plist", "package");
+    eng::Files f;
+    f.setAssetsRoot(root.path);
+    f.setWritablePath(data.path);
+    f.setSearchPaths({f.getWritablePath(), "a"});
+
+    EXPECT_EQ(f.fullPathForFilename("save.plist"), "");
+    EXPECT_EQ(f.fullPathForFilename("shared.plist"), root / "a/shared.plist");
+    ASSERT_TRUE(f.writeFileAtomic(data / "save.plist", "one"));
+    writeText(data / "shared.plist", "mine");  // written behind the class's back
+    EXPECT_EQ(f.fullPathForFilename("save.plist"), data / "save.plist");
+    EXPECT_EQ(f.fullPathForFilename("shared.plist"), data / "shared.plist");
+    EXPECT_EQ(f.getStringFromFile("shared.plist"), "mine");
+
+    // Renamed over, then removed.
+    writeText(data / "other.plist", "two");
+    ASSERT_EQ(::rename((data / "other.plist").c_str(), (data / "save.plist").c_str()), 0);
+    EXPECT_EQ(f.getStringFromFile("save.plist"), "two");
+    ::remove((data / "save.plist").c_str());
+    ::remove((data / "shared.plist").c_str());
+    EXPECT_EQ(f.fullPathForFilename("save.plist"), "");
+    EXPECT_FALSE(f.isFileExist("save.plist"));
+    EXPECT_EQ(f.fullPathForFilename("shared.plist"), root / "a/shared.plist");
+    EXPECT_EQ(f.getStringFromFile("shared.plist"), "package");
+}
+
+// A root that holds the writable directory is not taken as read-only.
+TEST(FilesLookup, RootHoldingTheWritableDirectoryIsLookedAtAgain) {
+    eng_test::TempDir root;
+    ::mkdir((root / "data").c_str(), 0755);
+    eng::Files f;
+    f.setAssetsRoot(root.path);
+    f.setWritablePath(root / "data");
+    f.setSearchPaths({"data"});
+    EXPECT_EQ(f.fullPathForFilename("late.txt"), "");
+    writeText(root / "data/late.txt", "late");
+    EXPECT_EQ(f.fullPathForFilename("late.txt"), root / "data/late.txt");
+    ::remove((root / "data/late.txt").c_str());
+    EXPECT_EQ(f.fullPathForFilename("late.txt"), "");
 }
 
 }  // namespace

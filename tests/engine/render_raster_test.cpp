@@ -282,3 +282,32 @@ TEST(RenderPng, WritesAndDecodesTheSamePixels) {
     EXPECT_FALSE(writePng(dir / "q.png", 3, 3, px));  // too few pixels
     EXPECT_EQ(log.lines.size(), 2u);
 }
+
+// A purge keeps what is on screen and the most recently used images that fit the budget; the
+// rest are decoded again from the file when next asked for.
+TEST(RenderPng, PurgeKeepsImagesInUseAndTheMostRecentWithinTheBudget) {
+    eng_test::TempDir dir;
+    auto write = [&](const std::string& name, int side) {
+        ASSERT_TRUE(writePng(dir / name, side, side, std::vector<uint32_t>(size_t(side * side), 0xff336699u)));
+    };
+    for (const char* n : {"a.png", "b.png", "c.png"}) write(n, 4);  // 64 bytes each
+    write("shown.png", 8);
+    TextureCache* cache = TextureCache::get();
+    RefPtr<Texture> shown(cache->addImage(dir / "shown.png"));
+    for (const char* n : {"a.png", "b.png", "c.png", "a.png"}) ASSERT_NE(cache->addImage(dir / n), nullptr);
+
+    cache->removeUnusedTextures(128);  // room for two of the unused ones: a and c, used last
+    for (const char* n : {"a.png", "b.png", "c.png", "shown.png"}) write(n, 2);
+    struct Case {
+        const char* name;
+        int width;
+    } cases[] = {{"a.png", 4}, {"b.png", 2}, {"c.png", 4}, {"shown.png", 8}};
+    for (const auto& c : cases) {
+        Texture* t = cache->addImage(dir / c.name);
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(t->width(), c.width) << c.name;
+    }
+    EXPECT_EQ(cache->addImage(dir / "shown.png"), shown.get());
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->addImage(dir / "a.png")->width(), 2);
+}
