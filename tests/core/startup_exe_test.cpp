@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -103,7 +104,8 @@ TEST_F(ExecutableTest, ASeedMakesTwoRunsOfTheSameClimbTheSame) {
         const std::string logFile = dir_ + "/climb" + std::to_string(run) + ".log";
         ASSERT_EQ(runWith(climb, logFile), 0) << slurp(logFile);
         stores[run] = dump(data + "/store.db");
-        logs[run] = slurp(logFile);
+        // curl's messages carry how long a refused connection took: the one part that may differ.
+        logs[run] = std::regex_replace(slurp(logFile), std::regex("after [0-9]+ ms"), "after _ ms");
         boxes[run] = slurp(data + "/dropItemListData.plist");
     }
     EXPECT_NE(logs[0].find("killenemyCnt"), std::string::npos) << "no fight";
