@@ -41,19 +41,10 @@ ScrollMenu* ScrollMenuView::getMenu() const {
 ScrollMenuView* ScrollMenuView::createList(const std::vector<eng::MenuItem*>& buttons, eng::Node* content,
                                            const eng::Size& contentSize, const eng::Size& viewSize,
                                            const eng::Vec2& pos, int contentTag) {
-    ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
-    menu->setContentSize(contentSize);
-    menu->setAnchorPoint(eng::Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = create(menu);
+    ScrollMenuView* view = createList(ScrollMenu::createWithArray(buttons), contentSize, viewSize, pos);
     if (!view) return nullptr;
     content->setContentSize(contentSize);
     view->getContainer()->addChild(content, 0, contentTag);
-    view->setViewSize(viewSize);
-    view->setPosition(pos);
-    view->setContentOffset(eng::Vec2(0, viewSize.height - contentSize.height));
-    menu->setScrollViewPosition(pos);
-    menu->setScrollViewContentSize(viewSize);
     return view;
 }
 
