@@ -876,13 +876,12 @@ struct EdgeBound {
         sq = floorDiv(s, d);
         sr = s - sq * d;
     }
-    void step() {
+    void step() {  // without a branch: the carry is as likely as not
         q += sq;
         r += sr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const int64_t carry = r >= d;
+        q += carry;
+        r -= d & -carry;
     }
 };
 
