@@ -177,7 +177,8 @@ std::vector<CsvRow> CommonData::parseCsvText(std::string text, const std::string
     auto endRow = [&](uint32_t last, uint32_t at) __attribute__((always_inline)) {
         const uint32_t n = last - first;  // the row's cells: its commas and one
         if (n > width) {
-            eng::log("csv %s line %d: more cells than the %u columns, row skipped", fileName.c_str(), line, width);
+            eng::log("csv %s line %d: more cells than the %u columns, row skipped", fileName.c_str(), line,
+                     width);
         } else if (at != lineStart) {  // empty lines are no rows
             rows.emplace_back(shared, first, n, line);
         }

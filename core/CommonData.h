@@ -122,7 +122,9 @@ public:
     static float csvFloat(const CsvRow& row, std::string_view column) {
         return static_cast<float>(toReal(row.at(column)));
     }
-    static std::string csvText(const CsvRow& row, std::string_view column) { return std::string(row.at(column)); }
+    static std::string csvText(const CsvRow& row, std::string_view column) {
+        return std::string(row.at(column));
+    }
 
     // --- loaders (the launch runs them in this order); a row whose number lies outside its table
     // is skipped with a log line naming the file and line ---
