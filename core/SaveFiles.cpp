@@ -43,8 +43,9 @@ bool commit(const Snapshot& s) {
     eng::Store* store = eng::Store::get();
     // The clear of the last commit's journal goes with the next flush; until then the journal on
     // disk may still list files, and a pending file written now would be moved into place at the
-    // next start without the values it belongs with. So the clear is written first.
-    if (store->pending(StoreKeys::kRestoreJournal) && !store->flush()) {
+    // next start without the values it belongs with. So the clear is written first, alone: values
+    // set and not yet flushed belong with this commit.
+    if (store->pending(StoreKeys::kRestoreJournal) && !store->flushKey(StoreKeys::kRestoreJournal)) {
         eng::log("SaveFiles: the store could not be written; nothing saved");
         return false;
     }

@@ -13,10 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "Base.h"
 #include "Clock.h"
@@ -87,6 +89,44 @@ struct Store::Impl {
             e.dirty = true;
             dirty.push_back(key);
         }
+    }
+
+    // Writes the values of these keys in one transaction; false (with a log line) when it failed.
+    bool write(const std::vector<std::string>& keys) {
+        if (!db) {
+            log("Store: flush of %zu keys failed: %s is not open", keys.size(), path.c_str());
+            return false;
+        }
+        if (run(begin, "BEGIN IMMEDIATE") != SQLITE_OK) {
+            log("Store: flush failed (begin): %s", err());
+            return false;
+        }
+        int rc = prepared(upsert, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)");
+        sqlite3_stmt* st = upsert;
+        for (size_t n = 0; rc == SQLITE_OK && n < keys.size(); ++n) {
+            const std::string& key = keys[n];
+            const Entry& e = values.at(key);
+            sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, int(e.kind));
+            if (e.kind == Kind::Text)
+                sqlite3_bind_text(st, 3, e.s.data(), int(e.s.size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_int(st, 3, e.i);
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) rc = sqlite3_reset(st);
+        }
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);  // the bound texts belong to the entries
+        }
+        if (rc == SQLITE_OK) rc = run(commit, "COMMIT");
+        if (rc != SQLITE_OK) {
+            // The keys stay dirty: the next flush tries them again.
+            log("Store: flush of %zu keys failed: %s", keys.size(), err());
+            run(rollback, "ROLLBACK");
+            return false;
+        }
+        return true;
     }
 
     void closeDb() {
@@ -360,41 +400,20 @@ bool Store::flush() {
     if (!impl_) return false;
     Impl& m = *impl_;
     if (m.dirty.empty()) return m.db != nullptr;
-    if (!m.db) {
-        log("Store: flush of %zu keys failed: %s is not open", m.dirty.size(), m.path.c_str());
-        return false;
-    }
-    if (m.run(m.begin, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        log("Store: flush failed (begin): %s", m.err());
-        return false;
-    }
-    int rc = m.prepared(m.upsert, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)");
-    sqlite3_stmt* st = m.upsert;
-    for (size_t n = 0; rc == SQLITE_OK && n < m.dirty.size(); ++n) {
-        const std::string& key = m.dirty[n];
-        const Entry& e = m.values.at(key);
-        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(st, 2, int(e.kind));
-        if (e.kind == Kind::Text)
-            sqlite3_bind_text(st, 3, e.s.data(), int(e.s.size()), SQLITE_STATIC);
-        else
-            sqlite3_bind_int(st, 3, e.i);
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) rc = sqlite3_reset(st);
-    }
-    if (st) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);  // the bound texts belong to the entries
-    }
-    if (rc == SQLITE_OK) rc = m.run(m.commit, "COMMIT");
-    if (rc != SQLITE_OK) {
-        // The dirty keys stay dirty: the next flush tries the whole batch again.
-        log("Store: flush of %zu keys failed: %s", m.dirty.size(), m.err());
-        m.run(m.rollback, "ROLLBACK");
-        return false;
-    }
+    if (!m.write(m.dirty)) return false;
     for (const std::string& key : m.dirty) m.values.at(key).dirty = false;
     m.dirty.clear();
+    return true;
+}
+
+bool Store::flushKey(const std::string& key) {
+    if (!impl_) return false;
+    Impl& m = *impl_;
+    auto it = m.values.find(key);
+    if (it == m.values.end() || !it->second.dirty) return m.db != nullptr;
+    if (!m.write({key})) return false;
+    it->second.dirty = false;
+    m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), key));
     return true;
 }
 

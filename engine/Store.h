@@ -25,6 +25,8 @@ public:
     void setBool(const std::string& key, bool v);
     void setString(const std::string& key, const std::string& v);
     bool flush();
+    // Writes only this key's pending value (the others stay pending); true when it is on disk.
+    bool flushKey(const std::string& key);
     bool has(const std::string& key) const;  // written with any type (flushed or not)
     bool pending(const std::string& key) const;  // written since the last flush that succeeded
     const std::string& path() const;

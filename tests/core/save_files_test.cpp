@@ -55,12 +55,14 @@ TEST_F(SaveFilesTest, TheNextCommitWritesTheJournalClearBeforeItsOwnFiles) {
 
     ASSERT_TRUE(SaveFiles::commit(box(5)));
     // The next commit's file cannot be written (a directory where its temporary goes): it saves
-    // nothing, but the earlier journal clear is on disk by then.
+    // nothing, not even the price set for it beforehand, but the earlier journal clear is on disk.
     const std::string blocker = dir / (std::string(kBox) + ".restoring.tmp");
     ASSERT_EQ(::mkdir(blocker.c_str(), 0700), 0);
+    store()->setInt(StoreKeys::kStCrystal, 41);
     EXPECT_FALSE(SaveFiles::commit(box(7)));
     EXPECT_EQ(killAndRestart(), 5);
     EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), 5);
+    EXPECT_EQ(store()->getInt(StoreKeys::kStCrystal, -1), -1);
     EXPECT_EQ(store()->getString(StoreKeys::kRestoreJournal, "?"), "");
 
     ASSERT_EQ(::rmdir(blocker.c_str()), 0);
