@@ -41,6 +41,14 @@ bool readsBack(const std::string& fileName, const eng::ValueMap& data) {
 bool commit(const Snapshot& s) {
     eng::Files* files = eng::Files::get();
     eng::Store* store = eng::Store::get();
+    // The clear of the last commit's journal goes with the next flush; until then the journal on
+    // disk may still list files, and a pending file written now would be moved into place at the
+    // next start without the values it belongs with. So the clear is written first, alone: values
+    // set and not yet flushed belong with this commit.
+    if (store->pending(StoreKeys::kRestoreJournal) && !store->flushKey(StoreKeys::kRestoreJournal)) {
+        eng::log("SaveFiles: the store could not be written; nothing saved");
+        return false;
+    }
     // Files of an earlier commit that could not be moved yet stay listed.
     std::string journal = store->getString(StoreKeys::kRestoreJournal, "");
     for (const auto& [name, content] : s.files) {
@@ -99,10 +107,9 @@ void recover() {
             std::remove(from.c_str());
         }
     }
-    if (!journal.empty() && moved) {
-        store->setString(StoreKeys::kRestoreJournal, "");
-        store->flush();
-    }
+    // Every file is in place: the journal may be cleared with whatever flush comes next (the next
+    // commit writes it first). Until then a start finds listed names without their pending files.
+    if (!journal.empty() && moved) store->setString(StoreKeys::kRestoreJournal, "");
 }
 
 }  // namespace SaveFiles

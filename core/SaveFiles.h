@@ -41,7 +41,8 @@ struct Snapshot {
 
 // Writes the snapshot: the files first beside their places ("<name>.restoring"), then every store
 // value (with any value already set and not yet flushed) and a journal entry in one flush, then the
-// files moved into place and the journal cleared. False when a file could not be written (nothing
+// files moved into place and the journal cleared (written with the next flush, at the latest before
+// the next commit writes a file). False when a file could not be written (nothing
 // of the snapshot set in the store) or the flush failed (the batch stays pending, as every flush).
 bool commit(const Snapshot& s);
 // Writes one of the files whole ({root: data}) with its guard set, in one step (commit) with every

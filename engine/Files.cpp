@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -304,7 +305,96 @@ Value readPlist(const Files& files, const std::string& name) {
     return v;
 }
 
+// XML text of a tree of integers, booleans, texts, arrays and dictionaries, written straight from
+// the values in libplist's own layout (the save files hold nothing else). False for anything else
+// (a real, an empty value, a NUL in a text or key, nesting too deep): libplist writes those.
+void appendEscaped(std::string& out, const std::string& s) {
+    size_t from = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char* esc = s[i] == '&' ? "&amp;" : s[i] == '<' ? "&lt;" : s[i] == '>' ? "&gt;" : nullptr;
+        if (!esc) continue;
+        out.append(s, from, i - from);
+        out += esc;
+        from = i + 1;
+    }
+    out.append(s, from, s.size() - from);
+}
+
+bool appendXml(std::string& out, const Value& v, int depth) {
+    if (depth > kMaxPlistDepth) return false;
+    out.append(size_t(depth), '\t');
+    switch (v.getType()) {
+        case Value::Type::Int: {
+            char buf[24];
+            const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(*v.intValue()));
+            out += "<integer>";
+            out.append(buf, size_t(n));
+            out += "</integer>\n";
+            return true;
+        }
+        case Value::Type::Bool:
+            out += *v.boolValue() ? "<true/>\n" : "<false/>\n";
+            return true;
+        case Value::Type::String: {
+            const std::string& s = *v.stringValue();
+            if (s.find('\0') != std::string::npos) return false;
+            out += "<string>";
+            appendEscaped(out, s);
+            out += "</string>\n";
+            return true;
+        }
+        case Value::Type::Vector: {
+            const ValueVector& items = *v.vectorValue();
+            if (items.empty()) {
+                out += "<array/>\n";
+                return true;
+            }
+            out += "<array>\n";
+            for (const Value& item : items)
+                if (!appendXml(out, item, depth + 1)) return false;
+            out.append(size_t(depth), '\t');
+            out += "</array>\n";
+            return true;
+        }
+        case Value::Type::Map: {
+            const ValueMap& items = *v.mapValue();
+            if (items.empty()) {
+                out += "<dict/>\n";
+                return true;
+            }
+            out += "<dict>\n";
+            for (const auto& [key, item] : items) {
+                if (key.find('\0') != std::string::npos) return false;
+                out.append(size_t(depth + 1), '\t');
+                out += "<key>";
+                appendEscaped(out, key);
+                out += "</key>\n";
+                if (!appendXml(out, item, depth + 1)) return false;
+            }
+            out.append(size_t(depth), '\t');
+            out += "</dict>\n";
+            return true;
+        }
+        case Value::Type::Double:
+        case Value::Type::None:
+            break;
+    }
+    return false;
+}
+
+bool plainXml(const Value& root, std::string& out) {
+    out.reserve(4096);
+    out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+          "<plist version=\"1.0\">\n";
+    if (!appendXml(out, root, 0)) return false;
+    out += "</plist>\n";
+    return true;
+}
+
 bool writePlistValue(const Files& files, const Value& root, const std::string& path) {
+    std::string text;
+    if (plainXml(root, text)) return files.writeFileAtomic(path, text);
     int skipped = 0;
     plist_t p = toPlist(root, 0, skipped);
     if (!p) {

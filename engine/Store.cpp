@@ -13,10 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "Base.h"
 #include "Clock.h"
@@ -62,6 +64,11 @@ std::string oneLine(std::string s) {
 struct Store::Impl {
     std::string path;
     sqlite3* db = nullptr;
+    // Statements of a flush, prepared once per connection.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
     std::unordered_map<std::string, Entry> values;
     std::vector<std::string> dirty;  // keys in the order they were first changed since the last flush
 
@@ -84,9 +91,67 @@ struct Store::Impl {
         }
     }
 
+    // Writes the values of these keys in one transaction; false (with a log line) when it failed.
+    bool write(const std::vector<std::string>& keys) {
+        if (!db) {
+            log("Store: flush of %zu keys failed: %s is not open", keys.size(), path.c_str());
+            return false;
+        }
+        if (run(begin, "BEGIN IMMEDIATE") != SQLITE_OK) {
+            log("Store: flush failed (begin): %s", err());
+            return false;
+        }
+        int rc = prepared(upsert, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)");
+        sqlite3_stmt* st = upsert;
+        for (size_t n = 0; rc == SQLITE_OK && n < keys.size(); ++n) {
+            const std::string& key = keys[n];
+            const Entry& e = values.at(key);
+            sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, int(e.kind));
+            if (e.kind == Kind::Text)
+                sqlite3_bind_text(st, 3, e.s.data(), int(e.s.size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_int(st, 3, e.i);
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) rc = sqlite3_reset(st);
+        }
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);  // the bound texts belong to the entries
+        }
+        if (rc == SQLITE_OK) rc = run(commit, "COMMIT");
+        if (rc != SQLITE_OK) {
+            // The keys stay dirty: the next flush tries them again.
+            log("Store: flush of %zu keys failed: %s", keys.size(), err());
+            run(rollback, "ROLLBACK");
+            return false;
+        }
+        return true;
+    }
+
     void closeDb() {
+        for (sqlite3_stmt** st : {&begin, &upsert, &commit, &rollback}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+    }
+
+    // The statement kept in `st`, prepared on first use; SQLite code.
+    int prepared(sqlite3_stmt*& st, const char* sql) {
+        if (st) return SQLITE_OK;
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    }
+
+    // Runs a kept statement without results to its end; SQLite code (SQLITE_OK when done).
+    int run(sqlite3_stmt*& st, const char* sql) {
+        int rc = prepared(st, sql);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(st);
+        const int reset = sqlite3_reset(st);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return reset == SQLITE_OK ? SQLITE_OK : reset;
+        return rc;
     }
 
     // Runs SQL without results; returns the SQLite code.
@@ -335,44 +400,31 @@ bool Store::flush() {
     if (!impl_) return false;
     Impl& m = *impl_;
     if (m.dirty.empty()) return m.db != nullptr;
-    if (!m.db) {
-        log("Store: flush of %zu keys failed: %s is not open", m.dirty.size(), m.path.c_str());
-        return false;
-    }
-    if (m.exec("BEGIN IMMEDIATE") != SQLITE_OK) {
-        log("Store: flush failed (begin): %s", m.err());
-        return false;
-    }
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(m.db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1,
-                                &st, nullptr);
-    for (size_t n = 0; rc == SQLITE_OK && n < m.dirty.size(); ++n) {
-        const std::string& key = m.dirty[n];
-        const Entry& e = m.values.at(key);
-        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(st, 2, int(e.kind));
-        if (e.kind == Kind::Text)
-            sqlite3_bind_text(st, 3, e.s.data(), int(e.s.size()), SQLITE_STATIC);
-        else
-            sqlite3_bind_int(st, 3, e.i);
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) rc = sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    if (rc == SQLITE_OK) rc = m.exec("COMMIT");
-    if (rc != SQLITE_OK) {
-        // The dirty keys stay dirty: the next flush tries the whole batch again.
-        log("Store: flush of %zu keys failed: %s", m.dirty.size(), m.err());
-        m.exec("ROLLBACK");
-        return false;
-    }
+    if (!m.write(m.dirty)) return false;
     for (const std::string& key : m.dirty) m.values.at(key).dirty = false;
     m.dirty.clear();
     return true;
 }
 
+bool Store::flushKey(const std::string& key) {
+    if (!impl_) return false;
+    Impl& m = *impl_;
+    auto it = m.values.find(key);
+    if (it == m.values.end() || !it->second.dirty) return m.db != nullptr;
+    if (!m.write({key})) return false;
+    it->second.dirty = false;
+    m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), key));
+    return true;
+}
+
 bool Store::has(const std::string& key) const {
     return impl_ && impl_->values.count(key) != 0;
+}
+
+bool Store::pending(const std::string& key) const {
+    if (!impl_) return false;
+    auto it = impl_->values.find(key);
+    return it != impl_->values.end() && it->second.dirty;
 }
 
 std::string Store::pragma(const std::string& name) const {

@@ -25,7 +25,10 @@ public:
     void setBool(const std::string& key, bool v);
     void setString(const std::string& key, const std::string& v);
     bool flush();
+    // Writes only this key's pending value (the others stay pending); true when it is on disk.
+    bool flushKey(const std::string& key);
     bool has(const std::string& key) const;  // written with any type (flushed or not)
+    bool pending(const std::string& key) const;  // written since the last flush that succeeded
     const std::string& path() const;
     // The open connection's value of a one-value PRAGMA ("synchronous" reads "2" for FULL,
     // "journal_mode" "wal"); empty when closed or for a name that is not a plain word.

@@ -1,5 +1,6 @@
 // Property lists: round trips, files from another writer, damaged files, strict accessors.
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 #include <sys/stat.h>
 
 #include <climits>
@@ -202,4 +203,79 @@ TEST(Plist, ParticleFileResolvesThroughTheSearchPaths) {
     ASSERT_TRUE(f.writePlist(ValueMap{{"emissionRate", 10.0}}, dir / "effect/par_star.plist"));
     f.setSearchPaths({"effect"});
     EXPECT_EQ(f.readPlistMap("par_star.plist")["emissionRate"].realValue(), 10.0);
+}
+
+namespace {
+
+// libplist's own tree of a value (integers as it stores ours: the bits of the signed value).
+plist_t libplistTree(const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Int:
+            return plist_new_uint(uint64_t(*v.intValue()));
+        case Value::Type::Double:
+            return plist_new_real(*v.realValue());
+        case Value::Type::Bool:
+            return plist_new_bool(*v.boolValue() ? 1 : 0);
+        case Value::Type::String:
+            return plist_new_string(v.stringValue()->c_str());
+        case Value::Type::Vector: {
+            plist_t a = plist_new_array();
+            for (const Value& item : *v.vectorValue()) plist_array_append_item(a, libplistTree(item));
+            return a;
+        }
+        case Value::Type::Map: {
+            plist_t d = plist_new_dict();
+            for (const auto& [key, item] : *v.mapValue()) plist_dict_set_item(d, key.c_str(), libplistTree(item));
+            return d;
+        }
+        case Value::Type::None:
+            break;
+    }
+    return nullptr;
+}
+
+std::string libplistXml(const Value& v) {
+    plist_t p = libplistTree(v);
+    char* xml = nullptr;
+    uint32_t len = 0;
+    plist_to_xml(p, &xml, &len);
+    plist_free(p);
+    std::string out(xml ? xml : "", len);
+    plist_to_xml_free(xml);
+    return out;
+}
+
+}  // namespace
+
+// The writer writes the save files' shapes itself: byte for byte what libplist writes, which reads
+// them back.
+TEST(Plist, WrittenTextIsLibplistsOwn) {
+    TempDir dir;
+    Files f;
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c) everyByte += char(c);
+    ValueMap box;
+    for (int i = 0; i < 12; ++i)
+        box[std::to_string(i)] = ValueMap{{"itemKbn", i % 2}, {"itemNo", 100 + i}, {"itemGetDate", 20261230}};
+    const std::vector<std::pair<const char*, Value>> cases = {
+        {"save shape", ValueMap{{"dropItemListMap", box}}},
+        {"integers", ValueMap{{"v", ValueVector{0, 7, -1, INT_MAX, INT_MIN, INT64_MAX, INT64_MIN, int64_t(1) << 40}}}},
+        {"booleans", ValueVector{true, false, ValueVector{true}}},
+        {"escapes", ValueMap{{"a<&>b", "x<&>\"' \t\n魔法陣"}, {"", ""}, {everyByte, everyByte}}},
+        {"empty containers", ValueMap{{"a", ValueVector{}}, {"m", ValueMap{}}, {"n", ValueVector{ValueMap{}}}}},
+        {"empty root", ValueMap{}},
+        {"array root", ValueVector{1, "s", ValueVector{2, ValueVector{}}}},
+        {"reals (through libplist)", ValueMap{{"r", ValueVector{0.1, -3.0, 1e20}}, {"i", 3}}},
+        {"sample", sample()},
+    };
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / "x.plist";
+        if (value.mapValue())
+            ASSERT_TRUE(f.writePlist(*value.mapValue(), path));
+        else
+            ASSERT_TRUE(f.writePlist(*value.vectorValue(), path));
+        EXPECT_EQ(eng_test::readFile(path), libplistXml(value));
+        if (value.mapValue()) EXPECT_TRUE(f.readPlistMap(path) == *value.mapValue());
+    }
 }
