@@ -55,6 +55,14 @@ T entryOrZero(const std::array<T, N>& table, int no) {
     return table[static_cast<size_t>(no)];
 }
 
+// Set bits of a word (without relying on a popcount instruction).
+inline uint32_t bitCount(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0fu;
+    return (x * 0x01010101u) >> 24;
+}
+
 const char* skipSpace(const char* p, const char* end) {
     while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
     return p;
@@ -115,71 +123,102 @@ std::vector<CsvRow> CommonData::parseCsvText(std::string text, const std::string
     } release{shared};
     shared->text = std::move(text);
     const std::string& t = shared->text;
-    std::vector<CsvText::Span>& cells = shared->cells;
-    std::vector<std::string>& columns = shared->columns;
     const char* const base = t.data();
-    const size_t size = t.size();
-    // One pass over the separators (commas and line feeds) in file order.
-    bool header = false, tooMany = false;
-    size_t width = 0, first = 0, cellStart = 0, lineStart = 0;
+    const uint32_t size = uint32_t(t.size());
     int line = 1;
-    auto endCell = [&](size_t at) {
-        if (!header) {
-            columns.emplace_back(base + cellStart, at - cellStart);
-        } else if (!tooMany) {
-            if (cells.size() - first == width) {
-                tooMany = true;
-            } else {
-                cells.push_back({uint32_t(cellStart), uint32_t(at - cellStart)});
-            }
+
+    // The header: the first line that is not empty.
+    uint32_t pos = 0;
+    for (;; ++line) {
+        if (pos >= size) return rows;
+        const void* nl = std::memchr(base + pos, '\n', size - pos);
+        const uint32_t end = nl ? uint32_t(static_cast<const char*>(nl) - base) : size;
+        if (end == pos) {
+            ++pos;
+            continue;
         }
-        cellStart = at + 1;
-    };
-    auto endLine = [&](size_t at) {
-        if (at > lineStart) {  // empty lines are no rows
-            endCell(at);
-            if (!header) {
-                header = true;
-                width = columns.size();
-                // A guess from the header line's length saves most regrowth without another pass.
-                const size_t lines = (size - at) / std::max<size_t>(at - lineStart, 16) + 1;
-                rows.reserve(lines);
-                cells.reserve(lines * width);
-            } else if (tooMany) {
-                cells.resize(first);
-                eng::log("csv %s line %d: more cells than the %zu columns, row skipped", fileName.c_str(), line,
-                         width);
-            } else {
-                rows.emplace_back(shared, uint32_t(first), uint32_t(cells.size() - first), line);
-            }
+        for (uint32_t c = pos;;) {
+            const void* comma = std::memchr(base + c, ',', end - c);
+            const uint32_t ce = comma ? uint32_t(static_cast<const char*>(comma) - base) : end;
+            shared->columns.emplace_back(base + c, ce - c);
+            if (ce == end) break;
+            c = ce + 1;
         }
         ++line;
-        lineStart = cellStart = at + 1;
-        first = cells.size();
-        tooMany = false;
+        pos = std::min(end + 1, size);
+        break;
+    }
+    const uint32_t width = uint32_t(shared->columns.size());
+
+    // The rows: every separator (comma or line feed) ends a cell, every line feed a row. The ends
+    // of a block of bytes go straight into the table (which has room for a block's worth more before
+    // each block), then its line feeds make the rows. A row found too wide, or an empty line, makes
+    // none: its ends stay unused, its line feed is the end before the next row.
+    std::vector<CsvText::End>& ends = shared->ends;
+    constexpr size_t kBlock = 32, kRoom = kBlock + 1;
+    {
+        // Guesses: rows from the header's length; ends from cells of at least one byte and a
+        // separator (the table regrows when a file has more).
+        const size_t left = size - pos;
+        rows.reserve(left / std::max<size_t>(pos, 16) + 1);
+        ends.resize(left / 2 + 2 + kRoom);
+    }
+    CsvText::End* out = ends.data();
+    CsvText::End* room = ends.data() + ends.size() - kRoom;
+    (out++)->at = pos - 1;  // pos > 0: the header and its line feed came first
+    uint32_t first = 0, lineStart = pos;
+    auto grow = [&] {
+        const size_t n = size_t(out - ends.data());
+        ends.resize(ends.size() * 2);
+        out = ends.data() + n;
+        room = ends.data() + ends.size() - kRoom;
     };
-    auto separator = [&](size_t at) {
-        if (base[at] == ',') {
-            endCell(at);
-        } else {
-            endLine(at);
+    // The line feed at `at`, whose end is ends[last], closes a row.
+    auto endRow = [&](uint32_t last, uint32_t at) __attribute__((always_inline)) {
+        const uint32_t n = last - first;  // the row's cells: its commas and one
+        if (n > width) {
+            eng::log("csv %s line %d: more cells than the %u columns, row skipped", fileName.c_str(), line,
+                     width);
+        } else if (at != lineStart) {  // empty lines are no rows
+            rows.emplace_back(shared, first, n, line);
         }
+        first = last;
+        ++line;
+        lineStart = at + 1;
     };
-    size_t i = 0;
+    uint32_t i = pos;
 #if defined(__SSE2__)
     const __m128i comma = _mm_set1_epi8(','), feed = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-        unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, comma), _mm_cmpeq_epi8(b, feed))));
-        while (m != 0) {
-            separator(i + size_t(__builtin_ctz(m)));
-            m &= m - 1;
+    auto masks = [&](const char* p, uint32_t& seps, uint32_t& feeds) __attribute__((always_inline)) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i fa = _mm_cmpeq_epi8(a, feed), fb = _mm_cmpeq_epi8(b, feed);
+        feeds = uint32_t(_mm_movemask_epi8(fa)) | uint32_t(_mm_movemask_epi8(fb)) << 16;
+        seps = uint32_t(_mm_movemask_epi8(_mm_or_si128(fa, _mm_cmpeq_epi8(a, comma)))) |
+               uint32_t(_mm_movemask_epi8(_mm_or_si128(fb, _mm_cmpeq_epi8(b, comma)))) << 16;
+    };
+    for (; i + kBlock <= size; i += kBlock) {
+        uint32_t seps, feeds;
+        masks(base + i, seps, feeds);
+        if (seps == 0) continue;
+        if (out > room) grow();
+        const uint32_t blockFirst = uint32_t(out - ends.data());
+        for (uint32_t m = seps; m != 0; m &= m - 1) (out++)->at = i + uint32_t(__builtin_ctz(m));
+        for (uint32_t f = feeds; f != 0; f &= f - 1) {
+            const uint32_t bit = f & (0u - f);
+            endRow(blockFirst + bitCount(seps & (bit - 1)), i + uint32_t(__builtin_ctz(f)));
         }
     }
 #endif
-    for (; i < size; ++i)
-        if (base[i] == ',' || base[i] == '\n') separator(i);
-    endLine(size);
+    for (; i < size; ++i) {
+        if (base[i] != ',' && base[i] != '\n') continue;
+        if (out > room) grow();
+        (out++)->at = i;
+        if (base[i] == '\n') endRow(uint32_t(out - ends.data()) - 1, i);
+    }
+    (out++)->at = size;  // the last line, when it has no line feed (room is always left for it)
+    endRow(uint32_t(out - ends.data()) - 1, size);
+    ends.resize(size_t(out - ends.data()));
     return rows;
 }
 

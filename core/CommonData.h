@@ -14,15 +14,18 @@
 
 #include "core/Records.h"
 
-// The text of a parsed file with its header and every cell as a span of that text; the rows of
-// one file share it, counting their holds as the engine's nodes do (on the main thread).
+// The text of a parsed file with its header and where its cells end: ends holds, for the rows one
+// after another, the offset of the separator before a row's first cell and then the one after each
+// of its cells (a row's last end is the next row's first). The rows of one file share it, counting
+// their holds as the engine's nodes do (on the main thread).
 struct CsvText {
-    struct Span {
-        uint32_t offset, length;
+    struct End {
+        uint32_t at;
+        End() {}  // left unset: the reader sizes the table before it writes it
     };
     std::string text;
     std::vector<std::string> columns;
-    std::vector<Span> cells;  // row after row
+    std::vector<End> ends;
     mutable uint32_t holds = 0;
     static void hold(const CsvText* t) {
         if (t) ++t->holds;
@@ -82,8 +85,8 @@ public:
     bool empty() const { return count_ == 0; }
     // Cell k (k < size()).
     std::string_view cell(size_t k) const {
-        const CsvText::Span s = text_->cells[first_ + k];
-        return std::string_view(text_->text).substr(s.offset, s.length);
+        const uint32_t b = text_->ends[first_ + k].at + 1, e = text_->ends[first_ + k + 1].at;
+        return std::string_view(text_->text.data() + b, e - b);
     }
     // The header's column names (the row holds the first size() of them).
     const std::vector<std::string>& columns() const;
@@ -119,7 +122,9 @@ public:
     static float csvFloat(const CsvRow& row, std::string_view column) {
         return static_cast<float>(toReal(row.at(column)));
     }
-    static std::string csvText(const CsvRow& row, std::string_view column) { return std::string(row.at(column)); }
+    static std::string csvText(const CsvRow& row, std::string_view column) {
+        return std::string(row.at(column));
+    }
 
     // --- loaders (the launch runs them in this order); a row whose number lies outside its table
     // is skipped with a log line naming the file and line ---

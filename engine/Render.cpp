@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -222,19 +223,22 @@ void spanTexturedUV(uint32_t* dst, const uint32_t* pix, int stride, int n, int64
 // Texel indices (row * stride + column) along a span stepped in 16.16 fixed point from (u, v):
 // four at a time when every coordinate along it lies within the texel range (so none needs clamping
 // and all fit 32 bits), otherwise one at a time, clamped into the range.
-void texelIndices(int32_t* at, int stride, int n, int64_t u, int64_t v, int64_t du, int64_t dv, int uLo, int uHi,
-                  int vLo, int vHi) {
+void texelIndices(int32_t* at, int stride, int n, int64_t u, int64_t v, int64_t du, int64_t dv, int uLo,
+                  int uHi, int vLo, int vHi) {
     constexpr int64_t kStepLimit = int64_t(1) << 28;  // four steps still fit a 32-bit lane
     const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
     auto within = [](int64_t a, int lo, int hi) { return (a >> 16) >= lo && (a >> 16) <= hi; };
     const bool inRange =
         within(u, uLo, uHi) && within(uEnd, uLo, uHi) && within(v, vLo, vHi) && within(vEnd, vLo, vHi);
     int i = 0;
-    if (inRange && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit && stride <= 16384) {
+    if (inRange && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit &&
+        stride <= 16384) {
         // Whole groups of four: at has room for up to three more, whose values are never used.
         // (Lanes past the span's end wrap harmlessly.)
-        __m128i uu = _mm_add_epi32(_mm_set1_epi32(int32_t(u)), _mm_set_epi32(int32_t(3 * du), int32_t(2 * du), int32_t(du), 0));
-        __m128i vv = _mm_add_epi32(_mm_set1_epi32(int32_t(v)), _mm_set_epi32(int32_t(3 * dv), int32_t(2 * dv), int32_t(dv), 0));
+        __m128i uu = _mm_add_epi32(_mm_set1_epi32(int32_t(u)),
+                                   _mm_set_epi32(int32_t(3 * du), int32_t(2 * du), int32_t(du), 0));
+        __m128i vv = _mm_add_epi32(_mm_set1_epi32(int32_t(v)),
+                                   _mm_set_epi32(int32_t(3 * dv), int32_t(2 * dv), int32_t(dv), 0));
         const __m128i du4 = _mm_set1_epi32(int32_t(4 * du)), dv4 = _mm_set1_epi32(int32_t(4 * dv));
         // column + row * stride, from (column, row) in the 16-bit halves of each lane.
         const __m128i weights = _mm_set1_epi32(int32_t(1u | (uint32_t(stride) << 16)));
@@ -248,7 +252,8 @@ void texelIndices(int32_t* at, int stride, int n, int64_t u, int64_t v, int64_t 
     }
     for (; i < n; ++i) {
         const int64_t ui = u + du * i, vi = v + dv * i;
-        const int tx = int(std::clamp<int64_t>(ui >> 16, uLo, uHi)), ty = int(std::clamp<int64_t>(vi >> 16, vLo, vHi));
+        const int tx = int(std::clamp<int64_t>(ui >> 16, uLo, uHi)),
+                  ty = int(std::clamp<int64_t>(vi >> 16, vLo, vHi));
         at[i] = ty * stride + tx;
     }
 }
@@ -256,12 +261,15 @@ void texelIndices(int32_t* at, int stride, int n, int64_t u, int64_t v, int64_t 
 // Texels picked by index. With room after the span (wide), its last few pixels go as a group of
 // four too, the lanes past the end fully transparent (their pixels stay exactly as they are).
 template <int Mod, bool Add>
-void spanIndexed(uint32_t* dst, const uint32_t* pix, const int32_t* at, int n, bool wide, const Color4B& c) {
+__attribute__((always_inline)) inline void spanIndexed(uint32_t* dst, const uint32_t* pix, const int32_t* at,
+                                                       int n, bool wide, const Color4B& c) {
     const __m128i c16 = modLanes<Mod>(c);
     int i = 0;
     for (; i + 4 <= n; i += 4)
-        put4<Mod, Add>(dst + i, _mm_set_epi32(int(pix[at[i + 3]]), int(pix[at[i + 2]]), int(pix[at[i + 1]]), int(pix[at[i]])),
-                       c16);
+        put4<Mod, Add>(
+            dst + i,
+            _mm_set_epi32(int(pix[at[i + 3]]), int(pix[at[i + 2]]), int(pix[at[i + 1]]), int(pix[at[i]])),
+            c16);
     if (i == n) return;
     if (wide) {
         const int left = n - i;
@@ -272,7 +280,6 @@ void spanIndexed(uint32_t* dst, const uint32_t* pix, const int32_t* at, int n, b
     for (; i < n; ++i) put1<Mod, Add>(dst[i], pix[at[i]], c);
 }
 
-using SpanFn = void (*)(uint32_t*, const uint32_t*, const int*, int, const Color4B&);
 using SpanUVFn = void (*)(uint32_t*, const uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, int, int,
                           int, int, const Color4B&);
 
@@ -299,18 +306,11 @@ void rectTextured(uint32_t* dst, int dstStride, int y0, int y1, const uint32_t* 
         spanTextured<Mod, Add>(dst, pix + size_t(rowOf(y)) * size_t(tw), cols, n, c);
 }
 
-SpanFn pickSpan(const Color4B& c, bool add) {
-    if (!modulates(c)) return add ? spanTextured<kModNone, true> : spanTextured<kModNone, false>;
-    if (alphaOnly(c)) return add ? spanTextured<kModAlpha, true> : spanTextured<kModAlpha, false>;
-    return add ? spanTextured<kModAll, true> : spanTextured<kModAll, false>;
-}
-
 SpanUVFn pickSpanUV(const Color4B& c, bool add) {
     if (!modulates(c)) return add ? spanTexturedUV<kModNone, true> : spanTexturedUV<kModNone, false>;
     if (alphaOnly(c)) return add ? spanTexturedUV<kModAlpha, true> : spanTexturedUV<kModAlpha, false>;
     return add ? spanTexturedUV<kModAll, true> : spanTexturedUV<kModAll, false>;
 }
-
 
 // A plain colour (straight alpha) over a span.
 void spanSolid(uint32_t* dst, int n, uint32_t s, bool add) {
@@ -368,11 +368,12 @@ inline int texelAt(float t, int size, int lo, int hi) {
 // The same for n pixel columns from cx0 (texture coordinate uL + (centre - x0) * du), four at a
 // time with the same float steps: false (nothing written) unless both ends are finite and small, so
 // that every column lies between them and the integer floor is exact.
-inline bool texelsAt4(int* out, int n, float first, float last, int cx0, float x0, float uL, float du, int size,
-                      int lo, int hi) {
+inline bool texelsAt4(int* out, int n, float first, float last, int cx0, float x0, float uL, float du,
+                      int size, int lo, int hi) {
     const float a = first * float(size), b = last * float(size);
     if (!(std::fabs(a) < 1.0e9f) || !(std::fabs(b) < 1.0e9f) || std::abs(cx0) > (1 << 23)) return false;
-    const __m128 half = _mm_set1_ps(0.5f), vx0 = _mm_set1_ps(x0), vdu = _mm_set1_ps(du), vuL = _mm_set1_ps(uL);
+    const __m128 half = _mm_set1_ps(0.5f), vx0 = _mm_set1_ps(x0), vdu = _mm_set1_ps(du),
+                 vuL = _mm_set1_ps(uL);
     const __m128 vsize = _mm_set1_ps(float(size)), vlo = _mm_set1_ps(float(lo)), vhi = _mm_set1_ps(float(hi));
     const __m128 one = _mm_set1_ps(1.0f);
     __m128i x = _mm_add_epi32(_mm_set1_epi32(cx0), _mm_set_epi32(3, 2, 1, 0));
@@ -671,7 +672,8 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
     const int nRows = cy1 - cy0;
     rows_.resize(size_t(nRows) + 3);
     auto rowAt = [&](int j) { return vT + ((float(cy0 + j) + 0.5f) - y0) * dv; };
-    if (reference_ || !texelsAt4(rows_.data(), nRows, rowAt(0), rowAt(nRows - 1), cy0, y0, vT, dv, th, vLo, vHi)) {
+    if (reference_ ||
+        !texelsAt4(rows_.data(), nRows, rowAt(0), rowAt(nRows - 1), cy0, y0, vT, dv, th, vLo, vHi)) {
         for (int j = 0; j < nRows; ++j) rows_[size_t(j)] = texelAt(rowAt(j), th, vLo, vHi);
     }
     const uint32_t* pix = tex->pixels();
@@ -679,7 +681,8 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
     auto rowOf = [texRows, cy0](int y) { return texRows[y - cy0]; };
     uint32_t* dst = buf_.data() + size_t(cy0) * w_ + cx0;
     // Opaque texels one per pixel (as the span loop tells it), drawn as they are: each row is a copy.
-    if (!reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 && cols_[size_t(n - 1)] - cols_[0] == n - 1) {
+    if (!reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 &&
+        cols_[size_t(n - 1)] - cols_[0] == n - 1) {
         for (int y = cy0; y < cy1; ++y, dst += w_)
             std::memcpy(dst, pix + size_t(rowOf(y)) * tw + cols_[0], size_t(n) * sizeof(uint32_t));
         return;
@@ -707,7 +710,8 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
 // False when the triangle covers no pixel of the clip (or its numbers are unusable).
 bool SoftwareRenderer::setupTri(const Texture* tex, const PV* in, Tri& t) const {
     for (int k = 0; k < 3; ++k)
-        if (!sane(in[k].x) || !sane(in[k].y) || !std::isfinite(in[k].u) || !std::isfinite(in[k].v)) return false;
+        if (!sane(in[k].x) || !sane(in[k].y) || !std::isfinite(in[k].u) || !std::isfinite(in[k].v))
+            return false;
     const PV** p = t.p;
     p[0] = &in[0];
     p[1] = &in[1];
@@ -876,29 +880,56 @@ struct EdgeBound {
         sq = floorDiv(s, d);
         sr = s - sq * d;
     }
-    void step() {
-        q += sq;
+    // A bound that never binds (q stays put).
+    void never(int64_t at) {
+        q = at;
+        r = sq = sr = 0;
+        d = 1;
+    }
+    void step() {  // without a branch: the carry is as likely as not
         r += sr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const int64_t carry = r >= d;
+        r -= d & -carry;
+        q += sq + carry;
     }
 };
 
-// A triangle's rows walked top to bottom: the first and last column inside on each row, exactly
-// those of its edge functions (left bounds from edges with A > 0, right bounds from A < 0, rows
-// cut by A == 0).
+// One triangle's rows top to bottom: the first and last column inside on each row, exactly those of
+// its edge functions. Left bounds come from edges with A > 0, right bounds from A < 0 (a triangle
+// has one or two of each; a missing one never binds); an edge with A == 0 only cuts rows, so it
+// narrows the rows walked. Also the triangle's texture plane, evaluated as Tri::texelsAt does.
 struct RowWalk {
-    EdgeBound lo[3], hi[3];
-    int nLo = 0, nHi = 0;
-    int64_t hB[3], hC[3];
-    int nFlat = 0;
-    int y = 0;
+    EdgeBound lo[2], hi[2];
+    int yFirst = 0, yLast = -1;  // rows walked
+    int xClip0 = 0, xClip1 = -1;
+    // texture plane
+    float x0 = 0, y0 = 0, u0 = 0, v0 = 0, dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
+    bool tame = false;  // every value of the plane within toFixed's bounds: no clamping needed
+    int64_t du = 0, dv = 0;
+    int uLo = 0, uHi = 0, vLo = 0, vHi = 0, tw = 0;
+    // Steps small enough for four of them in 32-bit lanes, and those lanes.
+    bool small = false;
+    __m128i duLanes, dvLanes, du4, dv4, weights;
 
     void start(const SoftwareRenderer::Tri& t) {
-        y = t.yStart;
-        const int64_t py = int64_t(y) * 16 + 8;
+        yFirst = t.yStart;
+        yLast = t.yEnd;
+        xClip0 = t.xClip0;
+        xClip1 = t.xClip1;
+        for (int k = 0; k < 3; ++k) {
+            if (t.A[k] != 0) continue;
+            // Inside on rows where B * (16y + 8) + C >= 0.
+            const int64_t b = t.B[k], c = t.C[k];
+            if (b > 0) {
+                yFirst = int(std::max<int64_t>(yFirst, ceilDiv(-c - 8 * b, 16 * b)));
+            } else if (b < 0) {
+                yLast = int(std::min<int64_t>(yLast, floorDiv(c + 8 * b, -16 * b)));
+            } else if (c < 0) {
+                yLast = yFirst - 1;
+            }
+        }
+        const int64_t py = int64_t(yFirst) * 16 + 8;
+        int nLo = 0, nHi = 0;
         for (int k = 0; k < 3; ++k) {
             const int64_t a = t.A[k], kk = t.B[k] * py + t.C[k];
             if (a > 0) {
@@ -907,30 +938,84 @@ struct RowWalk {
             } else if (a < 0) {
                 // x <= floor((kk + 8a) / -16a)
                 hi[nHi++].start(kk + 8 * a, -16 * a, 16 * t.B[k]);
-            } else {
-                hB[nFlat] = t.B[k];
-                hC[nFlat++] = t.C[k];
             }
         }
+        for (; nLo < 2; ++nLo) lo[nLo].never(xClip0);
+        for (; nHi < 2; ++nHi) hi[nHi].never(xClip1);
+
+        x0 = t.x0;
+        y0 = t.y0;
+        u0 = t.u0;
+        v0 = t.v0;
+        dudx = t.dudx;
+        dudy = t.dudy;
+        dvdx = t.dvdx;
+        dvdy = t.dvdy;
+        t.rowSteps(du, dv);
+        uLo = t.uLo;
+        uHi = t.uHi;
+        vLo = t.vLo;
+        vHi = t.vHi;
+        tw = t.tw;
+        // The plane over the pixel centres of the walked box, bounded in double: well inside toFixed's
+        // range, the plain conversion gives the same values.
+        const double fx =
+            std::max(std::abs(double(xClip0) + 0.5 - x0), std::abs(double(xClip1) + 0.5 - x0)) + 1;
+        const double fy =
+            std::max(std::abs(double(yFirst) + 0.5 - y0), std::abs(double(yLast) + 0.5 - y0)) + 1;
+        const double um = std::abs(double(u0)) + std::abs(double(dudx)) * fx + std::abs(double(dudy)) * fy;
+        const double vm = std::abs(double(v0)) + std::abs(double(dvdx)) * fx + std::abs(double(dvdy)) * fy;
+        tame = std::isfinite(um) && std::isfinite(vm) && um < 5.0e5 && vm < 5.0e5;
+        constexpr int64_t kStepLimit = int64_t(1) << 28;
+        small = du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit && tw <= 16384;
+        duLanes = _mm_set_epi32(int32_t(3 * du), int32_t(2 * du), int32_t(du), 0);
+        dvLanes = _mm_set_epi32(int32_t(3 * dv), int32_t(2 * dv), int32_t(dv), 0);
+        du4 = _mm_set1_epi32(int32_t(4 * du));
+        dv4 = _mm_set1_epi32(int32_t(4 * dv));
+        weights = _mm_set1_epi32(int32_t(1u | (uint32_t(tw) << 16)));  // column + row * stride
     }
-    // This row's columns [x0, x1] (false when none), then on to the next row.
-    bool next(const SoftwareRenderer::Tri& t, int& x0, int& x1) {
-        int64_t a = t.xClip0, b = t.xClip1;
-        for (int k = 0; k < nLo; ++k) {
-            a = std::max(a, lo[k].q);
-            lo[k].step();
+    // This row's columns [xa, xb] (false when none), then on to the next row.
+    bool next(int& xa, int& xb) {
+        const int64_t a = std::max({int64_t(xClip0), lo[0].q, lo[1].q});
+        const int64_t b = std::min({int64_t(xClip1), hi[0].q, hi[1].q});
+        lo[0].step();
+        lo[1].step();
+        hi[0].step();
+        hi[1].step();
+        xa = int(a);
+        xb = int(b);
+        return a <= b;
+    }
+    // Texel indices (row * stride + column) of n pixels from (u, v), as texelIndices gives them.
+    void indices(int32_t* at, int n, int64_t u, int64_t v) const {
+        auto within = [](int64_t a, int lo, int hi) { return uint64_t((a >> 16) - lo) <= uint64_t(hi - lo); };
+        if (small && within(u, uLo, uHi) && within(v, vLo, vHi) && within(u + du * (n - 1), uLo, uHi) &&
+            within(v + dv * (n - 1), vLo, vHi)) {
+            // Whole groups of four: at has room for up to three more, whose values are never used.
+            __m128i uu = _mm_add_epi32(_mm_set1_epi32(int32_t(u)), duLanes);
+            __m128i vv = _mm_add_epi32(_mm_set1_epi32(int32_t(v)), dvLanes);
+            for (int i = 0; i < n; i += 4) {
+                const __m128i cols = _mm_srai_epi32(uu, 16), rows = _mm_srai_epi32(vv, 16);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i),
+                                 _mm_madd_epi16(_mm_or_si128(cols, _mm_slli_epi32(rows, 16)), weights));
+                uu = _mm_add_epi32(uu, du4);
+                vv = _mm_add_epi32(vv, dv4);
+            }
+            return;
         }
-        for (int k = 0; k < nHi; ++k) {
-            b = std::min(b, hi[k].q);
-            hi[k].step();
+        texelIndices(at, tw, n, u, v, du, dv, uLo, uHi, vLo, vHi);
+    }
+    // Texel coordinates (16.16) at the centre of pixel (x, y), as Tri::texelsAt gives them.
+    void texelsAt(int x, float fy, int64_t& u, int64_t& v) const {
+        const float fx = float(x) + 0.5f - x0;
+        const float uf = u0 + dudx * fx + dudy * fy, vf = v0 + dvdx * fx + dvdy * fy;
+        if (tame) {
+            u = int64_t(uf * 65536.0f);
+            v = int64_t(vf * 65536.0f);
+        } else {
+            u = toFixed(uf);
+            v = toFixed(vf);
         }
-        const int64_t py = int64_t(y) * 16 + 8;
-        bool in = a <= b;
-        for (int k = 0; k < nFlat; ++k) in = in && hB[k] * py + hC[k] >= 0;
-        ++y;
-        x0 = int(a);
-        x1 = int(b);
-        return in;
     }
 };
 
@@ -940,16 +1025,14 @@ namespace {
 
 // The textured rows of drawUniform, per colour mode and blend.
 template <int Mod, bool Add>
-void uniformRows(uint32_t* buf, int w, const SoftwareRenderer::Tri* tris, int n, RowWalk* walk, int yStart,
-                 int yEnd, int32_t* at, const uint32_t* pix, const Color4B& c) {
-    int64_t du[2] = {}, dv[2] = {};
-    for (int k = 0; k < n; ++k) tris[k].rowSteps(du[k], dv[k]);
+void uniformRows(uint32_t* buf, int w, RowWalk* walk, int n, int yStart, int yEnd, int32_t* at,
+                 const uint32_t* pix, const Color4B& c) {
     for (int y = yStart; y <= yEnd; ++y) {
         uint32_t* row = buf + size_t(y) * w;
         int xs[2] = {0, 0}, xe[2] = {-1, -1};
         bool has[2] = {false, false};
         for (int k = 0; k < n; ++k)
-            if (y >= tris[k].yStart && y <= tris[k].yEnd) has[k] = walk[k].next(tris[k], xs[k], xe[k]);
+            if (y >= walk[k].yFirst && y <= walk[k].yLast) has[k] = walk[k].next(xs[k], xe[k]);
         // Indices of each piece; the pieces in column order when they meet end to end.
         int order[2] = {0, 1};
         const bool joined = has[0] && has[1] && (xe[0] + 1 == xs[1] || xe[1] + 1 == xs[0]);
@@ -957,12 +1040,11 @@ void uniformRows(uint32_t* buf, int w, const SoftwareRenderer::Tri* tris, int n,
         for (int j = 0; j < n; ++j) {
             const int k = order[j];
             if (!has[k]) continue;
-            const SoftwareRenderer::Tri& t = tris[k];
+            const RowWalk& t = walk[k];
             const int len = xe[k] - xs[k] + 1;
             int64_t u, v;
-            t.texelsAt(xs[k], y, u, v);
-            texelIndices(joined ? at + (xs[k] - xs[order[0]]) : at, t.tw, len, u, v, du[k], dv[k], t.uLo, t.uHi,
-                         t.vLo, t.vHi);
+            t.texelsAt(xs[k], float(y) + 0.5f - t.y0, u, v);
+            t.indices(joined ? at + (xs[k] - xs[order[0]]) : at, len, u, v);
             if (!joined) spanIndexed<Mod, Add>(row + xs[k], pix, at, len, xe[k] + 4 <= w, c);
         }
         if (joined) {
@@ -982,11 +1064,11 @@ void SoftwareRenderer::drawUniform(const Texture* tex, const Tri* tris, int n, B
     const Color4B c = tris[0].p[0]->c;
     const bool add = blend == BlendMode::Additive;
     RowWalk walk[2];
-    int yStart = tris[0].yStart, yEnd = tris[0].yEnd;
+    int yStart = INT_MAX, yEnd = INT_MIN;
     for (int k = 0; k < n; ++k) {
         walk[k].start(tris[k]);
-        yStart = std::min(yStart, tris[k].yStart);
-        yEnd = std::max(yEnd, tris[k].yEnd);
+        yStart = std::min(yStart, walk[k].yFirst);
+        yEnd = std::max(yEnd, walk[k].yLast);
     }
     if (!tex) {
         const uint32_t solid = packColor(c);
@@ -994,7 +1076,7 @@ void SoftwareRenderer::drawUniform(const Texture* tex, const Tri* tris, int n, B
             uint32_t* row = buf_.data() + size_t(y) * w_;
             for (int k = 0; k < n; ++k) {
                 int xs, xe;
-                if (y >= tris[k].yStart && y <= tris[k].yEnd && walk[k].next(tris[k], xs, xe))
+                if (y >= walk[k].yFirst && y <= walk[k].yLast && walk[k].next(xs, xe))
                     spanSolid(row + xs, xe - xs + 1, solid, add);
             }
         }
@@ -1009,7 +1091,7 @@ void SoftwareRenderer::drawUniform(const Texture* tex, const Tri* tris, int n, B
     } else if (add) {
         rows = uniformRows<kModAll, true>;
     }
-    rows(buf_.data(), w_, tris, n, walk, yStart, yEnd, at_.data(), tex->pixels(), c);
+    rows(buf_.data(), w_, walk, n, yStart, yEnd, at_.data(), tex->pixels(), c);
 }
 
 // ---------------------------------------------------------------------------------------------
