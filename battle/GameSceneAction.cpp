@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 #include "battle/BattleRules.h"
@@ -258,14 +259,10 @@ void GameScene::enemyAttackProc(int s) {
     }
 
     const bool boss = BattleRules::isBossFloor(stageNo) && s == 1;
-    std::mt19937 gen;
-    bool seeded = false;
+    std::optional<eng::FreshDraws> gen;  // seeded at the first draw
     const CombatRules::Draw draw = [&]() -> uint32_t {
-        if (!seeded) {
-            gen.seed(eng::Random::seed());
-            seeded = true;
-        }
-        return gen();
+        if (!gen) gen.emplace(eng::Random::seed());
+        return static_cast<uint32_t>((*gen)());
     };
     int targets[kBattleSlots] = {-1, -1, -1};
     const int n = CombatRules::enemyTargets(view, s, boss, draw, targets);

@@ -33,7 +33,7 @@ const Vec2 kDropTarget[5] = {Vec2(52, 969), Vec2(209, 969), Vec2(355, 969), Vec2
 const char* const kDropFile[5] = {"coinMoney.png", "gem1.png", "gem2.png", "gem3.png", "crystalCube.png"};
 const int kDropCounter[5] = {kGoldTag, kGemTag, kGemTag + 1, kGemTag + 2, kCubeTag};
 
-uint32_t drawOf(std::mt19937& gen) {
+uint32_t drawOf(eng::FreshDraws& gen) {
     return static_cast<uint32_t>(gen());
 }
 
@@ -69,7 +69,7 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
 
     // Drops, counted now.
     const int gold = addStMoney(StoreKeys::capped(int64_t{base.exp} * 10, INT32_MAX));
-    std::mt19937 gen = eng::Random::fresh();
+    eng::FreshDraws gen = eng::Random::freshDraws();
     const VictoryRules::EnemyDrop drop = VictoryRules::enemyDrop(
         stageNo, CommonUtils::getBaseSozaiForStage(stageNo, sozaiKbnGem), [&gen] { return drawOf(gen); });
     int gemAmount = 0;
@@ -175,7 +175,7 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position) {
 }
 
 GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
-    std::mt19937 gen = eng::Random::fresh();
+    eng::FreshDraws gen = eng::Random::freshDraws();
     int slot = static_cast<int>(drawOf(gen) % 3);
     const int kind = static_cast<int>(drawOf(gen) & 1u);
     if (charaNo[0][slot] < 0 || baseInfo[0][slot].lv <= 0) {
@@ -217,7 +217,7 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
 }
 
 int GameScene::getBuguRank() {
-    std::mt19937 gen = eng::Random::fresh();
+    eng::FreshDraws gen = eng::Random::freshDraws();
     const uint32_t d1 = drawOf(gen);
     const uint32_t d2 = drawOf(gen);
     return VictoryRules::buguRank(stageNo, d1, d2);
@@ -397,7 +397,7 @@ void GameScene::openTreasureBoxNode(eng::Node* box) {
     const int64_t last =
         st->getInt(StoreKeys::kLastDispInterad, static_cast<int>(now - VictoryRules::kInterAdSeconds));
     if (now - last < VictoryRules::kInterAdSeconds) {
-        std::mt19937 gen = eng::Random::fresh();
+        eng::FreshDraws gen = eng::Random::freshDraws();
         const float u = BattleRules::drawFloat([&gen] { return drawOf(gen); });
         if (u < 0.5f) {
             const int amount = CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGold) * 10;

@@ -17,6 +17,7 @@ std::map<std::string, Check>& checks() {
 
 std::string writable(const std::string& name) { return eng::Files::get()->getWritablePath() + name; }
 std::string pending(const std::string& name) { return writable(name) + ".restoring"; }
+void moveIntoPlace(bool flushClear);
 
 }  // namespace
 
@@ -71,7 +72,9 @@ bool commit(const Snapshot& s) {
         eng::log("SaveFiles: the store could not be written; the save is not complete");
         return false;
     }
-    recover();
+    // The clear waits for the next flush (in this process: the next commit writes it first); a
+    // kill before it leaves listed names without pending files, which the next start clears.
+    moveIntoPlace(false);
     return true;
 }
 
@@ -87,7 +90,11 @@ bool saveGuarded(const std::string& fileName, const eng::ValueMap& whole) {
     return false;
 }
 
-void recover() {
+namespace {
+
+// Moves the listed pending files into place and removes unlisted ones; clears the journal once
+// every listed file is in place, flushed now (`flushClear`) or with the next flush.
+void moveIntoPlace(bool flushClear) {
     eng::Store* store = eng::Store::get();
     const std::string journal = store->getString(StoreKeys::kRestoreJournal, "");
     bool moved = true;
@@ -107,9 +114,16 @@ void recover() {
             std::remove(from.c_str());
         }
     }
-    // Every file is in place: the journal may be cleared with whatever flush comes next (the next
-    // commit writes it first). Until then a start finds listed names without their pending files.
-    if (!journal.empty() && moved) store->setString(StoreKeys::kRestoreJournal, "");
+    if (!journal.empty() && moved) {
+        store->setString(StoreKeys::kRestoreJournal, "");
+        if (flushClear) store->flush();
+    }
+}
+
+}  // namespace
+
+void recover() {
+    moveIntoPlace(true);
 }
 
 }  // namespace SaveFiles

@@ -132,9 +132,14 @@ void emit(const std::string& line) {
     LogState& st = logState();
     std::lock_guard<std::recursive_mutex> lock(st.mutex);
     if (st.toStderr) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
+        // One write per line: stderr is unbuffered.
+        std::string out;
+        out.reserve(line.size() + 1);
+        out += line;
+        out += '\n';
+        std::fwrite(out.data(), 1, out.size(), stderr);
     }
+    if (st.sinks.empty()) return;
     // Copy: a sink may add or remove sinks.
     auto sinks = st.sinks;
     for (auto& [id, sink] : sinks) sink(line);

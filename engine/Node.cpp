@@ -28,6 +28,7 @@ Node::~Node() {
         c->release();
     }
     children_.clear();
+    childTags_.clear();
     // A node dropped without cleanup must not stay in the frame's lists.
     Director* d = Director::get();
     d->getScheduler()->unscheduleAllForTarget(this);
@@ -68,7 +69,7 @@ void Node::addChild(Node* child, int localZ) {
 
 void Node::addChild(Node* child, int localZ, int tag) {
     addChild(child, localZ);
-    if (child && child->parent_ == this) child->tag_ = tag;
+    if (child && child->parent_ == this) child->setTag(tag);
 }
 
 void Node::addChild(Node* child, int localZ, const std::string& name) {
@@ -81,6 +82,7 @@ void Node::insertChild(Node* child, int z) {
     child->orderOfArrival_ = ++g_arrival;
     auto it = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const Node* n) { return zz < n->localZ_; });
+    childTags_.insert(childTags_.begin() + (it - children_.begin()), child->tag_);
     children_.insert(it, child);
 }
 
@@ -89,14 +91,23 @@ void Node::sortChildren() {
         if (l->localZ_ != r->localZ_) return l->localZ_ < r->localZ_;
         return l->orderOfArrival_ < r->orderOfArrival_;
     });
+    for (size_t i = 0; i < children_.size(); ++i) childTags_[i] = children_[i]->tag_;
     reorderDirty_ = false;
 }
 
 Node* Node::getChildByTag(int tag) const {
     if (tag == kNoTag) return nullptr;
-    for (Node* c : children_)
-        if (c->tag_ == tag) return c;
-    return nullptr;
+    auto it = std::find(childTags_.begin(), childTags_.end(), tag);
+    return it == childTags_.end() ? nullptr : children_[size_t(it - childTags_.begin())];
+}
+
+void Node::setTag(int tag) {
+    if (tag == tag_) return;
+    tag_ = tag;
+    if (!parent_) return;
+    std::vector<Node*>& siblings = parent_->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) parent_->childTags_[size_t(it - siblings.begin())] = tag;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
@@ -124,6 +135,7 @@ void Node::detachChild(size_t index, bool cleanupChild) {
     Node* c = children_[index];
     // Out of the list first, so that code run by onExit or cleanup sees the tree without it.
     children_.erase(children_.begin() + long(index));
+    childTags_.erase(childTags_.begin() + long(index));
     if (c->running_) c->onExit();
     if (cleanupChild) c->cleanup();
     c->parent_ = nullptr;
@@ -153,6 +165,7 @@ void Node::removeAllChildren() {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> kids;
     kids.swap(children_);
+    childTags_.clear();
     for (Node* c : kids) {
         if (c->running_) c->onExit();
         if (cleanup) c->cleanup();
@@ -165,6 +178,7 @@ void Node::reorderChild(Node* child, int localZ) {
     if (!child) return;
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
+    childTags_.erase(childTags_.begin() + (it - children_.begin()));
     children_.erase(it);
     insertChild(child, localZ);
 }

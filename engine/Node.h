@@ -53,7 +53,7 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup);
     void reorderChild(Node* child, int localZ);
     int getTag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag);
     const std::string& getName() const { return name_; }
     void setName(const std::string& n) { name_ = n; }
     int getLocalZOrder() const { return localZ_; }
@@ -166,6 +166,7 @@ protected:
     void visitInOrder(Renderer& r, const DrawState& state);
 
     std::vector<Node*> children_;
+    std::vector<int> childTags_;  // the children's tags in the same order: a lookup reads no node
     Node* parent_ = nullptr;
     int tag_ = kNoTag;
     std::string name_;

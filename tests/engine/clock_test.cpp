@@ -161,3 +161,18 @@ TEST(Device, OpenUrlRefusesOtherSchemesAndMissingOpener) {
         EXPECT_FALSE(Device::openUrl(bad)) << bad;
     EXPECT_TRUE(logs.contains("refusing"));
 }
+
+// A fresh engine's draws, lazily: the same numbers as std::mt19937 with that seed, also past the
+// first 227 (where the state would be twisted) and through a distribution.
+TEST(Random, FreshDrawsAreThoseOfAFreshMt19937) {
+    for (uint32_t seed : {0u, 1u, 5489u, 2024u, 0x80000000u, 0xffffffffu, 123456789u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 real(seed);
+        eng::FreshDraws lazy(seed);
+        for (int k = 0; k < 700; ++k) ASSERT_EQ(lazy(), real()) << "draw " << k;
+        std::mt19937 real2(seed);
+        eng::FreshDraws lazy2(seed);
+        std::uniform_int_distribution<int> d(0, 2);
+        for (int k = 0; k < 20; ++k) ASSERT_EQ(d(lazy2), d(real2)) << "draw " << k;
+    }
+}

@@ -79,6 +79,47 @@ TEST_F(NodeTest, TagsNamesAndRemoval) {
     EXPECT_EQ(a->getScene(), nullptr);
 }
 
+// A tag finds the first child in draw order that has it now, through retags, z changes and removals.
+TEST_F(NodeTest, TagLookupFollowsRetagsReordersAndRemovals) {
+    auto* p = Node::create();
+    auto kid = [&](const char* name, int z, int tag) {
+        auto* c = Node::create();
+        c->setName(name);
+        p->addChild(c, z, tag);
+        return c;
+    };
+    auto found = [&](int tag) {
+        Node* n = p->getChildByTag(tag);
+        return n ? n->getName() : std::string("-");
+    };
+    Node* a = kid("a", 1, 5);
+    kid("b", 0, 5);
+    Node* c = kid("c", 2, 9);
+    Node* d = kid("d", -1, 3);
+    EXPECT_EQ(found(5), "b");  // b draws before a
+    a->setLocalZOrder(-2);
+    EXPECT_EQ(found(5), "a");
+    c->setTag(5);  // retagged after it was added
+    EXPECT_EQ(found(9), "-");
+    a->setTag(4);
+    EXPECT_EQ(found(5), "b");
+    EXPECT_EQ(found(4), "a");
+    p->removeChildByTag(5);
+    EXPECT_EQ(found(5), "c");
+    d->removeFromParent();
+    d->setTag(5);  // no longer a child: the parent's lookups do not see it
+    EXPECT_EQ(found(5), "c");
+    EXPECT_EQ(found(3), "-");
+    c->setLocalZOrder(-9);
+    p->sortChildren();
+    EXPECT_EQ(names(p), "ca");
+    EXPECT_EQ(found(4), "a");
+    p->removeAllChildren();
+    EXPECT_EQ(found(4), "-");
+    kid("e", 0, 4);
+    EXPECT_EQ(found(4), "e");
+}
+
 TEST_F(NodeTest, BadTreeOperationsAreRefusedAndLogged) {
     LogCapture logs;
     auto* p = Node::create();
