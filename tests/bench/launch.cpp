@@ -1,7 +1,8 @@
 // Launch figures on the real package: the launch to the first scene (master tables and both sound
 // lists included) on a fresh store and on a normal start, the seven table loaders, and the CSV reader
-// beside its limit, reading the same files' bytes. Google Benchmark, in CPU time of the thread; the
-// pair is printed side by side at the end (pin it to one core: taskset -c 3).
+// beside its limit, reading the same files' bytes (in runs of their own, and one after the other).
+// Google Benchmark, in CPU time of the thread; the pairs are printed side by side at the end (pin
+// it to one core: taskset -c 3).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,6 @@ namespace {
 
 using bench::Clock;
 using bench::ms;
-
 
 // One launch on the store in dir, to the first running scene; milliseconds.
 double launchOnce(const std::string& dir) {
@@ -97,6 +97,26 @@ void BM_CsvReadRows(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(sink);
 }
+// Both, one after the other in every iteration, so that the ratio holds on a busy machine.
+void BM_CsvPaired(benchmark::State& state) {
+    package();
+    size_t sink = 0;
+    double rows = 0, bytes = 0;
+    for (auto _ : state) {
+        const double a = bench::threadCpuSeconds();
+        for (const char* f : kFiles) sink += CommonUtils::getCsvData(f).size();
+        const double b = bench::threadCpuSeconds();
+        for (const char* f : kFiles) sink += eng::Files::get()->getStringFromFile(f).size();
+        const double c = bench::threadCpuSeconds();
+        rows += b - a;
+        bytes += c - b;
+        state.SetIterationTime(c - a);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["project_ms"] = rows * 1e3 / double(state.iterations());
+    state.counters["limit_ms"] = bytes * 1e3 / double(state.iterations());
+    state.counters["ratio"] = bytes > 0 ? rows / bytes : 0;
+}
 void BM_MasterTables(benchmark::State& state) {
     package();
     timed(state, [] { AppDelegate::loadMasterTables(); });
@@ -106,11 +126,14 @@ void BM_MasterTables(benchmark::State& state) {
 
 BENCHMARK(BM_CsvReadRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CsvReadBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CsvPaired)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MasterTables)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LaunchFreshStore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LaunchNormalStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv) {
-    return bench::runWithPairs(argc, argv,
-                               {{"ten package CSV files: rows vs their bytes", "BM_CsvReadRows", "BM_CsvReadBytes", 2.0}});
+    return bench::runWithPairs(
+        argc, argv,
+        {{"ten package CSV files: rows vs their bytes", "BM_CsvReadRows", "BM_CsvReadBytes", 2.0},
+         {"the same, timed one after the other", "BM_CsvPaired", "", 2.0}});
 }
