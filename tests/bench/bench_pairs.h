@@ -16,7 +16,7 @@ namespace bench {
 struct Pair {
     std::string what;     // printed name of the comparison
     std::string project;  // benchmark function names
-    std::string limit;
+    std::string limit;    // (empty: project times both itself, in counters project_ms, limit_ms, ratio)
     double goal;          // the ratio to stay within
 };
 
@@ -27,19 +27,36 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                seconds_[r.run_name.function_name].push_back(r.real_accumulated_time / double(r.iterations));
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0) {
+                const std::string& name = r.run_name.function_name;
+                seconds_[name].push_back(r.real_accumulated_time / double(r.iterations));
+                for (const char* c : {"project_ms", "limit_ms", "ratio"}) {
+                    auto it = r.counters.find(c);
+                    if (it != r.counters.end()) seconds_[name + "." + c].push_back(it->second.value);
+                }
+            }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (pairs_.empty()) return;
-        std::printf("\n%-44s %12s %12s %8s %8s\n", "side by side (medians)", "project", "limit", "ratio", "goal");
+        std::printf("\n%-44s %12s %12s %8s %8s\n", "side by side (medians)", "project", "limit", "ratio",
+                    "goal");
         for (const Pair& p : pairs_) {
-            const double a = median(p.project), b = median(p.limit);
+            double a, b, ratio;
+            if (p.limit.empty()) {
+                // Timed frame by frame together: the median of the runs' ratios.
+                a = median(p.project + ".project_ms") / 1e3;
+                b = median(p.project + ".limit_ms") / 1e3;
+                ratio = median(p.project + ".ratio");
+            } else {
+                a = median(p.project);
+                b = median(p.limit);
+                ratio = b > 0 ? a / b : 0;
+            }
             if (a <= 0 || b <= 0) continue;
-            std::printf("%-44s %9.3f ms %9.3f ms %7.2fx %7.2fx  %s\n", p.what.c_str(), a * 1e3, b * 1e3, a / b,
-                        p.goal, a / b <= p.goal ? "met" : "NOT MET");
+            std::printf("%-44s %9.3f ms %9.3f ms %7.2fx %7.2fx  %s\n", p.what.c_str(), a * 1e3, b * 1e3,
+                        ratio, p.goal, ratio <= p.goal ? "met" : "NOT MET");
         }
         std::fflush(stdout);
     }

@@ -1,8 +1,9 @@
 // Engine figures: 2,000 sprites, each running a move and a fade. Headless update cost per frame
 // (actions, scheduler, tree walk) and software render cost of one 640 x 1136 frame, each render
 // beside its limit: a plain loop drawing the same number of faded 32 x 32 sprites with the same
-// blend (SSE2, straight alpha), unrotated and rotated. Google Benchmark; the pairs are printed side
-// by side at the end, in CPU time of the drawing thread (pin it to one core: taskset -c 3).
+// blend (SSE2, straight alpha), unrotated and rotated; timed in runs of their own, and frame by
+// frame one after the other. Google Benchmark; the pairs are printed side by side at the end, in
+// CPU time of the drawing thread (pin it to one core: taskset -c 3).
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include "engine/Engine.h"
 
 namespace {
-
 
 // A 32 x 32 soft disc: opaque centre, fading edge, transparent corners.
 eng::Texture* discTexture() {
@@ -133,8 +133,8 @@ inline void over4(uint32_t* dst, __m128i s8, __m128i opacity) {
 }
 
 // One frame: clear, then every sprite; rotated sprites map each pixel of their box back to a texel.
-void plainFrame(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex, const std::vector<Plain>& sprites,
-                bool rotated) {
+void plainFrame(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex,
+                const std::vector<Plain>& sprites, bool rotated) {
     const int W = 640, H = 1136, n = 32;
     std::fill(fb.begin(), fb.end(), 0xff32141eu);
     for (const Plain& p : sprites) {
@@ -180,28 +180,71 @@ void plainFrame(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex, con
     }
 }
 
-void plainFrames(benchmark::State& state, bool rotated) {
-    const int n = 32;
-    std::vector<uint32_t> tex(size_t(n) * n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = float(x) + 0.5f - n / 2.0f, dy = float(y) + 0.5f - n / 2.0f;
-            float d = std::sqrt(dx * dx + dy * dy) / (n / 2.0f);
-            uint32_t a = d >= 1 ? 0 : d < 0.7f ? 255 : uint32_t(255 * (1 - d) / 0.3f);
-            tex[size_t(y) * n + x] = (a << 24) | (uint32_t(120 + x * 4) << 16) | (uint32_t(80 + y * 5) << 8) | 200u;
-        }
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> ux(0, 640), uy(0, 1136), ua(0, 6.2832f), uo(40, 255);
-    std::vector<Plain> sprites(static_cast<size_t>(kSprites));
-    for (Plain& p : sprites) p = {ux(rng), uy(rng), ua(rng), uint8_t(uo(rng))};
-    std::vector<uint32_t> fb(size_t(640) * 1136);
-    for (auto _ : state) {
+// The plain loop's texture, sprites and frame.
+struct PlainSet {
+    std::vector<uint32_t> tex, fb;
+    std::vector<Plain> sprites;
+    PlainSet() : tex(32 * 32), fb(size_t(640) * 1136), sprites(static_cast<size_t>(kSprites)) {
+        const int n = 32;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = float(x) + 0.5f - n / 2.0f, dy = float(y) + 0.5f - n / 2.0f;
+                float d = std::sqrt(dx * dx + dy * dy) / (n / 2.0f);
+                uint32_t a = d >= 1 ? 0 : d < 0.7f ? 255 : uint32_t(255 * (1 - d) / 0.3f);
+                tex[size_t(y) * n + x] =
+                    (a << 24) | (uint32_t(120 + x * 4) << 16) | (uint32_t(80 + y * 5) << 8) | 200u;
+            }
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> ux(0, 640), uy(0, 1136), ua(0, 6.2832f), uo(40, 255);
+        for (Plain& p : sprites) p = {ux(rng), uy(rng), ua(rng), uint8_t(uo(rng))};
+    }
+    // One frame; its thread CPU time.
+    double frame(bool rotated) {
         const double a = bench::threadCpuSeconds();
         plainFrame(fb, tex, sprites, rotated);
         benchmark::DoNotOptimize(fb.data());
         benchmark::ClobberMemory();
-        state.SetIterationTime(bench::threadCpuSeconds() - a);
+        return bench::threadCpuSeconds() - a;
     }
+};
+
+void plainFrames(benchmark::State& state, bool rotated) {
+    PlainSet plain;
+    for (auto _ : state) state.SetIterationTime(plain.frame(rotated));
+}
+
+// The project's frame and the plain loop's, one after the other in every iteration, so that both
+// see the machine as it is at that moment: their ratio holds up on a busy machine where separate
+// runs drift apart. Each timed frame follows an untimed one of its own, so that it finds its frame
+// buffer in the caches as a run of its own would.
+void pairedFrames(benchmark::State& state, bool rotated) {
+    startScene(eng::ViewKind::Offscreen, rotated);
+    eng::Director* d = eng::Director::get();
+    PlainSet plain;
+    double project = 0, limit = 0;
+    for (auto _ : state) {
+        d->stepFrame();
+        d->drawScene();
+        const double a = bench::threadCpuSeconds();
+        d->drawScene();
+        const double b = bench::threadCpuSeconds() - a;
+        plain.frame(rotated);
+        const double c = plain.frame(rotated);
+        project += b;
+        limit += c;
+        state.SetIterationTime(b + c);
+    }
+    d->reset();
+    state.counters["project_ms"] = project * 1e3 / double(state.iterations());
+    state.counters["limit_ms"] = limit * 1e3 / double(state.iterations());
+    state.counters["ratio"] = limit > 0 ? project / limit : 0;
+}
+
+void BM_PairedFaded(benchmark::State& state) {
+    pairedFrames(state, false);
+}
+void BM_PairedRotated(benchmark::State& state) {
+    pairedFrames(state, true);
 }
 
 void BM_PlainFaded(benchmark::State& state) {
@@ -217,12 +260,17 @@ BENCHMARK(BM_RenderFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffscreenFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessUpdate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     eng::setLogToStderr(false);
-    return bench::runWithPairs(argc, argv,
-                               {{"frame of 2,000 faded 32 x 32 sprites", "BM_RenderFaded", "BM_PlainFaded", 1.2},
-                                {"the same sprites rotated", "BM_RenderRotated", "BM_PlainRotated", 1.3}});
+    return bench::runWithPairs(
+        argc, argv,
+        {{"frame of 2,000 faded 32 x 32 sprites", "BM_RenderFaded", "BM_PlainFaded", 1.2},
+         {"the same sprites rotated", "BM_RenderRotated", "BM_PlainRotated", 1.3},
+         {"faded, timed frame by frame with the loop", "BM_PairedFaded", "", 1.2},
+         {"rotated, timed frame by frame with the loop", "BM_PairedRotated", "", 1.3}});
 }
