@@ -985,31 +985,31 @@ void ActionManager::update(float dt) {
     ++st.tick;
     if (!st.dirty) return;
     st.dirty = false;
-    // Sweep; the released objects are destroyed only after the lists are consistent again.
+    // Sweep in place; the released objects are destroyed only after the lists are consistent again.
     std::vector<RefPtr<Action>> graveyard;
-    std::vector<std::shared_ptr<Entry>> kept;
-    kept.reserve(entries_.size());
-    for (auto& ep : entries_) {
-        Entry* e = ep.get();
+    std::vector<std::shared_ptr<Entry>> dropped;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry* e = entries_[i].get();
         if (e->live == 0) {
-            for (auto& s : e->slots) graveyard.push_back(s.action);
+            for (auto& s : e->slots) graveyard.push_back(std::move(s.action));
             st.byTarget.erase(e->target);
+            dropped.push_back(std::move(entries_[i]));
             continue;
         }
         auto& v = e->slots;
         size_t w = 0;
         for (size_t r = 0; r < v.size(); ++r) {
             if (v[r].removed)
-                graveyard.push_back(v[r].action);
-            else
-                v[w++] = v[r];
+                graveyard.push_back(std::move(v[r].action));
+            else if (w++ != r)
+                v[w - 1] = std::move(v[r]);
         }
         v.resize(w);
-        kept.push_back(ep);
+        if (kept != i) entries_[kept] = std::move(entries_[i]);
+        ++kept;
     }
-    std::vector<std::shared_ptr<Entry>> dropped;
-    dropped.swap(entries_);
-    entries_ = std::move(kept);
+    entries_.resize(kept);
     dropped.clear();
     graveyard.clear();
 }
