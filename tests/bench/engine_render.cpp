@@ -19,7 +19,7 @@
 namespace {
 
 // A 32 x 32 soft disc: opaque centre, fading edge, transparent corners.
-eng::Texture* discTexture() {
+std::vector<uint32_t> discPixels() {
     const int n = 32;
     std::vector<uint32_t> px(size_t(n) * n);
     for (int y = 0; y < n; ++y)
@@ -30,7 +30,11 @@ eng::Texture* discTexture() {
             px[size_t(y) * n + x] =
                 (a << 24) | (uint32_t(120 + x * 4) << 16) | (uint32_t(80 + y * 5) << 8) | 200u;
         }
-    return eng::Texture::createFromPixels(n, n, px, "disc");
+    return px;
+}
+
+eng::Texture* discTexture() {
+    return eng::Texture::createFromPixels(32, 32, discPixels(), "disc");
 }
 
 eng::Scene* buildScene(int count, bool rotated) {
@@ -184,16 +188,7 @@ void plainFrame(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex,
 struct PlainSet {
     std::vector<uint32_t> tex, fb;
     std::vector<Plain> sprites;
-    PlainSet() : tex(32 * 32), fb(size_t(640) * 1136), sprites(static_cast<size_t>(kSprites)) {
-        const int n = 32;
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                float dx = float(x) + 0.5f - n / 2.0f, dy = float(y) + 0.5f - n / 2.0f;
-                float d = std::sqrt(dx * dx + dy * dy) / (n / 2.0f);
-                uint32_t a = d >= 1 ? 0 : d < 0.7f ? 255 : uint32_t(255 * (1 - d) / 0.3f);
-                tex[size_t(y) * n + x] =
-                    (a << 24) | (uint32_t(120 + x * 4) << 16) | (uint32_t(80 + y * 5) << 8) | 200u;
-            }
+    PlainSet() : tex(discPixels()), fb(size_t(640) * 1136), sprites(static_cast<size_t>(kSprites)) {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> ux(0, 640), uy(0, 1136), ua(0, 6.2832f), uo(40, 255);
         for (Plain& p : sprites) p = {ux(rng), uy(rng), ua(rng), uint8_t(uo(rng))};
