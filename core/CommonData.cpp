@@ -157,10 +157,12 @@ std::vector<CsvRow> CommonData::parseCsvText(std::string text, const std::string
     std::vector<CsvText::End>& ends = shared->ends;
     constexpr size_t kBlock = 32, kRoom = kBlock + 1;
     {
-        // Guesses: rows from the header's length; ends from cells of at least one byte and a
-        // separator (the table regrows when a file has more).
+        // Guesses: rows from the first row's length; ends from cells of at least one byte and a
+        // separator (both regrow when a file has more).
         const size_t left = size - pos;
-        rows.reserve(left / std::max<size_t>(pos, 16) + 1);
+        const void* nl = std::memchr(base + pos, '\n', left);
+        const size_t firstRow = nl ? size_t(static_cast<const char*>(nl) - (base + pos)) + 1 : left;
+        rows.reserve(left / std::max<size_t>(firstRow, 8) + 1);
         ends.resize(left / 2 + 2 + kRoom);
     }
     CsvText::End* out = ends.data();
