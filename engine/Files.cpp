@@ -305,9 +305,7 @@ Value readPlist(const Files& files, const std::string& name) {
     return v;
 }
 
-// XML text of a tree of integers, booleans, texts, arrays and dictionaries, written straight from
-// the values in libplist's own layout (the save files hold nothing else). False for anything else
-// (a real, an empty value, a NUL in a text or key, nesting too deep): libplist writes those.
+// A text with &, < and > escaped as XML needs them.
 void appendEscaped(std::string& out, const std::string& s) {
     size_t from = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -320,6 +318,9 @@ void appendEscaped(std::string& out, const std::string& s) {
     out.append(s, from, s.size() - from);
 }
 
+// XML text of a tree of integers, booleans, texts, arrays and dictionaries, written straight from
+// the values in libplist's own layout (the save files hold nothing else). False for anything else
+// (a real, an empty value, a NUL in a text or key, nesting too deep): libplist writes those.
 bool appendXml(std::string& out, const Value& v, int depth) {
     if (depth > kMaxPlistDepth) return false;
     out.append(size_t(depth), '\t');

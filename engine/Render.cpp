@@ -902,11 +902,9 @@ struct RowWalk {
     EdgeBound lo[2], hi[2];
     int yFirst = 0, yLast = -1;  // rows walked
     int xClip0 = 0, xClip1 = -1;
-    // texture plane
-    float x0 = 0, y0 = 0, u0 = 0, v0 = 0, dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
+    const SoftwareRenderer::Tri* tri = nullptr;  // its texture plane and texel range
     bool tame = false;  // every value of the plane within toFixed's bounds: no clamping needed
     int64_t du = 0, dv = 0;
-    int uLo = 0, uHi = 0, vLo = 0, vHi = 0, tw = 0;
     // Steps small enough for four of them in 32-bit lanes, and those lanes.
     bool small = false;
     __m128i duLanes, dvLanes, du4, dv4, weights;
@@ -943,36 +941,26 @@ struct RowWalk {
         for (; nLo < 2; ++nLo) lo[nLo].never(xClip0);
         for (; nHi < 2; ++nHi) hi[nHi].never(xClip1);
 
-        x0 = t.x0;
-        y0 = t.y0;
-        u0 = t.u0;
-        v0 = t.v0;
-        dudx = t.dudx;
-        dudy = t.dudy;
-        dvdx = t.dvdx;
-        dvdy = t.dvdy;
+        tri = &t;
         t.rowSteps(du, dv);
-        uLo = t.uLo;
-        uHi = t.uHi;
-        vLo = t.vLo;
-        vHi = t.vHi;
-        tw = t.tw;
         // The plane over the pixel centres of the walked box, bounded in double: well inside toFixed's
         // range, the plain conversion gives the same values.
         const double fx =
-            std::max(std::abs(double(xClip0) + 0.5 - x0), std::abs(double(xClip1) + 0.5 - x0)) + 1;
+            std::max(std::abs(double(xClip0) + 0.5 - t.x0), std::abs(double(xClip1) + 0.5 - t.x0)) + 1;
         const double fy =
-            std::max(std::abs(double(yFirst) + 0.5 - y0), std::abs(double(yLast) + 0.5 - y0)) + 1;
-        const double um = std::abs(double(u0)) + std::abs(double(dudx)) * fx + std::abs(double(dudy)) * fy;
-        const double vm = std::abs(double(v0)) + std::abs(double(dvdx)) * fx + std::abs(double(dvdy)) * fy;
+            std::max(std::abs(double(yFirst) + 0.5 - t.y0), std::abs(double(yLast) + 0.5 - t.y0)) + 1;
+        const double um =
+            std::abs(double(t.u0)) + std::abs(double(t.dudx)) * fx + std::abs(double(t.dudy)) * fy;
+        const double vm =
+            std::abs(double(t.v0)) + std::abs(double(t.dvdx)) * fx + std::abs(double(t.dvdy)) * fy;
         tame = std::isfinite(um) && std::isfinite(vm) && um < 5.0e5 && vm < 5.0e5;
         constexpr int64_t kStepLimit = int64_t(1) << 28;
-        small = du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit && tw <= 16384;
+        small = du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit && t.tw <= 16384;
         duLanes = _mm_set_epi32(int32_t(3 * du), int32_t(2 * du), int32_t(du), 0);
         dvLanes = _mm_set_epi32(int32_t(3 * dv), int32_t(2 * dv), int32_t(dv), 0);
         du4 = _mm_set1_epi32(int32_t(4 * du));
         dv4 = _mm_set1_epi32(int32_t(4 * dv));
-        weights = _mm_set1_epi32(int32_t(1u | (uint32_t(tw) << 16)));  // column + row * stride
+        weights = _mm_set1_epi32(int32_t(1u | (uint32_t(t.tw) << 16)));  // column + row * stride
     }
     // This row's columns [xa, xb] (false when none), then on to the next row.
     bool next(int& xa, int& xb) {
@@ -988,9 +976,10 @@ struct RowWalk {
     }
     // Texel indices (row * stride + column) of n pixels from (u, v), as texelIndices gives them.
     void indices(int32_t* at, int n, int64_t u, int64_t v) const {
+        const SoftwareRenderer::Tri& t = *tri;
         auto within = [](int64_t a, int lo, int hi) { return uint64_t((a >> 16) - lo) <= uint64_t(hi - lo); };
-        if (small && within(u, uLo, uHi) && within(v, vLo, vHi) && within(u + du * (n - 1), uLo, uHi) &&
-            within(v + dv * (n - 1), vLo, vHi)) {
+        if (small && within(u, t.uLo, t.uHi) && within(v, t.vLo, t.vHi) &&
+            within(u + du * (n - 1), t.uLo, t.uHi) && within(v + dv * (n - 1), t.vLo, t.vHi)) {
             // Whole groups of four: at has room for up to three more, whose values are never used.
             __m128i uu = _mm_add_epi32(_mm_set1_epi32(int32_t(u)), duLanes);
             __m128i vv = _mm_add_epi32(_mm_set1_epi32(int32_t(v)), dvLanes);
@@ -1003,12 +992,13 @@ struct RowWalk {
             }
             return;
         }
-        texelIndices(at, tw, n, u, v, du, dv, uLo, uHi, vLo, vHi);
+        texelIndices(at, t.tw, n, u, v, du, dv, t.uLo, t.uHi, t.vLo, t.vHi);
     }
     // Texel coordinates (16.16) at the centre of pixel (x, y), as Tri::texelsAt gives them.
     void texelsAt(int x, float fy, int64_t& u, int64_t& v) const {
-        const float fx = float(x) + 0.5f - x0;
-        const float uf = u0 + dudx * fx + dudy * fy, vf = v0 + dvdx * fx + dvdy * fy;
+        const SoftwareRenderer::Tri& t = *tri;
+        const float fx = float(x) + 0.5f - t.x0;
+        const float uf = t.u0 + t.dudx * fx + t.dudy * fy, vf = t.v0 + t.dvdx * fx + t.dvdy * fy;
         if (tame) {
             u = int64_t(uf * 65536.0f);
             v = int64_t(vf * 65536.0f);
@@ -1043,7 +1033,7 @@ void uniformRows(uint32_t* buf, int w, RowWalk* walk, int n, int yStart, int yEn
             const RowWalk& t = walk[k];
             const int len = xe[k] - xs[k] + 1;
             int64_t u, v;
-            t.texelsAt(xs[k], float(y) + 0.5f - t.y0, u, v);
+            t.texelsAt(xs[k], float(y) + 0.5f - t.tri->y0, u, v);
             t.indices(joined ? at + (xs[k] - xs[order[0]]) : at, len, u, v);
             if (!joined) spanIndexed<Mod, Add>(row + xs[k], pix, at, len, xe[k] + 4 <= w, c);
         }
