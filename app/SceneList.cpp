@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "battle/BattleStoryLayer.h"
-#include "core/ItemBox.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
 #include "core/HubLink.h"
+#include "core/ItemBox.h"
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
@@ -13,16 +13,16 @@
 #include "home/EnseiScene.h"
 #include "home/HihouScene.h"
 #include "home/HomeScene.h"
-#include "party/FormationScene.h"
-#include "party/MemberScene.h"
-#include "party/TacticsScene.h"
+#include "online/KoryujoLayer.h"
 #include "online/OfficeEntryScenes.h"
 #include "online/OfficeMainScene.h"
-#include "online/KoryujoLayer.h"
 #include "online/PvPScene.h"
 #include "online/RankingScene.h"
 #include "online/settings/SettingScene.h"
+#include "party/FormationScene.h"
+#include "party/MemberScene.h"
 #include "party/OrderSet.h"
+#include "party/TacticsScene.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ namespace {
 void installSaveFileChecks() {
     SaveFiles::setCheck(OrderSetStore::kPlistName, [](const eng::ValueMap& data) {
         const std::string path = eng::Files::get()->getWritablePath() + "restoreCheck.plist";
-        if (!eng::Files::get()->writePlist(eng::ValueMap{{"tacticsList", eng::Value(data)}}, path)) return false;
+        if (!eng::Files::get()->writePlist(eng::ValueMap{{"tacticsList", eng::Value(data)}}, path))
+            return false;
         OrderSets sets = OrderSetStore::makeUnsetSets();
         std::array<std::array<bool, kOrderCount>, kTacticsCount> found{};
         const bool read = OrderSetStore::readPlist(path, sets, &found);
@@ -45,8 +46,8 @@ void installSaveFileChecks() {
     SaveFiles::setCheck(ItemBox::kPlistName, [](const eng::ValueMap& data) {
         if (data.size() > size_t(ItemBox::kMax)) return false;
         int32_t id = 0;
-        const auto box = ItemBox::fromPlist(eng::ValueMap{{ItemBox::kRootKey, eng::Value(data)}}, int(data.size()),
-                                            [&id] { return id++; });
+        const auto box = ItemBox::fromPlist(eng::ValueMap{{ItemBox::kRootKey, eng::Value(data)}},
+                                            int(data.size()), [&id] { return id++; });
         return box.size() == data.size();
     });
 }

@@ -27,7 +27,8 @@ std::string classOf(const eng::Node* n) {
     if (!n) return "";
     const char* raw = typeid(*n).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                                std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(raw);
 }
 
@@ -45,7 +46,8 @@ void findFront(eng::Node* n, int tag, eng::MenuItem*& found) {
                      [](eng::Node* a, eng::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
     for (eng::Node* c : kids) {
         if (!c->isVisible()) continue;
-        if (auto* item = dynamic_cast<eng::MenuItem*>(c); item && item->getTag() == tag && item->isEnabled()) {
+        if (auto* item = dynamic_cast<eng::MenuItem*>(c);
+            item && item->getTag() == tag && item->isEnabled()) {
             auto* menu = dynamic_cast<eng::Menu*>(item->getParent());
             if (!menu || menu->isEnabled()) found = item;
         }
@@ -87,8 +89,8 @@ struct Player {
                     if (now == s.name) {
                         eng::log("play %zu: screen %s", pc + 1, now.c_str());
                     } else if (waited >= s.frames) {
-                        eng::log("play %zu: screen %s did not come within %d frames (on %s)", pc + 1, s.name.c_str(),
-                                 s.frames, now.empty() ? "none" : now.c_str());
+                        eng::log("play %zu: screen %s did not come within %d frames (on %s)", pc + 1,
+                                 s.name.c_str(), s.frames, now.empty() ? "none" : now.c_str());
                     } else {
                         finished = false;
                     }
@@ -106,7 +108,8 @@ struct Player {
                     eng::View* v = d->getView();
                     int w = 0, h = 0;
                     std::vector<uint32_t> px;
-                    if (v && v->renderer() && v->renderer()->readPixels(w, h, px) && eng::writePng(s.name, w, h, px))
+                    if (v && v->renderer() && v->renderer()->readPixels(w, h, px) &&
+                        eng::writePng(s.name, w, h, px))
                         eng::log("play %zu: screenshot %s", pc + 1, s.name.c_str());
                     else
                         eng::log("play %zu: screenshot %s could not be written", pc + 1, s.name.c_str());

@@ -164,8 +164,11 @@ int main(int argc, char** argv) {
     eng::RunOptions opts = eng::parseRunOptions(int(args.size()), args.data(), ok);
     if (!ok) {
         eng::log("  --sample              show the engine's sample scene instead of the game");
-        eng::log("  --backend FILE        the local backend's database (default %s)", host::defaultBackendFile().c_str());
-        eng::log("  --backend-admin CMD   administers the local backend (add-code, set-version, add-players, ...)");
+        eng::log("  --backend FILE        the local backend's database (default %s)",
+                 host::defaultBackendFile().c_str());
+        eng::log(
+            "  --backend-admin CMD   administers the local backend (add-code, set-version, add-players, "
+            "...)");
 #ifdef TERVOLK_HAVE_GAME
         play::usage();
 #endif

@@ -18,8 +18,8 @@ struct BattleState {
     // changes in battle (now hp is the hit points left).
     charaStatusInfo baseInfo[2][kBattleSlots];
     charaStatusInfo nowInfo[2][kBattleSlots];
-    int32_t gauge[2][kBattleSlots];     // speed-frames until the next action
-    int32_t charaNo[2][kBattleSlots];   // [0] party character numbers, [1] the rival's (versus)
+    int32_t gauge[2][kBattleSlots];                  // speed-frames until the next action
+    int32_t charaNo[2][kBattleSlots];                // [0] party character numbers, [1] the rival's (versus)
     orderInfo orders[2][kBattleSlots][kOrderCount];  // [0] the party's, [1] the rival's (versus)
     // The plan of each combatant for its next action: order 0..13, kPlanFallback, kPlanRetreat or
     // kPlanIdle, and the target slot (-1 none).

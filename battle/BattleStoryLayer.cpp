@@ -207,4 +207,3 @@ eng::Node* BattleStoryLayer::createForReplay(int storyNo) {
     layer->setStoryNo(storyNo);
     return layer;
 }
-

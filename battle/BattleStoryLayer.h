@@ -77,7 +77,9 @@ public:
 
     // One row of "storyData.csv" (see core/StoryTable.h).
     using StoryEntry = StoryTable::StoryEntry;
-    static std::vector<StoryEntry> readStoryTable(size_t maxRows) { return StoryTable::readStoryTable(maxRows); }
+    static std::vector<StoryEntry> readStoryTable(size_t maxRows) {
+        return StoryTable::readStoryTable(maxRows);
+    }
 
     // --- state (every member starts at zero) ---
     int32_t storyNo;

@@ -13,7 +13,8 @@ using eng::Vec2;
 namespace {
 
 std::string itemKey(const GetItemInfo& item, int owner) {
-    return StoreKeys::indexed(item.itemKbn == 0 ? StoreKeys::kCharaWeaponInfoPre : StoreKeys::kCharaArmorInfoPre, owner);
+    return StoreKeys::indexed(
+        item.itemKbn == 0 ? StoreKeys::kCharaWeaponInfoPre : StoreKeys::kCharaArmorInfoPre, owner);
 }
 
 bool validOwner(int owner) {
@@ -79,10 +80,12 @@ void GameGetItemDetailLayer::setCrItemInfo() {
     crItemInfo.itemRank =
         CommonUtils::getItemInfoForSt(st->getString(itemKey(targetItem, owner), kItemStDefault)).itemRank;
     const bool weapon = targetItem.itemKbn == 0;
-    buguLv =
-        st->getInt(StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponLvPre : StoreKeys::kCharaArmorLvPre, owner), 1);
-    buguKakuLv = st->getInt(
-        StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponKakuLvPre : StoreKeys::kCharaArmorKakuLvPre, owner), 0);
+    buguLv = st->getInt(
+        StoreKeys::indexed(weapon ? StoreKeys::kCharaWeaponLvPre : StoreKeys::kCharaArmorLvPre, owner), 1);
+    buguKakuLv =
+        st->getInt(StoreKeys::indexed(
+                       weapon ? StoreKeys::kCharaWeaponKakuLvPre : StoreKeys::kCharaArmorKakuLvPre, owner),
+                   0);
 }
 
 void GameGetItemDetailLayer::createItemInfo(const GetItemInfo& item, const Vec2& p, bool compare) {

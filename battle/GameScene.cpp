@@ -132,9 +132,11 @@ void GameScene::initSetupMaterials() {
     combatSpeed = BattleRules::checkedCombatSpeed(st->getInt(StoreKeys::kConbatSpeed, 1));
     skillAuto = st->getInt(StoreKeys::kSkillAuto, 0);
     // Stored settings are read as the popup reads them: anything outside the choices is 0.
-    soldSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSoldSet, 0), StoreKeys::kDropItemSoldSet);
+    soldSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSoldSet, 0),
+                                            StoreKeys::kDropItemSoldSet);
     autoSold = st->getInt(StoreKeys::kDropItemAutoSold, 0) == 1 ? 1 : 0;
-    sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0), StoreKeys::kDropItemSortSet);
+    sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0),
+                                            StoreKeys::kDropItemSortSet);
     autoSort = st->getInt(StoreKeys::kDropItemAutoSort, 0) == 1 ? 1 : 0;
     for (int& k : floorKill) k = 0;
     moneyUpSkill = TimedSkill{};

@@ -54,7 +54,7 @@ constexpr int kSpBossDropCols = 11;
 class GameScene : public ExLayer, public BattleState {
 public:
     struct EnemySlot {
-        int32_t no = 0;    // monster number (versus: the rival's character number)
+        int32_t no = 0;  // monster number (versus: the rival's character number)
         int32_t lv = 0;
         int32_t plus = 0;  // the "+%d" strength above floor 100000
     };
@@ -133,7 +133,7 @@ public:
     void initSetupOnlineRivalInfo();
     void initSetupFirstGauges();
     void initSetupEventMilestones();
-    void initCharaSkillInfo();      // charaSkillData.csv into passiveSkill / passiveOfChara
+    void initCharaSkillInfo();  // charaSkillData.csv into passiveSkill / passiveOfChara
     void initSetupAllCharaEquip();
     void initSetupWeaponAction();
     void initSetupMychara();
@@ -195,8 +195,8 @@ public:
     void createEnemy();
 
     // =====================================================================================
-    // --- orders, actions, status, passives, party skills (GameSceneOrder/Action/Status/Passive/Skill.cpp) ---
-    // The loop calls these (names the loop relies on):
+    // --- orders, actions, status, passives, party skills (GameSceneOrder/Action/Status/Passive/Skill.cpp)
+    // --- The loop calls these (names the loop relies on):
     //   planCharaAction (side, slot): fills planOrder / planTarget for the member (every frame);
     //   execCharaAction (side, slot) -> true when a planned order (index 0..13) succeeded;
     //   turnStartProc (side, slot): defend bonus and counter stance end (before acting);
@@ -463,7 +463,7 @@ public:
     int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)
     int32_t clearStage = 0;  // key_cr_clear_stage, the highest floor reachable in this life
     EnemySlot enemySlot[kBattleSlots];
-    int32_t setSkill[kBattleSlots];     // party skill per skill slot, -1 none
+    int32_t setSkill[kBattleSlots];  // party skill per skill slot, -1 none
     Cooldown cooldown[kBattleSlots];
     EffectRow effectInfo[kEffectRows];
     uint8_t victoryFlg = 0;
@@ -487,7 +487,7 @@ public:
     int32_t floorKill[kBattleSlots];  // enemies downed by each member on this floor
     TimedSkill moneyUpSkill;
     TimedSkill expUpSkill;
-    float sandBonus[2];    // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
+    float sandBonus[2];       // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
     int32_t combatSpeed = 0;  // 1, 2 or 4
     PassiveRow passiveSkill[kPassiveRows];
     std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
@@ -495,9 +495,9 @@ public:
     std::vector<GetItemInfo> itemBox;  // newest first, at most kItemBoxMax
     int32_t nextItemNo = 0;            // last GetItemInfo::dropItemNo given
     uint8_t itemListOpenFlg = 0;
-    uint8_t frozenFlg = 0;  // a wipe waits for the item list to close; the loop is frozen
+    uint8_t frozenFlg = 0;                      // a wipe waits for the item list to close; the loop is frozen
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
-    int32_t nextTreasureBoxTag = 0;              // 21..31
+    int32_t nextTreasureBoxTag = 0;             // 21..31
     uint8_t spBossFlg = 0;
     StoryRow storyData[kStoryRows];
     int32_t storyCount = 0;
@@ -521,7 +521,7 @@ public:
     int32_t pvpSec = 0;
     int32_t pvpFrameAcc = 0;
     int32_t pvpLv = 0;
-    int64_t pvpGiveDamage = 0;   // 64 bits: a minute of hits capped at 999,999,999 each
+    int64_t pvpGiveDamage = 0;  // 64 bits: a minute of hits capped at 999,999,999 each
     int64_t pvpRivalDamage = 0;
     uint8_t pvpEndFlg = 0;
     uint8_t pvpRefusedFlg = 0;  // the rival's record holds no fighter: back to the lobby unfought

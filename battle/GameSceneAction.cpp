@@ -54,8 +54,7 @@ bool GameScene::updateCharaHp(int side, int slot, int delta) {
 
 bool GameScene::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
     if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
-    const bool feasible = CombatRules::actionFeasible(view(),
-                                                      action, side, actor, targetKind, target);
+    const bool feasible = CombatRules::actionFeasible(view(), action, side, actor, targetKind, target);
     if (!exec || !feasible) return feasible;
 
     const int ts = CombatRules::targetSide(side, targetKind);

@@ -8,9 +8,9 @@
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
 #include "battle/GameSceneParts.h"
-#include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonUtils.h"
+#include "core/ItemBox.h"
 #include "core/StoreKeys.h"
 #include "core/bridge/NativeLauncher.h"
 #include "core/ui/AlertLayer.h"
@@ -60,7 +60,8 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
     eng::log("%d killenemyCnt", eventKillCnt);
     if (eventKillCnt >= VictoryRules::kEventKillStep) {
         if (timeCheckOk && CommonUtils::isEventPeriod()) {
-            StoreKeys::addCapped(StoreKeys::kStEventPt, VictoryRules::kEventKillPoints, StoreKeys::kCurrencyCap);
+            StoreKeys::addCapped(StoreKeys::kStEventPt, VictoryRules::kEventKillPoints,
+                                 StoreKeys::kCurrencyCap);
             StoreKeys::addCapped(StoreKeys::kRuikeiKillenemyEventPt, VictoryRules::kEventKillPoints,
                                  StoreKeys::kBigCounterCap);
         }

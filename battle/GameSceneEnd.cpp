@@ -185,7 +185,8 @@ void GameScene::saveData() {
     }
 
     st->setInt(StoreKeys::kSelectSortieStage, stageNo);
-    for (int i = 0; i < kBattleItemKinds; ++i) st->setInt(key(StoreKeys::kBattleItemHojoTurnPre, i), itemTurn[i]);
+    for (int i = 0; i < kBattleItemKinds; ++i)
+        st->setInt(key(StoreKeys::kBattleItemHojoTurnPre, i), itemTurn[i]);
 
     const int lastClear = st->getInt(StoreKeys::kLastChacheClearFloor, 1);
     if (stageNo - lastClear > VictoryRules::kCacheClearFloors) {

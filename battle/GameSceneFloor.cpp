@@ -63,7 +63,8 @@ void GameScene::createEnemy() {
             // The rival's character sheets; their records were built with the rival.
             if (baseInfo[1][j].lv <= 0) continue;
             static constexpr float kRivalY[kBattleSlots] = {690, 800, 580};
-            sp = eng::Sprite::create("chara_" + std::to_string(charaNo[1][j]) + ".png", eng::Rect(0, 150, 50, 75));
+            sp = eng::Sprite::create("chara_" + std::to_string(charaNo[1][j]) + ".png",
+                                     eng::Rect(0, 150, 50, 75));
             sp->setPosition(eng::Vec2(j == 0 ? 1090 : 1140, kRivalY[j]));
         } else {
             baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, stageNo, e.plus);

@@ -6,8 +6,7 @@
 #include "core/CommonUtils.h"
 
 void GameScene::planCharaAction(int side, int slot) {
-    const CombatRules::Plan p = CombatRules::planMember(view(),
-                                                        orders[side][slot], side, slot);
+    const CombatRules::Plan p = CombatRules::planMember(view(), orders[side][slot], side, slot);
     planOrder[side][slot] = p.order;
     planTarget[side][slot] = p.target;
 }
@@ -33,8 +32,7 @@ int GameScene::getTargetNoForCond(const orderInfo& order, const charaStatusInfo&
                                   const charaStatusInfo& now, int side, int slot) {
     (void)base;
     (void)now;
-    return CombatRules::targetForCond(view(), order, side,
-                                      slot);
+    return CombatRules::targetForCond(view(), order, side, slot);
 }
 
 void GameScene::pushOrderScrollItem(eng::Node* item) {

@@ -60,8 +60,8 @@ void GameScene::onlineBattleEndProc(float delay) {
     gm->pvpRivalDamage = pvpRivalDamage;
     gm->pvpBattleTime = Versus::kBattleSeconds - pvpSec;
     eng::log("onlineBattleEndProc result %d reason %d damage %lld / %lld time %d", gm->pvpBattleResult,
-             gm->pvpBattleEndKbn, static_cast<long long>(pvpGiveDamage), static_cast<long long>(pvpRivalDamage),
-             gm->pvpBattleTime);
+             gm->pvpBattleEndKbn, static_cast<long long>(pvpGiveDamage),
+             static_cast<long long>(pvpRivalDamage), gm->pvpBattleTime);
     // Stored now: a kill before the lobby has settled it leaves it for the next lobby.
     Versus::Outcome o;
     o.result = gm->pvpBattleResult;

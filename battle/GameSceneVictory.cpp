@@ -132,7 +132,8 @@ bool GameScene::victoryGrowParty(int32_t G) {
         }
         if (g.levelled || g.msLevelled) {
             anyLevel = true;
-            updateBarForTargetSp(spriteTag(0, slot), base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp, kHpBar);
+            updateBarForTargetSp(spriteTag(0, slot), base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp,
+                                 kHpBar);
             if (eng::Node* sp = getChildByTag(spriteTag(0, slot)))
                 dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
         }
@@ -379,7 +380,8 @@ void GameScene::charaLvUpProc(int slot, int lv) {
     const int classLv = st->getInt(key(StoreKeys::kCharaClassLvPre, no), 0);
     const int kakuLv = st->getInt(key(StoreKeys::kCharaKakuLvPre, no), 0);
     int ms[3];
-    for (int i = 0; i < 3; ++i) ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, no, i), 0);
+    for (int i = 0; i < 3; ++i)
+        ms[i] = st->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, no, i), 0);
     const charaStatusInfo r =
         CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
     charaStatusInfo& base = baseInfo[0][slot];

@@ -3,10 +3,10 @@
 // at most 999,999.
 #pragma once
 
-#include "core/StoreKeys.h"
-
 #include <cstdint>
 #include <string>
+
+#include "core/StoreKeys.h"
 
 struct MValue {
     int32_t mega = 0;

@@ -15,8 +15,12 @@ std::map<std::string, Check>& checks() {
     return m;
 }
 
-std::string writable(const std::string& name) { return eng::Files::get()->getWritablePath() + name; }
-std::string pending(const std::string& name) { return writable(name) + ".restoring"; }
+std::string writable(const std::string& name) {
+    return eng::Files::get()->getWritablePath() + name;
+}
+std::string pending(const std::string& name) {
+    return writable(name) + ".restoring";
+}
 void moveIntoPlace(bool flushClear);
 
 }  // namespace
@@ -32,7 +36,9 @@ const std::vector<File>& all() {
     return files;
 }
 
-void setCheck(const std::string& fileName, Check check) { checks()[fileName] = std::move(check); }
+void setCheck(const std::string& fileName, Check check) {
+    checks()[fileName] = std::move(check);
+}
 
 bool readsBack(const std::string& fileName, const eng::ValueMap& data) {
     auto it = checks().find(fileName);
@@ -106,7 +112,8 @@ void moveIntoPlace(bool flushClear) {
             std::error_code ec;
             std::filesystem::rename(from, writable(f.name), ec);
             if (ec) {
-                eng::log("SaveFiles: %s could not be moved into place: %s", f.name.c_str(), ec.message().c_str());
+                eng::log("SaveFiles: %s could not be moved into place: %s", f.name.c_str(),
+                         ec.message().c_str());
                 moved = false;  // kept for the next launch
             }
         } else {

@@ -240,8 +240,9 @@ inline constexpr const char* kLastPvpBonusDate = "key_last_pvp_bonus_date";
 // lobby in the same flush that settles it (result 0: nothing waits).
 inline constexpr const char* kPvpPendingResult = "key_pvp_pending_result";
 inline constexpr const char* kPvpPendingEndKbn = "key_pvp_pending_end_kbn";
-inline constexpr const char* kPvpPendingGiveDamage = "key_pvp_pending_give_damage";    // decimal text, 64 bits
-inline constexpr const char* kPvpPendingRivalDamage = "key_pvp_pending_rival_damage";  // decimal text, 64 bits
+inline constexpr const char* kPvpPendingGiveDamage = "key_pvp_pending_give_damage";  // decimal text, 64 bits
+inline constexpr const char* kPvpPendingRivalDamage =
+    "key_pvp_pending_rival_damage";  // decimal text, 64 bits
 inline constexpr const char* kPvpPendingTime = "key_pvp_pending_time";
 inline constexpr const char* kPvpPendingRivalRate = "key_pvp_pending_rival_rate";
 inline constexpr const char* kPvpPendingRivalName = "key_pvp_pending_rival_name";

@@ -37,7 +37,8 @@ int64_t readDamage(const char* key) {
 }  // namespace
 
 bool slotHasFighter(const playerSt& rival, int slot) {
-    return slot >= 0 && slot < 3 && rival.partyCharaNo[slot] >= 0 && rival.partyCharaNo[slot] < kCharaMstCount;
+    return slot >= 0 && slot < 3 && rival.partyCharaNo[slot] >= 0 &&
+           rival.partyCharaNo[slot] < kCharaMstCount;
 }
 
 bool checkRival(playerSt& p) {

@@ -9,7 +9,10 @@ namespace eng {
 
 class Action : public Ref {
 public:
-    virtual void startWithTarget(Node* target) { target_ = target; ++runSerial_; }
+    virtual void startWithTarget(Node* target) {
+        target_ = target;
+        ++runSerial_;
+    }
     virtual void stop() { target_ = nullptr; }
     virtual void step(float dt) = 0;  // called once per frame by the action manager
     virtual bool isDone() const = 0;
@@ -363,7 +366,10 @@ private:
 class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(std::function<void()> fn);
-    bool init(std::function<void()> fn) { fn_ = std::move(fn); return true; }
+    bool init(std::function<void()> fn) {
+        fn_ = std::move(fn);
+        return true;
+    }
     void update(float t) override;
     CallFunc* clone() const override;
 
@@ -374,7 +380,10 @@ private:
 class CallFuncN : public ActionInstant {
 public:
     static CallFuncN* create(std::function<void(Node*)> fn);
-    bool init(std::function<void(Node*)> fn) { fn_ = std::move(fn); return true; }
+    bool init(std::function<void(Node*)> fn) {
+        fn_ = std::move(fn);
+        return true;
+    }
     void update(float t) override;
     CallFuncN* clone() const override;
 
@@ -385,7 +394,10 @@ private:
 class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create(bool cleanup = true);
-    bool init(bool cleanup) { cleanup_ = cleanup; return true; }
+    bool init(bool cleanup) {
+        cleanup_ = cleanup;
+        return true;
+    }
     void update(float t) override;
     RemoveSelf* clone() const override;
 
@@ -412,7 +424,10 @@ public:
 class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& pos);
-    bool init(const Vec2& pos) { pos_ = pos; return true; }
+    bool init(const Vec2& pos) {
+        pos_ = pos;
+        return true;
+    }
     void update(float t) override;
     Place* clone() const override;
 

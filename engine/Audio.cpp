@@ -8,12 +8,14 @@
 // - Silent (headless runs) and Recording (tests): nothing is heard, but ids and states behave as
 //   in the Mixer backend: a one-shot play ends after the sound's length (read from a WAV or Ogg
 //   Vorbis header; kNominalSeconds when the file is missing or of another kind) in frames stepped
-//   by the director, paused time not counted; a looped one plays until stopped. A missing file is logged once but play() still
-//   returns an id, so tests and headless runs work without sound files. Recording also keeps
+//   by the director, paused time not counted; a looped one plays until stopped. A missing file is logged once
+//   but play() still returns an id, so tests and headless runs work without sound files. Recording also keeps
 //   every call in order (recorded()).
 // States: Playing -> Paused by pauseAll, back to Playing by resumeAll; Stopped by stop/stopAll
 // (and by a Mixer channel that finished). An id that was never handed out reads as Error.
 // Until setBackend() is called the backend follows the view: Mixer with a window, else Silent.
+#include "Audio.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -25,7 +27,6 @@
 #include <unordered_map>
 
 #include "Director.h"
-#include "Audio.h"
 #include "Files.h"
 
 namespace eng {
@@ -33,7 +34,7 @@ namespace eng {
 namespace {
 
 constexpr int kChannels = 32;
-constexpr size_t kPruneAt = 512;  // stopped entries beyond this are forgotten (they read as Stopped)
+constexpr size_t kPruneAt = 512;         // stopped entries beyond this are forgotten (they read as Stopped)
 constexpr double kNominalSeconds = 1.0;  // length of a one-shot without a sound to finish
 
 struct Voice {
@@ -77,7 +78,8 @@ double soundSeconds(const std::string& path) {
         uint32_t byteRate = 0;
         for (size_t at = 12; at + 8 <= d.size();) {
             const uint32_t len = le32(d, at + 4);
-            if (d.compare(at, 4, "fmt ") == 0 && len >= 16 && at + 16 <= d.size()) byteRate = le32(d, at + 16);
+            if (d.compare(at, 4, "fmt ") == 0 && len >= 16 && at + 16 <= d.size())
+                byteRate = le32(d, at + 16);
             if (d.compare(at, 4, "data") == 0)
                 return byteRate ? double(std::min<uint64_t>(len, d.size() - at - 8)) / byteRate : 0;
             at += 8 + size_t(len) + (len & 1);

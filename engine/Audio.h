@@ -11,15 +11,15 @@ namespace eng {
 // be found or decoded is logged once and play returns -1), Silent (headless runs) and Recording
 // (tests). Silent and Recording keep the same ids and states; a one-shot play ends after a nominal
 // second of director frames (paused time not counted); a missing file is logged once yet play still
-// returns an id, so they need no sound files. shutdown() also returns to the default backend. pauseAll turns Playing into Paused, resumeAll back; an id
-// never handed out reads as Error. Until setBackend is called the backend follows the view:
-// Mixer when the director's view is a window, Silent otherwise.
+// returns an id, so they need no sound files. shutdown() also returns to the default backend. pauseAll turns
+// Playing into Paused, resumeAll back; an id never handed out reads as Error. Until setBackend is called the
+// backend follows the view: Mixer when the director's view is a window, Silent otherwise.
 class Audio {
 public:
     enum class Backend { Silent, Mixer, Recording };
     enum class State { Error = -1, Initial, Playing, Paused, Stopped };
     struct Event {
-        std::string op;    // "preload", "play", "stop", "stopAll", "pauseAll", "resumeAll", "volume"
+        std::string op;  // "preload", "play", "stop", "stopAll", "pauseAll", "resumeAll", "volume"
         std::string file;
         int id = -1;
         bool loop = false;

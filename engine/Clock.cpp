@@ -1,4 +1,6 @@
 // The engine clock, the random source and the device.
+#include "Clock.h"
+
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,7 +18,6 @@
 #include <thread>
 
 #include "Base.h"
-#include "Clock.h"
 #include "Device.h"
 #include "Random.h"
 

@@ -8,10 +8,10 @@ namespace eng {
 
 class Clock {
 public:
-    static int64_t now();             // epoch seconds
+    static int64_t now();  // epoch seconds
     static int64_t nowMillis();
-    static int localDate();           // yyyymmdd (local time zone)
-    static int localTime();           // hhmmss
+    static int localDate();  // yyyymmdd (local time zone)
+    static int localTime();  // hhmmss
     static std::tm localTm();
     static void set(int64_t epochSeconds);  // freezes the clock at this second
     static void advance(int64_t seconds);   // moves a frozen (or real) clock

@@ -14,12 +14,12 @@ class Scheduler {
 public:
     void scheduleUpdate(Node* target);
     void unscheduleUpdate(Node* target);
-    void schedule(std::function<void(float)> fn, Node* target, float interval, unsigned repeat,
-                  float delay, const std::string& key);
+    void schedule(std::function<void(float)> fn, Node* target, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void unschedule(const std::string& key, Node* target);
     bool isScheduled(const std::string& key, const Node* target) const;
     void unscheduleAllForTarget(Node* target);
-    void pauseTarget(Node* target);   // updates and timers of the target stop running
+    void pauseTarget(Node* target);  // updates and timers of the target stop running
     void resumeTarget(Node* target);
     // Thread-safe: fn runs on the main thread at the start of the next frame, in posting order.
     void performInMainThread(std::function<void()> fn);
@@ -94,9 +94,9 @@ private:
 
 // --- rendering ---
 struct Vertex {
-    Vec2 pos;        // design points
+    Vec2 pos;            // design points
     float u = 0, v = 0;  // texture coordinates in [0, 1], v down (image rows)
-    Color4B color;   // multiplied with the texel (straight alpha)
+    Color4B color;       // multiplied with the texel (straight alpha)
 };
 
 // A drawing backend. Draw calls come in design space; the backend maps design space to its pixels.
@@ -111,7 +111,12 @@ public:
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
     // Last frame as pixels (0xAARRGGBB, rows top to bottom); empty for the headless backend.
-    virtual bool readPixels(int& w, int& h, std::vector<uint32_t>& out) { (void)w; (void)h; (void)out; return false; }
+    virtual bool readPixels(int& w, int& h, std::vector<uint32_t>& out) {
+        (void)w;
+        (void)h;
+        (void)out;
+        return false;
+    }
     virtual bool isHeadless() const { return false; }
 };
 
@@ -172,7 +177,7 @@ public:
     Scene* getRunningScene() const { return running_.get(); }
 
     void setDesignResolutionSize(float w, float h, ResolutionPolicy p);
-    Size getWinSize() const { return design_; }  // design size
+    Size getWinSize() const { return design_; }      // design size
     Size getVisibleSize() const { return design_; }  // show-all: the whole design area
     Vec2 getVisibleOrigin() const { return Vec2(0, 0); }
 
@@ -190,7 +195,9 @@ public:
     // updates and timers, actions, drawing (when there is a view), release pool.
     // While the animation is stopped only the main-thread tasks run (and the frame count stays).
     void stepFrame();
-    void stepFrames(int n) { for (int i = 0; i < n; ++i) stepFrame(); }
+    void stepFrames(int n) {
+        for (int i = 0; i < n; ++i) stepFrame();
+    }
     uint64_t getTotalFrames() const { return frames_; }
     // Draws the running scene with the view's renderer (stepFrame does it too).
     void drawScene();
@@ -203,7 +210,10 @@ public:
     void injectTouchBegan(const Vec2& p, int id = 0) { touches_.touchBegan(id, p); }
     void injectTouchMoved(const Vec2& p, int id = 0) { touches_.touchMoved(id, p); }
     void injectTouchEnded(const Vec2& p, int id = 0) { touches_.touchEnded(id, p); }
-    void injectTap(const Vec2& p) { injectTouchBegan(p); injectTouchEnded(p); }
+    void injectTap(const Vec2& p) {
+        injectTouchBegan(p);
+        injectTouchEnded(p);
+    }
     // Taps the centre of a node's bounding box (world space).
     void injectTapOnNode(Node* n);
 
@@ -242,16 +252,16 @@ public:
 // --- the desktop runner ---
 struct RunOptions {
     bool headless = false;
-    int frames = -1;          // -1: run until quit
-    std::string screenshot;   // PNG of the last frame
-    std::string dataDir;      // writable directory (default: $XDG_DATA_HOME/tervolk)
-    std::string assetsDir;    // package root (default: the repo's assets/)
-    std::string script;       // command file
-    std::string language;     // device language override ("ja", "en", ...)
+    int frames = -1;                              // -1: run until quit
+    std::string screenshot;                       // PNG of the last frame
+    std::string dataDir;                          // writable directory (default: $XDG_DATA_HOME/tervolk)
+    std::string assetsDir;                        // package root (default: the repo's assets/)
+    std::string script;                           // command file
+    std::string language;                         // device language override ("ja", "en", ...)
     std::map<std::string, std::string> settings;  // --set key=value
-    long long seed = -1;      // --seed: fixed random seeds; -1 the device's
-    long long clock = -1;     // --clock: the clock stands at this epoch second; -1 the real clock
-    bool debugLog = false;    // --debug-log: debug lines (per-hit battle lines and the like) too
+    long long seed = -1;                          // --seed: fixed random seeds; -1 the device's
+    long long clock = -1;   // --clock: the clock stands at this epoch second; -1 the real clock
+    bool debugLog = false;  // --debug-log: debug lines (per-hit battle lines and the like) too
 };
 
 // Parses the runner's flags; on a bad flag prints usage and sets ok = false.

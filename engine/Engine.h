@@ -1,12 +1,12 @@
 // The whole engine.
 #pragma once
 
+#include "Action.h"
 #include "Base.h"
-#include "Node.h"
-#include "Sprite.h"
+#include "Director.h"
 #include "Label.h"
 #include "Menu.h"
-#include "Action.h"
-#include "Director.h"
+#include "Node.h"
 #include "Services.h"
+#include "Sprite.h"
 #include "Widgets.h"

@@ -1,10 +1,12 @@
 // File utilities: search paths, reading, the writable directory, atomic writes and property lists.
-#include <algorithm>
+#include "Files.h"
+
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include <mutex>
 
 #include "Base.h"
-#include "Files.h"
 
 namespace eng {
 
@@ -385,9 +386,11 @@ bool appendXml(std::string& out, const Value& v, int depth) {
 
 bool plainXml(const Value& root, std::string& out) {
     out.reserve(4096);
-    out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-          "<plist version=\"1.0\">\n";
+    out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
     if (!appendXml(out, root, 0)) return false;
     out += "</plist>\n";
     return true;
@@ -489,7 +492,8 @@ std::string Files::lookup(const std::string& name, bool recheck) const {
         std::string p = candidate(name, i);
         if (!p.empty() && isRegularFile(p)) return (known = Lookup{p, i}).path;
     }
-    if (!known.path.empty() && live_[known.dir] && !isRegularFile(known.path)) known = resolve(name, known.dir);
+    if (!known.path.empty() && live_[known.dir] && !isRegularFile(known.path))
+        known = resolve(name, known.dir);
     return known.path;
 }
 

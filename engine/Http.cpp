@@ -12,6 +12,8 @@
 // The answer is handed to the main thread through the scheduler's queue and runs there once, at
 // the start of the next frame after the transfer ended. Only http and https URLs are fetched;
 // certificates are verified.
+#include "Http.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -21,7 +23,6 @@
 #include <thread>
 
 #include "Director.h"
-#include "Http.h"
 
 namespace eng {
 

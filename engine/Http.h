@@ -7,9 +7,9 @@
 namespace eng {
 
 struct HttpResponse {
-    long code = 0;        // HTTP status; 0 when there was no answer
+    long code = 0;  // HTTP status; 0 when there was no answer
     std::string body;
-    std::string error;    // empty on a completed transfer
+    std::string error;  // empty on a completed transfer
     bool ok() const { return error.empty() && code == 200; }
 };
 

@@ -15,7 +15,10 @@ public:
     MenuItem() { anchor_ = Vec2(0.5f, 0.5f); }  // items are placed by their centre
     static MenuItem* create(Callback cb = nullptr);
     bool init() override { return true; }
-    bool init(Callback cb) { callback_ = std::move(cb); return true; }
+    bool init(Callback cb) {
+        callback_ = std::move(cb);
+        return true;
+    }
     void setCallback(Callback cb) { callback_ = std::move(cb); }
     virtual void activate();  // calls the callback when enabled
     virtual void selected() { selected_ = true; }

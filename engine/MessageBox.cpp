@@ -5,11 +5,12 @@
 // panel with an OK button, and swallows every touch; OK (or dismiss()) closes it. Boxes shown while
 // one is up stack, the newest on top. Like a dialog of the phone, a box outlives a scene change: it
 // moves onto the next running scene. Headless runs draw nothing (isShowing() stays false).
+#include "MessageBox.h"
+
 #include <climits>
 
 #include "Director.h"
 #include "Label.h"
-#include "MessageBox.h"
 
 namespace eng {
 

@@ -17,9 +17,9 @@ constexpr int kNoTag = -1;
 
 // Draw state handed down the tree while a frame is drawn.
 struct DrawState {
-    Affine world;          // node space -> design space
-    uint8_t opacity = 255; // displayed opacity of the node being drawn
-    Color3B color;         // displayed colour
+    Affine world;           // node space -> design space
+    uint8_t opacity = 255;  // displayed opacity of the node being drawn
+    Color3B color;          // displayed colour
 };
 
 class Node : public Ref {
@@ -36,7 +36,9 @@ public:
     Node* getChildByTag(int tag) const;  // first child with that tag, or null
     Node* getChildByName(const std::string& name) const;
     template <class T>
-    T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
     const std::vector<Node*>& getChildren() const { return children_; }  // in draw order
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
@@ -148,7 +150,10 @@ public:
 
     // --- drawing ---
     // Draws this node only (children are drawn by visit). State holds the world transform.
-    virtual void draw(Renderer& r, const DrawState& state) { (void)r; (void)state; }
+    virtual void draw(Renderer& r, const DrawState& state) {
+        (void)r;
+        (void)state;
+    }
     // Draws the subtree in z order (children with z < 0 before the node itself).
     virtual void visit(Renderer& r, const DrawState& parentState);
     void sortChildren();
@@ -228,7 +233,10 @@ class ClippingRectNode : public Node {
 public:
     static ClippingRectNode* create(const Rect& clip) { return makeRef<ClippingRectNode>(clip); }
     bool init() override { return true; }
-    bool init(const Rect& clip) { clip_ = clip; return true; }
+    bool init(const Rect& clip) {
+        clip_ = clip;
+        return true;
+    }
     void setClippingRegion(const Rect& r) { clip_ = r; }
     const Rect& getClippingRegion() const { return clip_; }
     void visit(Renderer& r, const DrawState& parentState) override;

@@ -70,10 +70,10 @@ private:
     std::vector<IRect> clips_;
     ShowAll map_;
     float designH_ = 1136;
-    std::vector<int> cols_;     // scratch: texel column per pixel column of a quad
-    std::vector<int> rows_;     // and texel row per pixel row
-    std::vector<int32_t> at_;   // scratch: texel index per pixel of a row
-    bool drawn_ = false;     // a frame has been drawn since the last resize
+    std::vector<int> cols_;    // scratch: texel column per pixel column of a quad
+    std::vector<int> rows_;    // and texel row per pixel row
+    std::vector<int32_t> at_;  // scratch: texel index per pixel of a row
+    bool drawn_ = false;       // a frame has been drawn since the last resize
     bool reference_ = false;
     // The frame's clear, put off until the first draw: skipped when that draw covers it opaquely.
     bool clearPending_ = false;

@@ -2,10 +2,10 @@
 #include <SDL.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +45,8 @@ void onStopSignal(int sig) {
 
 // The stop handlers for the length of one run; the previous ones come back at its end.
 struct StopSignals {
-    struct sigaction oldTerm {}, oldInt {};
+    struct sigaction oldTerm {
+    }, oldInt{};
     StopSignals() {
         gStopSignal = 0;
         struct sigaction sa {};

@@ -2,13 +2,13 @@
 // HTTP, message box. Each has its header; this one gathers them.
 #pragma once
 
-#include "Base.h"
-#include "Store.h"
-#include "Value.h"
-#include "Files.h"
-#include "Clock.h"
-#include "Random.h"
-#include "Device.h"
 #include "Audio.h"
+#include "Base.h"
+#include "Clock.h"
+#include "Device.h"
+#include "Files.h"
 #include "Http.h"
 #include "MessageBox.h"
+#include "Random.h"
+#include "Store.h"
+#include "Value.h"

@@ -134,9 +134,8 @@ void TextureCache::removeUnusedTextures(size_t keepBytes) {
     std::vector<std::map<std::string, CachedTexture>::iterator> unused;
     for (auto it = m.begin(); it != m.end(); ++it)
         if (it->second.tex->getReferenceCount() == 1) unused.push_back(it);
-    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) {
-        return a->second.lastUse > b->second.lastUse;
-    });
+    std::sort(unused.begin(), unused.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUse > b->second.lastUse; });
     size_t kept = 0;
     for (const auto& it : unused) {
         const Texture& t = *it->second.tex.get();

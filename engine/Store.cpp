@@ -9,6 +9,8 @@
 // and is ignored on recovery, so it vanishes whole. Checkpoints fsync the database before the WAL is
 // reused. (WAL with synchronous=NORMAL would lose the last batches on a power cut; DELETE+FULL is as
 // safe but needs several fsyncs per flush.)
+#include "Store.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,6 @@
 #include "Base.h"
 #include "Clock.h"
 #include "Files.h"
-#include "Store.h"
 
 namespace eng {
 
@@ -183,8 +184,8 @@ struct Store::Impl {
             };
             if (n < 3) {
                 const Col& c = ours[n];
-                same = same && text(1) == c.name && text(2) == c.type && sqlite3_column_int(st, 3) == c.notNull &&
-                       sqlite3_column_int(st, 5) == c.pk;
+                same = same && text(1) == c.name && text(2) == c.type &&
+                       sqlite3_column_int(st, 3) == c.notNull && sqlite3_column_int(st, 5) == c.pk;
             }
             ++n;
         }

@@ -27,7 +27,7 @@ public:
     bool flush();
     // Writes only this key's pending value (the others stay pending); true when it is on disk.
     bool flushKey(const std::string& key);
-    bool has(const std::string& key) const;  // written with any type (flushed or not)
+    bool has(const std::string& key) const;      // written with any type (flushed or not)
     bool pending(const std::string& key) const;  // written since the last flush that succeeded
     const std::string& path() const;
     // The open connection's value of a one-value PRAGMA ("synchronous" reads "2" for FULL,

@@ -1,10 +1,11 @@
 // Property-list values.
+#include "Value.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
 #include "Base.h"
-#include "Value.h"
 
 namespace eng {
 

@@ -35,7 +35,7 @@ public:
     const std::string* stringValue() const;
     const ValueVector* vectorValue() const;
     const ValueMap* mapValue() const;
-    int asInt(int def = 0) const;  // Int (clamped to int32), Double (truncated), Bool; else def
+    int asInt(int def = 0) const;           // Int (clamped to int32), Double (truncated), Bool; else def
     double asDouble(double def = 0) const;  // Int, Double, Bool (0 or 1); else def
     bool asBool(bool def = false) const;    // Bool, Int or Double (non-zero); else def
     std::string asString(const std::string& def = "") const;  // String, or an Int/Double/Bool as text

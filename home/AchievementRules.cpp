@@ -16,10 +16,12 @@ GoalTable loadGoalTable() {
     for (const CsvRow& row : CommonUtils::getCsvData(file)) {
         const int cnt = CommonUtils::csvInt(row, "archiveCnt");
         if (!row.has("archiveCnt") || cnt < 1 || cnt > kRows) {
-            eng::log("csv %s line %d: archiveCnt %d outside 1..%d, row skipped", file, row.line(), cnt, kRows);
+            eng::log("csv %s line %d: archiveCnt %d outside 1..%d, row skipped", file, row.line(), cnt,
+                     kRows);
             continue;
         }
-        for (int t = 0; t < kTypes; ++t) goals[size_t(t)][size_t(cnt - 1)] = CommonUtils::csvInt(row, std::to_string(t));
+        for (int t = 0; t < kTypes; ++t)
+            goals[size_t(t)][size_t(cnt - 1)] = CommonUtils::csvInt(row, std::to_string(t));
     }
     return goals;
 }
@@ -36,10 +38,9 @@ int levelAfterClaims(const GoalTable& goals, int type, int level, int64_t value)
 }
 
 std::string cumulativeText(int type, int goal) {
-    static const char* const formats[kTypes] = {"倒した敵の数が%d",       "倒したボスの数が%d",
-                                                "訓練の回数が%d",         "転生した回数が%d",
-                                                "遠征した回数が%d",       "到達した階層が%d",
-                                                "動画広告を見た回数が%d", "プレイ日数が%d"};
+    static const char* const formats[kTypes] = {
+        "倒した敵の数が%d", "倒したボスの数が%d", "訓練の回数が%d",         "転生した回数が%d",
+        "遠征した回数が%d", "到達した階層が%d",   "動画広告を見た回数が%d", "プレイ日数が%d"};
     if (type < 0 || type >= kTypes) return "";
     char text[96];
     std::snprintf(text, sizeof text, formats[type], goal);
@@ -94,9 +95,10 @@ int64_t dailyValue(int type) {
 }
 
 std::string levelKey(int type) {
-    static const char* const keys[kTypes] = {StoreKeys::kGetLvKillZako,  StoreKeys::kGetLvKillBoss, StoreKeys::kGetLvDrillCnt,
-                                             StoreKeys::kGetLvReinCnt,   StoreKeys::kGetLvEnseiCnt,     StoreKeys::kGetLvMaxFloor,
-                                             StoreKeys::kGetLvMovieAd,   StoreKeys::kGetLvPlayDayCnt};
+    static const char* const keys[kTypes] = {StoreKeys::kGetLvKillZako, StoreKeys::kGetLvKillBoss,
+                                             StoreKeys::kGetLvDrillCnt, StoreKeys::kGetLvReinCnt,
+                                             StoreKeys::kGetLvEnseiCnt, StoreKeys::kGetLvMaxFloor,
+                                             StoreKeys::kGetLvMovieAd,  StoreKeys::kGetLvPlayDayCnt};
     return type >= 0 && type < kTypes ? keys[type] : "";
 }
 

@@ -8,10 +8,10 @@
 
 namespace achieve {
 
-constexpr int kTypes = 8;        // cumulative kinds 0..7
-constexpr int kDailyTypes = 3;   // daily kinds 0..2
-constexpr int kRows = 100;       // archiveCnt 1..100
-constexpr int kTopLevel = 99;    // levels claimed, 0..99
+constexpr int kTypes = 8;       // cumulative kinds 0..7
+constexpr int kDailyTypes = 3;  // daily kinds 0..2
+constexpr int kRows = 100;      // archiveCnt 1..100
+constexpr int kTopLevel = 99;   // levels claimed, 0..99
 constexpr int kCubesPerLevel = 10;
 
 // goals[type][archiveCnt - 1].

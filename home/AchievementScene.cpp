@@ -62,7 +62,8 @@ void AchievementScene::createBackGround() {
     const float w = visibleSize.width;
     auto cb = [this](eng::Ref* s) { pushBtn(s); };
     std::vector<eng::MenuItem*> items;
-    if (dailyDispFlg) items.push_back(popup::makeButton("daylyAchieveBtn.png", kTagDailyTab, Vec2(w / 2 - 100, 980), cb));
+    if (dailyDispFlg)
+        items.push_back(popup::makeButton("daylyAchieveBtn.png", kTagDailyTab, Vec2(w / 2 - 100, 980), cb));
     items.push_back(popup::makeButton("normalAchieveBtn.png", kTagNormalTab,
                                       Vec2(dailyDispFlg ? w / 2 + 100 : w / 2, 980), cb));
     for (eng::MenuItem* tab : items) {
@@ -119,7 +120,8 @@ void AchievementScene::createScrollView() {
         frame->addChild(bar, 2, kTagRowBar);
         frames.push_back(frame);
 
-        eng::MenuItemSprite* claim = CommonUtils::createPushBtn("achievementGetBtn.png", "achievementGetBtn.png", cb);
+        eng::MenuItemSprite* claim =
+            CommonUtils::createPushBtn("achievementGetBtn.png", "achievementGetBtn.png", cb);
         claim->setPosition(510, y);
         claim->setTag(kTagRow0 + i);
         buttons.push_back(claim);

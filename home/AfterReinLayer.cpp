@@ -49,8 +49,8 @@ void AfterReinLayer::createMaterialFrame(const std::string& icon, const MValue& 
     eng::Sprite* pic = eng::Sprite::create(icon);
     pic->setPosition(pos + Vec2(-60, 0));
     addChild(pic, 4);
-    eng::Label* label =
-        popup::makeLabel(CommonUtils::formatNumber(amount.mega, amount.value), 20, Color3B::WHITE, Vec2(1, 0.5f));
+    eng::Label* label = popup::makeLabel(CommonUtils::formatNumber(amount.mega, amount.value), 20,
+                                         Color3B::WHITE, Vec2(1, 0.5f));
     label->setPosition(pos + Vec2(50, 0));
     CommonUtils::ajastMaterialLabel(label);
     if (squeeze && label->getContentSize().width * label->getScaleX() > 100)
@@ -64,7 +64,8 @@ void AfterReinLayer::setGetSoul(int oldSoulMega, int oldSoul, int getSoulMega, i
     const MValue soulBefore{oldSoulMega, oldSoul};
     const MValue sphereBefore{oldSphereMega, oldSphere};
     createMaterialFrame("soul.png", soulBefore, Vec2(w / 2 - 130, 620), true);
-    createMaterialFrame("soul.png", CommonUtils::getMValueAfterPlusM(oldSoulMega, oldSoul, getSoulMega, getSoul),
+    createMaterialFrame("soul.png",
+                        CommonUtils::getMValueAfterPlusM(oldSoulMega, oldSoul, getSoulMega, getSoul),
                         Vec2(w / 2 + 130, 620), true);
     createMaterialFrame("crystalSphere.png", sphereBefore, Vec2(w / 2 - 130, 527), false);
     createMaterialFrame("crystalSphere.png",

@@ -16,8 +16,8 @@ public:
     enum Tag { kTagClose = 2, kTagRankUp = 10, kTagRank = 11, kTagToNext = 12, kTagLightBall = 20 };
 
     bool init() override;
-    void setGetSoul(int oldSoulMega, int oldSoul, int getSoulMega, int getSoul, int oldSphereMega, int oldSphere,
-                    int getSphereMega, int getSphere, bool rankUp);
+    void setGetSoul(int oldSoulMega, int oldSoul, int getSoulMega, int getSoul, int oldSphereMega,
+                    int oldSphere, int getSphereMega, int getSphere, bool rankUp);
     void setGetSoul(const ReinLayer::Result& r);
     void setOnClose(std::function<void()> fn) { onClose_ = std::move(fn); }
     void pushBtn(eng::Ref* sender);
@@ -27,7 +27,8 @@ public:
     rein::RankTable needSoulForRank{};
 
 private:
-    void createMaterialFrame(const std::string& icon, const MValue& amount, const eng::Vec2& pos, bool squeeze);
+    void createMaterialFrame(const std::string& icon, const MValue& amount, const eng::Vec2& pos,
+                             bool squeeze);
     std::function<void()> onClose_;
     bool closed_ = false;
 };

@@ -10,8 +10,8 @@ using eng::Vec2;
 
 namespace {
 
-eng::Label* addText(eng::Node* parent, const std::string& text, const Vec2& pos, float size, const Vec2& anchor,
-                    int tag = eng::kNoTag) {
+eng::Label* addText(eng::Node* parent, const std::string& text, const Vec2& pos, float size,
+                    const Vec2& anchor, int tag = eng::kNoTag) {
     eng::Label* l = popup::makeLabel(text, size, eng::Color3B::WHITE, anchor);
     l->setPosition(pos);
     parent->addChild(l, 2, tag);
@@ -52,11 +52,14 @@ void DrillDetailLayer::createMonster(int enemyNo, int needTime, int secondsLeft,
     eng::Sprite* pic = eng::Sprite::create(m.file);
     pic->setPosition(w / 2, 640);
     addChild(pic, 2);
-    addText(this, "残り時間 : " + ensei::timeText(secondsLeft), Vec2(w / 2, 570), 30, Vec2(0.5f, 0.5f), kTimeLabel);
+    addText(this, "残り時間 : " + ensei::timeText(secondsLeft), Vec2(w / 2, 570), 30, Vec2(0.5f, 0.5f),
+            kTimeLabel);
     needCube = drill::needCube(needTime);
-    if (auto* price = getChildByTag<eng::Label>(kPriceLabel)) price->setString("x " + std::to_string(needCube));
+    if (auto* price = getChildByTag<eng::Label>(kPriceLabel))
+        price->setString("x " + std::to_string(needCube));
     eng::Node* menu = getChildByTag(kMenu);
-    if (tanshukuKbn == 1 || tanshukuKbn == 2) popup::setButtonEnabled(menu->getChildByTag<eng::MenuItem>(kBtnMovie), false);
+    if (tanshukuKbn == 1 || tanshukuKbn == 2)
+        popup::setButtonEnabled(menu->getChildByTag<eng::MenuItem>(kBtnMovie), false);
     if (tanshukuKbn == 2) popup::setButtonEnabled(menu->getChildByTag<eng::MenuItem>(kBtnCube), false);
 }
 

@@ -18,7 +18,8 @@ eng::Sprite* partyPicture(int charaNo) {
     const std::string sheet = "chara_" + std::to_string(charaNo);
     eng::Sprite* s = eng::Sprite::create(sheet + ".png", eng::Rect(0, 150, 50, 75));
     std::vector<eng::SpriteFrame*> frames;
-    for (float x : {0.0f, 50.0f}) frames.push_back(eng::SpriteFrame::create(sheet + "_t.png", eng::Rect(x, 0, 50, 75)));
+    for (float x : {0.0f, 50.0f})
+        frames.push_back(eng::SpriteFrame::create(sheet + "_t.png", eng::Rect(x, 0, 50, 75)));
     eng::Animation* idle = eng::Animation::create(frames, 0.2f);
     idle->setRestoreOriginalFrame(true);
     s->runAction(eng::RepeatForever::create(eng::Animate::create(idle)));
@@ -70,7 +71,8 @@ void DrillLayer::readTables() {
     for (const CsvRow& row : CommonUtils::getCsvData("weaponData.csv")) {
         const int no = CommonUtils::csvInt(row, "no");
         if (no < 0 || no >= kWeaponRows) {
-            eng::log("csv weaponData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no, kWeaponRows - 1);
+            eng::log("csv weaponData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
+                     kWeaponRows - 1);
             continue;
         }
         weapon_[no] = {CommonUtils::csvInt(row, "action"), CommonUtils::csvInt(row, "effect"),
@@ -79,7 +81,8 @@ void DrillLayer::readTables() {
     for (const CsvRow& row : CommonUtils::getCsvData("effectData.csv")) {
         const int no = CommonUtils::csvInt(row, "no");
         if (no < 0 || no >= kEffectRows) {
-            eng::log("csv effectData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no, kEffectRows - 1);
+            eng::log("csv effectData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
+                     kEffectRows - 1);
             continue;
         }
         effect_[no] = {CommonUtils::csvInt(row, "width"), CommonUtils::csvInt(row, "hight"),
@@ -134,7 +137,8 @@ void DrillLayer::pushStart() {
     removeChildByTag(kMenu);
     attackCharaIdx = 0;
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
-    popup::addMenu(this, {popup::makeButton("drillAtkBtn.png", kBtnAttack, Vec2(w / 2, 250), onPush)}, 3, kMenu);
+    popup::addMenu(this, {popup::makeButton("drillAtkBtn.png", kBtnAttack, Vec2(w / 2, 250), onPush)}, 3,
+                   kMenu);
     eng::Sprite* frame = eng::Sprite::create("drillGageFrame.png");
     frame->setAnchorPoint(Vec2(0.5f, 0));
     frame->setPosition(w / 2, 350);
@@ -187,7 +191,8 @@ void DrillLayer::pushAttack() {
     const int slot = attackCharaIdx;
     const charaStatusInfo& member = party[slot];
     if (eng::Node* attacker = getChildByTag(kTagParty0 + slot)) {
-        attacker->runAction(eng::Sequence::create(eng::MoveBy::create(0.1f, Vec2(10, 0)), eng::DelayTime::create(0.05f),
+        attacker->runAction(eng::Sequence::create(eng::MoveBy::create(0.1f, Vec2(10, 0)),
+                                                  eng::DelayTime::create(0.05f),
                                                   eng::MoveBy::create(0.1f, Vec2(-10, 0))));
         weaponAnime(attacker, member.weaponNo);
     }
@@ -202,8 +207,8 @@ void DrillLayer::pushAttack() {
         eng::Label* num = eng::Label::createWithBMFont("fonts/damageFont.fnt", std::to_string(d));
         num->setPosition(pic->getPosition() + Vec2(0, -30));
         addChild(num, 7);
-        num->runAction(eng::Sequence::create(eng::JumpBy::create(0.7f, Vec2(0, 0), 20, 1), eng::DelayTime::create(0.5f),
-                                             eng::RemoveSelf::create()));
+        num->runAction(eng::Sequence::create(eng::JumpBy::create(0.7f, Vec2(0, 0), 20, 1),
+                                             eng::DelayTime::create(0.5f), eng::RemoveSelf::create()));
     }
     const int before = enemyHp;
     enemyHp = enemyHp - d < 1 ? 0 : enemyHp - d;
@@ -213,8 +218,8 @@ void DrillLayer::pushAttack() {
             bar->runAction(eng::ProgressTo::create(0.1f, float(drill::hpBar(enemyHp, monster.hp))));
         }
         if (enemyHp == 0)
-            pic->runAction(
-                eng::Sequence::create(eng::DelayTime::create(1.0f), eng::FadeOut::create(0.3f), eng::RemoveSelf::create()));
+            pic->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::FadeOut::create(0.3f),
+                                                 eng::RemoveSelf::create()));
     }
 
     if (attackCharaIdx < 2 && enemyHp > 0) {
@@ -222,13 +227,15 @@ void DrillLayer::pushAttack() {
                                             ++attackCharaIdx;
                                             startGauges();
                                             eng::Node* m = getChildByTag(kMenu);
-                                            if (auto* b = m ? m->getChildByTag<eng::MenuItem>(kBtnAttack) : nullptr) {
+                                            if (auto* b = m ? m->getChildByTag<eng::MenuItem>(kBtnAttack)
+                                                            : nullptr) {
                                                 b->setEnabled(true);
                                                 b->setVisible(true);
                                             }
                                         })));
     } else {
-        runAction(eng::Sequence::create(eng::DelayTime::create(2.0f), eng::CallFunc::create([this] { endFight(); })));
+        runAction(eng::Sequence::create(eng::DelayTime::create(2.0f),
+                                        eng::CallFunc::create([this] { endFight(); })));
     }
 }
 
@@ -250,7 +257,8 @@ void DrillLayer::weaponAnime(eng::Node* attacker, int weaponNo) {
         case 2:
             wpn->setPosition(as.width / 2, as.height / 2 - 10);
             wpn->setRotation(135);
-            motion = eng::Sequence::create(eng::MoveBy::create(0.07f, Vec2(30, 0)), eng::FadeOut::create(0.3f));
+            motion =
+                eng::Sequence::create(eng::MoveBy::create(0.07f, Vec2(30, 0)), eng::FadeOut::create(0.3f));
             sound = "yari";
             break;
         case 3: {
@@ -261,10 +269,12 @@ void DrillLayer::weaponAnime(eng::Node* attacker, int weaponNo) {
             for (int k = 0; k < 2; ++k) {
                 const std::string f = "weapon_" + std::to_string(weaponNo) + "_" + std::to_string(k) + ".png";
                 if (eng::Texture* t = eng::TextureCache::get()->addImage(f))
-                    frames.push_back(eng::SpriteFrame::createWithTexture(t, eng::Rect(0, 0, float(t->width()), float(t->height()))));
+                    frames.push_back(eng::SpriteFrame::createWithTexture(
+                        t, eng::Rect(0, 0, float(t->width()), float(t->height()))));
             }
             if (!frames.empty()) wpn->runAction(eng::Animate::create(eng::Animation::create(frames, 0.17f)));
-            motion = eng::Sequence::create(eng::MoveBy::create(0.1f, Vec2(-2, 0)), eng::MoveBy::create(0.07f, Vec2(4, 0)),
+            motion = eng::Sequence::create(eng::MoveBy::create(0.1f, Vec2(-2, 0)),
+                                           eng::MoveBy::create(0.07f, Vec2(4, 0)),
                                            eng::DelayTime::create(0.3f), eng::FadeOut::create(0.01f));
             sound = "yumi";
             break;
@@ -277,8 +287,9 @@ void DrillLayer::weaponAnime(eng::Node* attacker, int weaponNo) {
             c.controlPoint1 = Vec2(as.width / 2 + 10, as.height + 10);
             c.controlPoint2 = Vec2(as.width, as.height * 0.75f);
             c.endPosition = Vec2(as.width, as.height / 2);
-            motion = eng::Sequence::create(eng::Spawn::create(eng::BezierTo::create(0.3f, c), eng::RotateTo::create(0.3f, 45)),
-                                           eng::FadeOut::create(0.2f));
+            motion = eng::Sequence::create(
+                eng::Spawn::create(eng::BezierTo::create(0.3f, c), eng::RotateTo::create(0.3f, 45)),
+                eng::FadeOut::create(0.2f));
             break;
         }
     }
@@ -303,8 +314,8 @@ void DrillLayer::effectOnMonster(int weaponNo) {
     std::vector<eng::SpriteFrame*> frames;
     for (int k = 1; k < row.yokomas * row.tatemas; ++k)
         frames.push_back(eng::SpriteFrame::create(
-            file, eng::Rect(float(k % row.yokomas * row.width), float(k / row.yokomas * row.hight), float(row.width),
-                            float(row.hight))));
+            file, eng::Rect(float(k % row.yokomas * row.width), float(k / row.yokomas * row.hight),
+                            float(row.width), float(row.hight))));
     std::vector<eng::FiniteTimeAction*> steps;
     if (!frames.empty()) steps.push_back(eng::Animate::create(eng::Animation::create(frames, 0.05f)));
     steps.push_back(eng::RemoveSelf::create());
@@ -315,8 +326,8 @@ void DrillLayer::endFight() {
     if (done_) return;
     done_ = true;
     const bool won = enemyHp <= 0;
-    const int exp = drill::fightExp(won, monster.exp,
-                                    eng::Store::get()->getInt(StoreKeys::indexed(StoreKeys::kSandItemPre, 4), 0));
+    const int exp = drill::fightExp(
+        won, monster.exp, eng::Store::get()->getInt(StoreKeys::indexed(StoreKeys::kSandItemPre, 4), 0));
     stopMusic();
     // Off the hub first: the hub puts the result where this fight was.
     retain();

@@ -16,11 +16,12 @@ Party readParty() {
         const int n = p.charaNo[s];
         if (n < 0) continue;
         int ms[3];
-        for (int k = 0; k < 3; ++k) ms[k] = store->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, n, k), 0);
-        p.member[s] = CommonUtils::getCharaInfo(n, store->getInt(StoreKeys::indexed(StoreKeys::kCharaClassLvPre, n), 0),
-                                                store->getInt(StoreKeys::indexed(StoreKeys::kCharaLvPre, n), 1), 0,
-                                                store->getInt(StoreKeys::indexed(StoreKeys::kCharaKakuLvPre, n), 0),
-                                                ms[0], ms[1], ms[2], false);
+        for (int k = 0; k < 3; ++k)
+            ms[k] = store->getInt(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, n, k), 0);
+        p.member[s] = CommonUtils::getCharaInfo(
+            n, store->getInt(StoreKeys::indexed(StoreKeys::kCharaClassLvPre, n), 0),
+            store->getInt(StoreKeys::indexed(StoreKeys::kCharaLvPre, n), 1), 0,
+            store->getInt(StoreKeys::indexed(StoreKeys::kCharaKakuLvPre, n), 0), ms[0], ms[1], ms[2], false);
     }
     return p;
 }

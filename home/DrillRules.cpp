@@ -33,10 +33,14 @@ struct Field {
     int32_t mahojinRecord::*member;
 };
 const Field kFields[] = {
-    {"mahojinStatus", &mahojinRecord::mahojinStatus},     {"enemyNo", &mahojinRecord::enemyNo},
-    {"enemyRank", &mahojinRecord::enemyRank},             {"enemyLv", &mahojinRecord::enemyLv},
-    {"createStartTime", &mahojinRecord::createStartTime}, {"needTime", &mahojinRecord::needTime},
-    {"initNeedTime", &mahojinRecord::initNeedTime},       {"tanshukuKbn", &mahojinRecord::tanshukuKbn},
+    {"mahojinStatus", &mahojinRecord::mahojinStatus},
+    {"enemyNo", &mahojinRecord::enemyNo},
+    {"enemyRank", &mahojinRecord::enemyRank},
+    {"enemyLv", &mahojinRecord::enemyLv},
+    {"createStartTime", &mahojinRecord::createStartTime},
+    {"needTime", &mahojinRecord::needTime},
+    {"initNeedTime", &mahojinRecord::initNeedTime},
+    {"tanshukuKbn", &mahojinRecord::tanshukuKbn},
 };
 
 }  // namespace
@@ -138,8 +142,8 @@ std::vector<Candidate> drawCandidates(uint32_t seed, int classSum, int atkSum, i
     for (int r : rank) maxReach = std::max(maxReach, distance(r, b));
     while (fitCount(reach) < kCandidates && reach < maxReach) ++reach;
     if (reach > 0)
-        eng::log("DrillSelectLayer: fewer than %d monsters of ranks %d-%d; ranks %d away are taken in", kCandidates,
-                 b, b + 1, reach);
+        eng::log("DrillSelectLayer: fewer than %d monsters of ranks %d-%d; ranks %d away are taken in",
+                 kCandidates, b, b + 1, reach);
     std::vector<bool> fits(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) fits[size_t(k)] = distance(rank[size_t(k)], b) <= reach;
     const int wanted = std::min(kCandidates, fitCount(reach));

@@ -14,9 +14,9 @@ bool DrillSelectLayer::init() {
     if (!ExLayer::init()) return false;
     makeModal(this);
     readParty();
-    candidates = drill::drawCandidates(eng::Random::seed(), classSum, atkSum, kMonsterMstCount, [](int no, int lv) {
-        return CommonUtils::getMonsterInfoForLv(no, lv, 0, 0);
-    });
+    candidates =
+        drill::drawCandidates(eng::Random::seed(), classSum, atkSum, kMonsterMstCount,
+                              [](int no, int lv) { return CommonUtils::getMonsterInfoForLv(no, lv, 0, 0); });
     createPicture();
     return true;
 }
@@ -41,7 +41,8 @@ void DrillSelectLayer::createPicture() {
     panel->setPosition(w / 2, h / 2 - popup::kPanelDrop);
     addChild(panel, 1);
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
-    std::vector<eng::MenuItem*> items = {popup::makeButton("cmCloseBtn.png", kBtnClose, Vec2(w / 2, 99), onPush)};
+    std::vector<eng::MenuItem*> items = {
+        popup::makeButton("cmCloseBtn.png", kBtnClose, Vec2(w / 2, 99), onPush)};
     for (size_t i = 0; i < candidates.size(); ++i) {
         const drill::Candidate& c = candidates[i];
         eng::MenuItemSprite* b =
@@ -73,7 +74,8 @@ void DrillSelectLayer::createPicture() {
         eng::Sprite* sand = eng::Sprite::create("magicSand.png");
         sand->setPosition(370, bh / 2);
         b->addChild(sand, 1);
-        text("x " + std::to_string(int64_t{6} * c.makeTime), 370 + sand->getContentSize().width / 2 + 20, bh / 2);
+        text("x " + std::to_string(int64_t{6} * c.makeTime), 370 + sand->getContentSize().width / 2 + 20,
+             bh / 2);
         items.push_back(b);
     }
     popup::addMenu(this, items, 2);
@@ -86,6 +88,7 @@ void DrillSelectLayer::pushBtn(eng::Ref* sender) {
     const int i = tag - kBtnCandidate0;
     if (tag != kBtnClose && (i < 0 || i >= int(candidates.size()))) return;
     closed_ = true;
-    if (tag != kBtnClose && chosen_) chosen_(candidates[size_t(i)].no, candidates[size_t(i)].lv, candidates[size_t(i)].makeTime);
+    if (tag != kBtnClose && chosen_)
+        chosen_(candidates[size_t(i)].no, candidates[size_t(i)].lv, candidates[size_t(i)].makeTime);
     removeFromParent();
 }

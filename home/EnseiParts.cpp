@@ -5,7 +5,8 @@
 namespace ensei {
 
 eng::Sprite* charaIcon(int charaNo, const eng::Vec2& pos) {
-    eng::Sprite* icon = eng::Sprite::create("chara_" + std::to_string(charaNo) + ".png", eng::Rect(50, 0, 50, 75));
+    eng::Sprite* icon =
+        eng::Sprite::create("chara_" + std::to_string(charaNo) + ".png", eng::Rect(50, 0, 50, 75));
     icon->setScale(0.8f);
     icon->setPosition(pos);
     return icon;

@@ -13,8 +13,8 @@ using eng::Vec2;
 
 namespace {
 
-const char* const kRewardPicture[EnseiResultLayer::kKinds] = {"coinMoney.png", "gem1.png",      "gem2.png",
-                                                              "gem3.png",      "magicSand.png", "magicStone.png"};
+const char* const kRewardPicture[EnseiResultLayer::kKinds] = {
+    "coinMoney.png", "gem1.png", "gem2.png", "gem3.png", "magicSand.png", "magicStone.png"};
 
 // Adds n of reward kind k to the store (not flushed).
 void payKind(int k, int n) {
@@ -40,7 +40,8 @@ void payKind(int k, int n) {
 }
 
 float studyRate(int n) {
-    return static_cast<float>(eng::Store::get()->getInt(StoreKeys::indexed(StoreKeys::kSandItemPre, n), 0)) / 100.0f;
+    return static_cast<float>(eng::Store::get()->getInt(StoreKeys::indexed(StoreKeys::kSandItemPre, n), 0)) /
+           100.0f;
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ bool EnseiResultLayer::init() {
     makeModal(this);
     study2 = studyRate(2);
     study3 = studyRate(3);
-    masterFlg = eng::Store::get()->getInt(StoreKeys::indexed(StoreKeys::kStoryHihouKeyPre, 3), -1) != -1 ? 1 : 0;
+    masterFlg =
+        eng::Store::get()->getInt(StoreKeys::indexed(StoreKeys::kStoryHihouKeyPre, 3), -1) != -1 ? 1 : 0;
 
     popup::addDim(this);
     eng::Sprite* panel = eng::Sprite::create("cmModalLayer.png");
@@ -93,7 +95,8 @@ void EnseiResultLayer::setTargetEnseiInfo(const enseiInfo& r) {
         if (rewardAmount[k] > 0) ++n;
     int shownItems = 0;
     for (int k : {kGold, kRuby, kEmerald, kSapphire, kMagicStone})
-        if (rewardAmount[k] > 0) createHoshuItem(shownItems++, n, kRewardPicture[k], rewardAmount[k], kTagReward0 + k);
+        if (rewardAmount[k] > 0)
+            createHoshuItem(shownItems++, n, kRewardPicture[k], rewardAmount[k], kTagReward0 + k);
 
     readMembers(row.startCharaNo);
     for (int k = 0; k < kKinds; ++k) payKind(k, rewardAmount[k]);
@@ -119,7 +122,8 @@ void EnseiResultLayer::setDrillInfo(bool failFlg, int exp, int magicSand) {
     addChild(logo, 2);
     CommonUtils::cmPlayEffect(failFlg ? "drillfail" : "drillsuc");
     createBonusMovieBtn(failFlg);
-    createHoshuItem(0, 3, kRewardPicture[kMagicSand], rewardAmount[kMagicSand], kTagReward0 + int(kMagicSand));
+    createHoshuItem(0, 3, kRewardPicture[kMagicSand], rewardAmount[kMagicSand],
+                    kTagReward0 + int(kMagicSand));
 
     readMembers(party);
     payKind(kMagicSand, rewardAmount[kMagicSand]);
@@ -169,7 +173,8 @@ void EnseiResultLayer::createHoshuItem(int k, int n, const char* picture, int am
     eng::Sprite* pic = eng::Sprite::create(picture);
     pic->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
     frame->addChild(pic);
-    eng::Label* label = popup::makeLabel("x " + CommonUtils::formatNumber(amount), 28, eng::Color3B::WHITE, Vec2(0, 0.5f));
+    eng::Label* label =
+        popup::makeLabel("x " + CommonUtils::formatNumber(amount), 28, eng::Color3B::WHITE, Vec2(0, 0.5f));
     label->setPosition(x + 50, y);
     addChild(label, 2, tag);
 }
@@ -184,7 +189,8 @@ void EnseiResultLayer::createCharaInfo(float y) {
         if (shown[i].charaNo < 0) continue;
         const eng::Size fs = frame->getContentSize();
         frame->addChild(ensei::charaIcon(shown[i].charaNo, Vec2(fs.width / 2, fs.height / 2)), 1, 1);
-        eng::Label* lv = popup::makeLabel("Lv." + std::to_string(shown[i].lv), 25, eng::Color3B::WHITE, Vec2(0, 0.5f));
+        eng::Label* lv =
+            popup::makeLabel("Lv." + std::to_string(shown[i].lv), 25, eng::Color3B::WHITE, Vec2(0, 0.5f));
         lv->setPosition(x - fs.width / 2, y - 60);
         addChild(lv, 2, kTagLv0 + i);
         eng::Sprite* barFrame = eng::Sprite::create("barFrame.png");
@@ -199,13 +205,15 @@ void EnseiResultLayer::createCharaInfo(float y) {
 
 void EnseiResultLayer::createBonusMovieBtn(bool restart) {
     restartMovieFlg = restart ? 1 : 0;
-    eng::Label* text = popup::makeLabel(restart ? "動画視聴で再挑戦" : "動画視聴で報酬2倍!", 28, eng::Color3B::WHITE,
-                                        Vec2(0, 0.5f));
+    eng::Label* text = popup::makeLabel(restart ? "動画視聴で再挑戦" : "動画視聴で報酬2倍!", 28,
+                                        eng::Color3B::WHITE, Vec2(0, 0.5f));
     text->setPosition(100, 460);
     addChild(text, 2);
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
-    popup::addMenu(this, {popup::makeButton("movieWatchBtn.png", restart ? kBtnRestart : kBtnDouble, Vec2(450, 460), onPush)},
-                   2, kMovieMenu);
+    popup::addMenu(
+        this,
+        {popup::makeButton("movieWatchBtn.png", restart ? kBtnRestart : kBtnDouble, Vec2(450, 460), onPush)},
+        2, kMovieMenu);
 }
 
 void EnseiResultLayer::showMember(int i, bool levelled) {
@@ -242,7 +250,8 @@ void EnseiResultLayer::updateExp() {
         } else {
             const int b = ensei::expStep(expPool);
             for (int i = 0; i < 3; ++i)
-                if (ensei::canGain(shown[i], masterFlg != 0)) showMember(i, ensei::giveExp(shown[i], b, masterFlg != 0));
+                if (ensei::canGain(shown[i], masterFlg != 0))
+                    showMember(i, ensei::giveExp(shown[i], b, masterFlg != 0));
             expPool -= b;
         }
     } else {
@@ -308,7 +317,8 @@ void EnseiResultLayer::addMovieBonus() {
         if (rewardAmount[k] <= 0) continue;
         payKind(k, rewardAmount[k]);
         rewardAmount[k] = static_cast<int32_t>(std::min<int64_t>(int64_t{rewardAmount[k]} * 2, INT32_MAX));
-        if (auto* l = getChildByTag<eng::Label>(kTagReward0 + k)) l->setString("x " + CommonUtils::formatNumber(rewardAmount[k]));
+        if (auto* l = getChildByTag<eng::Label>(kTagReward0 + k))
+            l->setString("x " + CommonUtils::formatNumber(rewardAmount[k]));
     }
     store->flush();
 }

@@ -49,7 +49,7 @@ public:
     enseiInfo row;
     int32_t resultKbn = 0;  // 0 expedition, 1 training
     uint8_t successFlg = 0;
-    int32_t expPool = 0;    // shown pool still to hand out
+    int32_t expPool = 0;  // shown pool still to hand out
     int32_t rewardAmount[kKinds] = {-1, -1, -1, -1, -1, -1};
     ensei::ExpMember shown[3];  // what the bars show
     ensei::ExpMember saved[3];  // what the store holds

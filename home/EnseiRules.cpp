@@ -13,8 +13,9 @@ namespace ensei {
 
 namespace {
 
-const char* const kColumns[] = {"name",     "file",    "time",    "recommendLv", "getExp",     "getMoney",    "getGem1",
-                                "getGem2",  "getGem3", "getCrystal", "getOpStone", "enseiLvKbn", "needSoulRank"};
+const char* const kColumns[] = {"name",       "file",       "time",        "recommendLv", "getExp",
+                                "getMoney",   "getGem1",    "getGem2",     "getGem3",     "getCrystal",
+                                "getOpStone", "enseiLvKbn", "needSoulRank"};
 
 int clampPercent(double v) {
     if (!(v > 0)) return 0;  // also NaN
@@ -73,7 +74,8 @@ void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
             const int c = run.startCharaNo[s];
             // A character goes on one expedition, in one slot.
             ok = c >= -1 && c < kCharaCount &&
-                 (c < 0 || (!taken.count(c) && std::find(run.startCharaNo, run.startCharaNo + s, c) == run.startCharaNo + s));
+                 (c < 0 || (!taken.count(c) &&
+                            std::find(run.startCharaNo, run.startCharaNo + s, c) == run.startCharaNo + s));
         }
         if (!ok) {
             eng::log("%s: entry %d holds a state or character outside its table, dropped", kPlistFile, i);
@@ -200,8 +202,10 @@ Staff omakase(const int32_t memberSt[kCharaCount], const int32_t lv[kCharaCount]
         int score;
     };
     std::vector<Pair> pairs;
-    for (int n = 0; n < kCharaCount; ++n) pairs.push_back({n, memberSt[n] == 1 ? score(lv[n], classLv[n]) : -1});
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.score > b.score; });
+    for (int n = 0; n < kCharaCount; ++n)
+        pairs.push_back({n, memberSt[n] == 1 ? score(lv[n], classLv[n]) : -1});
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.score > b.score; });
     int32_t slot[3] = {-1, -1, -1};
     Staff s = staffOf(slot, lv, classLv, recommendLv);
     for (int k = 0; k < 3; ++k) {
@@ -237,11 +241,23 @@ Reward reward(const enseiInfo& row, bool success, float study2, float study3) {
 }
 
 int expStep(int a) {
-    static const std::pair<int, int> steps[] = {
-        {50000000, 25000000}, {25000000, 10000000}, {10000000, 5000000}, {5000000, 2500000}, {2500000, 1000000},
-        {1000000, 500000},    {500000, 250000},     {250000, 100000},    {100000, 50000},    {50000, 25000},
-        {25000, 10000},       {10000, 5000},        {5000, 2500},        {2500, 1000},       {700, 300},
-        {200, 100},           {100, 50}};
+    static const std::pair<int, int> steps[] = {{50000000, 25000000},
+                                                {25000000, 10000000},
+                                                {10000000, 5000000},
+                                                {5000000, 2500000},
+                                                {2500000, 1000000},
+                                                {1000000, 500000},
+                                                {500000, 250000},
+                                                {250000, 100000},
+                                                {100000, 50000},
+                                                {50000, 25000},
+                                                {25000, 10000},
+                                                {10000, 5000},
+                                                {5000, 2500},
+                                                {2500, 1000},
+                                                {700, 300},
+                                                {200, 100},
+                                                {100, 50}};
     for (const auto& [above, size] : steps)
         if (a > above) return size;
     return 1;

@@ -16,26 +16,26 @@ class CsvRow;
 // One expedition: its row of "enseiData.csv" and the state of its current run.
 struct enseiInfo {
     std::string name;
-    std::string file;           // list icon
-    int32_t time = 0;           // base duration (s)
-    int32_t needTime = 0;       // duration of the current run: time, time / 2 halved, 0 finished
-    int32_t tanshukuKbn = 0;    // 0 none, 1 halved, 2 finished with cubes
-    int32_t recommendLv = 0;    // divisor of the success rate
+    std::string file;         // list icon
+    int32_t time = 0;         // base duration (s)
+    int32_t needTime = 0;     // duration of the current run: time, time / 2 halved, 0 finished
+    int32_t tanshukuKbn = 0;  // 0 none, 1 halved, 2 finished with cubes
+    int32_t recommendLv = 0;  // divisor of the success rate
     int32_t getExp = 0;
     int32_t getMoney = 0;
     int32_t getGem1 = 0;
     int32_t getGem2 = 0;
     int32_t getGem3 = 0;
-    int32_t getCrystal = 0;     // kept; pays nothing
+    int32_t getCrystal = 0;  // kept; pays nothing
     int32_t getOpStone = 0;
-    int32_t startTime = -1;     // epoch second of the start; -1 idle
+    int32_t startTime = -1;  // epoch second of the start; -1 idle
     int32_t startCharaNo[3] = {-1, -1, -1};
     int32_t charaLvSum = 0;
     int32_t charaClassLvSum = 0;
-    int32_t sucPro = 0;         // success rate fixed at the start (%)
-    int32_t enseiLvKbn = 0;     // tab: 1 low-level, 2 high-level
+    int32_t sucPro = 0;      // success rate fixed at the start (%)
+    int32_t enseiLvKbn = 0;  // tab: 1 low-level, 2 high-level
     int32_t needSoulRank = 0;
-    int32_t enseiStatus = 0;    // 0 idle, 1 away, 2 finished
+    int32_t enseiStatus = 0;  // 0 idle, 1 away, 2 finished
 };
 
 namespace ensei {
@@ -56,8 +56,8 @@ void resetRun(enseiInfo& row);
 std::string plistSlotKey(int s);
 // The runs of the file (its whole root) put over the rows of the table. An entry without a row, not
 // a dictionary, with a state, shortening or character outside its table, or with a character
-// already away on another entry or in two of its slots is dropped (logged); a run whose start equals collectedStart(i) was
-// already paid and is dropped; a negative time left runs for its whole time.
+// already away on another entry or in two of its slots is dropped (logged); a run whose start equals
+// collectedStart(i) was already paid and is dropped; a negative time left runs for its whole time.
 void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
                    const std::function<int32_t(int i)>& collectedStart);
 
@@ -116,8 +116,8 @@ Reward reward(const enseiInfo& row, bool success, float study2, float study3);
 struct ExpMember {
     int32_t charaNo = -1;  // -1: empty slot
     int32_t lv = 1;
-    int32_t msLv = -1;     // master level, -1 locked
-    int32_t needExp = 0;   // experience still needed for the next level
+    int32_t msLv = -1;    // master level, -1 locked
+    int32_t needExp = 0;  // experience still needed for the next level
 };
 // The step size of a pool.
 int expStep(int pool);

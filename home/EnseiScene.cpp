@@ -35,7 +35,6 @@ const char* buttonPicture(int status) {
     }
 }
 
-
 std::string plistPath() {
     return eng::Files::get()->getWritablePath() + EnseiScene::kPlistFile;
 }
@@ -125,7 +124,8 @@ void EnseiScene::saveEnseiData() {
     eng::ValueMap root;
     root["enseiListMap"] = list;
     // In one step with the members sent away and what was paid (a cube finish's price).
-    if (!SaveFiles::saveGuarded(kPlistFile, root)) eng::log("EnseiScene: %s could not be written", kPlistFile);
+    if (!SaveFiles::saveGuarded(kPlistFile, root))
+        eng::log("EnseiScene: %s could not be written", kPlistFile);
 }
 
 // --- picture ---
@@ -141,8 +141,10 @@ void EnseiScene::createBackGround() {
     eng::MenuItemSprite* back = CommonUtils::createUnderBtn("underBtnBack.png", "underBtnBack.png", onPush);
     back->setTag(kBtnBack);
     back->setPosition(w / 2 - 2 * bw + 20, 55);
-    eng::MenuItemSprite* low = popup::makeButton("lowLvEnseiBtn.png", kBtnLowTab, Vec2(w / 2 - 100, 980), onPush);
-    eng::MenuItemSprite* high = popup::makeButton("highLvEnseiBtn.png", kBtnHighTab, Vec2(w / 2 + 100, 980), onPush);
+    eng::MenuItemSprite* low =
+        popup::makeButton("lowLvEnseiBtn.png", kBtnLowTab, Vec2(w / 2 - 100, 980), onPush);
+    eng::MenuItemSprite* high =
+        popup::makeButton("highLvEnseiBtn.png", kBtnHighTab, Vec2(w / 2 + 100, 980), onPush);
     popup::addMenu(this, {back, low, high}, 1, kTagMenu);
     setTabs();
 }
@@ -175,7 +177,8 @@ void EnseiScene::createScrollView() {
         const enseiInfo& row = enseiList[i];
         if (row.enseiLvKbn != dispLvKbn) continue;
         const int tag = kTagRow0 + int(i);
-        eng::MenuItemSprite* button = popup::makeButton(buttonPicture(row.enseiStatus), tag, Vec2(500, y - 50), onPush);
+        eng::MenuItemSprite* button =
+            popup::makeButton(buttonPicture(row.enseiStatus), tag, Vec2(500, y - 50), onPush);
         buttons.push_back(button);
 
         eng::Sprite* frame = eng::Sprite::create("cmFrame.png");
@@ -246,7 +249,8 @@ eng::MenuItemSprite* EnseiScene::rowButton(int i) const {
 void EnseiScene::addTimeAndProgresToDisplayBtn(int i, eng::Node* frame) {
     const enseiInfo& row = enseiList[size_t(i)];
     const int64_t now = eng::Clock::now();
-    eng::Label* time = popup::makeLabel(ensei::timeText(ensei::remaining(row, now)), 23, eng::Color3B::WHITE, Vec2(0, 0.5f));
+    eng::Label* time =
+        popup::makeLabel(ensei::timeText(ensei::remaining(row, now)), 23, eng::Color3B::WHITE, Vec2(0, 0.5f));
     time->setPosition(390, 130);
     frame->addChild(time, 1, kTagTime);
     eng::Sprite* barFrame = eng::Sprite::create("enseiBarFrame.png");
@@ -261,7 +265,8 @@ void EnseiScene::addTimeAndProgresToDisplayBtn(int i, eng::Node* frame) {
 void EnseiScene::setWalkAnime(eng::Sprite* icon, int charaNo) {
     const std::string file = "chara_" + std::to_string(charaNo) + ".png";
     std::vector<eng::SpriteFrame*> frames;
-    for (float x : {0.0f, 50.0f, 100.0f, 50.0f}) frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, 0, 50, 75)));
+    for (float x : {0.0f, 50.0f, 100.0f, 50.0f})
+        frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, 0, 50, 75)));
     icon->runAction(eng::RepeatForever::create(eng::Animate::create(eng::Animation::create(frames, 0.2f))));
 }
 
@@ -282,7 +287,8 @@ void EnseiScene::updateEnseiInfo() {
         enseiInfo& row = enseiList[i];
         if (row.enseiStatus != ensei::kAway) continue;
         if (now < row.startTime && !clockBehindLogged_[i]) {
-            eng::log("EnseiScene: the clock stands before the start of expedition %d; its time does not run", int(i));
+            eng::log("EnseiScene: the clock stands before the start of expedition %d; its time does not run",
+                     int(i));
             clockBehindLogged_[i] = true;
         }
         const bool shown = row.enseiLvKbn == dispLvKbn;
@@ -295,7 +301,8 @@ void EnseiScene::updateEnseiInfo() {
         if (!shown) continue;
         eng::Node* frame = rowFrame(int(i));
         if (!frame) continue;
-        if (auto* time = frame->getChildByTag<eng::Label>(kTagTime)) time->setString(ensei::timeText(remaining));
+        if (auto* time = frame->getChildByTag<eng::Label>(kTagTime))
+            time->setString(ensei::timeText(remaining));
         if (auto* bar = frame->getChildByTag<eng::ProgressBar>(kTagBar))
             bar->runAction(eng::ProgressTo::create(0.1f, float(ensei::refreshBar(row, now))));
     }
@@ -385,7 +392,8 @@ void EnseiScene::pushEnseiResultBtn(int i) {
     ensei::resetRun(row);
     updateEnseiBtn(i);
     if (eng::Node* frame = rowFrame(i)) {
-        if (auto* time = frame->getChildByTag<eng::Label>(kTagTime)) time->setString(ensei::timeText(row.time));
+        if (auto* time = frame->getChildByTag<eng::Label>(kTagTime))
+            time->setString(ensei::timeText(row.time));
         if (auto* bar = frame->getChildByTag<eng::ProgressBar>(kTagBar)) {
             bar->stopAllActions();
             bar->setPercentage(0);

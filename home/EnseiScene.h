@@ -28,13 +28,13 @@ public:
         kTagMenu = 4,
         kBtnLowTab = 11,
         kBtnHighTab = 12,
-        kTagContent = 1,   // in the scroll view
-        kTagRow0 = 100,    // frames (content node) and buttons (menu): 100 + row
+        kTagContent = 1,  // in the scroll view
+        kTagRow0 = 100,   // frames (content node) and buttons (menu): 100 + row
         kTagMemberBox0 = 101,
         kTagTime = 50,
         kTagBarFrame = 51,
         kTagBar = 52,
-        kTagIcon = 1,      // in a member box
+        kTagIcon = 1,  // in a member box
     };
 
     bool init() override;

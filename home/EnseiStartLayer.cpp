@@ -45,9 +45,11 @@ bool EnseiStartLayer::init() {
     panel->setPosition(w / 2, h / 2 - popup::kPanelDrop);
     addChild(panel, 1);
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
-    std::vector<eng::MenuItem*> items = {popup::makeButton("cmCloseBtn.png", kBtnClose, Vec2(w / 2, 99), onPush)};
+    std::vector<eng::MenuItem*> items = {
+        popup::makeButton("cmCloseBtn.png", kBtnClose, Vec2(w / 2, 99), onPush)};
     for (int s = 0; s < 3; ++s)
-        items.push_back(popup::makeButton("cmSFrame.png", kBtnSlot0 + s, Vec2(w / 2 - 130 + 130 * float(s), 510), onPush));
+        items.push_back(popup::makeButton("cmSFrame.png", kBtnSlot0 + s,
+                                          Vec2(w / 2 - 130 + 130 * float(s), 510), onPush));
     popup::addMenu(this, items, 2, kSlotMenu);
     return true;
 }
@@ -55,7 +57,8 @@ bool EnseiStartLayer::init() {
 void EnseiStartLayer::createEnseiDetail() {
     const enseiInfo& r = targetInfo;
     addText(this, "遠征先 : " + r.name, Vec2(100, 880));
-    addText(this, "所要時間 : " + ensei::timeText(r.needTime), Vec2(100, 830), 30, Vec2(0, 0.5f), 2, kDurationLabel);
+    addText(this, "所要時間 : " + ensei::timeText(r.needTime), Vec2(100, 830), 30, Vec2(0, 0.5f), 2,
+            kDurationLabel);
     addText(this, "入手アイテム :", Vec2(100, 780));
     std::vector<const char*> icons;
     if (r.getMoney > 0) icons.push_back("coinMoney.png");
@@ -108,7 +111,8 @@ void EnseiStartLayer::createEnseiWhileInfo(const enseiInfo& row) {
     eng::Sprite* cube = eng::Sprite::create("crystalCube.png");
     cube->setPosition(437, 981);
     addChild(cube, 4);
-    eng::Label* balance = addText(this, CommonUtils::formatNumber(cubes), Vec2(547, 981), 20, Vec2(1, 0.5f), 5);
+    eng::Label* balance =
+        addText(this, CommonUtils::formatNumber(cubes), Vec2(547, 981), 20, Vec2(1, 0.5f), 5);
     CommonUtils::ajastMaterialLabel(balance);
 
     if (auto* slots = getChildByTag(kSlotMenu))
@@ -132,8 +136,10 @@ void EnseiStartLayer::createEnseiWhileInfo(const enseiInfo& row) {
 }
 
 void EnseiStartLayer::updateRemain() {
-    const int64_t left = std::max<int64_t>(0, int64_t{targetInfo.needTime} + targetInfo.startTime - eng::Clock::now());
-    if (auto* l = getChildByTag<eng::Label>(kRemainLabel)) l->setString("残り時間 : " + ensei::timeText(left));
+    const int64_t left =
+        std::max<int64_t>(0, int64_t{targetInfo.needTime} + targetInfo.startTime - eng::Clock::now());
+    if (auto* l = getChildByTag<eng::Label>(kRemainLabel))
+        l->setString("残り時間 : " + ensei::timeText(left));
 }
 
 void EnseiStartLayer::updateSlotIcons() {
@@ -166,7 +172,8 @@ void EnseiStartLayer::setSelectedMember(int charaNo) {
     for (int32_t& c : targetInfo.startCharaNo)
         if (c == charaNo) c = -1;
     targetInfo.startCharaNo[selectSlot] = charaNo;
-    const ensei::Staff s = ensei::staffOf(targetInfo.startCharaNo, charaLv, charaClassLv, targetInfo.recommendLv);
+    const ensei::Staff s =
+        ensei::staffOf(targetInfo.startCharaNo, charaLv, charaClassLv, targetInfo.recommendLv);
     targetInfo.charaLvSum = s.lvSum;
     targetInfo.charaClassLvSum = s.classLvSum;
     sucPer = s.sucPro;
@@ -225,7 +232,8 @@ void EnseiStartLayer::pushBtn(eng::Ref* sender) {
             pushTimeZeroBtn();
             break;
         default:
-            if (tag >= kBtnSlot0 && tag < kBtnSlot0 + 3 && dispMode == kStartMode) openMemberPicker(tag - kBtnSlot0);
+            if (tag >= kBtnSlot0 && tag < kBtnSlot0 + 3 && dispMode == kStartMode)
+                openMemberPicker(tag - kBtnSlot0);
             break;
     }
 }
@@ -277,8 +285,10 @@ void EnseiStartLayer::enseiShorteningProc(int kind) {
         if (answers_.shortened) answers_.shortened(kind);
         return;
     }
-    if (auto* l = getChildByTag<eng::Label>(kDurationLabel)) l->setString("所要時間 : " + ensei::timeText(targetInfo.needTime));
-    if (auto* menu = getChildByTag(kStartMenu)) popup::setButtonEnabled(menu->getChildByTag<eng::MenuItem>(kBtnMovie), false);
+    if (auto* l = getChildByTag<eng::Label>(kDurationLabel))
+        l->setString("所要時間 : " + ensei::timeText(targetInfo.needTime));
+    if (auto* menu = getChildByTag(kStartMenu))
+        popup::setButtonEnabled(menu->getChildByTag<eng::MenuItem>(kBtnMovie), false);
 }
 
 void EnseiStartLayer::update(float) {

@@ -25,29 +25,35 @@ bool GatyaEffectLayer::init() {
     visibleSize = eng::Director::get()->getVisibleSize();
     ExLayer::makeModal(this);
     popup::addDim(this);
-    popup::addMenu(this, {popup::makeButton("skipBtn.png", kTagSkip, Vec2(visibleSize.width / 2, 180),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
+    popup::addMenu(this,
+                   {popup::makeButton("skipBtn.png", kTagSkip, Vec2(visibleSize.width / 2, 180),
+                                      [this](eng::Ref* s) { pushBtn(s); })},
                    2, kTagSkip);
     CommonUtils::cmPlayEffect("gatyaStart");
     return true;
 }
 
 std::string GatyaEffectLayer::getItemFile(int kbn, int detail) {
-    static const char* materials[] = {"coinMoney.png", "gem1.png", "gem2.png", "gem3.png", "magicSand.png", "magicStone.png"};
-    static const char* items[] = {"reinOp_1_1.png", "reinOp_1_2.png", "reinOp_2_1.png", "reinOp_2_2.png",
-                                  "reinOp_3_1.png", "reinOp_3_2.png", "treasureBoxUpItem.png", "exp2TimesItem.png"};
+    static const char* materials[] = {"coinMoney.png", "gem1.png",      "gem2.png",
+                                      "gem3.png",      "magicSand.png", "magicStone.png"};
+    static const char* items[] = {"reinOp_1_1.png",        "reinOp_1_2.png",   "reinOp_2_1.png",
+                                  "reinOp_2_2.png",        "reinOp_3_1.png",   "reinOp_3_2.png",
+                                  "treasureBoxUpItem.png", "exp2TimesItem.png"};
     if (kbn == 1 && detail >= 1 && detail <= 6) return materials[detail - 1];
     if (kbn == 2 && detail >= 1 && detail <= 8) return items[detail - 1];
     if (kbn == 3) {
         const charaStatusInfo c = CommonUtils::getCharaMst(detail / 100 % 1000);
-        return CommonUtils::getBuguName(detail % 100 != 0 ? 1 : 0, detail % 100 != 0 ? c.armorNo : c.weaponNo);
+        return CommonUtils::getBuguName(detail % 100 != 0 ? 1 : 0,
+                                        detail % 100 != 0 ? c.armorNo : c.weaponNo);
     }
     return "";
 }
 
 std::string GatyaEffectLayer::getItemName(const std::string& name, int kbn, int detail) {
     if (kbn == 1 || kbn == 2) return name;
-    if (kbn == 3) return CommonUtils::getCharaMst(detail / 100 % 1000).name + "の" + (detail % 100 != 0 ? "防具" : "武器");
+    if (kbn == 3)
+        return CommonUtils::getCharaMst(detail / 100 % 1000).name + "の" +
+               (detail % 100 != 0 ? "防具" : "武器");
     return "";
 }
 
@@ -60,7 +66,8 @@ void GatyaEffectLayer::setGatyaItem(int count, const std::vector<gatyaItem>& pri
         createBaggage(Vec2(cx, cy), 0.05f, 0.5f, 0, kind);
     } else {
         for (int i = 0; i < gatyaCnt && i < 10; ++i)
-            createBaggage(Vec2(cx - 236 + float(i % 5) * 118, i < 5 ? cy + 220 : cy - 220), 0.2f * float(i), 3.2f, i, kind);
+            createBaggage(Vec2(cx - 236 + float(i % 5) * 118, i < 5 ? cy + 220 : cy - 220), 0.2f * float(i),
+                          3.2f, i, kind);
         if (gatyaCnt > 10) createBaggage(Vec2(cx, cy), 2.0f, 3.2f, 10, kind);
     }
     auto* timer = eng::Sequence::create(eng::DelayTime::create(listDelay(gatyaCnt)),
@@ -76,8 +83,8 @@ void GatyaEffectLayer::createBaggage(const Vec2& pos, float a, float b, int i, i
     box->setPosition(1.5f * visibleSize.width, cy);
     addChild(box, 3, kFirstBox + i);
     box->runAction(eng::Sequence::create({eng::DelayTime::create(a), eng::MoveTo::create(0.3f, pos),
-                                          eng::DelayTime::create(b + 0.5f + 3 * a), eng::FadeOut::create(0.3f),
-                                          eng::RemoveSelf::create()}));
+                                          eng::DelayTime::create(b + 0.5f + 3 * a),
+                                          eng::FadeOut::create(0.3f), eng::RemoveSelf::create()}));
     eng::Sprite* icon;
     const std::string file = getItemFile(g.kbn, g.detail);
     if (g.kbn == 3) {
@@ -102,7 +109,8 @@ void GatyaEffectLayer::createBaggage(const Vec2& pos, float a, float b, int i, i
              flash->setPosition(pos);
              flash->setScale(1.5f);
              addChild(flash, 5);
-             flash->runAction(eng::Sequence::create(eng::DelayTime::create(1.05f), eng::RemoveSelf::create()));
+             flash->runAction(
+                 eng::Sequence::create(eng::DelayTime::create(1.05f), eng::RemoveSelf::create()));
              CommonUtils::cmPlayEffect("shine1");
          }),
          eng::FadeIn::create(0.07f), eng::ScaleTo::create(0.2f, 1.05f), eng::ScaleTo::create(0.1f, 1.65f),
@@ -165,8 +173,8 @@ void GatyaEffectLayer::createItemDispLayer() {
             } else if (!file.empty()) {
                 d->createItemSp(file, Vec2(x, y), 0);
             }
-            d->createItemDiscription(getItemName(g.name, g.kbn, g.detail), Vec2(x + 45, y), eng::Color3B::WHITE,
-                                     Vec2(0, 0.5f), 18);
+            d->createItemDiscription(getItemName(g.name, g.kbn, g.detail), Vec2(x + 45, y),
+                                     eng::Color3B::WHITE, Vec2(0, 0.5f), 18);
         }
         d->createText("上記のアイテムを入手しました。", Vec2(w / 2, 210), 28, Vec2(0.5f, 0.5f));
     }

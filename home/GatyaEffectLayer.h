@@ -39,4 +39,3 @@ private:
     std::function<void()> onClose_;
     bool listShown_ = false;
 };
-

@@ -25,7 +25,8 @@ bool GatyaMenuLayer::init() {
     if (!ExLayer::init()) return false;
     visibleSize = eng::Director::get()->getVisibleSize();
     eng::Store* st = eng::Store::get();
-    eqGatyaFlg = CommonUtils::getHaveValue(st->getInt(MValueKeys::named("soul").mega, 0), st->getInt(MValueKeys::named("soul").value, 0), kEqGatyaSoul);
+    eqGatyaFlg = CommonUtils::getHaveValue(st->getInt(MValueKeys::named("soul").mega, 0),
+                                           st->getInt(MValueKeys::named("soul").value, 0), kEqGatyaSoul);
     ExLayer::makeModal(this);
     initSetupGatya();
     initSetupMaterial();
@@ -74,7 +75,8 @@ void GatyaMenuLayer::createBackground() {
         popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99), onPush),
     };
     if (eng::Store::get()->getInt(StoreKeys::kFreeRouletteByAdKbn, 0) == 1) {
-        eng::MenuItemSprite* bonus = popup::makeButton("gizagizaBonus.png", kTagAdBonus, Vec2(120, 810), onPush);
+        eng::MenuItemSprite* bonus =
+            popup::makeButton("gizagizaBonus.png", kTagAdBonus, Vec2(120, 810), onPush);
         bonus->runAction(pulse());
         items.push_back(bonus);
     }
@@ -101,8 +103,10 @@ void GatyaMenuLayer::createRouletteFrame(int kind, int price, bool open) {
     eng::Sprite* logo = eng::Sprite::create(kind == 0 ? "itemGatyaLogo.png" : "eqGatyaLogo.png");
     logo->setPosition(fs.width / 2, 300);
     frame->addChild(logo, 1);
-    static const char* items[] = {"coinMoney.png", "gem_all.png", "magicStone.png", "reinOp_3_2.png", "exp2TimesItem.png"};
-    static const char* equips[] = {"weapon_10.png", "weapon_93.png", "weapon_57_0.png", "armor_96.png", "armor_45.png"};
+    static const char* items[] = {"coinMoney.png", "gem_all.png", "magicStone.png", "reinOp_3_2.png",
+                                  "exp2TimesItem.png"};
+    static const char* equips[] = {"weapon_10.png", "weapon_93.png", "weapon_57_0.png", "armor_96.png",
+                                   "armor_45.png"};
     for (int i = 0; i < 5; ++i) {
         eng::Sprite* tile = eng::Sprite::create("cmSFrame.png");
         tile->setPosition(50 + 100 * i, 167);
@@ -135,15 +139,30 @@ void GatyaMenuLayer::pushBtn(eng::Ref* sender) {
         case kTagClose:
             if (getParent()) removeFromParent();
             break;
-        case kTagItem1: startGatya(0, 1, false); break;
-        case kTagEquip1: startGatya(1, 1, false); break;
-        case kTagItem11: startGatya(0, 11, false); break;
-        case kTagEquip11: startGatya(1, 11, false); break;
-        case kTagFree: pushOneDayFreeBtn(); break;
+        case kTagItem1:
+            startGatya(0, 1, false);
+            break;
+        case kTagEquip1:
+            startGatya(1, 1, false);
+            break;
+        case kTagItem11:
+            startGatya(0, 11, false);
+            break;
+        case kTagEquip11:
+            startGatya(1, 11, false);
+            break;
+        case kTagFree:
+            pushOneDayFreeBtn();
+            break;
         case kTagItemRate:
-        case kTagEquipRate: pushEmissionRateBtn(tag); break;
-        case kTagAdBonus: pushAdBonusFreeBtn(); break;
-        default: break;
+        case kTagEquipRate:
+            pushEmissionRateBtn(tag);
+            break;
+        case kTagAdBonus:
+            pushAdBonusFreeBtn();
+            break;
+        default:
+            break;
     }
 }
 
@@ -155,7 +174,8 @@ void GatyaMenuLayer::pushOneDayFreeBtn() {
     }
     // The day is marked with the payout, so a pull that could not be saved stays on offer.
     startGatya(0, 1, true,
-               {{StoreKeys::kFreeRoulettePlayDate, CommonUtils::getNowDate()}, {StoreKeys::kFreeRouletteByAdKbn, 1}});
+               {{StoreKeys::kFreeRoulettePlayDate, CommonUtils::getNowDate()},
+                {StoreKeys::kFreeRouletteByAdKbn, 1}});
 }
 
 void GatyaMenuLayer::pushAdBonusFreeBtn() {
@@ -251,7 +271,9 @@ bool payOut(const std::vector<gatyaItem>& prizes, int price, const StoreMarks& m
     for (const gatyaItem& g : prizes) {
         if (g.kbn == 1) {
             if (g.detail >= 1 && g.detail <= 5) {
-                const MValueKeys k = ShopRules::materialKeys(g.detail == 1 ? 0 : g.detail == 5 ? 4 : g.detail - 1);
+                const MValueKeys k = ShopRules::materialKeys(g.detail == 1   ? 0
+                                                             : g.detail == 5 ? 4
+                                                                             : g.detail - 1);
                 const MValue after = CommonUtils::getMValueAfterPlus(value(k.mega), value(k.value), g.cnt);
                 out.ints[k.mega] = after.mega;
                 out.ints[k.value] = after.value;

@@ -11,8 +11,8 @@
 #include "core/ExLayer.h"
 #include "home/ShopRules.h"
 
-using GatyaPulledCall =
-    std::function<void(int count, const std::vector<gatyaItem>& prizes, int kind, int price, const StoreMarks& marks)>;
+using GatyaPulledCall = std::function<void(int count, const std::vector<gatyaItem>& prizes, int kind,
+                                           int price, const StoreMarks& marks)>;
 
 class GatyaMenuLayer : public ExLayer {
 public:

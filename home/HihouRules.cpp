@@ -69,8 +69,9 @@ bool kakuseiAffordable(int stage, const MValue& spheres, const MValue gems[3]) {
 
 RowButton rowButton(int lv, int stage, int times, int rank, const MValue& gem) {
     const int cap = getLvLimit(stage);
-    if (lv < cap) return CommonUtils::getHaveValue64(gem, getNextLvUpGem(lv, times, cap, rank)) ? RowButton::LevelUp
-                                                                                                   : RowButton::Grey;
+    if (lv < cap)
+        return CommonUtils::getHaveValue64(gem, getNextLvUpGem(lv, times, cap, rank)) ? RowButton::LevelUp
+                                                                                      : RowButton::Grey;
     return stage <= 2 ? RowButton::Kakusei : RowButton::Grey;
 }
 
@@ -89,7 +90,8 @@ PriceTable priceTableFromRows(const std::vector<CsvRow>& rows, const std::string
     for (const CsvRow& r : rows) {
         const int lv = CommonUtils::csvInt(r, "lv");
         if (lv < 0 || lv > kLvTop) {
-            eng::log("%s line %d: level %d outside 0-%d, row refused", fileName.c_str(), r.line(), lv, kLvTop);
+            eng::log("%s line %d: level %d outside 0-%d, row refused", fileName.c_str(), r.line(), lv,
+                     kLvTop);
             continue;
         }
         t[size_t(lv)] = CommonUtils::csvInt(r, "needSand");

@@ -33,8 +33,8 @@ std::string fmt(const char* f, A... a) {
     return buf;
 }
 
-eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, const Vec2& pos, int tag = eng::kNoTag,
-                     const eng::Color3B& colour = eng::Color3B::WHITE) {
+eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, const Vec2& pos,
+                     int tag = eng::kNoTag, const eng::Color3B& colour = eng::Color3B::WHITE) {
     eng::Label* l = popup::makeLabel(text, size, colour, kMiddleLeft);
     l->setPosition(pos);
     parent->addChild(l, 2, tag);
@@ -109,8 +109,10 @@ void HihouScene::createBackground() {
     eng::MenuItemSprite* back = CommonUtils::createUnderBtn("underBtnBack.png", "underBtnBack.png", onPush);
     back->setTag(kBtnBack);
     back->setPosition(w / 2 - 2 * bw + 20, 55);
-    eng::MenuItemSprite* normal = popup::makeButton("normalBtn.png", kBtnNormalTab, Vec2(w / 2 + 100, 980), onPush);
-    eng::MenuItemSprite* story = popup::makeButton("storyBtn.png", kBtnStoryTab, Vec2(w / 2 - 100, 980), onPush);
+    eng::MenuItemSprite* normal =
+        popup::makeButton("normalBtn.png", kBtnNormalTab, Vec2(w / 2 + 100, 980), onPush);
+    eng::MenuItemSprite* story =
+        popup::makeButton("storyBtn.png", kBtnStoryTab, Vec2(w / 2 - 100, 980), onPush);
     for (eng::MenuItemSprite* tab : {normal, story}) {
         const bool current = (tab == story) == isStory();
         tab->setEnabled(!current);
@@ -182,7 +184,8 @@ void HihouScene::createScrollView() {
         frame->setPosition(w / 2, y);
         content->addChild(frame, 1, kTagRow0 + n);
         const eng::Size fs = frame->getContentSize();
-        eng::MenuItemSprite* button = popup::makeButton("lvUpBtn.png", kTagRow0 + n, Vec2(510, y - 15), onPush);
+        eng::MenuItemSprite* button =
+            popup::makeButton("lvUpBtn.png", kTagRow0 + n, Vec2(510, y - 15), onPush);
         buttons.push_back(button);
 
         eng::Sprite* box = eng::Sprite::create("cmSFrame.png");
@@ -221,8 +224,8 @@ void HihouScene::createScrollView() {
 
     const float viewH = std::min(H, kListMaxHeight);
     const float viewY = H < kListMaxHeight ? kListTop - H : kListBottom;
-    ScrollMenuView* view =
-        ScrollMenuView::createList(buttons, content, eng::Size(w, H), eng::Size(w, viewH), Vec2(0, viewY), kTagContent);
+    ScrollMenuView* view = ScrollMenuView::createList(buttons, content, eng::Size(w, H), eng::Size(w, viewH),
+                                                      Vec2(0, viewY), kTagContent);
     addChild(view, 5, kTagScrollView);
     for (int n = 0; n < dispCount; ++n)
         if (!isStory() && hihouList[size_t(n)].lv > 0) updateRow(n);

@@ -27,7 +27,7 @@ public:
         kBtnNormalTab = 11,
         kBtnStoryTab = 12,
         kTagSphere = 41,
-        kTagGem0 = 51,  // 51-53
+        kTagGem0 = 51,   // 51-53
         kTagRow0 = 101,  // frame and button of treasure n: 101 + n
         // Inside a row's frame.
         kTagLv = 11,

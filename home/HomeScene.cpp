@@ -1,9 +1,7 @@
 #include "home/HomeScene.h"
-#include "home/MagicSandUseLayer.h"
 
 #include <algorithm>
 
-#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"
@@ -12,6 +10,8 @@
 #include "core/ui/AlertLayer.h"
 #include "core/ui/PopupParts.h"
 #include "home/LoginBonusLayer.h"
+#include "home/MagicSandUseLayer.h"
+#include "home/SelectFloorLayer.h"
 #include "home/StatusLayer.h"
 
 using eng::Vec2;
@@ -108,7 +108,8 @@ bool HomeScene::initHome() {
         scheduleOnce(
             [](float) {
                 eng::log("banner disp");
-                if (eng::Store::get()->getBool(StoreKeys::kAdDispBanner, true)) NativeLauncher::createBanner();
+                if (eng::Store::get()->getBool(StoreKeys::kAdDispBanner, true))
+                    NativeLauncher::createBanner();
             },
             0.2f, "homeBanner");
         checkVersionAndDispInfomation();
@@ -381,7 +382,8 @@ void HomeScene::pushBtn(eng::Ref* sender) {
             }
             break;
         case kBtnStatus:
-            if (StatusLayer* status = StatusLayer::create([this] { return getTimeCheckResult(); })) openPopup(status);
+            if (StatusLayer* status = StatusLayer::create([this] { return getTimeCheckResult(); }))
+                openPopup(status);
             break;
         case kBtnKoryujo:
             pushKoryujoBtn();
@@ -612,7 +614,6 @@ void HomeScene::afterConfirmYes() {
     releaseMahojinProc();
 }
 
-
 void HomeScene::dbError() {
     eng::MessageBox::show("データ通信中にエラーが発生しました。", "");
 }
@@ -623,4 +624,3 @@ void HomeScene::showLoginBonusBoard(int day) {
     board->createTargetDataBonus(day);
     openPopup(board);
 }
-

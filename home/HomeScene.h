@@ -162,7 +162,8 @@ public:
     void openShop();
     void openGatya();
     // A pull's prizes: the price taken and the prizes paid in one flush, then the effect.
-    void afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price, const StoreMarks& marks);
+    void afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price,
+                    const StoreMarks& marks);
 
     // --- tutorials ---
     void execTutorial();
@@ -280,5 +281,5 @@ private:
 
     bool loginBonusPending_ = false;
     int releaseAskNo_ = -1;  // the circle whose release is being confirmed
-    bool leaving_ = false;  // a scene change has been asked for
+    bool leaving_ = false;   // a scene change has been asked for
 };

@@ -101,7 +101,8 @@ void HomeScene::advanceMahojin() {
             mahojinRotation(n, 1);
             left = 0;
         }
-        if (auto* pic = getChildByTag(kTagMahojinMonster0 + n)) pic->setOpacity(uint8_t(drill::opacity(m.needTime, left)));
+        if (auto* pic = getChildByTag(kTagMahojinMonster0 + n))
+            pic->setOpacity(uint8_t(drill::opacity(m.needTime, left)));
     }
 }
 
@@ -174,7 +175,8 @@ void HomeScene::releaseMahojinProc() {
     updateCrystalCnt();
     if (releaseMahojinCnt < drill::kCircles) {
         eng::Node* menu = getChildByTag(kTagMahojinMenu);
-        if (auto* next = menu ? menu->getChildByTag<eng::MenuItem>(kBtnMahojin0 + releaseMahojinCnt) : nullptr) {
+        if (auto* next =
+                menu ? menu->getChildByTag<eng::MenuItem>(kBtnMahojin0 + releaseMahojinCnt) : nullptr) {
             next->setVisible(true);
             next->setEnabled(true);
         }
@@ -253,7 +255,8 @@ void HomeScene::afterDrilLayer(int failFlg, int exp) {
     EnseiResultLayer* result = EnseiResultLayer::create();
     if (result) {
         result->setDrillInfo(failFlg != 0, exp, sand);
-        result->setDrillCallbacks([this] { afterDrillResultFinish(); }, [this] { afterDrillResultRestart(); });
+        result->setDrillCallbacks([this] { afterDrillResultFinish(); },
+                                  [this] { afterDrillResultRestart(); });
     }
     if (!failFlg) {
         store->setInt(paidKey(n), m.createStartTime);

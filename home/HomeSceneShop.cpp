@@ -37,8 +37,9 @@ void HomeScene::openGatya() {
 void HomeScene::afterGatay(int count, const std::vector<gatyaItem>& prizes, int kind, int price,
                            const StoreMarks& marks) {
     eng::RefPtr<eng::Node> menu(getChildByTag(popupTag));
-    if (!GatyaDelivery::payOut(std::vector<gatyaItem>(prizes.begin(), prizes.begin() + std::min<size_t>(count, prizes.size())),
-                               price, marks)) {
+    if (!GatyaDelivery::payOut(
+            std::vector<gatyaItem>(prizes.begin(), prizes.begin() + std::min<size_t>(count, prizes.size())),
+            price, marks)) {
         eng::log("HomeScene: the pull could not be paid out; nothing taken");
         eng::MessageBox::show("データの保存に失敗しました。", "");
         return;

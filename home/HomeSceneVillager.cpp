@@ -85,7 +85,8 @@ void HomeScene::grantVillagerGift() {
     const MValue had = loadMValue(keys);
     storeMValue(keys, CommonUtils::getMValueAfterPlus(had.mega, had.value, n));
     eng::Store::get()->flush();
-    createMaterialEffect(villagerKbn == villager::kGold ? kTagMoney : kTagGem0 + villagerKbn - villager::kRuby, n);
+    createMaterialEffect(
+        villagerKbn == villager::kGold ? kTagMoney : kTagGem0 + villagerKbn - villager::kRuby, n);
     updateDispMaterial();
 }
 

@@ -46,8 +46,9 @@ void KakinLayer::setTimeCheck(std::function<bool()> fn) {
 void KakinLayer::createBackground() {
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this, {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(visibleSize.width / 2, 99),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
+    popup::addMenu(this,
+                   {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(visibleSize.width / 2, 99),
+                                      [this](eng::Ref* s) { pushBtn(s); })},
                    3);
 }
 
@@ -61,7 +62,8 @@ void KakinLayer::createScroll() {
         const char* button;
         int tag;
     };
-    for (const Row& r : {Row{"つぶやきでゲット", "tweetBtn.png", kTagTweet}, Row{"動画を見てゲット", "movieWatchBtn.png", kTagMovie}}) {
+    for (const Row& r : {Row{"つぶやきでゲット", "tweetBtn.png", kTagTweet},
+                         Row{"動画を見てゲット", "movieWatchBtn.png", kTagMovie}}) {
         eng::Sprite* frame = eng::Sprite::create("cmFrame_thin.png");
         frame->setPosition(263.5f, y);
         const eng::Size fs = frame->getContentSize();
@@ -85,21 +87,24 @@ void KakinLayer::createScroll() {
             countdown->setTag(kTagCountdown);
             nodes.push_back(countdown);
         }
-        eng::MenuItemSprite* b = CommonUtils::createPushBtn(r.button, r.button, [this](eng::Ref* s) { pushBtn(s); });
+        eng::MenuItemSprite* b =
+            CommonUtils::createPushBtn(r.button, r.button, [this](eng::Ref* s) { pushBtn(s); });
         b->setTag(r.tag);
         b->setPosition(410, y - fs.height / 4);
         buttons.push_back(b);
         y -= fs.height + 28;
     }
-    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(527, contentH),
-                                                      eng::Size(527, 817), Vec2(65, 141));
-    for (eng::Node* n : nodes) view->getContainer()->addChild(n, n->getTag() == kTagCountdown ? 2 : 0, n->getTag());
+    ScrollMenuView* view = ScrollMenuView::createList(
+        ScrollMenu::createWithArray(buttons), eng::Size(527, contentH), eng::Size(527, 817), Vec2(65, 141));
+    for (eng::Node* n : nodes)
+        view->getContainer()->addChild(n, n->getTag() == kTagCountdown ? 2 : 0, n->getTag());
     addChild(view, 4, kTagList);
 }
 
 eng::MenuItem* KakinLayer::listButton(int tag) const {
     auto* view = getChildByTag<ScrollMenuView>(kTagList);
-    return view && view->getMenu() ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(tag)) : nullptr;
+    return view && view->getMenu() ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(tag))
+                                   : nullptr;
 }
 
 eng::Label* KakinLayer::countdownLabel() const {
@@ -139,8 +144,8 @@ void KakinLayer::pushTweetBtn() {
     st->flush();
     shared_ = true;
     runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([] {
-        if (ExLayer* main = ExLayer::getMainLayer()) main->shareEnd();
-    })));
+                                        if (ExLayer* main = ExLayer::getMainLayer()) main->shareEnd();
+                                    })));
 }
 
 void KakinLayer::shareEnd() {
@@ -155,7 +160,9 @@ void KakinLayer::shareEnd() {
 
 void KakinLayer::pushMovieBtn() {
     const int64_t now = eng::Clock::now();
-    if (now - eng::Store::get()->getInt(StoreKeys::kMovieRewardLastTime, int(now - kMovieWait - 1)) < kMovieWait) return;
+    if (now - eng::Store::get()->getInt(StoreKeys::kMovieRewardLastTime, int(now - kMovieWait - 1)) <
+        kMovieWait)
+        return;
     if (!CommonUtils::checkAbleMovieAd()) {
         addMovieBonus();
         return;

@@ -7,9 +7,14 @@
 
 using eng::Vec2;
 
-const LoginBonusLayer::Bonus LoginBonusLayer::kTable[8] = {
-    {0, 0},    {kBonusCube, 30},      {kBonusMagicSand, 6000}, {kBonusCube, 50},
-    {kBonusGemEach, 800}, {kBonusMagicSand, 9000}, {kBonusGemEach, 1000}, {kBonusCube, 100}};
+const LoginBonusLayer::Bonus LoginBonusLayer::kTable[8] = {{0, 0},
+                                                           {kBonusCube, 30},
+                                                           {kBonusMagicSand, 6000},
+                                                           {kBonusCube, 50},
+                                                           {kBonusGemEach, 800},
+                                                           {kBonusMagicSand, 9000},
+                                                           {kBonusGemEach, 1000},
+                                                           {kBonusCube, 100}};
 
 namespace {
 
@@ -37,10 +42,10 @@ bool LoginBonusLayer::init() {
     addChild(dim, 0);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
     addSprite(this, "loginBonusLogo.png", Vec2(w / 2, 880), 2);
-    popup::addMenu(this,
-                   {popup::makeButton("cmConfirmBtn.png", kTagOk, Vec2(w / 2, 99),
-                                      [this](eng::Ref* s) { pushBtn(s); })},
-                   2);
+    popup::addMenu(
+        this,
+        {popup::makeButton("cmConfirmBtn.png", kTagOk, Vec2(w / 2, 99), [this](eng::Ref* s) { pushBtn(s); })},
+        2);
     for (int i = 0; i < 4; ++i) {
         const float x = 149 + 114 * float(i);
         createItem(bonusTable[i + 1], Vec2(x, 700), kTagDay1 + i);
@@ -80,7 +85,8 @@ eng::Sprite* LoginBonusLayer::createItem(const Bonus& b, const Vec2& pos, int ta
         pic->setPosition(fs.width / 2, fs.height / 2);
         frame->addChild(pic, 1);
     }
-    eng::Label* amount = popup::makeLabel("x " + std::to_string(b.amount), 18, eng::Color3B::WHITE, Vec2(1, 0.5f));
+    eng::Label* amount =
+        popup::makeLabel("x " + std::to_string(b.amount), 18, eng::Color3B::WHITE, Vec2(1, 0.5f));
     amount->setPosition(65, 15);
     // Large amounts shrink to stay inside the frame.
     const float room = 65 - 5;

@@ -15,7 +15,8 @@ constexpr float kContentHeight = 1062;
 constexpr int kTagContent = 1;
 const Vec2 kMiddleLeft(0, 0.5f);
 
-eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, const Vec2& pos, int z, int tag) {
+eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, const Vec2& pos, int z,
+                     int tag) {
     eng::Label* l = popup::makeLabel(text, size, eng::Color3B::WHITE, kMiddleLeft);
     l->setPosition(pos);
     parent->addChild(l, z, tag);
@@ -56,8 +57,8 @@ void MagicSandUseLayer::initSetup() {
     for (SandItem& s : sandItem) {
         s.level = store->getInt(StoreKeys::indexed(StoreKeys::kSandItemPre, s.no), 0);
         if (s.level < 0 || s.level > SandRules::kLvTop)
-            eng::log("MagicSandUseLayer: study %d at level %d outside 0-%d; it cannot be raised", s.no, s.level,
-                     SandRules::kLvTop);
+            eng::log("MagicSandUseLayer: study %d at level %d outside 0-%d; it cannot be raised", s.no,
+                     s.level, SandRules::kLvTop);
     }
     sandLvTable = SandRules::priceTableFromRows(CommonUtils::getCsvData("sandLv.csv"), "sandLv.csv");
 }
@@ -166,7 +167,8 @@ void MagicSandUseLayer::pushStudyBtn(int k) {
     rewriteSand();
     if (eng::Node* frame = rowFrame(k)) {
         if (auto* l = frame->getChildByTag<eng::Label>(kTagLevel)) l->setString(levelText(s.level, true));
-        if (auto* l = frame->getChildByTag<eng::Label>(kTagPrice)) l->setString(SandRules::priceText(sandLvTable, s.level));
+        if (auto* l = frame->getChildByTag<eng::Label>(kTagPrice))
+            l->setString(SandRules::priceText(sandLvTable, s.level));
     }
     for (int j = 0; j < SandRules::kStudyCount; ++j)
         if (!SandRules::canStudy(sandLvTable, sandItem[size_t(j)].level, magicSand))

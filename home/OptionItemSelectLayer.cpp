@@ -35,7 +35,8 @@ void OptionItemSelectLayer::createItemList(int kind) {
     float y = contentH - 90;
     for (int i = 0; i < n; ++i) {
         const rein::ShopRow& item = listItem[size_t(i)];
-        eng::MenuItemSprite* row = CommonUtils::createPushBtnChangeColor("cmFrame_thin.png", "cmFrame_thin.png", cb);
+        eng::MenuItemSprite* row =
+            CommonUtils::createPushBtnChangeColor("cmFrame_thin.png", "cmFrame_thin.png", cb);
         row->setPosition(253.5f, y);
         row->setTag(kTagRow0 + i);
         const eng::Size bs = row->getContentSize();
@@ -54,7 +55,8 @@ void OptionItemSelectLayer::createItemList(int kind) {
         if (text->getContentSize().width > 380) text->setWidth(380);
         text->setPosition(118, 62);
         row->addChild(text, 2);
-        eng::Label* count = popup::makeLabel("x " + std::to_string(item.haveCnt), 25, Color3B::WHITE, Vec2(0, 0.5f));
+        eng::Label* count =
+            popup::makeLabel("x " + std::to_string(item.haveCnt), 25, Color3B::WHITE, Vec2(0, 0.5f));
         count->setPosition(frame->getPosition() + Vec2(-15, -55));
         row->addChild(count, 2);
 

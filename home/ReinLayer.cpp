@@ -280,8 +280,8 @@ void ReinLayer::reinProc() {
     if (hooks_.afterRein) hooks_.afterRein(r);
     store->flush();
 
-    eng::LayerColor* fade = eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), visibleSize.width,
-                                                    visibleSize.height);
+    eng::LayerColor* fade =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), visibleSize.width, visibleSize.height);
     addChild(fade, 3, kTagFade);
     fade->runAction(eng::FadeIn::create(1.0f));
     runAction(eng::Sequence::create(eng::DelayTime::create(6.0f), eng::RemoveSelf::create()));

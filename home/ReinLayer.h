@@ -21,9 +21,9 @@ public:
     };
     // What the opener provides; each may be empty.
     struct Hooks {
-        std::function<bool()> timeCheck;                 // the opener's clock state
-        std::function<void()> tutorial;                  // the reincarnation tutorial
-        std::function<void(const Result&)> afterRein;    // after the reset (before its flush)
+        std::function<bool()> timeCheck;               // the opener's clock state
+        std::function<void()> tutorial;                // the reincarnation tutorial
+        std::function<void(const Result&)> afterRein;  // after the reset (before its flush)
     };
 
     enum Tag {
@@ -54,7 +54,9 @@ public:
     void movieRewardGetReward() override { movie_.onReward(); }
     void movieRewardCloseAd() override { movie_.onClosed(); }
     void update(float dt) override;
-    int getSoulRankForSoul(int mega, int low) const { return rein::soulRankForSoul(needSoulForRank, mega, low); }
+    int getSoulRankForSoul(int mega, int low) const {
+        return rein::soulRankForSoul(needSoulForRank, mega, low);
+    }
     // The keys owned but not chosen, in option order (1, 2, 3).
     std::vector<int> keysLeftAside() const;
 

@@ -97,7 +97,8 @@ std::array<ShopRow, kShopRows> loadShopRows() {
     for (const CsvRow& row : CommonUtils::getCsvData(file)) {
         const int no = CommonUtils::csvInt(row, "no");
         if (no < 0 || no >= kShopRows) {
-            eng::log("csv %s line %d: row %d outside 0..%d, row skipped", file, row.line(), no, kShopRows - 1);
+            eng::log("csv %s line %d: row %d outside 0..%d, row skipped", file, row.line(), no,
+                     kShopRows - 1);
             continue;
         }
         ShopRow& s = rows[size_t(no)];

@@ -12,7 +12,7 @@
 
 namespace rein {
 
-constexpr int kRankCount = 1000;     // soul ranks 0 .. 999
+constexpr int kRankCount = 1000;  // soul ranks 0 .. 999
 constexpr int kTopRank = kRankCount - 1;
 constexpr int kTopRankMega = 1800;   // from this many millions of souls the rank is the top one
 constexpr int kShopRows = 20;        // shopData.csv rows 0 .. 19

@@ -9,7 +9,8 @@ using eng::Color3B;
 using eng::Vec2;
 
 const char* const ReviewReminderLayer::kMessageTexts[kMessages] = {
-    "遊んでいただきありがとうございます。\nよりよいゲーム作りのため、よろしければレビューをお願いいたします。",
+    "遊んでいただきありがとうございます。\nよりよいゲーム作りのため、よろしければレビューをお願いいたします"
+    "。",
     "遊んでいただきありがとうございます。\nよりよいゲーム作りのため、よろしければレビューしませんか。",
     "レビューするともっと面白いゲームができあがります。\nレビューをお願いします。",
     "レビューするともっと面白いゲームができあがります。\nレビューしませんか。",
@@ -34,7 +35,8 @@ bool ReviewReminderLayer::init() {
 
     std::mt19937 engine = eng::Random::fresh();
     messageNo = int(engine() % kMessages);
-    eng::Label* message = popup::makeLabel(kMessageTexts[messageNo], 25, Color3B::BLACK, Vec2(0, 1), "fonts/Jiyucho.ttf");
+    eng::Label* message =
+        popup::makeLabel(kMessageTexts[messageNo], 25, Color3B::BLACK, Vec2(0, 1), "fonts/Jiyucho.ttf");
     message->setWidth(360);
     message->setPosition(200, 700);
     addChild(message, 3, kTagMessage);
@@ -55,7 +57,8 @@ bool ReviewReminderLayer::init() {
     std::vector<eng::SpriteFrame*> frames;
     for (const char* f : {"developper0.png", "developper1.png"}) {
         eng::Sprite* s = eng::Sprite::create(f);
-        frames.push_back(eng::SpriteFrame::create(f, eng::Rect(0, 0, s->getContentSize().width, s->getContentSize().height)));
+        frames.push_back(eng::SpriteFrame::create(
+            f, eng::Rect(0, 0, s->getContentSize().width, s->getContentSize().height)));
     }
     dev->runAction(eng::RepeatForever::create(eng::Animate::create(eng::Animation::create(frames, 0.5f))));
     return true;
@@ -64,8 +67,8 @@ bool ReviewReminderLayer::init() {
 void ReviewReminderLayer::createNeverDipsCheck(bool ticked) {
     removeChildByTag(kTagCheck);
     popup::addMenu(this,
-                   {popup::makeButton(ticked ? "checkBoxOn.png" : "checkBoxOff.png", kTagCheck, Vec2(232, 460),
-                                      [this](eng::Ref* s) { pushBtn(s); })},
+                   {popup::makeButton(ticked ? "checkBoxOn.png" : "checkBoxOff.png", kTagCheck,
+                                      Vec2(232, 460), [this](eng::Ref* s) { pushBtn(s); })},
                    4, kTagCheck);
 }
 

@@ -32,7 +32,8 @@ void SelectFloorLayer::initSetup() {
     // The picker offers 1 to the highest floor reached; a stored choice outside that range (left by
     // a reincarnation or a damaged store) is brought into it, so the sortie never sends it.
     crClearStage = std::max(1, store->getInt(StoreKeys::kCrClearStage, 1));
-    selectSortieStage = std::clamp(store->getInt(StoreKeys::kSelectSortieStage, crClearStage), 1, crClearStage);
+    selectSortieStage =
+        std::clamp(store->getInt(StoreKeys::kSelectSortieStage, crClearStage), 1, crClearStage);
     autoSortieFlg = store->getBool(StoreKeys::kAutoSortieFlg, false);
     pushKbn = 0;
 

@@ -8,14 +8,13 @@
 #include "core/StoreKeys.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
-#include "core/ui/ShopList.h"
 #include "core/ui/ScrollMenuView.h"
+#include "core/ui/ShopList.h"
 #include "core/ui/SmallConfirmLayer.h"
 
 using eng::Vec2;
 
 namespace {
-
 
 MValue readPair(const MValueKeys& k) {
     eng::Store* st = eng::Store::get();
@@ -61,7 +60,9 @@ void ShopLayer::initSetup() {
     itemSetSkillHihou();
 }
 
-void ShopLayer::initSetupShopItemInfo() { shopItemList = ShopRules::loadRows(maxFloor); }
+void ShopLayer::initSetupShopItemInfo() {
+    shopItemList = ShopRules::loadRows(maxFloor);
+}
 
 void ShopLayer::initSetupSkillInfo() {
     eng::Store* st = eng::Store::get();
@@ -85,18 +86,24 @@ void ShopLayer::initSetupHihouInfo() {
 
 std::vector<bool> ShopLayer::skillEligible() const {
     std::vector<bool> v(kSkillCount);
-    for (int n = 0; n < kSkillCount; ++n) v[n] = skillList[n].haveFlg == 0 && skillList[n].rank <= ShopRules::kMaxPickRank;
+    for (int n = 0; n < kSkillCount; ++n)
+        v[n] = skillList[n].haveFlg == 0 && skillList[n].rank <= ShopRules::kMaxPickRank;
     return v;
 }
 
 std::vector<bool> ShopLayer::hihouEligible() const {
     std::vector<bool> v(kHihouCount);
-    for (int n = 0; n < kHihouCount; ++n) v[n] = hihouList[n].lv == -1 && hihouList[n].rank <= ShopRules::kMaxPickRank;
+    for (int n = 0; n < kHihouCount; ++n)
+        v[n] = hihouList[n].lv == -1 && hihouList[n].rank <= ShopRules::kMaxPickRank;
     return v;
 }
 
-int ShopLayer::getSkillNoInNotHave(int k) const { return ShopRules::nthEligible(skillEligible(), k); }
-int ShopLayer::getHihouNoInNotHave(int k) const { return ShopRules::nthEligible(hihouEligible(), k); }
+int ShopLayer::getSkillNoInNotHave(int k) const {
+    return ShopRules::nthEligible(skillEligible(), k);
+}
+int ShopLayer::getHihouNoInNotHave(int k) const {
+    return ShopRules::nthEligible(hihouEligible(), k);
+}
 
 void ShopLayer::checkLastSaveItem(bool force) {
     eng::Store* st = eng::Store::get();
@@ -146,11 +153,14 @@ void ShopLayer::itemSetSkillHihou() {
 }
 
 void ShopLayer::createBackground() {
-    popup::addShopPanel(this, "crystalCube.png", kTagClose, kTagCubeLabel, [this](eng::Ref* s) { pushBtn(s); });
+    popup::addShopPanel(this, "crystalCube.png", kTagClose, kTagCubeLabel,
+                        [this](eng::Ref* s) { pushBtn(s); });
     updateCubeLabel();
 }
 
-void ShopLayer::updateCubeLabel() { popup::setShopCount(this, kTagCubeLabel, haveCube); }
+void ShopLayer::updateCubeLabel() {
+    popup::setShopCount(this, kTagCubeLabel, haveCube);
+}
 
 void ShopLayer::createScrollView() {
     std::vector<popup::ShopRow> rows;
@@ -160,14 +170,17 @@ void ShopLayer::createScrollView() {
         popup::ShopRow row;
         row.picture = r.file;
         row.title = r.no <= 6 && r.no >= 5 ? "スキル購入" : daily ? "秘宝購入" : r.name;
-        if (ShopRules::isMaterialRow(r.no)) row.subtitle = r.discript;
-        else if (r.no >= 9) row.subtitle = "所持数 : " + std::to_string(r.haveCnt);
+        if (ShopRules::isMaterialRow(r.no))
+            row.subtitle = r.discript;
+        else if (r.no >= 9)
+            row.subtitle = "所持数 : " + std::to_string(r.haveCnt);
         row.price = r.needCube;
         row.frameTag = kFirstRowFrame + r.no;
         row.buttonTag = kFirstRowBtn + r.no;
         rows.push_back(row);
     }
-    popup::addShopList(this, rows, "crystalCube.png", kTagList, 7, [this](eng::Ref* s) { pushScrollItem(s); });
+    popup::addShopList(this, rows, "crystalCube.png", kTagList, 7,
+                       [this](eng::Ref* s) { pushScrollItem(s); });
     for (int row = 5; row <= 8; ++row) {
         const shopItemInfo& r = shopItemList[row];
         if (r.getCnt < 0) continue;
@@ -178,8 +191,9 @@ void ShopLayer::createScrollView() {
 
 eng::MenuItem* ShopLayer::rowBuyButton(int row) const {
     auto* view = getChildByTag<ScrollMenuView>(kTagList);
-    return view && view->getMenu() ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(kFirstRowBtn + row))
-                                   : nullptr;
+    return view && view->getMenu()
+               ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(kFirstRowBtn + row))
+               : nullptr;
 }
 
 void ShopLayer::greyDailyRow(int row) {
@@ -261,7 +275,8 @@ void ShopLayer::itemDetailBuy() {
     if (cubes < price) {
         SmallConfirmLayer* c = SmallConfirmLayer::create();
         if (c) {
-            c->createAlertTx("キューブが足りません。", Vec2(visibleSize.width / 2, visibleSize.height / 2 - 20), 30,
+            c->createAlertTx("キューブが足りません。",
+                             Vec2(visibleSize.width / 2, visibleSize.height / 2 - 20), 30,
                              eng::Color3B::WHITE);
             c->createCloseBtn();
             addChild(c, 9);
@@ -269,9 +284,11 @@ void ShopLayer::itemDetailBuy() {
         return;
     }
     // Refusals the buttons already show, checked again before anything is taken.
-    if ((ShopRules::isMaterialRow(row) && !ShopRules::materialBuyAble(
-                                              (row == 0 ? haveMoney : row == 4 ? haveMagicSand : haveGem[row - 1]).mega,
-                                              r.getCnt, times)) ||
+    if ((ShopRules::isMaterialRow(row) && !ShopRules::materialBuyAble((row == 0   ? haveMoney
+                                                                       : row == 4 ? haveMagicSand
+                                                                                  : haveGem[row - 1])
+                                                                          .mega,
+                                                                      r.getCnt, times)) ||
         (row >= 9 && r.haveCnt >= ShopRules::ownedCap(r.kbn)) || r.getCnt < 0) {
         eng::log("ShopLayer: row %d cannot be bought now", row);
         return;

@@ -9,12 +9,16 @@ namespace ShopRules {
 
 int32_t materialIncrement(int row, int32_t maxFloor) {
     switch (row) {
-        case 0: return int32_t(CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGold) * 10 * 0.05);
+        case 0:
+            return int32_t(CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGold) * 10 * 0.05);
         case 1:
         case 2:
-        case 3: return int32_t((CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGem) * 10 / 3) * 0.05);
-        case 4: return int32_t(CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnMagicSand) * 10 * 0.05);
-        default: return 0;
+        case 3:
+            return int32_t((CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGem) * 10 / 3) * 0.05);
+        case 4:
+            return int32_t(CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnMagicSand) * 10 * 0.05);
+        default:
+            return 0;
     }
 }
 
@@ -49,17 +53,25 @@ std::array<shopItemInfo, kRows> loadRows(int32_t maxFloor) {
     return rows;
 }
 
-int32_t ownedCap(int32_t kbn) { return kbn == 20 ? StoreKeys::kShopItemCapKind20 : StoreKeys::kShopItemCap; }
+int32_t ownedCap(int32_t kbn) {
+    return kbn == 20 ? StoreKeys::kShopItemCapKind20 : StoreKeys::kShopItemCap;
+}
 
-bool isMaterialRow(int row) { return row >= 0 && row <= 4; }
+bool isMaterialRow(int row) {
+    return row >= 0 && row <= 4;
+}
 
 MValueKeys materialKeys(int row) {
     switch (row) {
-        case 0: return MValueKeys::named("money");
+        case 0:
+            return MValueKeys::named("money");
         case 1:
         case 2:
-        case 3: return {StoreKeys::indexed(StoreKeys::kStGemPre, row - 1), StoreKeys::indexed(StoreKeys::kStGemMegaPre, row - 1)};
-        default: return MValueKeys::named("magic_sand");
+        case 3:
+            return {StoreKeys::indexed(StoreKeys::kStGemPre, row - 1),
+                    StoreKeys::indexed(StoreKeys::kStGemMegaPre, row - 1)};
+        default:
+            return MValueKeys::named("magic_sand");
     }
 }
 
@@ -120,7 +132,8 @@ void growGatyaMaterials(std::vector<gatyaItem>& table, int32_t maxFloor) {
         if (g.kbn != 1) continue;
         if (g.cnt == -1) {
             // The shop's growth of the same material (gold row 0, gems row 1, magic sand row 4).
-            if (g.detail >= 1 && g.detail <= 5) b = materialIncrement(g.detail == 1 ? 0 : g.detail == 5 ? 4 : 1, maxFloor);
+            if (g.detail >= 1 && g.detail <= 5)
+                b = materialIncrement(g.detail == 1 ? 0 : g.detail == 5 ? 4 : 1, maxFloor);
             g.cnt = int32_t(std::min<int64_t>(int64_t{20} * b, INT32_MAX));
         }
         g.name += "(" + CommonUtils::getKiroMegaSt(g.cnt) + ")";

@@ -143,7 +143,8 @@ void StatusLayer::createScrollMenu() {
         f->setPosition(kFrameX, y);
         c->addChild(f, 1);
     };
-    auto text = [&](const std::string& t, float x, float y, const Color3B& col = Color3B::WHITE, int tag = eng::kNoTag) {
+    auto text = [&](const std::string& t, float x, float y, const Color3B& col = Color3B::WHITE,
+                    int tag = eng::kNoTag) {
         eng::Label* l = popup::makeLabel(t, 25, col, Vec2(0, 0.5f));
         l->setPosition(x, y);
         c->addChild(l, 2, tag);
@@ -185,11 +186,14 @@ void StatusLayer::createScrollMenu() {
         pair("与ダメージ:", fmt("+ %3.1f％", b), kTextX + kIndent, y);
         y -= 35;
         pair("被ダメージ:", fmt("- %3.1f％", b), kTextX + kIndent, y);
-        const std::pair<const char*, int> assets[] = {
-            {"基礎HP:", stockGem1}, {"基礎攻撃力:", stockGem2}, {"基礎防御力:", stockGem3}, {"取得経験値:", stockMagicSand}};
+        const std::pair<const char*, int> assets[] = {{"基礎HP:", stockGem1},
+                                                      {"基礎攻撃力:", stockGem2},
+                                                      {"基礎防御力:", stockGem3},
+                                                      {"取得経験値:", stockMagicSand}};
         for (const auto& [cap, stock] : assets) {
             y -= 35;
-            pair(cap, fmt("+ %3.1f％", CommonUtils::getGuildBonusByAsset(stock, investRank)), kTextX + kIndent, y);
+            pair(cap, fmt("+ %3.1f％", CommonUtils::getGuildBonusByAsset(stock, investRank)),
+                 kTextX + kIndent, y);
         }
     }
 
@@ -197,15 +201,16 @@ void StatusLayer::createScrollMenu() {
     frame("statusFrame.png", y);
     char hihou[48];
     std::snprintf(hihou, sizeof hihou, "秘宝取得数:%d/%d", hihouCnt, 80);
-    const std::string records[] = {fmtInt("プレイ日数:%d", playDayCnt),
-                                   fmtInt("現在の階層:%d", crClearStage),
-                                   fmtInt("最大到達階:%d", maxFloor),
-                                   fmtInt("転生回数:%d", reinCnt),
-                                   fmtInt("倒した敵の数:%d", int(StoreKeys::capped(int64_t(killZako) + killBoss, INT32_MAX))),
-                                   fmtInt("倒したボスの数:%d", killBoss),
-                                   fmtInt("遠征回数:%d", enseiCnt),
-                                   hihou,
-                                   fmtInt("訓練回数:%d", drillCnt)};
+    const std::string records[] = {
+        fmtInt("プレイ日数:%d", playDayCnt),
+        fmtInt("現在の階層:%d", crClearStage),
+        fmtInt("最大到達階:%d", maxFloor),
+        fmtInt("転生回数:%d", reinCnt),
+        fmtInt("倒した敵の数:%d", int(StoreKeys::capped(int64_t(killZako) + killBoss, INT32_MAX))),
+        fmtInt("倒したボスの数:%d", killBoss),
+        fmtInt("遠征回数:%d", enseiCnt),
+        hihou,
+        fmtInt("訓練回数:%d", drillCnt)};
     for (const std::string& r : records) {
         y -= 70;
         text(r, kTextX, y);

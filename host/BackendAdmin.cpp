@@ -17,7 +17,8 @@ bool toInt(const std::string& s, long& v) {
 
 const char* kUsage =
     "usage: tervolk --backend-admin [--backend FILE] COMMAND\n"
-    "  add-code CODE KIND COUNT | set-version VERSION | add-players N [SEED] | hide-player OBJID KBN | count\n";
+    "  add-code CODE KIND COUNT | set-version VERSION | add-players N [SEED] | hide-player OBJID KBN | "
+    "count\n";
 
 }  // namespace
 
@@ -28,9 +29,10 @@ int runBackendAdmin(const std::string& file, const std::vector<std::string>& arg
     long a = 0, b = 0;
     bool shape = (cmd == "add-code" && args.size() == 4 && toInt(args[2], a) && toInt(args[3], b)) ||
                  (cmd == "set-version" && args.size() == 2) ||
-                 (cmd == "add-players" && (args.size() == 2 || args.size() == 3) && toInt(args[1], a) && a > 0 &&
-                  a <= 1000000 && (args.size() == 2 || toInt(args[2], b))) ||
-                 (cmd == "hide-player" && args.size() == 3 && toInt(args[2], b)) || (cmd == "count" && args.size() == 1);
+                 (cmd == "add-players" && (args.size() == 2 || args.size() == 3) && toInt(args[1], a) &&
+                  a > 0 && a <= 1000000 && (args.size() == 2 || toInt(args[2], b))) ||
+                 (cmd == "hide-player" && args.size() == 3 && toInt(args[2], b)) ||
+                 (cmd == "count" && args.size() == 1);
     if (!shape) return err << kUsage, 2;
 
     LocalBackend backend(file);

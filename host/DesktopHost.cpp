@@ -213,7 +213,8 @@ HostValue handle(const Method& m, const HostArgs& args) {
             if (auto service = backend()) {
                 // Who asks and when, read here on the main thread; the worker answers later.
                 std::string dir = eng::Files::get()->getWritablePath();
-                service->post(m.name, args, BackendCaller{clientKeyFor(dir), dir, eng::Clock::now(), appVersion()});
+                service->post(m.name, args,
+                              BackendCaller{clientKeyFor(dir), dir, eng::Clock::now(), appVersion()});
                 return {};
             }
             eng::logOnce(std::string("DesktopHost:") + m.name,

@@ -28,18 +28,18 @@ using eng::HostArgs;
 using eng::HostValue;
 
 // --- limits of what a request may carry ---
-constexpr size_t kMaxIdBytes = 64;         // user ids, object ids, codes
-constexpr size_t kMaxTextBytes = 256;      // names and comments
+constexpr size_t kMaxIdBytes = 64;     // user ids, object ids, codes
+constexpr size_t kMaxTextBytes = 256;  // names and comments
 constexpr size_t kMaxPasswordBytes = 128;
 constexpr size_t kMaxFileBytes = 16 << 20;
-constexpr int kListRows = 70;              // what a list answer holds (the game reads 70)
+constexpr int kListRows = 70;  // what a list answer holds (the game reads 70)
 constexpr int kMemberRows = 50;
 constexpr int kRivalRows = 20;
 constexpr int kKihuKinds = 5;
-constexpr int kLeagueTop = 10671;          // the most total souls of the lower league
+constexpr int kLeagueTop = 10671;  // the most total souls of the lower league
 constexpr int kPlayerCells = 77;
 constexpr int kUploadValues = 68;
-constexpr char kSep = '\x1f';              // joins the cells of a stored row
+constexpr char kSep = '\x1f';  // joins the cells of a stored row
 
 // --- replies ---
 BackendReply none(const char* native) {
@@ -102,7 +102,8 @@ public:
     int64_t i64(int c) { return sqlite3_column_int64(st_, c); }
     int i32(int c) {
         int64_t v = i64(c);
-        return int(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        return int(
+            std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     }
     std::string str(int c) {
         const unsigned char* p = sqlite3_column_text(st_, c);
@@ -281,7 +282,8 @@ std::vector<std::string> cellsFromUpload(const HostArgs& a) {
         c[size_t(20 + k)] = std::to_string(a[15].asIntArray()[size_t(k)]);
     }
     for (int m = 0; m < 3; ++m)
-        for (int o = 0; o < 14; ++o) c[size_t(24 + m * 14 + o)] = std::to_string(a[size_t(16 + m)].asIntArray()[size_t(o)]);
+        for (int o = 0; o < 14; ++o)
+            c[size_t(24 + m * 14 + o)] = std::to_string(a[size_t(16 + m)].asIntArray()[size_t(o)]);
     c[68] = n(21);
     c[69] = n(22);
     c[70] = n(23);
@@ -322,7 +324,8 @@ std::string clientKeyFor(const std::string& writableDir) {
         std::ifstream in(path);
         std::getline(in, key);
     }
-    bool good = key.size() == 64 && std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
+    bool good = key.size() == 64 &&
+                std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
     if (!good) {
         if (sodium_init() < 0) return "";
         unsigned char raw[32];
@@ -352,13 +355,17 @@ struct LocalBackend::Ctx {
 
     // The player of an object id when the caller may act for it; 0 otherwise.
     int64_t ownPlayer(const std::string& objId) {
-        Stmt q(db, "SELECT p.id FROM players p JOIN access a ON a.player_id = p.id WHERE p.obj_id = ? AND a.client_id = ?");
+        Stmt q(db,
+               "SELECT p.id FROM players p JOIN access a ON a.player_id = p.id WHERE p.obj_id = ? AND "
+               "a.client_id = ?");
         q.bind(1, objId).bind(2, client);
         return q.row() ? q.i64(0) : 0;
     }
     // A guild the caller belongs to (through one of its players): that player, else 0.
     int64_t memberOf(int64_t office) {
-        Stmt q(db, "SELECT p.id FROM players p JOIN access a ON a.player_id = p.id WHERE p.office_id = ? AND a.client_id = ?");
+        Stmt q(db,
+               "SELECT p.id FROM players p JOIN access a ON a.player_id = p.id WHERE p.office_id = ? AND "
+               "a.client_id = ?");
         q.bind(1, office).bind(2, client);
         return q.row() ? q.i64(0) : 0;
     }
@@ -368,14 +375,16 @@ struct LocalBackend::Ctx {
         return q.row() ? q.i64(0) : 0;
     }
     void grant(int64_t player) {
-        Stmt(db, "INSERT OR IGNORE INTO access(client_id, player_id) VALUES(?, ?)").bind(1, client).bind(2, player).exec();
+        Stmt(db, "INSERT OR IGNORE INTO access(client_id, player_id) VALUES(?, ?)")
+            .bind(1, client)
+            .bind(2, player)
+            .exec();
     }
 };
 
 namespace {
 
-const char* kPlayerColumns =
-    "p.obj_id, p.cells, p.disp_kbn, p.pvp_rate, p.invest0, p.office_stop";
+const char* kPlayerColumns = "p.obj_id, p.cells, p.disp_kbn, p.pvp_rate, p.invest0, p.office_stop";
 
 // A ranking row: the stored cells and what the backend keeps itself.
 std::vector<std::string> playerRow(Stmt& q) {
@@ -399,7 +408,8 @@ const char* kOfficeColumns =
 
 std::vector<std::string> officeRow(Stmt& q) {
     std::vector<std::string> c(11);
-    for (int i = 0; i < 11; ++i) c[size_t(i)] = (i == 3 || i == 5 || i >= 7) ? std::to_string(q.i32(i)) : q.str(i);
+    for (int i = 0; i < 11; ++i)
+        c[size_t(i)] = (i == 3 || i == 5 || i >= 7) ? std::to_string(q.i32(i)) : q.str(i);
     return c;
 }
 
@@ -418,7 +428,8 @@ void LocalBackend::open(const std::string& file) {
         error_ = "libsodium could not start";
         return;
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(file.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
         if (db_) sqlite3_close(db_);
@@ -441,7 +452,8 @@ void LocalBackend::open(const std::string& file) {
 int64_t LocalBackend::clientId(const std::string& key) {
     if (key.empty()) return 0;
     unsigned char hash[32];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(key.data()), key.size(), nullptr, 0);
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(key.data()), key.size(),
+                       nullptr, 0);
     Stmt(db_, "INSERT OR IGNORE INTO clients(key_hash) VALUES(?)").bindBlob(1, hash, sizeof hash).exec();
     Stmt q(db_, "SELECT id FROM clients WHERE key_hash = ?");
     q.bindBlob(1, hash, sizeof hash);
@@ -461,7 +473,10 @@ int LocalBackend::compareVersions(const std::string& a, const std::string& b) {
             }
             if (!any) break;
             out.push_back(v);
-            if (i < s.size() && s[i] == '.') ++i; else break;
+            if (i < s.size() && s[i] == '.')
+                ++i;
+            else
+                break;
         }
         return out;
     };
@@ -473,7 +488,8 @@ int LocalBackend::compareVersions(const std::string& a, const std::string& b) {
     return 0;
 }
 
-std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostArgs& a, const BackendCaller& caller) {
+std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostArgs& a,
+                                               const BackendCaller& caller) {
     if (!db_) return dbError();
     Ctx ctx{db_, clientId(caller.clientKey), caller};
     if (ctx.client == 0) return dbError();
@@ -493,7 +509,9 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     }
     if (m == "checkUserIdUnique") {
         if (!argsAre(a, {T}) || !idText(txt(0))) return dbError();
-        Stmt q(db_, "SELECT p.obj_id FROM players p JOIN access a ON a.player_id = p.id WHERE p.user_id = ? AND a.client_id = ?");
+        Stmt q(db_,
+               "SELECT p.obj_id FROM players p JOIN access a ON a.player_id = p.id WHERE p.user_id = ? AND "
+               "a.client_id = ?");
         q.bind(1, txt(0)).bind(2, ctx.client);
         if (!q.row()) return dbError();
         return one(text("dbDataCreateUserIdUniqueComplete", q.str(0)));
@@ -502,9 +520,16 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         if (!validUpload(a)) return dbError();
         int64_t player = ctx.ownPlayer(txt(0));
         if (!player) return dbError();
-        Stmt up(db_, "UPDATE players SET cells = ?, name = ?, max_floor = ?, total_soul = ?, league = ?, pvp_rate = ? WHERE id = ?");
-        up.bind(1, joinCells(cellsFromUpload(a))).bind(2, txt(11)).bind(3, num(8)).bind(4, num(61))
-            .bind(5, num(61) > kLeagueTop ? 1 : 0).bind(6, num(24)).bind(7, player);
+        Stmt up(db_,
+                "UPDATE players SET cells = ?, name = ?, max_floor = ?, total_soul = ?, league = ?, pvp_rate "
+                "= ? WHERE id = ?");
+        up.bind(1, joinCells(cellsFromUpload(a)))
+            .bind(2, txt(11))
+            .bind(3, num(8))
+            .bind(4, num(61))
+            .bind(5, num(61) > kLeagueTop ? 1 : 0)
+            .bind(6, num(24))
+            .bind(7, player);
         return up.exec() ? one(none("dbDataUpdateComplete")) : dbError();
     }
     if (m == "getDBRanking") {
@@ -512,9 +537,10 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         static const char* order[] = {"p.max_floor", "p.total_soul", "p.pvp_rate"};
         // Bounds within one league walk that league's index in list order.
         int league = num(2) <= kLeagueTop ? 0 : num(1) > kLeagueTop ? 1 : -1;
-        std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players p WHERE p.cells IS NOT NULL" +
-                          (league < 0 ? "" : " AND p.league = ?4") +
-                          " AND +p.total_soul BETWEEN ?1 AND ?2 ORDER BY " + order[num(0)] + " DESC, p.id LIMIT ?3";
+        std::string sql =
+            std::string("SELECT ") + kPlayerColumns + " FROM players p WHERE p.cells IS NOT NULL" +
+            (league < 0 ? "" : " AND p.league = ?4") + " AND +p.total_soul BETWEEN ?1 AND ?2 ORDER BY " +
+            order[num(0)] + " DESC, p.id LIMIT ?3";
         Stmt q(db_, sql.c_str());
         q.bind(1, num(1)).bind(2, num(2)).bind(3, kListRows);
         if (league >= 0) q.bind(4, league);
@@ -522,7 +548,9 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     }
     if (m == "getPlayerDataForObjId") {
         if (!argsAre(a, {T}) || !idText(txt(0))) return dbError();
-        Stmt q(db_, (std::string("SELECT ") + kPlayerColumns + " FROM players p WHERE p.obj_id = ? AND p.cells IS NOT NULL").c_str());
+        Stmt q(db_, (std::string("SELECT ") + kPlayerColumns +
+                     " FROM players p WHERE p.obj_id = ? AND p.cells IS NOT NULL")
+                        .c_str());
         q.bind(1, txt(0));
         HostValue::Table t = playerRows(q);
         if (t.empty()) return dbError();
@@ -550,10 +578,13 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         // Nearest rates first, on the asked side of the bound.
         Stmt q(db_, (std::string("SELECT ") + kPlayerColumns +
                      " FROM players p WHERE p.cells IS NOT NULL AND p.battle_id IS NOT NULL AND p.obj_id <> ?"
-                     " AND p.disp_kbn = 0 AND p.max_floor > 0 AND (? = -1 OR p.pvp_rate >= ?) AND (? = -1 OR p.pvp_rate <= ?)"
-                     " ORDER BY ABS(p.pvp_rate - ?), p.id LIMIT ?").c_str());
+                     " AND p.disp_kbn = 0 AND p.max_floor > 0 AND (? = -1 OR p.pvp_rate >= ?) AND (? = -1 OR "
+                     "p.pvp_rate <= ?)"
+                     " ORDER BY ABS(p.pvp_rate - ?), p.id LIMIT ?")
+                        .c_str());
         int ref = num(2) == -1 ? num(3) : num(2);
-        q.bind(1, txt(1)).bind(2, num(2)).bind(3, num(2)).bind(4, num(3)).bind(5, num(3)).bind(6, ref).bind(7, kRivalRows);
+        q.bind(1, txt(1)).bind(2, num(2)).bind(3, num(2)).bind(4, num(3)).bind(5, num(3)).bind(6, ref).bind(
+            7, kRivalRows);
         return one(rows("completeGetDB", playerRows(q)));
     }
     if (m == "checkRecentVersion") {
@@ -565,12 +596,18 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
 
     // ---- guilds ----
     if (m == "createOffice") {
-        if (!argsAre(a, {T, T}) || txt(0).empty() || !plainText(txt(0), kMaxTextBytes) || !idText(txt(1))) return dbError();
+        if (!argsAre(a, {T, T}) || txt(0).empty() || !plainText(txt(0), kMaxTextBytes) || !idText(txt(1)))
+            return dbError();
         Stmt reg(db_, "SELECT 1 FROM access WHERE client_id = ?");
         reg.bind(1, ctx.client);
         if (!reg.row()) return dbError();  // only registered players found guilds
-        Stmt ins(db_, "INSERT INTO offices(obj_id, name, code, create_date, created_by) VALUES(?, ?, ?, ?, ?)");
-        ins.bind(1, randomId()).bind(2, txt(0)).bind(3, txt(1)).bind(4, dateText(caller.now)).bind(5, ctx.client);
+        Stmt ins(db_,
+                 "INSERT INTO offices(obj_id, name, code, create_date, created_by) VALUES(?, ?, ?, ?, ?)");
+        ins.bind(1, randomId())
+            .bind(2, txt(0))
+            .bind(3, txt(1))
+            .bind(4, dateText(caller.now))
+            .bind(5, ctx.client);
         return ins.exec() ? one(none("dbCreateOffceComplete")) : dbError();  // a taken code fails
     }
     if (m == "checkOfficeUnique") {
@@ -585,7 +622,8 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         std::unique_ptr<Stmt> q;
         if (m == "getOfficeRanking") {
             if (!argsAre(a, {I, I}) || num(0) > num(1)) return dbError();
-            q = std::make_unique<Stmt>(db_, (sql + "stock0 BETWEEN ? AND ? ORDER BY stock0 DESC, id LIMIT ?").c_str());
+            q = std::make_unique<Stmt>(
+                db_, (sql + "stock0 BETWEEN ? AND ? ORDER BY stock0 DESC, id LIMIT ?").c_str());
             q->bind(1, num(0)).bind(2, num(1)).bind(3, kListRows);
         } else if (m == "officeSearchForCd") {
             if (!argsAre(a, {T}) || !idText(txt(0))) return dbError();
@@ -599,7 +637,8 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
                 pattern += c;
             }
             pattern += "%";
-            q = std::make_unique<Stmt>(db_, (sql + "name LIKE ? ESCAPE '\\' ORDER BY stock0 DESC, id LIMIT ?").c_str());
+            q = std::make_unique<Stmt>(
+                db_, (sql + "name LIKE ? ESCAPE '\\' ORDER BY stock0 DESC, id LIMIT ?").c_str());
             q->bind(1, pattern).bind(2, kListRows);
         }
         HostValue::Table t;
@@ -611,7 +650,9 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         int64_t office = ctx.officeId(txt(0));
         if (!office) return dbError();
         Stmt q(db_, (std::string("SELECT ") + kPlayerColumns +
-                     " FROM players p WHERE p.office_id = ? AND p.cells IS NOT NULL ORDER BY p.invest0 DESC, p.id LIMIT ?").c_str());
+                     " FROM players p WHERE p.office_id = ? AND p.cells IS NOT NULL ORDER BY p.invest0 DESC, "
+                     "p.id LIMIT ?")
+                        .c_str());
         q.bind(1, office).bind(2, kMemberRows);
         return one(rows("completeGetDB", playerRows(q)));
     }
@@ -641,7 +682,8 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         Stmt in(db_, "SELECT 1 FROM players WHERE id = ? AND office_id = ?");
         in.bind(1, player).bind(2, office);
         if (!in.row()) return dbError();
-        Stmt ins(db_, "INSERT INTO office_logs(office_id, player_id, amount, kind, at) VALUES(?, ?, ?, ?, ?)");
+        Stmt ins(db_,
+                 "INSERT INTO office_logs(office_id, player_id, amount, kind, at) VALUES(?, ?, ?, ?, ?)");
         ins.bind(1, office).bind(2, player).bind(3, num(2)).bind(4, num(3)).bind(5, caller.now);
         return ins.exec() ? one(none("dbOfficeLogComplete")) : dbError();
     }
@@ -651,13 +693,17 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         if (!office || !ctx.memberOf(office)) return dbError();
         // A stock grows only by a donation the caller logged before and that was not booked yet.
         Tx tx(db_);
-        Stmt log(db_, "SELECT l.id FROM office_logs l JOIN access a ON a.player_id = l.player_id WHERE a.client_id = ?"
-                      " AND l.office_id = ? AND l.amount = ? AND l.kind = ? AND l.applied = 0 ORDER BY l.id DESC LIMIT 1");
+        Stmt log(
+            db_,
+            "SELECT l.id FROM office_logs l JOIN access a ON a.player_id = l.player_id WHERE a.client_id = ?"
+            " AND l.office_id = ? AND l.amount = ? AND l.kind = ? AND l.applied = 0 ORDER BY l.id DESC LIMIT "
+            "1");
         log.bind(1, ctx.client).bind(2, office).bind(3, num(1)).bind(4, num(2));
         if (!tx.ok() || !log.row()) return dbError();
         int64_t logId = log.i64(0);
         std::string col = "stock" + std::to_string(num(2));
-        Stmt up(db_, ("UPDATE offices SET " + col + " = MIN(" + col + " + ?, 2147483647) WHERE id = ?").c_str());
+        Stmt up(db_,
+                ("UPDATE offices SET " + col + " = MIN(" + col + " + ?, 2147483647) WHERE id = ?").c_str());
         up.bind(1, num(1)).bind(2, office);
         Stmt mark(db_, "UPDATE office_logs SET applied = 1 WHERE id = ?");
         mark.bind(1, logId);
@@ -720,22 +766,36 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         return one(text("dbDRankingDataCreateComplete", q.str(0)));
     }
     if (m == "updateDailyRanking") {
-        if (!argsAre(a, {T, I, I, I, I, A, T}) || a[5].asIntArray().size() != 3 || !plainText(txt(6), kMaxTextBytes))
+        if (!argsAre(a, {T, I, I, I, I, A, T}) || a[5].asIntArray().size() != 3 ||
+            !plainText(txt(6), kMaxTextBytes))
             return dbError();
-        Stmt own(db_, "SELECT d.id FROM daily d JOIN access a ON a.player_id = d.player_id WHERE d.obj_id = ? AND a.client_id = ?");
+        Stmt own(db_,
+                 "SELECT d.id FROM daily d JOIN access a ON a.player_id = d.player_id WHERE d.obj_id = ? AND "
+                 "a.client_id = ?");
         own.bind(1, txt(0)).bind(2, ctx.client);
         if (!own.row()) return dbError();
         const auto& party = a[5].asIntArray();
-        std::string partyText = std::to_string(party[0]) + "," + std::to_string(party[1]) + "," + std::to_string(party[2]);
-        Stmt up(db_, "UPDATE daily SET soul_day = ?, soul_mega = ?, soul_low = ?, floor_day = ?, party = ?, name = ? WHERE id = ?");
-        up.bind(1, num(1)).bind(2, num(2)).bind(3, num(3)).bind(4, num(4)).bind(5, partyText).bind(6, txt(6)).bind(7, own.i64(0));
+        std::string partyText =
+            std::to_string(party[0]) + "," + std::to_string(party[1]) + "," + std::to_string(party[2]);
+        Stmt up(db_,
+                "UPDATE daily SET soul_day = ?, soul_mega = ?, soul_low = ?, floor_day = ?, party = ?, name "
+                "= ? WHERE id = ?");
+        up.bind(1, num(1))
+            .bind(2, num(2))
+            .bind(3, num(3))
+            .bind(4, num(4))
+            .bind(5, partyText)
+            .bind(6, txt(6))
+            .bind(7, own.i64(0));
         return up.exec() ? one(none("dbDRankingDataUpdateComplete")) : dbError();
     }
     if (m == "getDailyRanking") {
         if (!argsAre(a, {I, I, I}) || !plausibleDay(num(0))) return dbError();
-        Stmt q(db_, "SELECT d.obj_id, d.soul_day, d.floor_day, p.obj_id, d.name, d.party, p.disp_kbn, d.soul_mega, d.soul_low"
-                    " FROM daily d JOIN players p ON p.id = d.player_id WHERE d.day = ?"
-                    " ORDER BY d.soul_mega DESC, d.soul_low DESC, d.id LIMIT ?");
+        Stmt q(db_,
+               "SELECT d.obj_id, d.soul_day, d.floor_day, p.obj_id, d.name, d.party, p.disp_kbn, "
+               "d.soul_mega, d.soul_low"
+               " FROM daily d JOIN players p ON p.id = d.player_id WHERE d.day = ?"
+               " ORDER BY d.soul_mega DESC, d.soul_low DESC, d.id LIMIT ?");
         q.bind(1, num(0)).bind(2, kListRows);
         HostValue::Table t;
         while (q.row()) {
@@ -775,14 +835,16 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
 
     // ---- cloud save ----
     if (m == "createSaveData" || m == "updateSaveData") {
-        if (!argsAre(a, {T, T, T, T}) || !idText(txt(1)) || txt(2).empty() || txt(2).size() > kMaxPasswordBytes ||
-            !remoteFileName(txt(3)))
+        if (!argsAre(a, {T, T, T, T}) || !idText(txt(1)) || txt(2).empty() ||
+            txt(2).size() > kMaxPasswordBytes || !remoteFileName(txt(3)))
             return dbError();
         int64_t player = 0, cloudId = 0;
         if (m == "createSaveData") {
             player = ctx.ownPlayer(txt(0));
         } else {
-            Stmt q(db_, "SELECT c.id, c.player_id FROM cloud c JOIN access a ON a.player_id = c.player_id WHERE c.obj_id = ? AND a.client_id = ?");
+            Stmt q(db_,
+                   "SELECT c.id, c.player_id FROM cloud c JOIN access a ON a.player_id = c.player_id WHERE "
+                   "c.obj_id = ? AND a.client_id = ?");
             q.bind(1, txt(0)).bind(2, ctx.client);
             if (q.row()) cloudId = q.i64(0), player = q.i64(1);
         }
@@ -793,7 +855,9 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
             return dbError();
         if (m == "createSaveData") {
             std::string obj = randomId();
-            Stmt ins(db_, "INSERT INTO cloud(obj_id, player_id, user_id, pw_hash, file_name) VALUES(?, ?, ?, ?, ?)");
+            Stmt ins(
+                db_,
+                "INSERT INTO cloud(obj_id, player_id, user_id, pw_hash, file_name) VALUES(?, ?, ?, ?, ?)");
             ins.bind(1, obj).bind(2, player).bind(3, txt(1)).bind(4, std::string(hash)).bind(5, txt(3));
             if (!ins.exec()) return dbError();  // the user id is taken
             return one(text("dbCreateSaveDataSuc", obj));
@@ -803,26 +867,31 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         return up.exec() ? one(none("dbUpdateSaveDataSuc")) : dbError();
     }
     if (m == "checkSaveData") {
-        if (!argsAre(a, {T, T}) || txt(0).size() > kMaxIdBytes || txt(1).size() > kMaxPasswordBytes) return dbError();
+        if (!argsAre(a, {T, T}) || txt(0).size() > kMaxIdBytes || txt(1).size() > kMaxPasswordBytes)
+            return dbError();
         Stmt q(db_, "SELECT pw_hash, player_id, restored, file_name FROM cloud WHERE user_id = ?");
         q.bind(1, txt(0));
         bool found = q.row();
         // An unknown ID costs the same as a wrong password.
         static const std::string dummy = [] {
             char h[crypto_pwhash_STRBYTES];
-            if (crypto_pwhash_str(h, "x", 1, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            if (crypto_pwhash_str(h, "x", 1, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                  crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
                 return std::string();
             return std::string(h);
         }();
         std::string stored = found ? q.str(0) : dummy;
-        bool match = !stored.empty() && crypto_pwhash_str_verify(stored.c_str(), txt(1).data(), txt(1).size()) == 0;
+        bool match =
+            !stored.empty() && crypto_pwhash_str_verify(stored.c_str(), txt(1).data(), txt(1).size()) == 0;
         if (!found || !match) return one(none("dbCheckSaveDataErr"));
         ctx.grant(q.i64(1));  // the right ID and password hand the game over
         return one(cells("dbCheckSaveDataSuc", {std::to_string(q.i32(2)), q.str(3)}));
     }
     if (m == "updateRestoreFlg") {
         if (!argsAre(a, {T})) return dbError();
-        Stmt up(db_, "UPDATE cloud SET restored = 1 WHERE obj_id = ? AND player_id IN (SELECT player_id FROM access WHERE client_id = ?)");
+        Stmt up(db_,
+                "UPDATE cloud SET restored = 1 WHERE obj_id = ? AND player_id IN (SELECT player_id FROM "
+                "access WHERE client_id = ?)");
         up.bind(1, txt(0)).bind(2, ctx.client);
         return up.exec() && sqlite3_changes(db_) == 1 ? one(none("dbUpdateRestoreFlgSuc")) : dbError();
     }
@@ -831,8 +900,9 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
             (!txt(2).empty() && !remoteFileName(txt(2))))
             return dbError();
         // The name must be the one a cloud record of the caller registered.
-        Stmt q(db_, "SELECT c.player_id FROM cloud c JOIN access a ON a.player_id = c.player_id"
-                    " WHERE c.file_name || '.plist' = ? AND a.client_id = ?");
+        Stmt q(db_,
+               "SELECT c.player_id FROM cloud c JOIN access a ON a.player_id = c.player_id"
+               " WHERE c.file_name || '.plist' = ? AND a.client_id = ?");
         q.bind(1, txt(1)).bind(2, ctx.client);
         if (!q.row()) return dbError();
         int64_t player = q.i64(0);
@@ -853,8 +923,11 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         return one(none(deleted ? "dbSendFileSuc" : "dbSendFileSucDeleteErr"));
     }
     if (m == "getFile") {
-        if (!argsAre(a, {T, T}) || !localPathIn(txt(0), caller.writableDir) || !remoteFileName(txt(1))) return dbError();
-        Stmt q(db_, "SELECT f.data FROM files f JOIN access a ON a.player_id = f.player_id WHERE f.name = ? AND a.client_id = ?");
+        if (!argsAre(a, {T, T}) || !localPathIn(txt(0), caller.writableDir) || !remoteFileName(txt(1)))
+            return dbError();
+        Stmt q(db_,
+               "SELECT f.data FROM files f JOIN access a ON a.player_id = f.player_id WHERE f.name = ? AND "
+               "a.client_id = ?");
         q.bind(1, txt(1)).bind(2, ctx.client);
         if (!q.row()) return dbError();
         std::vector<uint8_t> data = q.blob(0);
@@ -878,9 +951,10 @@ bool LocalBackend::addCode(const std::string& code, int kind, int count, std::st
     static const int kinds[] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 201};
     if (!db_) return err = error_, false;
     // The game's code box takes 1 to 10 letters, digits, '-' or '_'; a longer code could never be typed.
-    const bool typeable = !code.empty() && code.size() <= 10 && std::all_of(code.begin(), code.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '_';
-    });
+    const bool typeable =
+        !code.empty() && code.size() <= 10 && std::all_of(code.begin(), code.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '-' || c == '_';
+        });
     if (!typeable) return err = "a code is 1 to 10 letters, digits, '-' or '_'", false;
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
         return err = "unknown reward kind (100-108, 201)", false;
@@ -927,8 +1001,17 @@ int LocalBackend::addOfflinePlayers(int n, uint32_t seed, std::string& err) {
         int64_t souls = int64_t(rng() % 40000) * int64_t(1 + rng() % 500);
         int soulMega = int(souls / 1000000), soulLow = int(souls % 1000000);
         int rate = 800 + int(rng() % 900);
-        int vals[11] = {0, soulLow, 1 + int(rng() % 400), int(rng() % 90000), int(rng() % 900), 2 + int(rng() % 40),
-                        int(rng() % 600), floor, floor, int(rng() % 500), int(rng() % 81)};
+        int vals[11] = {0,
+                        soulLow,
+                        1 + int(rng() % 400),
+                        int(rng() % 90000),
+                        int(rng() % 900),
+                        2 + int(rng() % 40),
+                        int(rng() % 600),
+                        floor,
+                        floor,
+                        int(rng() % 500),
+                        int(rng() % 81)};
         for (int p = 1; p <= 10; ++p) up[size_t(p)] = HostValue(vals[p]);
         char name[64];
         std::snprintf(name, sizeof name, "冒険者%04d", i + 1);
@@ -936,8 +1019,10 @@ int LocalBackend::addOfflinePlayers(int n, uint32_t seed, std::string& err) {
         up[12] = HostValue(std::string("よろしくお願いします。"));
         std::vector<int32_t> party{int32_t(rng() % 35), int32_t(rng() % 35), int32_t(rng() % 35)};
         up[13] = HostValue(party);
-        up[14] = HostValue(std::vector<int32_t>{int32_t(rng() % 10), int32_t(rng() % 10), int32_t(rng() % 10)});
-        up[15] = HostValue(std::vector<int32_t>{int32_t(1 + rng() % 99), int32_t(1 + rng() % 99), int32_t(1 + rng() % 99)});
+        up[14] =
+            HostValue(std::vector<int32_t>{int32_t(rng() % 10), int32_t(rng() % 10), int32_t(rng() % 10)});
+        up[15] = HostValue(
+            std::vector<int32_t>{int32_t(1 + rng() % 99), int32_t(1 + rng() % 99), int32_t(1 + rng() % 99)});
         for (int m = 16; m <= 18; ++m) {
             std::vector<int32_t> orders(14, -1);
             orders[0] = 10000000 + 100000 + 100 + 1;  // one plain order
@@ -956,10 +1041,18 @@ int LocalBackend::addOfflinePlayers(int n, uint32_t seed, std::string& err) {
         up[56] = HostValue(soulMega);
         up[61] = HostValue(int(std::min<int64_t>(souls, 2000000000)));
         up[62] = HostValue(int(rng() % 3));
-        Stmt ins(db_, "INSERT INTO players(obj_id, name, cells, max_floor, total_soul, league, pvp_rate, battle_id)"
-                      " VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-        ins.bind(1, obj).bind(2, std::string(name)).bind(3, joinCells(cellsFromUpload(up))).bind(4, floor)
-            .bind(5, up[61].asInt()).bind(6, up[61].asInt() > kLeagueTop ? 1 : 0).bind(7, rate).bind(8, battle);
+        Stmt ins(
+            db_,
+            "INSERT INTO players(obj_id, name, cells, max_floor, total_soul, league, pvp_rate, battle_id)"
+            " VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        ins.bind(1, obj)
+            .bind(2, std::string(name))
+            .bind(3, joinCells(cellsFromUpload(up)))
+            .bind(4, floor)
+            .bind(5, up[61].asInt())
+            .bind(6, up[61].asInt() > kLeagueTop ? 1 : 0)
+            .bind(7, rate)
+            .bind(8, battle);
         if (ins.exec()) ++added;
     }
     if (!tx.commit()) return err = "the write failed", 0;
@@ -1009,7 +1102,8 @@ void BackendService::run(std::string file) {
             backend = std::make_unique<LocalBackend>(file);
             if (!backend->ok()) {
                 std::string line = "LocalBackend: cannot open " + file + ": " + backend->error();
-                eng::Director::get()->getScheduler()->performInMainThread([line] { eng::log("%s", line.c_str()); });
+                eng::Director::get()->getScheduler()->performInMainThread(
+                    [line] { eng::log("%s", line.c_str()); });
             }
         }
         std::vector<BackendReply> replies = backend->handle(job.method, job.args, job.caller);

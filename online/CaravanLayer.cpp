@@ -6,8 +6,8 @@
 #include "core/StoreKeys.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
-#include "core/ui/ShopList.h"
 #include "core/ui/ScrollMenuView.h"
+#include "core/ui/ShopList.h"
 #include "core/ui/SmallConfirmLayer.h"
 
 using eng::Vec2;
@@ -32,7 +32,9 @@ void CaravanLayer::initSetup() {
     initSetupShopItemInfo();
 }
 
-void CaravanLayer::initSetupShopItemInfo() { shopItemList = CaravanRules::loadOffers(); }
+void CaravanLayer::initSetupShopItemInfo() {
+    shopItemList = CaravanRules::loadOffers();
+}
 
 bool CaravanLayer::owned(const shopItemInfo& o) const {
     return o.kbn == CaravanRules::kSkill && o.detailNo >= 0 && o.detailNo < kSkillCount &&
@@ -44,7 +46,9 @@ void CaravanLayer::createBackground() {
     updateCount();
 }
 
-void CaravanLayer::updateCount() { popup::setShopCount(this, kTagCount, haveKoryuCoin); }
+void CaravanLayer::updateCount() {
+    popup::setShopCount(this, kTagCount, haveKoryuCoin);
+}
 
 void CaravanLayer::createScrollView() {
     std::vector<popup::ShopRow> rows;
@@ -67,8 +71,9 @@ void CaravanLayer::createScrollView() {
 
 eng::MenuItem* CaravanLayer::buyButton(int place) const {
     auto* view = getChildByTag<ScrollMenuView>(kTagList);
-    return view && view->getMenu() ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(kFirstBtn + place))
-                                   : nullptr;
+    return view && view->getMenu()
+               ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(kFirstBtn + place))
+               : nullptr;
 }
 
 void CaravanLayer::pushBtn(eng::Ref* sender) {
@@ -151,9 +156,10 @@ void CaravanLayer::itemDetailBuy() {
     haveKoryuCoin = int32_t(crystals - price);
     st->setInt(StoreKeys::kStKoryujoTuka, haveKoryuCoin);
     if (stones) {
-        st->setInt(StoreKeys::kStMagicStone,
-                   StoreKeys::capped(int64_t{st->getInt(StoreKeys::kStMagicStone, 0)} + int64_t{o.getCnt} * times,
-                                     StoreKeys::kCurrencyCap));
+        st->setInt(
+            StoreKeys::kStMagicStone,
+            StoreKeys::capped(int64_t{st->getInt(StoreKeys::kStMagicStone, 0)} + int64_t{o.getCnt} * times,
+                              StoreKeys::kCurrencyCap));
     } else {
         st->setInt(StoreKeys::indexed(StoreKeys::kSkillKeyPre, o.detailNo), 1);
         skillList[o.detailNo].haveFlg = 1;

@@ -90,8 +90,8 @@ void EventLayer::createBackground() {
     addChild(icon, 1);
     eng::Label* count = text(this, std::to_string(eventPt), 30, Vec2(172, 291), 2, Vec2(0, 0.5f));
     count->setTag(kTagCount);
-    eng::Label* note = text(this, "※イベント終了後、イベントソウルはリセットされます", 17, Vec2(105, 236), 2, Vec2(0, 0.5f),
-                            eng::Color3B(255, 0, 0));
+    eng::Label* note = text(this, "※イベント終了後、イベントソウルはリセットされます", 17, Vec2(105, 236), 2,
+                            Vec2(0, 0.5f), eng::Color3B(255, 0, 0));
     note->setWidth(240);
     items.push_back(popup::makeButton("eventShopBtn.png", kTagShop, Vec2(456, 306), onPush));
     items.push_back(popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99), onPush));
@@ -105,9 +105,14 @@ void EventLayer::pushBtn(eng::Ref* sender) {
         case kTagClose:
             if (getParent()) removeFromParent();
             break;
-        case kTagShop: pushEventShopBtn(); break;
-        case kTagDetail: pushEventDetailBtn(); break;
-        default: break;
+        case kTagShop:
+            pushEventShopBtn();
+            break;
+        case kTagDetail:
+            pushEventDetailBtn();
+            break;
+        default:
+            break;
     }
 }
 
@@ -127,11 +132,13 @@ void EventLayer::pushEventDetailBtn() {
     const float w = visibleSize.width;
     a->changeBkSp("cmModalLayer.png");
     a->createCloseBtn(Vec2(w / 2, 99));
-    const std::string period = "開催期間:" + CommonUtils::getDateSlash(startDateDisp) + "〜" + CommonUtils::getDateSlash(endDate);
+    const std::string period =
+        "開催期間:" + CommonUtils::getDateSlash(startDateDisp) + "〜" + CommonUtils::getDateSlash(endDate);
     a->createOnlyTx("新たな力", Vec2(w / 2, 910), 25);
     a->createOnlyTx(period, Vec2(w / 2, 860), 25);
     a->createAutoNextLineTx(
-        "「王国崩壊後、各地に広がったモンスター。その中、モンスターと心を通わせ、使役する力を得るものが出現した・・。」",
+        "「王国崩壊後、各地に広がったモンスター。その中、モンスターと心を通わせ、使役する力を得るものが出現し"
+        "た・・。」",
         Vec2(w / 2, 800), 25, eng::Color3B(158, 8, 29), Vec2(0.5f, 1), 470);
     a->createOnlyTx("期間中に下記条件を満たした場合", Vec2(w / 2, 640), 21);
     a->createOnlyTx("ES(イベントソウル)がゲットできます。", Vec2(w / 2, 605), 21);
@@ -139,7 +146,8 @@ void EventLayer::pushEventDetailBtn() {
     a->createOnlyTx("※ESの取得にはネットワーク接続が必要です。", Vec2(w / 2, 540), 18);
     for (int k = 0; k < 8; ++k) {
         const float y = 470 - 40.0f * float(k);
-        const std::string cond = k < 7 ? std::to_string(EventRules::kMilestones[k].first) + "階到達" : "敵100体撃破毎";
+        const std::string cond =
+            k < 7 ? std::to_string(EventRules::kMilestones[k].first) + "階到達" : "敵100体撃破毎";
         const int souls = k < 7 ? EventRules::kMilestones[k].second : 10;
         a->createOnlyTx(cond, Vec2(182, y), 25, eng::Color3B::WHITE, Vec2(0, 0.5f));
         a->createOnlyTx(std::to_string(souls) + "ES", Vec2(390, y), 25, eng::Color3B::WHITE, Vec2(0, 0.5f));
@@ -169,14 +177,16 @@ void EventShopLayer::initSetup() {
     eventPt = eng::Store::get()->getInt(StoreKeys::kStEventPt, 0);
     items = EventRules::loadOffers();
     for (const CsvRow& r : CommonUtils::getCsvData("charaSkillData.csv"))
-        passives[CommonUtils::csvInt(r, "charano")] = {CommonUtils::csvText(r, "name"), CommonUtils::csvText(r, "discript")};
+        passives[CommonUtils::csvInt(r, "charano")] = {CommonUtils::csvText(r, "name"),
+                                                       CommonUtils::csvText(r, "discript")};
 }
 
 void EventShopLayer::createBackground() {
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this, {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(visibleSize.width / 2, 99),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
+    popup::addMenu(this,
+                   {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(visibleSize.width / 2, 99),
+                                      [this](eng::Ref* s) { pushBtn(s); })},
                    3);
 }
 
@@ -199,28 +209,30 @@ void EventShopLayer::createScroll() {
         pic->setPosition(box->getContentSize().width / 2, box->getContentSize().height / 2);
         box->addChild(pic, 1);
         frame->addChild(box, 1);
-        if (e.kbn == 100) text(frame, "x " + std::to_string(e.cnt), 30, Vec2(118, 50), 2, Vec2(0, 0.5f))->setTag(102);
+        if (e.kbn == 100)
+            text(frame, "x " + std::to_string(e.cnt), 30, Vec2(118, 50), 2, Vec2(0, 0.5f))->setTag(102);
         eng::Label* name = text(frame, e.name, 30, Vec2(118, 103), 2, Vec2(0, 0.5f));
         name->setTag(101);
         if (name->getContentSize().width > 240) name->setScale(240 / name->getContentSize().width);
         frames.push_back(frame);
-        eng::MenuItemSprite* b =
-            CommonUtils::createPushBtn("eventShopBtn.png", "eventShopBtn.png", [this](eng::Ref* s) { pushScrollItemBtn(s); });
+        eng::MenuItemSprite* b = CommonUtils::createPushBtn("eventShopBtn.png", "eventShopBtn.png",
+                                                            [this](eng::Ref* s) { pushScrollItemBtn(s); });
         b->setTag(kFirstBtn + i);
         b->setPosition(405, y - fs.height / 4);
         buttons.push_back(b);
         y -= fs.height + 20;
     }
-    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(507, contentH),
-                                                      eng::Size(507, 817), Vec2(64, 141));
+    ScrollMenuView* view = ScrollMenuView::createList(
+        ScrollMenu::createWithArray(buttons), eng::Size(507, contentH), eng::Size(507, 817), Vec2(64, 141));
     for (eng::Node* f : frames) view->getContainer()->addChild(f, 0, f->getTag());
     addChild(view, 4, kTagList);
 }
 
 eng::MenuItem* EventShopLayer::offerButton(int place) const {
     auto* view = getChildByTag<ScrollMenuView>(kTagList);
-    return view && view->getMenu() ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(kFirstBtn + place))
-                                   : nullptr;
+    return view && view->getMenu()
+               ? dynamic_cast<eng::MenuItem*>(view->getMenu()->getChildByTag(kFirstBtn + place))
+               : nullptr;
 }
 
 void EventShopLayer::pushBtn(eng::Ref* sender) {
@@ -284,11 +296,13 @@ void EventShopLayer::generalItemDetailBuy() {
         e.haveFlg = 1;
     } else if (e.detail == 1) {
         st->setInt(StoreKeys::kStKoryujoTuka,
-                   StoreKeys::capped(int64_t{st->getInt(StoreKeys::kStKoryujoTuka, 0)} + e.cnt, StoreKeys::kCurrencyCap));
+                   StoreKeys::capped(int64_t{st->getInt(StoreKeys::kStKoryujoTuka, 0)} + e.cnt,
+                                     StoreKeys::kCurrencyCap));
         crystals = true;
     } else {
         st->setInt(StoreKeys::kStMagicStone,
-                   StoreKeys::capped(int64_t{st->getInt(StoreKeys::kStMagicStone, 0)} + e.cnt, StoreKeys::kCurrencyCap));
+                   StoreKeys::capped(int64_t{st->getInt(StoreKeys::kStMagicStone, 0)} + e.cnt,
+                                     StoreKeys::kCurrencyCap));
     }
     st->flush();
     if (crystals && onCrystals_) onCrystals_();

@@ -13,7 +13,8 @@ std::array<shopItemInfo, kPlaces> loadOffers() {
     for (const CsvRow& r : CommonUtils::getCsvData("caravanData.csv")) {
         const int no = CommonUtils::csvInt(r, "no");
         if (no < 0 || no >= kPlaces) {
-            eng::log("csv caravanData.csv line %d: place %d outside 0-%d, skipped", r.line(), no, kPlaces - 1);
+            eng::log("csv caravanData.csv line %d: place %d outside 0-%d, skipped", r.line(), no,
+                     kPlaces - 1);
             continue;
         }
         shopItemInfo& o = offers[no];
@@ -29,7 +30,8 @@ std::array<shopItemInfo, kPlaces> loadOffers() {
         o.detailNo = CommonUtils::csvInt(r, "detailNo");
         if (o.kbn == kSkill) {
             if (o.detailNo < 0 || o.detailNo >= kSkillCount) {
-                eng::log("csv caravanData.csv line %d: skill %d does not exist, offer not listed", r.line(), o.detailNo);
+                eng::log("csv caravanData.csv line %d: skill %d does not exist, offer not listed", r.line(),
+                         o.detailNo);
                 o.getCnt = -1;
                 continue;
             }
@@ -41,7 +43,9 @@ std::array<shopItemInfo, kPlaces> loadOffers() {
     return offers;
 }
 
-int64_t price(const shopItemInfo& offer, int32_t times) { return int64_t{offer.needKoryuCoin} * times; }
+int64_t price(const shopItemInfo& offer, int32_t times) {
+    return int64_t{offer.needKoryuCoin} * times;
+}
 
 }  // namespace CaravanRules
 
@@ -76,8 +80,8 @@ std::vector<eventItemInfo> loadOffers() {
         const bool known = (e.kbn == 0 && e.detail >= 0 && e.detail < kCharaMstCount) ||
                            (e.kbn == 100 && (e.detail == 1 || e.detail == 2) && e.cnt > 0);
         if (!known || e.needpt < 0) {
-            eng::log("csv eventItemData.csv line %d: offer of kind %d detail %d is not known, not listed", r.line(),
-                     e.kbn, e.detail);
+            eng::log("csv eventItemData.csv line %d: offer of kind %d detail %d is not known, not listed",
+                     r.line(), e.kbn, e.detail);
             e.endDate = -1;  // never listed
         }
         if (e.kbn == 0 && known)
@@ -88,7 +92,9 @@ std::vector<eventItemInfo> loadOffers() {
     return offers;
 }
 
-bool listedOn(const eventItemInfo& offer, int32_t today) { return offer.fromDate <= today && today <= offer.endDate; }
+bool listedOn(const eventItemInfo& offer, int32_t today) {
+    return offer.fromDate <= today && today <= offer.endDate;
+}
 
 bool exchangeable(const eventItemInfo& offer, int32_t pt) {
     return offer.haveFlg == 0 && offer.needpt >= 0 && pt >= offer.needpt;

@@ -7,9 +7,9 @@
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
+#include "core/ui/PopupParts.h"
 #include "online/CaravanLayer.h"
 #include "online/EventLayer.h"
-#include "core/ui/PopupParts.h"
 
 namespace SK = StoreKeys;
 using eng::Vec2;
@@ -121,7 +121,8 @@ void KoryujoLayer::createWalker(int charaNo, const Vec2& pos, int toRight) {
         eng::MoveTo::create(15, Vec2(pos.x + (toRight ? 700 : -700), pos.y)), eng::RemoveSelf::create()));
     const float rowY = toRight ? 150 : 75;
     std::vector<eng::SpriteFrame*> frames;
-    for (float x : {0.f, 50.f, 100.f, 50.f}) frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, rowY, 50, 75)));
+    for (float x : {0.f, 50.f, 100.f, 50.f})
+        frames.push_back(eng::SpriteFrame::create(file, eng::Rect(x, rowY, 50, 75)));
     walker->runAction(eng::RepeatForever::create(eng::Animate::create(eng::Animation::create(frames, 0.2f))));
 }
 
@@ -190,7 +191,8 @@ void KoryujoLayer::pushGuildBtn() {
     if (!CommonUtils::getHaveValue(soul.mega, soul.value, kNeedSouls))
         return refuse("ギルドへの加入は", "ソウルランク50以上が必要です。");
     if (!registered()) return refuse("ギルド機能を使用するためには", "ランキングに参加してください。");
-    const bool inGuild = eng::Store::get()->getString(SK::kMyOfficeObjId, SK::kNoOfficeObjId) != SK::kNoOfficeObjId;
+    const bool inGuild =
+        eng::Store::get()->getString(SK::kMyOfficeObjId, SK::kNoOfficeObjId) != SK::kNoOfficeObjId;
     moveTo(inGuild ? "OfficeMainScene" : "OfficeInitScene");
 }
 

@@ -20,7 +20,9 @@ namespace {
 
 constexpr const char* kFetchError = "データ取得中にエラーが発生しました。再度お試しください。";
 
-void goTo(const std::string& scene) { eng::Director::get()->replaceScene(SceneRegistry::create(scene)); }
+void goTo(const std::string& scene) {
+    eng::Director::get()->replaceScene(SceneRegistry::create(scene));
+}
 
 eng::Label* caption(eng::Node* layer, const std::string& text, const Vec2& pos, float size = 35,
                     const eng::Color3B& color = eng::Color3B::WHITE) {
@@ -30,7 +32,8 @@ eng::Label* caption(eng::Node* layer, const std::string& text, const Vec2& pos, 
     return l;
 }
 
-eng::MenuItemSprite* button(const std::string& picture, int tag, const Vec2& pos, const eng::MenuItem::Callback& cb) {
+eng::MenuItemSprite* button(const std::string& picture, int tag, const Vec2& pos,
+                            const eng::MenuItem::Callback& cb) {
     eng::MenuItemSprite* item = CommonUtils::createPushBtn(picture, picture, cb);
     item->setTag(tag);
     item->setPosition(pos);
@@ -48,7 +51,6 @@ eng::EditBox* editBox(eng::EditBoxDelegate* delegate, const std::string& placeho
     box->setDelegate(delegate);
     return box;
 }
-
 
 }  // namespace
 
@@ -73,10 +75,17 @@ bool OfficeInitScene::init() {
 void OfficeInitScene::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     switch (popup::senderTag(sender)) {
-        case kTagSeturitu: goTo("OfficeCreateScene"); break;
-        case kTagKanyu: goTo("OfficeAddSelectScene"); break;
-        case kTagBack: goTo("HomeScene"); break;
-        default: break;
+        case kTagSeturitu:
+            goTo("OfficeCreateScene");
+            break;
+        case kTagKanyu:
+            goTo("OfficeAddSelectScene");
+            break;
+        case kTagBack:
+            goTo("HomeScene");
+            break;
+        default:
+            break;
     }
 }
 
@@ -102,11 +111,14 @@ bool OfficeCreateScene::init() {
 void OfficeCreateScene::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     switch (popup::senderTag(sender)) {
-        case kTagSeturitu: pushSeturituBtn(); break;
+        case kTagSeturitu:
+            pushSeturituBtn();
+            break;
         case kTagBack:
             if (!waiting) goTo("OfficeInitScene");
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -203,8 +215,11 @@ void OfficeAddSelectScene::pushBtn(eng::Ref* sender) {
             gm->officeRankingKbn = 0;
             if (OfficeRankingLayer* r = OfficeRankingLayer::create()) addChild(r, 4, popupTag);
             break;
-        case kTagBack: goTo("OfficeInitScene"); break;
-        default: break;
+        case kTagBack:
+            goTo("OfficeInitScene");
+            break;
+        default:
+            break;
     }
 }
 
@@ -239,9 +254,14 @@ bool OfficeSearchScene::init() {
 void OfficeSearchScene::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     switch (popup::senderTag(sender)) {
-        case kTagSearch: pushSearchBtn(); break;
-        case kTagBack: goTo("OfficeAddSelectScene"); break;
-        default: break;
+        case kTagSearch:
+            pushSearchBtn();
+            break;
+        case kTagBack:
+            goTo("OfficeAddSelectScene");
+            break;
+        default:
+            break;
     }
 }
 
@@ -251,12 +271,15 @@ void OfficeSearchScene::pushSearchBtn() {
     searchError = false;
     searchState = 0;
     shownCount = 0;
-    if (GameManager::sharedGameManager()->officeSearchKbn != 0) NativeLauncher::officeSearchForCd(text);
-    else NativeLauncher::officeSearchForName(text);
+    if (GameManager::sharedGameManager()->officeSearchKbn != 0)
+        NativeLauncher::officeSearchForCd(text);
+    else
+        NativeLauncher::officeSearchForName(text);
     removeChildByTag(kTagOverlay, true);
     addChild(officeui::loadingOverlay(0), 5, kTagOverlay);
     stopAllActionsByTag(kTimeoutAction);
-    auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
+    auto* timer =
+        eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
     timer->setTag(kTimeoutAction);
     runAction(timer);
     scheduleUpdate();

@@ -51,8 +51,8 @@ class OfficeAddSelectScene : public ExLayer {
 public:
     EX_CREATE_FUNC(OfficeAddSelectScene)
     EX_CREATE_SCENE_FUNC(OfficeAddSelectScene)
-    EX_FORWARD_TO(popupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbError, ExCb::dbAddOfficeComplete,
-                  ExCb::dbGetOfficeComplete)
+    EX_FORWARD_TO(popupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbError,
+                  ExCb::dbAddOfficeComplete, ExCb::dbGetOfficeComplete)
     enum Tag { kTagBack = 2, kTagByName = 3, kTagByCode = 4, kTagByRanking = 5 };
 
     bool init() override;
@@ -65,8 +65,16 @@ class OfficeSearchScene : public ExLayer, public eng::EditBoxDelegate {
 public:
     EX_CREATE_FUNC(OfficeSearchScene)
     EX_CREATE_SCENE_FUNC(OfficeSearchScene)
-    EX_FORWARD_TO(popupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbAddOfficeComplete, ExCb::dbError)
-    enum Tag { kTagBack = 2, kTagSearch = 3, kTagSearchBox = 5, kTagList = 6, kTagRow0 = 501, kTagOverlay = 1001 };
+    EX_FORWARD_TO(popupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbAddOfficeComplete,
+                  ExCb::dbError)
+    enum Tag {
+        kTagBack = 2,
+        kTagSearch = 3,
+        kTagSearchBox = 5,
+        kTagList = 6,
+        kTagRow0 = 501,
+        kTagOverlay = 1001
+    };
     static constexpr int kTimeoutAction = 101;
 
     bool init() override;

@@ -18,7 +18,9 @@ using eng::Vec2;
 namespace SK = StoreKeys;
 
 namespace {
-void goHome() { eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene")); }
+void goHome() {
+    eng::Director::get()->replaceScene(SceneRegistry::create("HomeScene"));
+}
 }  // namespace
 
 bool OfficeMainScene::init() {
@@ -28,13 +30,14 @@ bool OfficeMainScene::init() {
     scheduleUpdate();
     // The chain's time-out is the screen's own, also while a popup is open.
     auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] {
-        eng::log("OfficeMainScene: the guild did not load in time");
-        failLoading();
-    }));
+                                            eng::log("OfficeMainScene: the guild did not load in time");
+                                            failLoading();
+                                        }));
     timer->setTag(kTimeoutAction);
     runAction(timer);
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.5f),
-                                    eng::CallFunc::create([this] { NativeLauncher::getOfficeInfo(myOfficeObjId); })));
+    runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
+                                        NativeLauncher::getOfficeInfo(myOfficeObjId);
+                                    })));
     Singleton<NtpChecker>::sharedInstance()->check(this, &OfficeMainScene::timeCheckResult);
     return true;
 }
@@ -205,13 +208,16 @@ void OfficeMainScene::pushBtn(eng::Ref* sender) {
     }
     if (getChildByTag(innerPopupTag)) return;  // one popup at a time
     switch (tag) {
-        case kTagAdd: pushAddBtn(); break;
+        case kTagAdd:
+            pushAddBtn();
+            break;
         case kTagExit:
             if (auto* l = OfficeExitLayer::create()) addChild(l, 5, innerPopupTag);
             break;
         case kTagMember:
             if (auto* l = OfficeMemberLayer::create()) {
-                l->setMemberSource([this]() -> const playerSt* { return memberFlg == 1 ? members : nullptr; });
+                l->setMemberSource(
+                    [this]() -> const playerSt* { return memberFlg == 1 ? members : nullptr; });
                 addChild(l, 5, innerPopupTag);
             }
             break;
@@ -219,10 +225,17 @@ void OfficeMainScene::pushBtn(eng::Ref* sender) {
             GameManager::sharedGameManager()->officeRankingKbn = 1;
             if (auto* l = OfficeRankingLayer::create()) addChild(l, 5, innerPopupTag);
             break;
-        case kTagComment: pushCommentUpdateBtn(); break;
-        case kTagReload: pushOfficeInfoUpdateBtn(); break;
-        case kTagTweet: pushTweet(); break;
-        default: break;
+        case kTagComment:
+            pushCommentUpdateBtn();
+            break;
+        case kTagReload:
+            pushOfficeInfoUpdateBtn();
+            break;
+        case kTagTweet:
+            pushTweet();
+            break;
+        default:
+            break;
     }
 }
 
@@ -255,12 +268,17 @@ void OfficeMainScene::pushCommentUpdateBtn() {
 }
 
 void OfficeMainScene::pushTweet() {
-    if (NativeLauncher::tweet("", 0, info.officeCd) != 1) eng::MessageBox::show("対象アプリがありません。", "");
+    if (NativeLauncher::tweet("", 0, info.officeCd) != 1)
+        eng::MessageBox::show("対象アプリがありません。", "");
 }
 
 void OfficeMainScene::pushOfficeInfoUpdateBtn() {
     eng::Director::get()->replaceScene(SceneRegistry::create("OfficeMainScene"));
 }
 
-void OfficeMainScene::afterOfficeStockAddLayer() { pushOfficeInfoUpdateBtn(); }
-void OfficeMainScene::afterOfficeCommentLayer() { pushOfficeInfoUpdateBtn(); }
+void OfficeMainScene::afterOfficeStockAddLayer() {
+    pushOfficeInfoUpdateBtn();
+}
+void OfficeMainScene::afterOfficeCommentLayer() {
+    pushOfficeInfoUpdateBtn();
+}

@@ -17,8 +17,8 @@ public:
     EX_CREATE_SCENE_FUNC(OfficeMainScene)
     EX_FORWARD_TO(innerPopupTag, ExCb::dbGetOfficeComplete, ExCb::dbOfficeLogComplete,
                   ExCb::dbUpdateOfficeStockComplete, ExCb::updateInvestError, ExCb::updateInvestComplete,
-                  ExCb::dbUpdateOfficeCommentComplete, ExCb::dbOfficeExitComplete, ExCb::dbOfficeCloseComplete,
-                  ExCb::getDataFromDB, ExCb::dbError)
+                  ExCb::dbUpdateOfficeCommentComplete, ExCb::dbOfficeExitComplete,
+                  ExCb::dbOfficeCloseComplete, ExCb::getDataFromDB, ExCb::dbError)
     enum Tag {
         kTagBack = 2,
         kTagAdd = 4,

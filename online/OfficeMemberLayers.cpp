@@ -26,7 +26,8 @@ bool OfficeMemberLayer::init() {
     ExLayer::makeModal(this);
     createBackGround();
     scheduleUpdate();
-    auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
+    auto* timer =
+        eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
     timer->setTag(kTimeoutAction);
     runAction(timer);
     return true;
@@ -35,8 +36,8 @@ bool OfficeMemberLayer::init() {
 void OfficeMemberLayer::createBackGround() {
     const float w = visibleSize.width;
     officeui::addBackground(this);
-    popup::addMenu(this, {officeui::underBtn("underBtnBack.png", 0, kTagBack, [this](eng::Ref* s) { pushBtn(s); })},
-                   1);
+    popup::addMenu(
+        this, {officeui::underBtn("underBtnBack.png", 0, kTagBack, [this](eng::Ref* s) { pushBtn(s); })}, 1);
     addChild(officeui::loadingOverlay(0), 5, kTagOverlay);
     officeui::addAt(this, eng::Sprite::create("rankingLine.png"), Vec2(w / 2, 930), 1);
     officeui::addAt(this, officeui::leftLabel("所属メンバー数:", 30), Vec2(48, 980), 1);
@@ -93,13 +94,15 @@ void OfficeMemberLayer::dispMember() {
             officeui::addAt(row, frame, Vec2(150 + 65.0f * j, 40), 1);
             const int no = p.partyCharaNo[j];
             if (no < 0 || no > 34) continue;
-            eng::Sprite* chara = eng::Sprite::create("chara_" + std::to_string(no) + ".png", eng::Rect(50, 0, 50, 75));
+            eng::Sprite* chara =
+                eng::Sprite::create("chara_" + std::to_string(no) + ".png", eng::Rect(50, 0, 50, 75));
             chara->setScale(0.8f);
             const eng::Size fs = frame->getContentSize();
             officeui::addAt(frame, chara, Vec2(fs.width / 2, fs.height / 2), 1);
         }
     };
-    addChild(officeui::rowList(shownCount, 768, kTagRow0, fill, [this](eng::Ref* s) { pushItem(s); }), 4, kTagList);
+    addChild(officeui::rowList(shownCount, 768, kTagRow0, fill, [this](eng::Ref* s) { pushItem(s); }), 4,
+             kTagList);
     removeChildByTag(kTagOverlay, true);
 }
 
@@ -159,8 +162,11 @@ void OfficeCommentLayer::pushBtn(eng::Ref* sender) {
         case kTagClose:
             if (!waiting && getParent()) removeFromParent();
             break;
-        case kTagUpdate: pushUpBtn(); break;
-        default: break;
+        case kTagUpdate:
+            pushUpBtn();
+            break;
+        default:
+            break;
     }
 }
 
@@ -212,7 +218,8 @@ bool OfficeRankUpLayer::init() {
 
 void OfficeRankUpLayer::createBackground() {
     const float w = visibleSize.width;
-    eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 200), visibleSize.width, visibleSize.height);
+    eng::LayerColor* dim =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, 200), visibleSize.width, visibleSize.height);
     addChild(dim, 0);
     officeui::addAt(this, eng::Sprite::create("guildRankUpLogo.png"), Vec2(w / 2, 900), 2);
     eng::Sprite* light = eng::Sprite::create("lightEffect.png");
@@ -233,13 +240,14 @@ void OfficeRankUpLayer::createHanabiEffect(const Vec2& pos) {
     officeui::addAt(this, sp, pos, 2);
     std::vector<eng::SpriteFrame*> frames;
     for (int i = 1; i <= 25; ++i)
-        frames.push_back(eng::SpriteFrame::create("hanabiEffect.png", eng::Rect((i % 5) * 160.0f, (i / 5) * 160.0f, 160, 160)));
+        frames.push_back(eng::SpriteFrame::create("hanabiEffect.png",
+                                                  eng::Rect((i % 5) * 160.0f, (i / 5) * 160.0f, 160, 160)));
     eng::RefPtr<eng::Animation> anim(eng::Animation::create(frames, 0.05f));
     anim->setRestoreOriginalFrame(true);
-    sp->runAction(eng::Sequence::create(eng::DelayTime::create(CommonUtils::getRandomDecimal()),
-                                        eng::CallFunc::create([sp, anim] {
-                                            sp->runAction(eng::RepeatForever::create(eng::Animate::create(anim.get())));
-                                        })));
+    sp->runAction(eng::Sequence::create(
+        eng::DelayTime::create(CommonUtils::getRandomDecimal()), eng::CallFunc::create([sp, anim] {
+            sp->runAction(eng::RepeatForever::create(eng::Animate::create(anim.get())));
+        })));
 }
 
 void OfficeRankUpLayer::createRank(int r) {
@@ -266,7 +274,8 @@ bool OfficeExitLayer::init() {
     const float w = visibleSize.width;
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer_s.png", 1, eng::kNoTag);
-    officeui::addButtonPair(this, "cmNoBtn.png", kTagNo, "cmYesBtn.png", kTagYes, [this](eng::Ref* s) { pushBtn(s); });
+    officeui::addButtonPair(this, "cmNoBtn.png", kTagNo, "cmYesBtn.png", kTagYes,
+                            [this](eng::Ref* s) { pushBtn(s); });
     officeui::addAt(this, popup::makeLabel("脱退しても寄付金は返還されません。", 28), Vec2(w / 2, 720), 2);
     officeui::addAt(this, popup::makeLabel("所属メンバーが一人だけの場合", 28), Vec2(w / 2, 670), 2);
     officeui::addAt(this, popup::makeLabel("ギルドは削除されます。", 28), Vec2(w / 2, 620), 2);
@@ -277,11 +286,14 @@ bool OfficeExitLayer::init() {
 void OfficeExitLayer::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     switch (popup::senderTag(sender)) {
-        case kTagYes: pushYesBtn(); break;
+        case kTagYes:
+            pushYesBtn();
+            break;
         case kTagNo:
             if (step == 0 && getParent()) removeFromParent();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

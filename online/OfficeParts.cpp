@@ -17,7 +17,8 @@ float underBtnX(int k) {
     return w / 2 - 2 * b + 20 + k * (b - 10);
 }
 
-eng::MenuItemSprite* underBtn(const std::string& picture, int place, int tag, const eng::MenuItem::Callback& cb) {
+eng::MenuItemSprite* underBtn(const std::string& picture, int place, int tag,
+                              const eng::MenuItem::Callback& cb) {
     eng::MenuItemSprite* item = CommonUtils::createUnderBtn(picture, picture, cb);
     item->setTag(tag);
     item->setPosition(underBtnX(place), 55);
@@ -89,8 +90,8 @@ eng::Node* loadingOverlay(int updating) {
     return l;
 }
 
-void addButtonPair(eng::Node* popup, const std::string& left, int leftTag, const std::string& right, int rightTag,
-                   const eng::MenuItem::Callback& cb) {
+void addButtonPair(eng::Node* popup, const std::string& left, int leftTag, const std::string& right,
+                   int rightTag, const eng::MenuItem::Callback& cb) {
     const float w = popup::visibleSize().width;
     eng::MenuItemSprite* l = popup::makeButton(left, leftTag, Vec2(w / 2 - 120, 270), cb);
     eng::MenuItemSprite* r = popup::makeButton(right, rightTag, Vec2(w / 2 + 120, 270), cb);

@@ -16,7 +16,8 @@ inline constexpr const char* kRowFrame = "cmFrame_thin_wide.png";
 // x of place k of the bottom bar (W: the width of "underBtnArvhive.png").
 float underBtnX(int k);
 // A bottom-bar button at place k with the same picture for both states.
-eng::MenuItemSprite* underBtn(const std::string& picture, int place, int tag, const eng::MenuItem::Callback& cb);
+eng::MenuItemSprite* underBtn(const std::string& picture, int place, int tag,
+                              const eng::MenuItem::Callback& cb);
 // "cmBk.png" at the centre (z 0, tag 1).
 void addBackground(eng::Node* layer);
 // A caption in the bitmap font at the scale; a TTF label of the same look when the font file is not
@@ -35,8 +36,8 @@ void addAt(eng::Node* parent, eng::Node* n, const eng::Vec2& pos, int z = 1);
 // The loading overlay: updating non-zero "データ更新中", zero "データ取得中".
 eng::Node* loadingOverlay(int updating);
 // The button pair of a small popup: left and right of the centre at y 270, scale 0.95, one menu (z 2).
-void addButtonPair(eng::Node* popup, const std::string& left, int leftTag, const std::string& right, int rightTag,
-                   const eng::MenuItem::Callback& cb);
+void addButtonPair(eng::Node* popup, const std::string& left, int leftTag, const std::string& right,
+                   int rightTag, const eng::MenuItem::Callback& cb);
 
 // The row button of a list made by rowList (null when missing).
 eng::MenuItem* listRow(eng::Node* list, int tag);

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kProcessError = "データ処理中にエラーが発生しました。";
 
-
-
 }  // namespace
 
 eng::Node* officeRankingRows(const officeInfo* offices, int count, float viewHeight, int tagBase, bool medals,
@@ -56,7 +54,8 @@ bool OfficeRankingLayer::init() {
     initSetup();
     createBackGround();
     scheduleUpdate();
-    auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
+    auto* timer =
+        eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
     timer->setTag(kTimeoutAction);
     runAction(timer);
     return true;
@@ -72,13 +71,15 @@ void OfficeRankingLayer::initSetup() {
     ExLayer::makeModal(this);
 }
 
-void OfficeRankingLayer::dataGetProc() { NativeLauncher::getOfficeRanking(1, 2100000000); }
+void OfficeRankingLayer::dataGetProc() {
+    NativeLauncher::getOfficeRanking(1, 2100000000);
+}
 
 void OfficeRankingLayer::createBackGround() {
     const float w = visibleSize.width;
     officeui::addBackground(this);
-    popup::addMenu(this, {officeui::underBtn("underBtnBack.png", 0, kTagBack, [this](eng::Ref* s) { pushBtn(s); })},
-                   1);
+    popup::addMenu(
+        this, {officeui::underBtn("underBtnBack.png", 0, kTagBack, [this](eng::Ref* s) { pushBtn(s); })}, 1);
     addChild(officeui::loadingOverlay(0), 5, kTagOverlay);
     if (GameManager::sharedGameManager()->officeRankingKbn == 1) {
         eng::Sprite* line = eng::Sprite::create("rankingLine.png");
@@ -120,7 +121,8 @@ void OfficeRankingLayer::dispRanking() {
     for (int i = 0; i < shownCount; ++i) shownOffices[i] = shown[size_t(i)];
     if (GameManager::sharedGameManager()->officeRankingKbn == 1) {
         const float w = visibleSize.width;
-        eng::Label* place = officeui::bmLabel(ownPlace == -1 ? "ランキング圏外" : std::to_string(ownPlace), 0.9f);
+        eng::Label* place =
+            officeui::bmLabel(ownPlace == -1 ? "ランキング圏外" : std::to_string(ownPlace), 0.9f);
         officeui::addAt(this, place, Vec2(w / 2, 895));
         place->setTag(kTagOwnPlace);
         if (ownPlace != -1) officeui::addAt(this, officeui::bmLabel("位", 0.9f), Vec2(590, 895));
@@ -132,8 +134,9 @@ void OfficeRankingLayer::dispRanking() {
 void OfficeRankingLayer::createScrollView() {
     removeChildByTag(kTagList, true);
     const float V = GameManager::sharedGameManager()->officeRankingKbn == 1 ? 696 : 873;
-    addChild(officeRankingRows(shownOffices, shownCount, V, kTagRow0, true, [this](eng::Ref* s) { pushItem(s); }), 4,
-             kTagList);
+    addChild(
+        officeRankingRows(shownOffices, shownCount, V, kTagRow0, true, [this](eng::Ref* s) { pushItem(s); }),
+        4, kTagList);
 }
 
 void OfficeRankingLayer::pushBtn(eng::Ref* sender) {
@@ -170,7 +173,8 @@ bool RankingOfficeInfoLayer::init() {
     ExLayer::makeModal(this);
     addChild(officeui::loadingOverlay(0), 4, kTagOverlay);
     scheduleUpdate();
-    auto* timer = eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
+    auto* timer =
+        eng::Sequence::create(eng::DelayTime::create(15.0f), eng::CallFunc::create([this] { dbError(); }));
     timer->setTag(kTimeoutAction);
     runAction(timer);
     return true;
@@ -244,7 +248,8 @@ void RankingOfficeInfoLayer::createScrollMenu() {
     const float codeY = y + 50;
     officeui::addAt(content, eng::Sprite::create("guildMemberFrame.png"), Vec2(253.5f, codeY - 70));
     y = codeY - 70 - 50;
-    line("所属メンバー数:" + std::to_string(memberCount) + (memberCount >= office::kMaxMembers ? "以上" : ""));
+    line("所属メンバー数:" + std::to_string(memberCount) +
+         (memberCount >= office::kMaxMembers ? "以上" : ""));
     line("主要メンバー");
     for (int i = 0; i < shownMemberCount; ++i) line(shownMembers[i].playerName, 70);
     eng::ScrollView* view = eng::ScrollView::create(eng::Size(507, 817), content);
@@ -260,8 +265,11 @@ void RankingOfficeInfoLayer::pushBtn(eng::Ref* sender) {
         case kTagClose:
             if (!joining && getParent()) removeFromParent();
             break;
-        case kTagKanyu: pushKanyuBtn(); break;
-        default: break;
+        case kTagKanyu:
+            pushKanyuBtn();
+            break;
+        default:
+            break;
     }
 }
 

@@ -17,7 +17,8 @@ eng::Node* officeRankingRows(const officeInfo* offices, int count, float viewHei
 class OfficeRankingLayer : public ExLayer {
 public:
     EX_CREATE_FUNC(OfficeRankingLayer)
-    EX_FORWARD_TO(innerPopupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbAddOfficeComplete, ExCb::dbError)
+    EX_FORWARD_TO(innerPopupTag, ExCb::afterConfirmYes, ExCb::getDataFromDB, ExCb::dbAddOfficeComplete,
+                  ExCb::dbError)
     enum Tag { kTagBack = 2, kTagList = 3, kTagRow0 = 100, kTagOwnPlace = 20, kTagOverlay = 1001 };
     static constexpr int kTimeoutAction = 10;
 

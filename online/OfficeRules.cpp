@@ -28,11 +28,16 @@ DonationVerdict checkDonation(const DonationInput& in) {
         value = std::min<int64_t>(value * 10 + (c - '0'), int64_t{kMaxDonation} + 1);
     }
     v.value = static_cast<int32_t>(value);
-    if (value <= 0) v.check = DonationCheck::NotPositive;
-    else if (value > kMaxDonation) v.check = DonationCheck::TooLarge;
-    else if (int64_t{in.ownTotal} + value > kMaxOwnTotal) v.check = DonationCheck::TotalOver;
-    else if (int64_t{in.having} < value) v.check = DonationCheck::NotEnough;
-    else v.check = DonationCheck::Ok;
+    if (value <= 0)
+        v.check = DonationCheck::NotPositive;
+    else if (value > kMaxDonation)
+        v.check = DonationCheck::TooLarge;
+    else if (int64_t{in.ownTotal} + value > kMaxOwnTotal)
+        v.check = DonationCheck::TotalOver;
+    else if (int64_t{in.having} < value)
+        v.check = DonationCheck::NotEnough;
+    else
+        v.check = DonationCheck::Ok;
     return v;
 }
 
@@ -40,14 +45,21 @@ const char* donationMessage(DonationCheck c) {
     switch (c) {
         case DonationCheck::ClockNg:
             return "ネットワーク接続が確認できないか、時間設定がずれている可能性があります。ご確認ください。";
-        case DonationCheck::TooSoon: return "しばらく経ってから寄付を行ってください。";
-        case DonationCheck::NotNumber: return "数値を入力してください。";
-        case DonationCheck::NotPositive: return "1以上の数値を入力してください。";
-        case DonationCheck::TooLarge: return "無効な値です。";
-        case DonationCheck::TotalOver: return "これ以上寄付できません。";
-        case DonationCheck::NotEnough: return "素材が足りません。";
+        case DonationCheck::TooSoon:
+            return "しばらく経ってから寄付を行ってください。";
+        case DonationCheck::NotNumber:
+            return "数値を入力してください。";
+        case DonationCheck::NotPositive:
+            return "1以上の数値を入力してください。";
+        case DonationCheck::TooLarge:
+            return "無効な値です。";
+        case DonationCheck::TotalOver:
+            return "これ以上寄付できません。";
+        case DonationCheck::NotEnough:
+            return "素材が足りません。";
         case DonationCheck::Ok:
-        case DonationCheck::Empty: break;
+        case DonationCheck::Empty:
+            break;
     }
     return "";
 }
@@ -97,7 +109,9 @@ std::vector<officeInfo> shownOffices(const officeInfo* rows, int n, bool byVisib
 }
 
 std::string dateText(const std::string& d) {
-    auto part = [&d](size_t from, size_t len) { return from < d.size() ? d.substr(from, len) : std::string(); };
+    auto part = [&d](size_t from, size_t len) {
+        return from < d.size() ? d.substr(from, len) : std::string();
+    };
     return part(0, 4) + "/" + part(5, 2) + "/" + part(8, 2);
 }
 
@@ -109,40 +123,62 @@ struct KindInfo {
     const char* stockSuffix;
 };
 constexpr KindInfo kKindInfo[kKinds] = {
-    {"ゴールド", "coinMoney.png", "与ダメージ", "gold"},
-    {"ルビー", "gem1.png", "基礎HP", "gem1"},
-    {"エメラルド", "gem2.png", "基礎攻撃力", "gem2"},
-    {"サファイア", "gem3.png", "基礎防御力", "gem3"},
+    {"ゴールド", "coinMoney.png", "与ダメージ", "gold"},  {"ルビー", "gem1.png", "基礎HP", "gem1"},
+    {"エメラルド", "gem2.png", "基礎攻撃力", "gem2"},     {"サファイア", "gem3.png", "基礎防御力", "gem3"},
     {"秘薬", "magicSand.png", "取得経験値", "magicsand"},
 };
-bool known(int kind) { return kind >= 0 && kind < kKinds; }
+bool known(int kind) {
+    return kind >= 0 && kind < kKinds;
+}
 }  // namespace
 
 std::string materialKey(int kind) {
     switch (kind) {
-        case 0: return SK::kStMoneyMega;
-        case 1: case 2: case 3: return SK::indexed(SK::kStGemMegaPre, kind - 1);
-        case 4: return SK::kStMagicSandMega;
-        default: return "";
+        case 0:
+            return SK::kStMoneyMega;
+        case 1:
+        case 2:
+        case 3:
+            return SK::indexed(SK::kStGemMegaPre, kind - 1);
+        case 4:
+            return SK::kStMagicSandMega;
+        default:
+            return "";
     }
 }
-std::string investKey(int kind) { return known(kind) ? SK::donationKey(SK::kMyOfficeInvest, kind) : ""; }
-std::string lastTimeKey(int kind) { return known(kind) ? SK::donationKey(SK::kMyOfficeLastKihuTime, kind) : ""; }
+std::string investKey(int kind) {
+    return known(kind) ? SK::donationKey(SK::kMyOfficeInvest, kind) : "";
+}
+std::string lastTimeKey(int kind) {
+    return known(kind) ? SK::donationKey(SK::kMyOfficeLastKihuTime, kind) : "";
+}
 std::string stockKey(int kind) {
     return known(kind) ? std::string(SK::kMyOfficeStockPre) + kKindInfo[kind].stockSuffix : "";
 }
-const char* materialName(int kind) { return known(kind) ? kKindInfo[kind].name : ""; }
-const char* materialPicture(int kind) { return known(kind) ? kKindInfo[kind].picture : ""; }
-const char* effectText(int kind) { return known(kind) ? kKindInfo[kind].effect : ""; }
+const char* materialName(int kind) {
+    return known(kind) ? kKindInfo[kind].name : "";
+}
+const char* materialPicture(int kind) {
+    return known(kind) ? kKindInfo[kind].picture : "";
+}
+const char* effectText(int kind) {
+    return known(kind) ? kKindInfo[kind].effect : "";
+}
 
 int32_t stockOf(const officeInfo& o, int kind) {
     switch (kind) {
-        case 0: return o.stockGold;
-        case 1: return o.stockGem1;
-        case 2: return o.stockGem2;
-        case 3: return o.stockGem3;
-        case 4: return o.stockMagicsand;
-        default: return 0;
+        case 0:
+            return o.stockGold;
+        case 1:
+            return o.stockGem1;
+        case 2:
+            return o.stockGem2;
+        case 3:
+            return o.stockGem3;
+        case 4:
+            return o.stockMagicsand;
+        default:
+            return 0;
     }
 }
 

@@ -11,18 +11,18 @@
 
 namespace office {
 
-constexpr int kKinds = 5;                         // gold, gem 1-3, magic sand (kihuKbn 0-4)
-constexpr int kMaxMembers = 50;                   // a guild this full takes nobody new
-constexpr int kShownRows = 50;                    // rows a guild or member list shows
-constexpr int kCodeLength = 10;                   // characters of a guild code
-constexpr int kNameMaxLength = 11;                // guild name / name search box
-constexpr int kCodeSearchMaxLength = 10;          // code search box
-constexpr int kCommentMaxLength = 16;             // guild comment box
-constexpr int kAmountMaxLength = 6;               // donation box
-constexpr int32_t kMaxDonation = 999999;          // one donation, in millions
-constexpr int64_t kMaxOwnTotal = 2000000000;      // a player's total of one kind
-constexpr int64_t kStockFull = 1999999999;        // a stock above this takes no donation
-constexpr int kCardMembers = 10;                  // names a guild card lists
+constexpr int kKinds = 5;                     // gold, gem 1-3, magic sand (kihuKbn 0-4)
+constexpr int kMaxMembers = 50;               // a guild this full takes nobody new
+constexpr int kShownRows = 50;                // rows a guild or member list shows
+constexpr int kCodeLength = 10;               // characters of a guild code
+constexpr int kNameMaxLength = 11;            // guild name / name search box
+constexpr int kCodeSearchMaxLength = 10;      // code search box
+constexpr int kCommentMaxLength = 16;         // guild comment box
+constexpr int kAmountMaxLength = 6;           // donation box
+constexpr int32_t kMaxDonation = 999999;      // one donation, in millions
+constexpr int64_t kMaxOwnTotal = 2000000000;  // a player's total of one kind
+constexpr int64_t kStockFull = 1999999999;    // a stock above this takes no donation
+constexpr int kCardMembers = 10;              // names a guild card lists
 
 // Ten characters from "a"-"z" and "0"-"9", each the next output modulo 36.
 std::string makeOfficeCd(std::mt19937& g);
@@ -62,10 +62,14 @@ int donorIndex(const playerSt* rows, int n, const std::string& rankingObjId);
 // The present records among the first n, in order, at most `max`.
 std::vector<playerSt> shownMembers(const playerSt* rows, int n, int max);
 // Whether a guild with this many members takes a new one.
-inline bool joinAllowed(int memberCount) { return memberCount < kMaxMembers; }
+inline bool joinAllowed(int memberCount) {
+    return memberCount < kMaxMembers;
+}
 
 // The rank-up celebration: only when a rank was saved before and the new one is higher.
-inline bool rankUp(int savedRank, int newRank) { return savedRank != -1 && savedRank < newRank; }
+inline bool rankUp(int savedRank, int newRank) {
+    return savedRank != -1 && savedRank < newRank;
+}
 
 // The guilds a list shows: empty records (stockGold -1) skipped, at most 50, officeRank computed
 // from the gold stock. byVisibility: the guild ranking, which lists a guild with display flag 0,

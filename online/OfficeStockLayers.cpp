@@ -17,7 +17,6 @@ namespace SK = StoreKeys;
 
 namespace {
 
-
 std::string format1(const char* pattern, double v) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, v);
@@ -136,9 +135,12 @@ void OfficeStockAddLayer::createBackground() {
     popup::addPanel(this, "cmModalLayer_s.png", 1, eng::kNoTag);
     officeui::addButtonPair(this, "cmCloseBtn.png", kTagClose, "cmDeciBtn.png", kTagDecide,
                             [this](eng::Ref* s) { pushBtn(s); });
-    officeui::addAt(this, popup::makeLabel("※連続での寄付はできません。", 22, eng::Color3B::RED), Vec2(w / 2, 745), 2);
-    officeui::addAt(this, popup::makeLabel("不正な寄付を行なった場合", 22, eng::Color3B::RED), Vec2(w / 2, 711), 2);
-    officeui::addAt(this, popup::makeLabel("寄付が無効となる場合があります。", 22, eng::Color3B::RED), Vec2(w / 2, 677), 2);
+    officeui::addAt(this, popup::makeLabel("※連続での寄付はできません。", 22, eng::Color3B::RED),
+                    Vec2(w / 2, 745), 2);
+    officeui::addAt(this, popup::makeLabel("不正な寄付を行なった場合", 22, eng::Color3B::RED),
+                    Vec2(w / 2, 711), 2);
+    officeui::addAt(this, popup::makeLabel("寄付が無効となる場合があります。", 22, eng::Color3B::RED),
+                    Vec2(w / 2, 677), 2);
     officeui::addAt(this, popup::makeLabel("寄付量を入力してください。", 35), Vec2(w / 2, 600), 2);
     eng::EditBox* box = eng::EditBox::create(eng::Size(300, 60), "movieNameEditBk.png");
     box->setFont(popup::kFont, 28);
@@ -151,9 +153,9 @@ void OfficeStockAddLayer::createBackground() {
     box->setPosition(w / 2, 510);
     addChild(box, 2, kTagAmountBox);
     officeui::addAt(this, popup::makeLabel("(M)", 35), Vec2(450, 450), 2);
-    eng::Label* having = officeui::leftLabel(
-        std::string("所持") + office::materialName(kihuKbn) + ":" + std::to_string(getTargetMaterialValue()) + " (M)",
-        35);
+    eng::Label* having = officeui::leftLabel(std::string("所持") + office::materialName(kihuKbn) + ":" +
+                                                 std::to_string(getTargetMaterialValue()) + " (M)",
+                                             35);
     officeui::addAt(this, having, Vec2(120, 390), 2);
 }
 
@@ -170,11 +172,14 @@ int32_t OfficeStockAddLayer::getTargetMaterialInvestment() const {
 void OfficeStockAddLayer::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     switch (popup::senderTag(sender)) {
-        case kTagDecide: pushDeciBtn(); break;
+        case kTagDecide:
+            pushDeciBtn();
+            break;
         case kTagClose:
             if (step == 0 && getParent()) removeFromParent();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -15,8 +15,8 @@ inline std::string fmt(const char* f, int a) {
 }
 
 // A label in the popup font, anchored middle left unless told, added to parent.
-inline eng::Label* addLabel(eng::Node* parent, const std::string& text, const eng::Vec2& pos, float size, int z,
-                            const eng::Color3B& color = eng::Color3B::WHITE,
+inline eng::Label* addLabel(eng::Node* parent, const std::string& text, const eng::Vec2& pos, float size,
+                            int z, const eng::Color3B& color = eng::Color3B::WHITE,
                             const eng::Vec2& anchor = eng::Vec2(0, 0.5f), int tag = eng::kNoTag) {
     eng::Label* l = popup::makeLabel(text, size, color, anchor);
     l->setPosition(pos);

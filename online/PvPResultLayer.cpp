@@ -63,7 +63,9 @@ void PvPResultLayer::setBattleResult(int r, int oldR, int newR, int oldS, int ne
 void PvPResultLayer::createDetail() {
     const float w = visibleSize.width;
     GameManager* gm = GameManager::sharedGameManager();
-    const char* logo = result == PvPRules::kWin ? "pvpVicLogo.png" : result == PvPRules::kLoss ? "pvpLoseLogo.png" : "nodealLogo.png";
+    const char* logo = result == PvPRules::kWin    ? "pvpVicLogo.png"
+                       : result == PvPRules::kLoss ? "pvpLoseLogo.png"
+                                                   : "nodealLogo.png";
     addSprite(this, logo, Vec2(w / 2, 874), 4, 1.8f);
     if (result == PvPRules::kWin) addSprite(this, "ribon.png", Vec2(w / 2, 840), 3);
     if (result == PvPRules::kLoss) addSprite(this, "ribonB.png", Vec2(w / 2, 840), 3);
@@ -75,25 +77,29 @@ void PvPResultLayer::createDetail() {
     addLabel(this, "与えたダメージ:" + CommonUtils::formatNumber(gm->pvpRivalDamage), Vec2(110, 580), 22, 2);
     if ((result == PvPRules::kWin || result == PvPRules::kLoss) && gm->pvpBattleEndKbn == 1) {
         eng::Label* loser = result == PvPRules::kWin ? rivalName : myName;
-        addLabel(this, "全滅", Vec2(loser->getPositionX() + loser->getContentSize().width + 10, loser->getPositionY()),
-                 25, 2, eng::Color3B::RED);
+        addLabel(this, "全滅",
+                 Vec2(loser->getPositionX() + loser->getContentSize().width + 10, loser->getPositionY()), 25,
+                 2, eng::Color3B::RED);
     }
 }
 
-void PvPResultLayer::createRateRensho(float y, int oldValue, int newValue, int oldTag, int newTag, const char* logo) {
+void PvPResultLayer::createRateRensho(float y, int oldValue, int newValue, int oldTag, int newTag,
+                                      const char* logo) {
     const float w = visibleSize.width;
     addSprite(this, "rightArrow.png", Vec2(w / 2, y), 2);
-    addLabel(this, fmt("%d", oldValue), Vec2(w / 2 - 145, y), 32, 2, eng::Color3B::WHITE, Vec2(0.5f, 0.5f), oldTag);
+    addLabel(this, fmt("%d", oldValue), Vec2(w / 2 - 145, y), 32, 2, eng::Color3B::WHITE, Vec2(0.5f, 0.5f),
+             oldTag);
     const eng::Color3B color = newValue > oldValue   ? eng::Color3B::GREEN
                                : newValue < oldValue ? eng::Color3B::BLUE
                                                      : eng::Color3B::WHITE;
-    eng::Label* nv = addLabel(this, fmt("%d", newValue), Vec2(w / 2 + 145, y), 32, 2, color, Vec2(0.5f, 0.5f), newTag);
+    eng::Label* nv =
+        addLabel(this, fmt("%d", newValue), Vec2(w / 2 + 145, y), 32, 2, color, Vec2(0.5f, 0.5f), newTag);
     addSprite(this, logo, Vec2(84, y + 80), 2, 0.9f, Vec2(0, 0.5f));
     addSprite(this, "decoLine.png", Vec2(w / 2, y - 40), 2);
     if (newTag == kTagNewRate && bonus > 0) {
         addLabel(this, "連勝ボーナス：", Vec2(425, y + 60), 25, 2, eng::Color3B::GREEN, Vec2(0.5f, 0.5f));
-        addLabel(this, fmt("+%d", bonus), Vec2(nv->getPositionX() + nv->getContentSize().width / 2, y + 30), 25, 2,
-                 eng::Color3B::GREEN, Vec2(1, 0.5f));
+        addLabel(this, fmt("+%d", bonus), Vec2(nv->getPositionX() + nv->getContentSize().width / 2, y + 30),
+                 25, 2, eng::Color3B::GREEN, Vec2(1, 0.5f));
     }
 }
 
@@ -139,8 +145,10 @@ bool PvPBonusLayer::init() {
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
     addSprite(this, "itemGetLogo.png", Vec2(w / 2, 852), 1, 1.5f);
-    addLabel(this, "1日1回素材がプレゼントされます。", Vec2(w / 2, 700), 28, 4, eng::Color3B::WHITE, Vec2(0.5f, 0.5f));
-    addLabel(this, "受け取る素材を選択してください。", Vec2(w / 2, 660), 28, 4, eng::Color3B::WHITE, Vec2(0.5f, 0.5f));
+    addLabel(this, "1日1回素材がプレゼントされます。", Vec2(w / 2, 700), 28, 4, eng::Color3B::WHITE,
+             Vec2(0.5f, 0.5f));
+    addLabel(this, "受け取る素材を選択してください。", Vec2(w / 2, 660), 28, 4, eng::Color3B::WHITE,
+             Vec2(0.5f, 0.5f));
     addLabel(this, "対戦レートが上がると素材の量も増えます。", Vec2(w / 2, 620), 28, 4, eng::Color3B::WHITE,
              Vec2(0.5f, 0.5f));
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
@@ -178,7 +186,8 @@ void PvPBonusLayer::pushMaterialBtn(int index) {
     if (!confirm) return;
     const float w = visibleSize.width, h = visibleSize.height;
     confirm->createItemSp(kPictures[size_t(index)], Vec2(220, h / 2), 0);
-    confirm->createText("x " + CommonUtils::formatNumber(amounts[size_t(index)]), Vec2(280, h / 2), 32, Vec2(0, 0.5f));
+    confirm->createText("x " + CommonUtils::formatNumber(amounts[size_t(index)]), Vec2(280, h / 2), 32,
+                        Vec2(0, 0.5f));
     confirm->createItemDiscription("上記でよろしいですか。", Vec2(w / 2, 450), 32);
     confirm->createCommonConfirmBtn();
     addChild(confirm, 5, popupTag);
@@ -191,7 +200,8 @@ void PvPBonusLayer::afterConfirmYes() {
     if (s->getInt(SK::kLastPvpBonusDate, today - 1) == today) return;  // already taken today
     const int32_t amount = amounts[size_t(chosen)];
     auto addM = [s, amount](const std::string& megaKey, const std::string& valueKey) {
-        const MValue v = CommonUtils::getMValueAfterPlus(s->getInt(megaKey, 0), s->getInt(valueKey, 0), amount);
+        const MValue v =
+            CommonUtils::getMValueAfterPlus(s->getInt(megaKey, 0), s->getInt(valueKey, 0), amount);
         s->setInt(megaKey, v.mega);
         s->setInt(valueKey, v.value);
     };
@@ -200,13 +210,15 @@ void PvPBonusLayer::afterConfirmYes() {
             addM(SK::kStMoneyMega, SK::kStMoney);
             break;
         case 1:
-            for (int g = 0; g < 3; ++g) addM(SK::indexed(SK::kStGemMegaPre, g), SK::indexed(SK::kStGemPre, g));
+            for (int g = 0; g < 3; ++g)
+                addM(SK::indexed(SK::kStGemMegaPre, g), SK::indexed(SK::kStGemPre, g));
             break;
         case 2:
             addM(SK::kStMagicSandMega, SK::kStMagicSand);
             break;
         default:
-            s->setInt(SK::kStKoryujoTuka, SK::capped(int64_t(s->getInt(SK::kStKoryujoTuka, 0)) + amount, SK::kCurrencyCap));
+            s->setInt(SK::kStKoryujoTuka,
+                      SK::capped(int64_t(s->getInt(SK::kStKoryujoTuka, 0)) + amount, SK::kCurrencyCap));
             break;
     }
     s->setInt(SK::kLastPvpBonusDate, today);

@@ -38,8 +38,10 @@ Settled settle(const Record& before, int32_t rivalRate, int32_t result) {
         s.after.streak = capped(int64_t(before.streak) + 1, 0, kStreakMax);
         s.bonus = getRenshoBonus(s.change, s.after.streak);
     } else {
-        if (result == kLoss) s.after.lose = capped(int64_t(before.lose) + 1, 0, INT32_MAX);
-        else s.after.draw = capped(int64_t(before.draw) + 1, 0, INT32_MAX);
+        if (result == kLoss)
+            s.after.lose = capped(int64_t(before.lose) + 1, 0, INT32_MAX);
+        else
+            s.after.draw = capped(int64_t(before.draw) + 1, 0, INT32_MAX);
         s.after.streak = 0;
     }
     s.after.rate = capped(int64_t(before.rate) + s.change + s.bonus, kRateMin, kRateMax);

@@ -134,7 +134,8 @@ void PvPScene::createBackGround() {
         const int no = partyCharaNo[i];
         memberFrame(this, no, Vec2(165, y), 1);
         const int classLv = s->getInt(SK::indexed(SK::kCharaClassLvPre, no), 0);
-        eng::Label* name = leftLabel(this, CommonUtils::getCharaMst(no).name, Vec2(230, y + 17), 30, 1, eng::kNoTag, kInk);
+        eng::Label* name =
+            leftLabel(this, CommonUtils::getCharaMst(no).name, Vec2(230, y + 17), 30, 1, eng::kNoTag, kInk);
         if (classLv > 0)
             leftLabel(this, fmt("+%d", classLv), Vec2(230 + name->getContentSize().width + 20, y + 17), 30, 1,
                       eng::kNoTag, eng::Color3B::RED);
@@ -146,16 +147,20 @@ void PvPScene::createBackGround() {
 }
 
 void PvPScene::refreshRecordLabels() {
-    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagRecord))) l->setString(recordText(winCnt, loseCnt, nodealCnt));
-    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagRate))) l->setString(fmt("対戦レート:%d", rate));
-    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagStreak))) l->setString(fmt("連勝数:%d", renshoCnt));
+    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagRecord)))
+        l->setString(recordText(winCnt, loseCnt, nodealCnt));
+    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagRate)))
+        l->setString(fmt("対戦レート:%d", rate));
+    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagStreak)))
+        l->setString(fmt("連勝数:%d", renshoCnt));
 }
 
 void PvPScene::setRenshoCnt(int n) {
     renshoCnt = std::clamp(n, 0, PvPRules::kStreakMax);
     eng::Store::get()->setInt(SK::kPvpRenshoCnt, renshoCnt);
     eng::Store::get()->flush();
-    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagStreak))) l->setString(fmt("連勝数:%d", renshoCnt));
+    if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagStreak)))
+        l->setString(fmt("連勝数:%d", renshoCnt));
 }
 
 void PvPScene::startDBConnect(int kind) {
@@ -362,7 +367,8 @@ void PvPScene::checkDailyBonus() {
 
 void PvPScene::createDailyBonusBtn() {
     if (getChildByTag(kTagPresent)) return;
-    auto* btn = popup::makeButton("bonusBox2.png", kTagPresent, Vec2(528, 245), [this](eng::Ref* s) { pushBtn(s); });
+    auto* btn =
+        popup::makeButton("bonusBox2.png", kTagPresent, Vec2(528, 245), [this](eng::Ref* s) { pushBtn(s); });
     btn->runAction(eng::RepeatForever::create(
         eng::Sequence::create(eng::ScaleTo::create(2, 1.05f), eng::ScaleTo::create(2, 0.95f))));
     popup::addMenu(this, {btn}, 1, kTagPresent);
@@ -372,7 +378,9 @@ void PvPScene::pushDailyBonusBtn() {
     removeChildByTag(popupTag);
     PvPBonusLayer* present = PvPBonusLayer::create();
     if (!present) return;
-    present->onReceived = [this](const std::string& pic, const std::string& amount) { afterPvPBonusLayer(pic, amount); };
+    present->onReceived = [this](const std::string& pic, const std::string& amount) {
+        afterPvPBonusLayer(pic, amount);
+    };
     addChild(present, 2, popupTag);
 }
 
@@ -393,7 +401,8 @@ void PvPScene::afterPvPBonusLayer(const std::string& picture, const std::string&
 void PvPScene::onlineBattleResultProc(int result) {
     GameManager* gm = GameManager::sharedGameManager();
     const int32_t rivalRate = std::clamp(gm->rivalInfo.pvpRate, PvPRules::kRateMin, PvPRules::kRateMax);
-    const PvPRules::Settled s = PvPRules::settle({winCnt, loseCnt, nodealCnt, rate, renshoCnt}, rivalRate, result);
+    const PvPRules::Settled s =
+        PvPRules::settle({winCnt, loseCnt, nodealCnt, rate, renshoCnt}, rivalRate, result);
     const int oldRate = rate, oldStreak = renshoCnt;
     winCnt = s.after.win;
     loseCnt = s.after.lose;
@@ -463,8 +472,9 @@ void PvPRivalDispLayer::setPlayerInfo(const playerSt& p) {
         const float nameW = name->getContentSize().width;
         if (nameW > 120) name->setScale(120 / nameW);
         if (player.partyClassLv[i] > 0)
-            leftLabel(this, fmt("+%d", player.partyClassLv[i]), Vec2(180 + nameW * name->getScaleX() + 5, y + 18), 25,
-                      2, eng::kNoTag, eng::Color3B::RED);
+            leftLabel(this, fmt("+%d", player.partyClassLv[i]),
+                      Vec2(180 + nameW * name->getScaleX() + 5, y + 18), 25, 2, eng::kNoTag,
+                      eng::Color3B::RED);
         auto* b = popup::makeButton("ranking_dispTacticsBtn.png", kTagFirstTactics + i, Vec2(460, y),
                                     [this](eng::Ref* s) { pushBtn(s); });
         bool anySet = false;

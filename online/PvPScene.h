@@ -34,8 +34,10 @@ public:
     enum State { kWaiting = 0, kIdReady = 1, kRivalFound = 2, kNoRival = 99, kOldVersion = 999 };
     static constexpr float kTimeoutSeconds = 15;
     static constexpr const char* kErrorText = "通信中にエラーが発生しました。再度お試しください。";
-    static constexpr const char* kNoRivalText = "対戦相手が見つかりませんでした。時間をおいて再度お試しください。";
-    static constexpr const char* kOldVersionText = "しばらくお待ちください。または最新バージョンの取得をお願いします。";
+    static constexpr const char* kNoRivalText =
+        "対戦相手が見つかりませんでした。時間をおいて再度お試しください。";
+    static constexpr const char* kOldVersionText =
+        "しばらくお待ちください。または最新バージョンの取得をお願いします。";
 
     bool init() override;
     void initSetup();

@@ -18,7 +18,9 @@ void buildPanel(ExLayer* layer, const eng::MenuItem::Callback& onPush) {
     popup::addDim(layer);
     popup::addPanel(layer, "cmModalLayer.png", 1, eng::kNoTag);
     const float w = popup::visibleSize().width;
-    popup::addMenu(layer, {popup::makeButton("cmCloseBtn.png", RankingPlayerLayer::kTagClose, Vec2(w / 2, 99), onPush)}, 3);
+    popup::addMenu(
+        layer, {popup::makeButton("cmCloseBtn.png", RankingPlayerLayer::kTagClose, Vec2(w / 2, 99), onPush)},
+        3);
     ExLayer::makeModal(layer);
 }
 
@@ -41,7 +43,8 @@ eng::Sprite* sprite(eng::Node* parent, const std::string& file, const Vec2& pos,
 
 // A scroll view of the card's size holding the menu as its content.
 ScrollMenuView* scrollOf(ScrollMenu* menu, float contentH) {
-    return ScrollMenuView::createList(menu, eng::Size(kViewW, contentH), eng::Size(kViewW, kViewH), Vec2(kViewX, kViewY));
+    return ScrollMenuView::createList(menu, eng::Size(kViewW, contentH), eng::Size(kViewW, kViewH),
+                                      Vec2(kViewX, kViewY));
 }
 
 std::string fmt(const char* f, int a) {
@@ -85,7 +88,8 @@ void RankingPlayerLayer::createScrollMenu(const playerSt& player, int dailyCard,
         eng::Sprite* frame = sprite(menu, "cmSFrame.png", Vec2(85, y));
         const int no = playerInfo.partyCharaNo[i];
         if (no < 0 || no > 34 || !frame) continue;
-        eng::Sprite* face = eng::Sprite::create("chara_" + std::to_string(no) + ".png", eng::Rect(50, 0, 50, 75));
+        eng::Sprite* face =
+            eng::Sprite::create("chara_" + std::to_string(no) + ".png", eng::Rect(50, 0, 50, 75));
         if (face) {
             face->setScale(0.8f);
             face->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
@@ -95,7 +99,8 @@ void RankingPlayerLayer::createScrollMenu(const playerSt& player, int dailyCard,
         if (name->getContentSize().width > 120) name->setScale(120 / name->getContentSize().width);
         if (playerInfo.partyClassLv[i] > 0)
             text(menu, fmt("+%d", playerInfo.partyClassLv[i]),
-                 Vec2(130 + name->getContentSize().width * name->getScaleX() + 5, y + 18), 25, eng::Color3B::RED);
+                 Vec2(130 + name->getContentSize().width * name->getScaleX() + 5, y + 18), 25,
+                 eng::Color3B::RED);
         text(menu, fmt("Lv.%2d", playerInfo.partyLv[i]), Vec2(130, y - 18));
     }
     sprite(menu, "statusFrame.png", Vec2(253.5f, 940));
@@ -104,7 +109,8 @@ void RankingPlayerLayer::createScrollMenu(const playerSt& player, int dailyCard,
     if (dailyCard == 1) {
         lines.push_back("本日の獲得ソウル:" +
                         RankingRules::soulText(playerInfo.newGetSoulMForDay, playerInfo.getSoulForDay, "M"));
-        lines.push_back("累計獲得ソウル:" + RankingRules::soulText(playerInfo.soulMega, playerInfo.soul, "M"));
+        lines.push_back("累計獲得ソウル:" +
+                        RankingRules::soulText(playerInfo.soulMega, playerInfo.soul, "M"));
     } else {
         lines.push_back("ソウル:" + RankingRules::soulText(playerInfo.soulMega, playerInfo.soul, "M"));
     }
@@ -123,8 +129,8 @@ void RankingPlayerLayer::createScrollMenu(const playerSt& player, int dailyCard,
         lines.push_back("対人戦成績:-");
         lines.push_back("対人戦レート:-");
     } else {
-        std::snprintf(buf, sizeof buf, "対人戦成績:%d勝 %d負 %d引分け", playerInfo.pvpWinCnt, playerInfo.pvpLoseCnt,
-                      playerInfo.pvpNodealCnt);
+        std::snprintf(buf, sizeof buf, "対人戦成績:%d勝 %d負 %d引分け", playerInfo.pvpWinCnt,
+                      playerInfo.pvpLoseCnt, playerInfo.pvpNodealCnt);
         lines.push_back(buf);
         lines.push_back(fmt("対人戦レート:%d", playerInfo.pvpRate));
     }
@@ -173,7 +179,8 @@ void RankingTacticsDispLayer::createScrollMenu() {
         auto makeFace = [&]() {
             eng::Sprite* face = eng::Sprite::create("orderFrameForRanking.png");
             const float hh = face->getContentSize().height / 2;
-            eng::Label* num = popup::makeLabel(std::to_string(i + 1), 35, eng::Color3B::WHITE, Vec2(0.5f, 0.5f));
+            eng::Label* num =
+                popup::makeLabel(std::to_string(i + 1), 35, eng::Color3B::WHITE, Vec2(0.5f, 0.5f));
             num->setPosition(45, hh);
             face->addChild(num);
             const orderInfo o = CommonUtils::getOrderInfoForDB(code);

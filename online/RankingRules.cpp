@@ -15,7 +15,8 @@ namespace RankingRules {
 namespace {
 
 int32_t clampInt(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -69,7 +70,9 @@ RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
         r.partyLv[j] = s->getInt(SK::indexed(SK::kCharaLvPre, c), 1);
         const int set = s->getInt(SK::indexed(SK::kPartyMemberTacticsPre, j), 0);
         for (int o = 0; o < kDbPartyOrders; ++o)
-            r.partyOrder[j][o] = set >= 0 && set < kTacticsCount ? OrderSetStore::getOrderForDB(sets[size_t(set)][size_t(o)]) : -1;
+            r.partyOrder[j][o] = set >= 0 && set < kTacticsCount
+                                     ? OrderSetStore::getOrderForDB(sets[size_t(set)][size_t(o)])
+                                     : -1;
     }
     r.hihouLvSum = clampInt(hihouLv);
     r.battleId = s->getString(SK::kBattleId, "empty");
@@ -99,8 +102,10 @@ RankingUpload snapshot(eng::Store* s, const OrderSets& sets) {
     const int soulMega = get(SK::kStSoulMega, 0);
     r.setInt(56, soulMega);
     r.setInt(57, -1);
-    for (int j = 0; j < 3; ++j) r.setInt(58 + j, s->getInt(SK::indexed(SK::kCharaMsLvPre, r.partyCharaNo[j]), -1));
-    r.setInt(61, soulMega > 2000 ? kTotalSoulCap : clampInt(int64_t(r.getInt(1)) + int64_t(soulMega) * 1000000));
+    for (int j = 0; j < 3; ++j)
+        r.setInt(58 + j, s->getInt(SK::indexed(SK::kCharaMsLvPre, r.partyCharaNo[j]), -1));
+    r.setInt(61,
+             soulMega > 2000 ? kTotalSoulCap : clampInt(int64_t(r.getInt(1)) + int64_t(soulMega) * 1000000));
     r.setInt(62, get(SK::kOrderOpenSetting, 1));
     r.setInt(63, get(SK::kPvpRenshoCnt, 0));
     r.setInt(64, get(SK::kStEventPt, 0));

@@ -148,7 +148,8 @@ void RankingScene::createBackGround() {
 
 void RankingScene::showWaiting() {
     removeChildByTag(innerPopupTag);
-    auto* overlay = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150), visibleSize.width, visibleSize.height);
+    auto* overlay =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, 150), visibleSize.width, visibleSize.height);
     eng::Label* l = eng::Label::createWithTTF("データ取得中", "fonts/Jiyucho.ttf", 40);
     l->setTextColor(eng::Color4B(255, 255, 255, 255));
     l->setPosition(visibleSize.width / 2, visibleSize.height / 2);
@@ -346,7 +347,8 @@ void RankingScene::createScrollView() {
             frame->addChild(f);
             const int no = p.partyCharaNo[k];
             if (no < 0 || no > 34) continue;
-            eng::Sprite* c = eng::Sprite::create("chara_" + std::to_string(no) + ".png", eng::Rect(50, 0, 50, 75));
+            eng::Sprite* c =
+                eng::Sprite::create("chara_" + std::to_string(no) + ".png", eng::Rect(50, 0, 50, 75));
             if (!c) continue;
             c->setScale(0.8f);
             c->setPosition(f->getContentSize().width / 2, f->getContentSize().height / 2);
@@ -368,7 +370,8 @@ void RankingScene::createScrollView() {
     std::vector<eng::MenuItem*> items;
     float y = contentH - 10;
     for (int i = 0; i < n; ++i) {
-        auto* b = CommonUtils::createPushBtnChangeColor(face(i), face(i), [this](eng::Ref* s) { pushItem(s); });
+        auto* b =
+            CommonUtils::createPushBtnChangeColor(face(i), face(i), [this](eng::Ref* s) { pushItem(s); });
         b->setTag(kTagFirstRow + i);
         b->setAnchorPoint(Vec2(0.5f, 1));
         b->setPosition(w / 2, y);
@@ -377,8 +380,8 @@ void RankingScene::createScrollView() {
     }
     const float viewH = std::min(contentH, kListMaxHeight);
     const Vec2 pos = contentH < kListMaxHeight ? Vec2(0, 790 - contentH) : Vec2(0, 154);
-    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(items), eng::Size(w, contentH),
-                                                      eng::Size(w, viewH), pos);
+    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(items),
+                                                      eng::Size(w, contentH), eng::Size(w, viewH), pos);
     addChild(view, 4, kTagList);
 }
 
@@ -406,7 +409,8 @@ void RankingScene::dRankingReward() {
     // Marked paid in the same flush that pays.
     s->setInt(SK::kLastDRankingResultKbn, 2);
     s->setInt(SK::kStCrystal, StoreKeys::capped(int64_t(s->getInt(SK::kStCrystal, 0)) + reward, kMaxAmount));
-    s->setInt(SK::kStKoryujoTuka, StoreKeys::capped(int64_t(s->getInt(SK::kStKoryujoTuka, 0)) + reward, kMaxAmount));
+    s->setInt(SK::kStKoryujoTuka,
+              StoreKeys::capped(int64_t(s->getInt(SK::kStKoryujoTuka, 0)) + reward, kMaxAmount));
     s->flush();
     lastDRankingResultKbn = 2;
     rewardPaid = reward;

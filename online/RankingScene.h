@@ -38,7 +38,8 @@ public:
     static constexpr float kRowPitch = 150;
     static constexpr float kListMaxHeight = 636;
     static constexpr const char* kErrorText = "データ取得中にエラーが発生しました。再度お試しください。";
-    static constexpr const char* kOldVersionText = "しばらくお待ちください。または最新バージョンの取得をお願いします。";
+    static constexpr const char* kOldVersionText =
+        "しばらくお待ちください。または最新バージョンの取得をお願いします。";
 
     bool init() override;
     void initSetup();

@@ -63,8 +63,8 @@ void ClassUpLayer::initCharaSkillInfo() {
         const int no = CommonUtils::csvInt(r, "no");
         const int chara = CommonUtils::csvInt(r, "charano");
         if (no < 0 || no >= kCharaMstCount || chara < 0 || chara >= kCharaMstCount) {
-            eng::log("charaSkillData.csv line %d: skill %d of character %d outside 0-%d, row skipped", r.line(), no,
-                     chara, kCharaMstCount - 1);
+            eng::log("charaSkillData.csv line %d: skill %d of character %d outside 0-%d, row skipped",
+                     r.line(), no, chara, kCharaMstCount - 1);
             continue;
         }
         charaSkillList[no] = r;
@@ -80,9 +80,8 @@ void ClassUpLayer::setCharaInfo(const charaStatusInfo& record, int no) {
     charaInfo.msDiv2 = std::max(charaInfo.msDiv2, 0);
     msDispKbn = ClassUpRules::msDispKbn(charaInfo.lv, charaInfo.msLv);
     if (msDispKbn == 2)
-        msPoint = int(std::clamp<int64_t>(int64_t{charaInfo.msLv} - charaInfo.msDiv0 - charaInfo.msDiv1 -
-                                              charaInfo.msDiv2,
-                                          0, INT32_MAX));
+        msPoint = int(std::clamp<int64_t>(
+            int64_t{charaInfo.msLv} - charaInfo.msDiv0 - charaInfo.msDiv1 - charaInfo.msDiv2, 0, INT32_MAX));
     classLvMax = ClassUpRules::classLvMax(charaInfo.kakuLv);
     createBackground();
     dispCharaInfo();
@@ -99,7 +98,8 @@ void ClassUpLayer::createBackground() {
     popup::addPanel(this, small ? "cmModalLayer_s.png" : "cmModalLayer.png", 1, eng::kNoTag);
 
     const float L = baseY() - 70;
-    const ClassUpRules::Shown shown = ClassUpRules::shownAtBuild(charaInfo.rank, classLvMax, charaInfo.kakuLv);
+    const ClassUpRules::Shown shown =
+        ClassUpRules::shownAtBuild(charaInfo.rank, classLvMax, charaInfo.kakuLv);
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
     const float plus1Y = shown.plus10 ? L + 65 : L;
     eng::MenuItemSprite* kakusei = popup::makeButton("kakuseiBtn.png", kTagKakusei, Vec2(490, L), onPush);
@@ -142,8 +142,8 @@ void ClassUpLayer::dispCharaInfo() {
     starCnt = stars;
 
     eng::Label* name = addLabel(this, charaInfo.name, 30, Vec2(174, fy + 20), kMiddleLeft, 2);
-    addLabel(this, fmt("ランク：%d", charaInfo.rank), 30, Vec2(174, name->getPositionY() - 40), kMiddleLeft, 2,
-             kTagClassLv);
+    addLabel(this, fmt("ランク：%d", charaInfo.rank), 30, Vec2(174, name->getPositionY() - 40), kMiddleLeft,
+             2, kTagClassLv);
 
     // The unique skill and what it does at each sixth of the class levels.
     CsvRow skill;
@@ -157,7 +157,8 @@ void ClassUpLayer::dispCharaInfo() {
     addLabel(this, "固有スキル:", 23, Vec2(50, headingY), kMiddleLeft);
     addLabel(this, CommonUtils::csvText(skill, "name"), 20, Vec2(55, headingY - 28), kMiddleLeft);
     addLabel(this, "効果:", 23, Vec2(50, headingY - 56), kMiddleLeft);
-    eng::Label* effect = addLabel(this, CommonUtils::csvText(skill, "discript"), 20, Vec2(55, headingY - 71), Vec2(0, 1));
+    eng::Label* effect =
+        addLabel(this, CommonUtils::csvText(skill, "discript"), 20, Vec2(55, headingY - 71), Vec2(0, 1));
     effect->setWidth(310);
     const float tableY = effect->getPositionY() - effect->getContentSize().height - 17;
     const int initper = CommonUtils::csvInt(skill, "initper"), addper = CommonUtils::csvInt(skill, "addper");
@@ -224,7 +225,8 @@ int64_t ClassUpLayer::getSoulForClassUp(int level, int n) const {
 }
 
 void ClassUpLayer::updateCSLvUpBtn() {
-    const ClassUpRules::Buttons b = ClassUpRules::classUpButtons(csLvNeedExp, charaInfo.rank, classLvMax, sphere);
+    const ClassUpRules::Buttons b =
+        ClassUpRules::classUpButtons(csLvNeedExp, charaInfo.rank, classLvMax, sphere);
     auto apply = [this](int tag, const ClassUpRules::Button& s, int iconTag, int labelTag) {
         eng::MenuItem* item = nullptr;
         if (auto* menu = getChildByTag(kTagMenu)) item = menu->getChildByTag<eng::MenuItem>(tag);
@@ -324,7 +326,8 @@ void ClassUpLayer::pushMsLvReleaseBtn() {
     // The confirmation reads the stored stones; this popup may already have spent some of them.
     if (magicStone < ClassUpRules::kMsReleaseStones)
         if (eng::Node* menu = alert->getChildByTag(AlertLayer::kReleaseMenuTag))
-            popup::setButtonEnabled(menu->getChildByTag<eng::MenuItem>(AlertLayer::kTagReleaseMagicStone), false);
+            popup::setButtonEnabled(menu->getChildByTag<eng::MenuItem>(AlertLayer::kTagReleaseMagicStone),
+                                    false);
     addChild(alert, 7, innerPopupTag);
 }
 
@@ -344,7 +347,8 @@ void ClassUpLayer::afterConfirmYes() {
     eng::Store* store = eng::Store::get();
     writeState(store);
     store->setInt(StoreKeys::indexed(StoreKeys::kCharaMsLvPre, charaNo), 0);
-    store->setInt(StoreKeys::indexed(StoreKeys::kCharaNeedExpPre, charaNo), CommonUtils::getNeedExpForMsLv(1));
+    store->setInt(StoreKeys::indexed(StoreKeys::kCharaNeedExpPre, charaNo),
+                  CommonUtils::getNeedExpForMsLv(1));
     store->flush();
     if (eng::RefPtr<ExLayer> main{ExLayer::getMainLayer()}) main->setReOpenClassUpLayer(true);
 
@@ -375,7 +379,8 @@ bool ClassUpLayer::onTouchBegan(eng::Touch* touch) {
             holdStep = 1;
             holdCnt = 0;
             applyMsChange(row, kbn == 1 ? 1 : -1);
-            schedule([this](float) { holdTick(); }, kRepeatInterval, eng::kRepeatForever, kRepeatDelay, kHoldKey);
+            schedule([this](float) { holdTick(); }, kRepeatInterval, eng::kRepeatForever, kRepeatDelay,
+                     kHoldKey);
             return true;
         }
     }
@@ -462,7 +467,8 @@ void ClassUpLayer::pushCloseBtn() {
     writeState(store);
     store->flush();
     eng::RefPtr<ClassUpLayer> keep(this);
-    if (eng::RefPtr<ExLayer> main{ExLayer::getMainLayer()}) main->afterClassUpLayer(charaInfo.rank, charaInfo.kakuLv);
+    if (eng::RefPtr<ExLayer> main{ExLayer::getMainLayer()})
+        main->afterClassUpLayer(charaInfo.rank, charaInfo.kakuLv);
     if (getParent()) removeFromParent();
 }
 

@@ -38,12 +38,12 @@ public:
         kTagCost10Icon = 14,
         kTagRelease = 15,
         kTagFrame = 20,
-        kTagSkillRow = 51,   // 51 + i, i = 0..5
+        kTagSkillRow = 51,  // 51 + i, i = 0..5
         kTagMsPoint = 201,
-        kTagMsRow = 301,     // 301 + i: the row's points
-        kTagMsPercent = 311, // 311 + i
-        kTagMsPlus = 321,    // 321 + i
-        kTagMsMinus = 331,   // 331 + i
+        kTagMsRow = 301,      // 301 + i: the row's points
+        kTagMsPercent = 311,  // 311 + i
+        kTagMsPlus = 321,     // 321 + i
+        kTagMsMinus = 331,    // 331 + i
     };
     // The hold-to-repeat timer: first repeat after this delay, then at this interval.
     static constexpr float kRepeatDelay = 0.7f;

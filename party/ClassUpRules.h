@@ -14,12 +14,12 @@
 namespace ClassUpRules {
 
 constexpr int kClassLvTop = 200;
-constexpr int kTenLvLimit = 90;               // +10 is usable below this class level
-constexpr int kKakuseiSoulRank = 400;         // soul rank an awakening needs
+constexpr int kTenLvLimit = 90;        // +10 is usable below this class level
+constexpr int kKakuseiSoulRank = 400;  // soul rank an awakening needs
 constexpr int64_t kKakuseiSpheres = 100000000;
-constexpr int kMsReleaseStones = 5000;        // magic stones the master level's release takes
-constexpr int kMsReleaseLv = 9999;            // level from which the master level can be released
-constexpr int kHoldTicksPerStep = 15;         // the held step doubles once the ticks exceed this
+constexpr int kMsReleaseStones = 5000;  // magic stones the master level's release takes
+constexpr int kMsReleaseLv = 9999;      // level from which the master level can be released
+constexpr int kHoldTicksPerStep = 15;   // the held step doubles once the ticks exceed this
 
 // Spheres to reach class level i from the one below (entry 0 is 0).
 using NeedTable = std::array<int32_t, kClassLvTop + 1>;

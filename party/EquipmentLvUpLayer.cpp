@@ -60,12 +60,14 @@ void EquipmentLvUpLayer::setTargetCharaInfo(int no, const charaStatusInfo& recor
 
 EquipmentLvUpLayer::Piece EquipmentLvUpLayer::piece(bool armour) {
     if (armour)
-        return {&charaInfo.armorLv, &charaInfo.armorKakuLv, &armorLvMax, &armorItem, kTagArmorPlus1,
-                kTagArmorPlus10, kTagArmorKakusei, kTagArmorLv, kTagArmorEffect, kTagArmorCost1, kTagArmorCost10,
-                kTagArmorCost1Icon, kTagArmorCost10Icon, "armor_%d.png", charaInfo.armorNo};
-    return {&charaInfo.weaponLv, &charaInfo.weaponKakuLv, &weaponLvMax, &weaponItem, kTagWeaponPlus1,
-            kTagWeaponPlus10, kTagWeaponKakusei, kTagWeaponLv, kTagWeaponEffect, kTagWeaponCost1,
-            kTagWeaponCost10, kTagWeaponCost1Icon, kTagWeaponCost10Icon, "weapon_%d.png", charaInfo.weaponNo};
+        return {&charaInfo.armorLv,  &charaInfo.armorKakuLv, &armorLvMax,      &armorItem,
+                kTagArmorPlus1,      kTagArmorPlus10,        kTagArmorKakusei, kTagArmorLv,
+                kTagArmorEffect,     kTagArmorCost1,         kTagArmorCost10,  kTagArmorCost1Icon,
+                kTagArmorCost10Icon, "armor_%d.png",         charaInfo.armorNo};
+    return {&charaInfo.weaponLv,  &charaInfo.weaponKakuLv, &weaponLvMax,      &weaponItem,
+            kTagWeaponPlus1,      kTagWeaponPlus10,        kTagWeaponKakusei, kTagWeaponLv,
+            kTagWeaponEffect,     kTagWeaponCost1,         kTagWeaponCost10,  kTagWeaponCost1Icon,
+            kTagWeaponCost10Icon, "weapon_%d.png",         charaInfo.weaponNo};
 }
 
 void EquipmentLvUpLayer::createBackground() {
@@ -277,8 +279,10 @@ void EquipmentLvUpLayer::pushCloseBtn() {
     store->setInt(StoreKeys::kUpgradeEqu, upgradeCnt);
     store->flush();
     // The member screen shows the new attack and defence from the record's equipment values.
-    charaInfo.weaponAtk = EquipmentRules::effectValue(charaInfo.weaponLv, weaponItem.itemRank, charaInfo.weaponKakuLv);
-    charaInfo.armorDef = EquipmentRules::effectValue(charaInfo.armorLv, armorItem.itemRank, charaInfo.armorKakuLv);
+    charaInfo.weaponAtk =
+        EquipmentRules::effectValue(charaInfo.weaponLv, weaponItem.itemRank, charaInfo.weaponKakuLv);
+    charaInfo.armorDef =
+        EquipmentRules::effectValue(charaInfo.armorLv, armorItem.itemRank, charaInfo.armorKakuLv);
     eng::RefPtr<EquipmentLvUpLayer> keep(this);
     const charaStatusInfo record = charaInfo;
     if (eng::RefPtr<ExLayer> main{ExLayer::getMainLayer()}) main->afterEquipmentLayer(record);

@@ -13,7 +13,8 @@ PriceTable priceTableFromRows(const std::vector<CsvRow>& rows, const std::string
     for (const CsvRow& r : rows) {
         const int lv = CommonUtils::csvInt(r, "lv");
         if (lv < 0 || lv > kLvTop) {
-            eng::log("%s line %d: level %d outside 0-%d, row skipped", fileName.c_str(), r.line(), lv, kLvTop);
+            eng::log("%s line %d: level %d outside 0-%d, row skipped", fileName.c_str(), r.line(), lv,
+                     kLvTop);
             continue;
         }
         t[lv] = CommonUtils::csvInt(r, "needMoney");

@@ -107,8 +107,8 @@ void FormationScene::createBackGround() {
     bk->setPosition(w / 2, h / 2);
     addChild(bk, 0, kTagBackground);
     const float bw = eng::Sprite::create("underBtnArvhive.png")->getContentSize().width;
-    eng::MenuItemSprite* back =
-        CommonUtils::createUnderBtn("underBtnBack.png", "underBtnBack.png", [this](eng::Ref* s) { pushBtn(s); });
+    eng::MenuItemSprite* back = CommonUtils::createUnderBtn("underBtnBack.png", "underBtnBack.png",
+                                                            [this](eng::Ref* s) { pushBtn(s); });
     back->setTag(kTagBack);
     back->setPosition(w / 2 - 2 * bw + 20, 55);
     popup::addMenu(this, {back}, 1);
@@ -161,8 +161,9 @@ void FormationScene::createScrollView() {
         if (st == PartyRules::kHidden) continue;
         const bool locked = st == PartyRules::kLocked;
         const charaStatusInfo& c = charaInfo[n];
-        eng::MenuItemSprite* item = eng::MenuItemSprite::create(
-            eng::Sprite::create("cmFrame.png"), eng::Sprite::create("cmFrame.png"), [this](eng::Ref* s) { pushScrollItem(s); });
+        eng::MenuItemSprite* item = eng::MenuItemSprite::create(eng::Sprite::create("cmFrame.png"),
+                                                                eng::Sprite::create("cmFrame.png"),
+                                                                [this](eng::Ref* s) { pushScrollItem(s); });
         item->setTag(kTagEntry0 + n);
         item->setPosition(w / 2, y);
         const eng::Size es = item->getContentSize();
@@ -188,8 +189,9 @@ void FormationScene::createScrollView() {
         addLabel(item, kUnknown, Vec2(110, 44), kTagSpeed);
         addLabel(item, "固有スキル:", Vec2(330, 146), kTagSkillHeading)->setVisible(false);
         auto skill = charaSkillNo.find(n);
-        eng::Label* text = popup::makeLabel(skill == charaSkillNo.end() ? "" : charaSkillList[skill->second].discript,
-                                            20, eng::Color3B::WHITE, Vec2(0, 1));
+        eng::Label* text =
+            popup::makeLabel(skill == charaSkillNo.end() ? "" : charaSkillList[skill->second].discript, 20,
+                             eng::Color3B::WHITE, Vec2(0, 1));
         text->setWidth(245);
         text->setPosition(330, 129);
         text->setVisible(false);
@@ -205,7 +207,8 @@ void FormationScene::createScrollView() {
             item->addChild(cost, 1, kTagCostText);
             addFormationIcon(item, PartyRules::kLocked);
         }
-        if (st == PartyRules::kMain || st == PartyRules::kSub1 || st == PartyRules::kSub2 || st == PartyRules::kAway)
+        if (st == PartyRules::kMain || st == PartyRules::kSub1 || st == PartyRules::kSub2 ||
+            st == PartyRules::kAway)
             addFormationIcon(item, st);
         const bool greyed = dispMode == 1 ? (locked || st == PartyRules::kMain || st == PartyRules::kSub1 ||
                                              st == PartyRules::kSub2 || st == PartyRules::kAway)
@@ -295,7 +298,8 @@ void FormationScene::pushBackBtn() {
     if (leaving_) return;
     leaving_ = true;
     eng::Store* store = eng::Store::get();
-    for (int n = 0; n < kCharaMstCount; ++n) store->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, n), memberSt[n]);
+    for (int n = 0; n < kCharaMstCount; ++n)
+        store->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, n), memberSt[n]);
     store->flush();
     eng::Director::get()->replaceScene(MemberScene::createScene());
 }
@@ -350,7 +354,8 @@ void FormationScene::afterConfirmYes() {
     if (item) {
         setEntryEnabled(item, true);
         if (eng::Node* frame = item->getChildByTag(kTagFrame))
-            if (eng::Node* pic = frame->getChildByTag(MemberCard::kPictureTag)) pic->setColor(eng::Color3B::WHITE);
+            if (eng::Node* pic = frame->getChildByTag(MemberCard::kPictureTag))
+                pic->setColor(eng::Color3B::WHITE);
     }
     charaInfo[s] = PartyRules::releasedRecord(s, soulRank);
     if (item) {

@@ -75,7 +75,7 @@ public:
     int32_t dispMode = 0;
     int32_t soulRank = 0;
     std::map<int, CharaSkill> charaSkillList;  // by row "no"
-    std::map<int, int> charaSkillNo;            // character -> row "no"
+    std::map<int, int> charaSkillNo;           // character -> row "no"
     int32_t hiddenCnt = 0;
 
 private:

@@ -9,7 +9,8 @@ namespace MemberCard {
 eng::Sprite* charaFrame(int charaNo) {
     eng::Sprite* frame = eng::Sprite::create("cmSFrame.png");
     const eng::Size fs = frame->getContentSize();
-    eng::Sprite* pic = eng::Sprite::create("chara_" + std::to_string(charaNo) + ".png", eng::Rect(50, 0, 50, 75));
+    eng::Sprite* pic =
+        eng::Sprite::create("chara_" + std::to_string(charaNo) + ".png", eng::Rect(50, 0, 50, 75));
     pic->setScale(0.8f);
     pic->setPosition(fs.width / 2, fs.height / 2);
     frame->addChild(pic, 1, kPictureTag);
@@ -45,7 +46,9 @@ eng::Label* addMaterialRow(eng::Node* parent, float y, const char* icon, int z, 
 void addListPopupFrame(eng::Node* node, int closeTag, const std::function<void(eng::Ref*)>& onPush) {
     popup::addDim(node);
     popup::addPanel(node, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(node, {popup::makeButton("cmCloseBtn.png", closeTag, eng::Vec2(popup::visibleSize().width / 2, 99), onPush)},
+    popup::addMenu(node,
+                   {popup::makeButton("cmCloseBtn.png", closeTag,
+                                      eng::Vec2(popup::visibleSize().width / 2, 99), onPush)},
                    2);
 }
 

@@ -87,7 +87,9 @@ void MemberScene::createBackGround() {
     const struct {
         const char* file;
         int tag;
-    } under[3] = {{"underBtnBack.png", kTagBack}, {"underBtnTactics.png", kTagTactics}, {"underBtnMemberAll.png", kTagRoster}};
+    } under[3] = {{"underBtnBack.png", kTagBack},
+                  {"underBtnTactics.png", kTagTactics},
+                  {"underBtnMemberAll.png", kTagRoster}};
     for (int k = 0; k < 3; ++k) {
         eng::MenuItemSprite* b = CommonUtils::createUnderBtn(under[k].file, under[k].file, onPush);
         b->setTag(under[k].tag);
@@ -127,7 +129,8 @@ void MemberScene::createCard(int r) {
     eng::Label* name = popup::makeLabel(c.name, 24, eng::Color3B::WHITE, kLeft);
     name->setPosition(110, 190);
     cardSp->addChild(name);
-    eng::Label* classLv = popup::makeLabel(c.rank > 0 ? fmt("+%d", c.rank) : "", 24, eng::Color3B::RED, kLeft);
+    eng::Label* classLv =
+        popup::makeLabel(c.rank > 0 ? fmt("+%d", c.rank) : "", 24, eng::Color3B::RED, kLeft);
     classLv->setPosition(110 + name->getContentSize().width + 20, 190);
     cardSp->addChild(classLv, 1, kTagClassLv);
     starCnt[r] = PartyRules::starCount(c.rank, c.kakuLv);
@@ -149,7 +152,8 @@ void MemberScene::createCard(int r) {
         l->setPosition(110, s.y);
         cardSp->addChild(l, 1, s.tag);
     }
-    eng::Label* speed = popup::makeLabel(PartyRules::speedText(c.attackSpeed), 24, eng::Color3B::WHITE, kLeft);
+    eng::Label* speed =
+        popup::makeLabel(PartyRules::speedText(c.attackSpeed), 24, eng::Color3B::WHITE, kLeft);
     speed->setPosition(110, 62);
     cardSp->addChild(speed, 1);
     eng::Label* set = popup::makeLabel("", 24, eng::Color3B::WHITE, kLeft);
@@ -220,7 +224,8 @@ void MemberScene::pushTacticsBtn() {
     TacticsSelectLayer* picker = TacticsSelectLayer::create();
     if (!picker) return;
     picker->setLayerKbn(1);
-    picker->setCrTactics({partyCharaInfo[0].tacticsNo, partyCharaInfo[1].tacticsNo, partyCharaInfo[2].tacticsNo});
+    picker->setCrTactics(
+        {partyCharaInfo[0].tacticsNo, partyCharaInfo[1].tacticsNo, partyCharaInfo[2].tacticsNo});
     picker->setCrMember(partyCharaNo);
     picker->setOnSelect([this](int setNo) { afterTacticsSelectLayer(setNo); });
     picker->createBackground();
@@ -366,12 +371,13 @@ void MemberScene::execTutorial() {
 }
 
 void MemberScene::createTutorialLayer(int no, int step, int value, float delay) {
-    runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([this, no, step, value] {
-                                        AlertLayer* a = AlertLayer::create();
-                                        if (!a) return;
-                                        a->createTutorialText(no, step, value);
-                                        addChild(a, 11);
-                                    })));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([this, no, step, value] {
+                                  AlertLayer* a = AlertLayer::create();
+                                  if (!a) return;
+                                  a->createTutorialText(no, step, value);
+                                  addChild(a, 11);
+                              })));
 }
 
 void MemberScene::createTutorialHand(const Vec2& point, bool down) {

@@ -38,7 +38,8 @@ void OrderEditLayer::createBackground() {
         eng::Label* heading = popup::makeLabel(kHeadings[r], 40);
         heading->setPosition(w / 2, 893 - 210.0f * r);
         addChild(heading, 2);
-        eng::MenuItemSprite* row = popup::makeButton(kRowImage, kTagTarget + r, Vec2(w / 2, 790 - 210.0f * r), onPush);
+        eng::MenuItemSprite* row =
+            popup::makeButton(kRowImage, kTagTarget + r, Vec2(w / 2, 790 - 210.0f * r), onPush);
         const eng::Size bs = row->getContentSize();
         eng::Label* text = popup::makeLabel("", 30);
         text->setPosition(bs.width / 2, r == 2 ? bs.height / 2 + 18 : bs.height / 2 - 7);

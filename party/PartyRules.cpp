@@ -42,13 +42,16 @@ charaStatusInfo loadCharaRecord(int no, int soulRank) {
     const int kakuLv = store->getInt(indexed(kCharaKakuLvPre, no), 0);
     int ms[3];
     for (int i = 0; i < 3; ++i) ms[i] = store->getInt(indexed2(kCharaMsLvDivPre, no, i), 0);
-    charaStatusInfo c = CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
+    charaStatusInfo c =
+        CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
     c.weaponLv = store->getInt(indexed(kCharaWeaponLvPre, no), 1);
     c.armorLv = store->getInt(indexed(kCharaArmorLvPre, no), 1);
     c.weaponKakuLv = store->getInt(indexed(kCharaWeaponKakuLvPre, no), 0);
     c.armorKakuLv = store->getInt(indexed(kCharaArmorKakuLvPre, no), 0);
-    c.weaponInfo = CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaWeaponInfoPre, no), kItemStDefault));
-    c.armorInfo = CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaArmorInfoPre, no), kItemStDefault));
+    c.weaponInfo =
+        CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaWeaponInfoPre, no), kItemStDefault));
+    c.armorInfo =
+        CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaArmorInfoPre, no), kItemStDefault));
     c.weaponAtk = CommonUtils::getWeaponCorrectValue(c.weaponLv, c.weaponInfo.itemRank, c.weaponKakuLv);
     c.armorDef = CommonUtils::getArmorCorrectValue(c.armorLv, c.armorInfo.itemRank, c.armorKakuLv);
     return c;
@@ -65,12 +68,14 @@ charaStatusInfo releasedRecord(int no, int soulRank) {
     return c;
 }
 
-charaStatusInfo rebuildAfterClassUp(const charaStatusInfo& old, int no, int classLv, int kakuLv, int soulRank) {
+charaStatusInfo rebuildAfterClassUp(const charaStatusInfo& old, int no, int classLv, int kakuLv,
+                                    int soulRank) {
     using namespace StoreKeys;
     eng::Store* store = eng::Store::get();
     int ms[3];
     for (int i = 0; i < 3; ++i) ms[i] = store->getInt(indexed2(kCharaMsLvDivPre, no, i), 0);
-    charaStatusInfo c = CommonUtils::getCharaInfo(no, classLv, old.lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
+    charaStatusInfo c =
+        CommonUtils::getCharaInfo(no, classLv, old.lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
     c.weaponLv = old.weaponLv;
     c.armorLv = old.armorLv;
     c.weaponKakuLv = old.weaponKakuLv;

@@ -42,7 +42,8 @@ charaStatusInfo loadCharaRecord(int no, int soulRank);
 // nor master points, level-1 equipment.
 charaStatusInfo releasedRecord(int no, int soulRank);
 // The record rebuilt after a class-up, keeping the equipment fields and the order set of old.
-charaStatusInfo rebuildAfterClassUp(const charaStatusInfo& old, int no, int classLv, int kakuLv, int soulRank);
+charaStatusInfo rebuildAfterClassUp(const charaStatusInfo& old, int no, int classLv, int kakuLv,
+                                    int soulRank);
 // Attack and defence as shown: the base plus the equipment value of level, item rank and stage.
 int shownAttack(const charaStatusInfo& c);
 int shownDefence(const charaStatusInfo& c);

@@ -39,7 +39,8 @@ void SkillSelectLayer::initSetup() {
 void SkillSelectLayer::initSetupSkillInfo() {
     eng::Store* store = eng::Store::get();
     int setSkill[3];
-    for (int k = 0; k < 3; ++k) setSkill[k] = store->getInt(StoreKeys::indexed(StoreKeys::kSetSkillPre, k), -1);
+    for (int k = 0; k < 3; ++k)
+        setSkill[k] = store->getInt(StoreKeys::indexed(StoreKeys::kSetSkillPre, k), -1);
     skillList.clear();
     for (int i = 0; i < kSkillCount; ++i) {
         skillInfo s = CommonUtils::getSkillData(i);
@@ -90,8 +91,9 @@ void SkillSelectLayer::createScrollView() {
         const skillInfo& s = skillList[k];
         const bool owned = s.haveFlg == 1;
         const bool set = s.setFlg == 1;
-        eng::MenuItemSprite* item = eng::MenuItemSprite::create(
-            makeEntryImage(s, owned, set), makeEntryImage(s, owned, false), [this](eng::Ref* r) { pushScrollItem(r); });
+        eng::MenuItemSprite* item =
+            eng::MenuItemSprite::create(makeEntryImage(s, owned, set), makeEntryImage(s, owned, false),
+                                        [this](eng::Ref* r) { pushScrollItem(r); });
         item->setTag(kTagEntry0 + static_cast<int>(k));
         item->setPosition(253.5f, y);
         if (!owned || set) item->setEnabled(false);
@@ -112,16 +114,18 @@ void SkillSelectLayer::createScrollView() {
 }
 
 void SkillSelectLayer::execTutorial() {
-    if (GameManager::sharedGameManager()->tutorialNo[3] == 0 && haveSkillCnt > 0) createTutorialLayer(4, 1, 0, 0.1f);
+    if (GameManager::sharedGameManager()->tutorialNo[3] == 0 && haveSkillCnt > 0)
+        createTutorialLayer(4, 1, 0, 0.1f);
 }
 
 void SkillSelectLayer::createTutorialLayer(int no, int step, int value, float delay) {
-    runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([this, no, step, value] {
-                                        AlertLayer* a = AlertLayer::create();
-                                        if (!a) return;
-                                        a->createTutorialText(no, step, value);
-                                        addChild(a, 4);
-                                    })));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([this, no, step, value] {
+                                  AlertLayer* a = AlertLayer::create();
+                                  if (!a) return;
+                                  a->createTutorialText(no, step, value);
+                                  addChild(a, 4);
+                              })));
 }
 
 void SkillSelectLayer::pushBtn(eng::Ref* sender) {

@@ -60,7 +60,8 @@ orderInfo applyPick(orderInfo order, int row, int code, const ActionSides& sides
             if (side == orderSideSelf) {
                 order.target = orderTargetSelf;
             } else if (side == orderSideOwn) {
-                if (t != orderTargetOwnSide && t != orderTargetMain && t != orderTargetSub1 && t != orderTargetSub2)
+                if (t != orderTargetOwnSide && t != orderTargetMain && t != orderTargetSub1 &&
+                    t != orderTargetSub2)
                     order.target = orderTargetOwnSide;
             } else if (side == orderSideOther) {
                 if (t != orderTargetOtherSide && t != orderTargetBoss && t != orderTargetNotBoss)

@@ -18,7 +18,7 @@ enum ElementsKbn { kListTargets = 0, kListConditions = 1, kListActions = 2 };
 // Condition rows the picker always shows.
 constexpr int kCondRows = 22;
 
-using ActionSides = std::array<int, kOrderActionKinds>;  // side of each action (orderActionData.csv)
+using ActionSides = std::array<int, kOrderActionKinds>;       // side of each action (orderActionData.csv)
 using CondList = std::array<std::pair<int, int>, kCondRows>;  // (kind, detail) of each condition row
 
 // True when the place holds an order (its target is set).

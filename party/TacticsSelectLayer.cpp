@@ -23,10 +23,12 @@ void TacticsSelectLayer::createBackground() {
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
     auto onPush = [this](eng::Ref* s) { pushBtn(s); };
-    std::vector<eng::MenuItem*> items{popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99), onPush)};
+    std::vector<eng::MenuItem*> items{
+        popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99), onPush)};
     float y = 870;
     for (int i = 0; i < kTacticsCount; ++i) {
-        eng::MenuItemSprite* b = popup::makeButton("cmFrame_more_thin.png", kTagSet0 + i, Vec2(w / 2, y), onPush);
+        eng::MenuItemSprite* b =
+            popup::makeButton("cmFrame_more_thin.png", kTagSet0 + i, Vec2(w / 2, y), onPush);
         const eng::Size bs = b->getContentSize();
         const std::string name = OrderSetStore::loadSetName(i);
         if (layerKbn == 0) {

@@ -10,8 +10,8 @@ ScrollMenuView* ScrollMenuView::create(ScrollMenu* menu) {
     return v;
 }
 
-ScrollMenuView* ScrollMenuView::createList(ScrollMenu* menu, const eng::Size& contentSize, const eng::Size& viewSize,
-                                           const eng::Vec2& pos) {
+ScrollMenuView* ScrollMenuView::createList(ScrollMenu* menu, const eng::Size& contentSize,
+                                           const eng::Size& viewSize, const eng::Vec2& pos) {
     if (!menu) return nullptr;
     menu->setContentSize(contentSize);
     menu->setAnchorPoint(eng::Vec2(0, 0));

@@ -14,8 +14,8 @@ public:
     static ScrollMenuView* create(ScrollMenu* menu);
     // A list: the menu holds contentSize at the origin; the view of viewSize sits at pos (in its
     // parent, which lies at the world origin), shows the top of the list, and tells the menu its window.
-    static ScrollMenuView* createList(ScrollMenu* menu, const eng::Size& contentSize, const eng::Size& viewSize,
-                                      const eng::Vec2& pos);
+    static ScrollMenuView* createList(ScrollMenu* menu, const eng::Size& contentSize,
+                                      const eng::Size& viewSize, const eng::Vec2& pos);
     bool init(ScrollMenu* menu);
     ScrollMenu* getMenu() const;
 
@@ -23,8 +23,8 @@ public:
     // the same coordinates, the content under the menu with contentTag), shown through a window of
     // viewSize at pos (world), scrolled to the top.
     static ScrollMenuView* createList(const std::vector<eng::MenuItem*>& buttons, eng::Node* content,
-                                      const eng::Size& contentSize, const eng::Size& viewSize, const eng::Vec2& pos,
-                                      int contentTag);
+                                      const eng::Size& contentSize, const eng::Size& viewSize,
+                                      const eng::Vec2& pos, int contentTag);
     // The content of a list, and its button with the tag (null when absent).
     eng::Node* getContent(int contentTag) const;
     eng::MenuItem* getButton(int tag) const;

@@ -55,7 +55,8 @@ ScrollMenuView* addShopList(eng::Node* layer, const std::vector<ShopRow>& rows, 
         box->addChild(pic, 1);
         eng::Label* title = makeLabel(r.title, 30, eng::Color3B::WHITE, eng::Vec2(0, 0.5f));
         title->setPosition(118, 113);
-        if (title->getContentSize().width > kTitleWidth) title->setScale(kTitleWidth / title->getContentSize().width);
+        if (title->getContentSize().width > kTitleWidth)
+            title->setScale(kTitleWidth / title->getContentSize().width);
         frame->addChild(title, 2, 101);
         eng::Label* sub = makeLabel(r.subtitle, 30, eng::Color3B::WHITE, eng::Vec2(0, 0.5f));
         sub->setPosition(118, 50);
@@ -63,7 +64,8 @@ ScrollMenuView* addShopList(eng::Node* layer, const std::vector<ShopRow>& rows, 
         eng::Sprite* coin = eng::Sprite::create(priceIcon);
         coin->setPosition(375, 100);
         frame->addChild(coin, 2);
-        eng::Label* price = makeLabel("x " + std::to_string(r.price), 30, eng::Color3B::WHITE, eng::Vec2(0, 0.5f));
+        eng::Label* price =
+            makeLabel("x " + std::to_string(r.price), 30, eng::Color3B::WHITE, eng::Vec2(0, 0.5f));
         price->setPosition(398, 100);
         frame->addChild(price, 2);
         frames.push_back(frame);
@@ -76,8 +78,9 @@ ScrollMenuView* addShopList(eng::Node* layer, const std::vector<ShopRow>& rows, 
         buttons.push_back(buy);
         y -= fs.height + 20;
     }
-    ScrollMenuView* view = ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(507, contentH),
-                                                      eng::Size(507, 817), eng::Vec2(65, 141));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(ScrollMenu::createWithArray(buttons), eng::Size(507, contentH),
+                                   eng::Size(507, 817), eng::Vec2(65, 141));
     // The frames lie under the menu so that the buy buttons show.
     for (eng::Node* f : frames) view->getContainer()->addChild(f, 0, f->getTag());
     layer->addChild(view, z, listTag);

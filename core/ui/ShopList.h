@@ -19,11 +19,11 @@ void setShopCount(eng::Node* layer, int countTag, int count);
 
 struct ShopRow {
     std::string picture;
-    std::string title;     // shrunk to fit 240 points
+    std::string title;  // shrunk to fit 240 points
     std::string subtitle;
     int price = 0;
-    int frameTag = 0;      // the row's frame in the list's container
-    int buttonTag = 0;     // its buy button in the list's menu
+    int frameTag = 0;   // the row's frame in the list's container
+    int buttonTag = 0;  // its buy button in the list's menu
 };
 
 // The offers as a scrolling list (rows 177 points apart), added to the layer at z with listTag.

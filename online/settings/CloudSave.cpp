@@ -13,9 +13,9 @@ namespace CloudSave {
 
 int32_t getIntForString(const std::string& s) {
     static const std::pair<const char*, int32_t> names[] = {
-        {"DAILY_ARCHIEVE_CNT", 3}, {"GEM_CNT", 3},       {"HIHOU_CNT", 80},     {"MY_CHARA_MAX", 35},
-        {"ORDER_SET_MAX", 6},      {"PARTY_MAX", 3},     {"SAND_ITEM_MAX", 6},  {"SET_SKILL_CNT", 3},
-        {"SHOP_ITEM_MAX", 20},     {"SKILL_MAX", 46},    {"STORY_HIHOU_CNT", 4},
+        {"DAILY_ARCHIEVE_CNT", 3}, {"GEM_CNT", 3},    {"HIHOU_CNT", 80},      {"MY_CHARA_MAX", 35},
+        {"ORDER_SET_MAX", 6},      {"PARTY_MAX", 3},  {"SAND_ITEM_MAX", 6},   {"SET_SKILL_CNT", 3},
+        {"SHOP_ITEM_MAX", 20},     {"SKILL_MAX", 46}, {"STORY_HIHOU_CNT", 4},
     };
     for (const auto& [name, value] : names)
         if (s == name) return value;
@@ -52,7 +52,8 @@ std::vector<KeyRow> readKeyTable() {
         k.num2Init = CommonUtils::csvInt(r, "num2Init");
         k.num2Aida = CommonUtils::csvText(r, "num2Aida");
         if (k.saveKey.rfind("key_", 0) != 0) {
-            eng::log("csv saveKeyData.csv line %d: \"%s\" is no store key, row skipped", r.line(), k.saveKey.c_str());
+            eng::log("csv saveKeyData.csv line %d: \"%s\" is no store key, row skipped", r.line(),
+                     k.saveKey.c_str());
             continue;
         }
         // Counts beyond any family of the game would only come from a broken file.
@@ -67,17 +68,22 @@ std::vector<KeyRow> readKeyTable() {
 
 std::string readKey(const eng::Store& store, const std::string& key, int32_t type, const std::string& init) {
     switch (type) {
-        case 0: return std::to_string(store.getInt(key, CommonUtils::toInt(init)));
-        case 1: return store.getString(key, init);
-        case 2: return store.getBool(key, init == "true") ? "true" : "false";
-        default: return "";
+        case 0:
+            return std::to_string(store.getInt(key, CommonUtils::toInt(init)));
+        case 1:
+            return store.getString(key, init);
+        case 2:
+            return store.getBool(key, init == "true") ? "true" : "false";
+        default:
+            return "";
     }
 }
 
 eng::ValueMap pack(const eng::Store& store, const std::vector<KeyRow>& rows) {
     eng::ValueMap out;
     for (const KeyRow& row : rows)
-        for (const std::string& key : expandRow(row)) out[key] = readKey(store, key, row.type, row.initValueString);
+        for (const std::string& key : expandRow(row))
+            out[key] = readKey(store, key, row.type, row.initValueString);
     eng::Files* files = eng::Files::get();
     for (const SaveFiles::File& f : SaveFiles::all()) {
         const bool holds = f.countGuard ? store.getInt(f.guardKey, -1) > 0 : store.getBool(f.guardKey, false);
@@ -120,7 +126,8 @@ std::optional<SaveFiles::Snapshot> unpack(const eng::ValueMap& file, const eng::
             auto it = file.find(key);
             const std::string* text = it == file.end() ? nullptr : it->second.stringValue();
             if (it == file.end() && row.no >= kFirstLaterRow) {
-                eng::log("CloudSave: %s is not in the save (an older save); it takes its initial value", key.c_str());
+                eng::log("CloudSave: %s is not in the save (an older save); it takes its initial value",
+                         key.c_str());
                 text = &row.initValueString;
             }
             if (!text) return fail(why, "key " + key + " missing or not a text"), std::nullopt;
@@ -131,13 +138,16 @@ std::optional<SaveFiles::Snapshot> unpack(const eng::ValueMap& file, const eng::
                     snap.ints[key] = *v;
                     break;
                 }
-                case 1: snap.strings[key] = *text; break;
+                case 1:
+                    snap.strings[key] = *text;
+                    break;
                 case 2:
                     if (*text != "true" && *text != "false")
                         return fail(why, "key " + key + " is not true or false"), std::nullopt;
                     snap.bools[key] = *text == "true";
                     break;
-                default: break;  // carried, never stored
+                default:
+                    break;  // carried, never stored
             }
         }
     }
@@ -158,7 +168,8 @@ std::optional<SaveFiles::Snapshot> unpack(const eng::ValueMap& file, const eng::
         if (!holds || it == file.end()) continue;
         const eng::ValueMap* data = it->second.mapValue();
         if (!data) return fail(why, f.root + " is not a dictionary"), std::nullopt;
-        if (!SaveFiles::readsBack(f.name, *data)) return fail(why, f.name + " does not read back"), std::nullopt;
+        if (!SaveFiles::readsBack(f.name, *data))
+            return fail(why, f.name + " does not read back"), std::nullopt;
         snap.files[f.name] = eng::ValueMap{{f.root, it->second}};
     }
     return snap;
@@ -178,7 +189,8 @@ bool isPlainName(const std::string& name) {
 std::string checkSaveInput(const std::string& rankingObjId, const std::string& id, const std::string& pw,
                            int32_t restoreCnt, int32_t restoreDate, int32_t today) {
     // An identifier that was never written reads as "" or as the ranking's own "no_objId".
-    if (rankingObjId.empty() || rankingObjId == StoreKeys::kNoObjId) return "ユーザー登録ができるのはランキング登録後です。";
+    if (rankingObjId.empty() || rankingObjId == StoreKeys::kNoObjId)
+        return "ユーザー登録ができるのはランキング登録後です。";
     if (id.empty() || pw.empty()) return "ID、パスワードを入力してください。";
     if (id.size() < 5) return "IDは5~24文字で設定してください。";
     if (pw.size() < 8) return "パスワードは8~24文字で設定してください。";

@@ -36,7 +36,9 @@ bool CodeInputLayer::init() {
     return true;
 }
 
-eng::EditBox* CodeInputLayer::editBox() const { return getChildByTag<eng::EditBox>(kTagEditBox); }
+eng::EditBox* CodeInputLayer::editBox() const {
+    return getChildByTag<eng::EditBox>(kTagEditBox);
+}
 
 void CodeInputLayer::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");

@@ -15,7 +15,9 @@ void addText(eng::Node* parent, const std::string& text, float size, const Vec2&
     parent->addChild(l, 2);
 }
 
-std::string boxText(eng::EditBox* box) { return box ? box->getText() : std::string(); }
+std::string boxText(eng::EditBox* box) {
+    return box ? box->getText() : std::string();
+}
 
 }  // namespace
 
@@ -69,21 +71,26 @@ bool DataInheritedLayer::init() {
 void DataInheritedLayer::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     switch (popup::senderTag(sender)) {
-        case kTagSave: pushSaveBtn(); break;
-        case kTagRestore: pushRestoreBtn(); break;
+        case kTagSave:
+            pushSaveBtn();
+            break;
+        case kTagRestore:
+            pushRestoreBtn();
+            break;
         case kTagClose:
             if (getParent()) removeFromParent();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void DataInheritedLayer::pushSaveBtn() {
     eng::Store* st = eng::Store::get();
     const std::string id = boxText(idBox()), pw = boxText(passwordBox());
-    const std::string refusal =
-        CloudSave::checkSaveInput(st->getString(StoreKeys::kRankingObjId, ""), id, pw, st->getInt(StoreKeys::kRestoreCnt, 0),
-                                  st->getInt(StoreKeys::kRestoreExeDate, 0), CommonUtils::getNowDate());
+    const std::string refusal = CloudSave::checkSaveInput(
+        st->getString(StoreKeys::kRankingObjId, ""), id, pw, st->getInt(StoreKeys::kRestoreCnt, 0),
+        st->getInt(StoreKeys::kRestoreExeDate, 0), CommonUtils::getNowDate());
     if (!refusal.empty()) {
         eng::MessageBox::show(refusal, "");
         return;

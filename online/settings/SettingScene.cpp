@@ -9,9 +9,9 @@
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/bridge/NativeLauncher.h"
-#include "core/ui/PopupParts.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/DataLoadingLayer.h"
+#include "core/ui/PopupParts.h"
 #include "online/settings/CloudSave.h"
 #include "online/settings/CodeInputLayer.h"
 #include "online/settings/DataInheritedLayer.h"
@@ -68,13 +68,15 @@ void SettingScene::createBackGround() {
         popup::makeButton("otherAppIcon.png", kTagOtherApp, Vec2(510, 225), onPush),
     };
     const float bw = eng::Sprite::create("underBtnArvhive.png")->getContentSize().width;
-    eng::MenuItemSprite* backBtn = CommonUtils::createUnderBtn("underBtnBack.png", "underBtnBack.png", onPush);
+    eng::MenuItemSprite* backBtn =
+        CommonUtils::createUnderBtn("underBtnBack.png", "underBtnBack.png", onPush);
     backBtn->setTag(kTagBack);
     backBtn->setPosition(w / 2 - 2 * bw + 20, 55);
     items.push_back(backBtn);
     popup::addMenu(this, items, 1, kTagMenu);
 
-    for (auto [text, y] : {std::pair{"作者の他アプリ", 320.0f}, std::pair{"(Playストアを開きます)", 300.0f}}) {
+    for (auto [text, y] :
+         {std::pair{"作者の他アプリ", 320.0f}, std::pair{"(Playストアを開きます)", 300.0f}}) {
         eng::Label* l = popup::makeLabel(text, 22, eng::Color3B::WHITE, Vec2(0.5f, 0.5f), kFont);
         l->setPosition(510, y);
         addChild(l, 1);
@@ -90,15 +92,22 @@ eng::Label* SettingScene::createDispLabel(const std::string& text, const Vec2& p
 
 void SettingScene::createSwitch(int tag, bool on, const Vec2& pos) {
     const char* picture = on ? "cmOnBtn.png" : "cmOffBtn.png";
-    eng::MenuItemSprite* sw = CommonUtils::createPushBtn(picture, picture, [this](eng::Ref* s) { pushBtn(s); });
+    eng::MenuItemSprite* sw =
+        CommonUtils::createPushBtn(picture, picture, [this](eng::Ref* s) { pushBtn(s); });
     sw->setTag(tag);
     sw->setPosition(pos);
     popup::addMenu(this, {sw}, 1, tag);
 }
 
-void SettingScene::createBgmBtn() { createSwitch(kTagBgm, GameManager::sharedGameManager()->bgmFlg, bgmBtnPos); }
-void SettingScene::createSeBtn() { createSwitch(kTagSe, GameManager::sharedGameManager()->seFlg, seBtnPos); }
-void SettingScene::createNofBtn() { createSwitch(kTagNof, GameManager::sharedGameManager()->nofFlg, nofBtnPos); }
+void SettingScene::createBgmBtn() {
+    createSwitch(kTagBgm, GameManager::sharedGameManager()->bgmFlg, bgmBtnPos);
+}
+void SettingScene::createSeBtn() {
+    createSwitch(kTagSe, GameManager::sharedGameManager()->seFlg, seBtnPos);
+}
+void SettingScene::createNofBtn() {
+    createSwitch(kTagNof, GameManager::sharedGameManager()->nofFlg, nofBtnPos);
+}
 
 // --- buttons ---
 
@@ -106,18 +115,41 @@ void SettingScene::pushBtn(eng::Ref* sender) {
     CommonUtils::cmPlayEffect("commonSe");
     if (leaving_) return;
     switch (popup::senderTag(sender)) {
-        case kTagBack: pushBackBtn(); break;
-        case kTagBgm: pushBGMBtn(); break;
-        case kTagSe: pushSEBtn(); break;
-        case kTagNof: pushNofBtn(); break;
-        case kTagHow2Play: pushHow2PlayBtn(); break;
-        case kTagHint: pushHintBtn(); break;
-        case kTagMail: pushMailBtn(); break;
-        case kTagOtherApp: pushOtherAppBtn(); break;
-        case kTagStory: pushStoryBtn(); break;
-        case kTagCodeInput: pushCodeInputBtn(); break;
-        case kTagHikitsugi: pushHikitsugiBtn(); break;
-        default: break;
+        case kTagBack:
+            pushBackBtn();
+            break;
+        case kTagBgm:
+            pushBGMBtn();
+            break;
+        case kTagSe:
+            pushSEBtn();
+            break;
+        case kTagNof:
+            pushNofBtn();
+            break;
+        case kTagHow2Play:
+            pushHow2PlayBtn();
+            break;
+        case kTagHint:
+            pushHintBtn();
+            break;
+        case kTagMail:
+            pushMailBtn();
+            break;
+        case kTagOtherApp:
+            pushOtherAppBtn();
+            break;
+        case kTagStory:
+            pushStoryBtn();
+            break;
+        case kTagCodeInput:
+            pushCodeInputBtn();
+            break;
+        case kTagHikitsugi:
+            pushHikitsugiBtn();
+            break;
+        default:
+            break;
     }
 }
 
@@ -136,7 +168,9 @@ void SettingScene::pushBGMBtn() {
     createBgmBtn();
 }
 
-void SettingScene::pushSEBtn() { toggleSwitch(kTagSe, GameManager::sharedGameManager()->seFlg, StoreKeys::kSeFlg); }
+void SettingScene::pushSEBtn() {
+    toggleSwitch(kTagSe, GameManager::sharedGameManager()->seFlg, StoreKeys::kSeFlg);
+}
 
 void SettingScene::pushNofBtn() {
     toggleSwitch(kTagNof, GameManager::sharedGameManager()->nofFlg, StoreKeys::kNofFlg);
@@ -169,9 +203,13 @@ void SettingScene::pushHintBtn() {
     }
 }
 
-void SettingScene::pushMailBtn() { NativeLauncher::contactMail(); }
+void SettingScene::pushMailBtn() {
+    NativeLauncher::contactMail();
+}
 
-void SettingScene::pushStoryBtn() { openPopup(StorySelectLayer::create()); }
+void SettingScene::pushStoryBtn() {
+    openPopup(StorySelectLayer::create());
+}
 
 void SettingScene::pushCodeInputBtn() {
     CodeInputLayer* l = CodeInputLayer::create();
@@ -193,11 +231,14 @@ void SettingScene::pushHikitsugiBtn() {
             updateCloudSaveData();
         }
     });
-    l->setOnRestore([this](const std::string& id, const std::string& pw) { afterRestoreKeyInputLayer(id, pw); });
+    l->setOnRestore(
+        [this](const std::string& id, const std::string& pw) { afterRestoreKeyInputLayer(id, pw); });
     openPopup(l);
 }
 
-void SettingScene::pushOtherAppBtn() { NativeLauncher::openURL(kOtherAppUrl); }
+void SettingScene::pushOtherAppBtn() {
+    NativeLauncher::openURL(kOtherAppUrl);
+}
 
 void SettingScene::pushBackBtn() {
     if (dbConnectFlg) return;
@@ -265,7 +306,8 @@ void SettingScene::dbError() {
 
 // --- cloud save ---
 
-std::string SettingScene::getAndSetForUD(bool write, const std::string& key, int type, const std::string& text) {
+std::string SettingScene::getAndSetForUD(bool write, const std::string& key, int type,
+                                         const std::string& text) {
     eng::Store* st = eng::Store::get();
     if (type < 0 || type > 2) return "";
     if (!write) return CloudSave::readKey(*st, key, type, text);
@@ -302,7 +344,8 @@ void SettingScene::dataLoadingStartProc(int kind) {
 
 void SettingScene::createCloudSaveData(const std::string& rankingObjId) {
     startRequest(1);
-    saveFileName = CloudSave::makeFileName(CommonUtils::getNowDate(), CommonUtils::getNowTime(), rankingObjId);
+    saveFileName =
+        CloudSave::makeFileName(CommonUtils::getNowDate(), CommonUtils::getNowTime(), rankingObjId);
     oldSaveFileName = "";
     NativeLauncher::createSaveData(rankingObjId, userId, password, saveFileName);
     forgetPassword();
@@ -314,7 +357,8 @@ void SettingScene::updateCloudSaveData() {
     saveFileName = CloudSave::makeFileName(CommonUtils::getNowDate(), CommonUtils::getNowTime(),
                                            st->getString(StoreKeys::kRankingObjId, ""));
     oldSaveFileName = st->getString(StoreKeys::kCloudsaveSaveFile, "");
-    NativeLauncher::updateSaveData(st->getString(StoreKeys::kCloudsaveObjId, ""), userId, password, saveFileName);
+    NativeLauncher::updateSaveData(st->getString(StoreKeys::kCloudsaveObjId, ""), userId, password,
+                                   saveFileName);
     forgetPassword();
 }
 
@@ -340,7 +384,8 @@ void SettingScene::createDataByUD() {
         eng::log("SettingScene: the save file could not be written; nothing sent");
         return;  // the time-out ends the wait
     }
-    NativeLauncher::sendFile(local, saveFileName + ".plist", oldSaveFileName.empty() ? "" : oldSaveFileName + ".plist");
+    NativeLauncher::sendFile(local, saveFileName + ".plist",
+                             oldSaveFileName.empty() ? "" : oldSaveFileName + ".plist");
 }
 
 void SettingScene::dbSendFileSuc() {
@@ -394,8 +439,8 @@ bool SettingScene::restoreDataForUD() {
     auto snapshot = CloudSave::unpack(file, *st, CloudSave::readKeyTable(), &why);
     if (!snapshot) return false;
     // Counted in the same commit as the restored game.
-    snapshot->ints[StoreKeys::kRestoreCnt] =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{st->getInt(StoreKeys::kRestoreCnt, 0)} + 1, INT32_MAX));
+    snapshot->ints[StoreKeys::kRestoreCnt] = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{st->getInt(StoreKeys::kRestoreCnt, 0)} + 1, INT32_MAX));
     snapshot->ints[StoreKeys::kRestoreExeDate] = CommonUtils::getNowDate();
     return SaveFiles::commit(*snapshot);
 }
@@ -421,7 +466,9 @@ void SettingScene::dbUpdateRestoreFlgSuc() {
     resultKbn = 2;
 }
 
-void SettingScene::update(float) { updateWhileDBConnect(); }
+void SettingScene::update(float) {
+    updateWhileDBConnect();
+}
 
 void SettingScene::updateWhileDBConnect() {
     if (!checking_ || resultKbn < 1) return;
@@ -438,8 +485,12 @@ void SettingScene::showResult(int code) {
     const float w = visibleSize.width;
     auto line = [&](const char* text, float y) { alert->createAlertTx(text, Vec2(w / 2, y)); };
     switch (code) {
-        case 1: line("保存が完了しました。", 580); break;
-        case 2: line("復元が完了しました。", 580); break;
+        case 1:
+            line("保存が完了しました。", 580);
+            break;
+        case 2:
+            line("復元が完了しました。", 580);
+            break;
         case 3:
             line("復元中にエラーが発生しました。", 580);
             line("不具合報告よりご連絡ください。", 530);
@@ -452,8 +503,11 @@ void SettingScene::showResult(int code) {
             line("表示される場合は", 450);
             line("不具合報告よりご連絡ください。", 400);
             break;
-        case 5: line("対象データはすでに復元済みです。", 580); break;
-        default: return;
+        case 5:
+            line("対象データはすでに復元済みです。", 580);
+            break;
+        default:
+            return;
     }
     alert->createOKBtn();
     removeChildByTag(popupTag);

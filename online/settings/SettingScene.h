@@ -30,7 +30,8 @@ public:
         kTagMenu = 20,
     };
     // The store page of the author's other app.
-    static constexpr const char* kOtherAppUrl = "https://play.google.com/store/apps/details?id=org.tervolk.puzzle";
+    static constexpr const char* kOtherAppUrl =
+        "https://play.google.com/store/apps/details?id=org.tervolk.puzzle";
 
     bool init() override;
     void initSetup();

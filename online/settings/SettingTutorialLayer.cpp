@@ -12,8 +12,9 @@ bool SettingTutorialLayer::init() {
     ExLayer::makeModal(this);
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this, {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
+    popup::addMenu(this,
+                   {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99),
+                                      [this](eng::Ref* s) { pushBtn(s); })},
                    3);
     return true;
 }
@@ -70,8 +71,9 @@ bool SettingTutorialDetailLayer::init() {
     eng::LayerColor* dim = popup::addDim(this);
     dim->setOpacity(100);
     popup::addPanel(this, "cmModalLayer_s.png", 1, eng::kNoTag);
-    popup::addMenu(this, {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 270),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
+    popup::addMenu(this,
+                   {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 270),
+                                      [this](eng::Ref* s) { pushBtn(s); })},
                    2);
     return true;
 }

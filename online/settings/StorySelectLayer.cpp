@@ -14,8 +14,9 @@ bool StorySelectLayer::init() {
     initSetup();
     popup::addDim(this);
     popup::addPanel(this, "cmModalLayer.png", 1, eng::kNoTag);
-    popup::addMenu(this, {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99),
-                                            [this](eng::Ref* s) { pushBtn(s); })},
+    popup::addMenu(this,
+                   {popup::makeButton("cmCloseBtn.png", kTagClose, Vec2(w / 2, 99),
+                                      [this](eng::Ref* s) { pushBtn(s); })},
                    3);
     createScrollMenu();
     return true;

@@ -14,14 +14,15 @@ TEST(ScriptedPlayTest, BadStepsAreRefusedAndMissingButtonsAreLoggedAndPassed) {
     const std::string data = dir / "data", backend = dir / "backend.sqlite";
     auto play = [&](const std::string& name, const std::string& text) {
         test_support::writeFile(dir / name, text);
-        return test_support::runGame({"--headless", "--frames", "100000", "--data-dir", data, "--backend", backend,
-                                      "--set", "ntp_url=http://127.0.0.1:9/", "--play", dir / name},
+        return test_support::runGame({"--headless", "--frames", "100000", "--data-dir", data, "--backend",
+                                      backend, "--set", "ntp_url=http://127.0.0.1:9/", "--play", dir / name},
                                      dir / (name + ".log"));
     };
     ASSERT_EQ(play("first.txt", "wait 3\nquit\n"), 0) << test_support::readFile(dir / "first.txt.log");
     for (const char* bad : {"press\n", "press 2 x\n", "wait -1\n", "jump 3\n", "screen\n", "clock +x\n"}) {
         EXPECT_EQ(play("bad.txt", std::string("wait 1\n") + bad), 2) << bad;
-        EXPECT_NE(test_support::readFile(dir / "bad.txt.log").find("bad.txt:2: bad step"), std::string::npos) << bad;
+        EXPECT_NE(test_support::readFile(dir / "bad.txt.log").find("bad.txt:2: bad step"), std::string::npos)
+            << bad;
     }
     ASSERT_EQ(play("miss.txt", "screen HomeScene\npress 99999 7\nwait 2\nquit\nwait 100000\n"), 0);
     const std::string log = test_support::readFile(dir / "miss.txt.log");

@@ -86,20 +86,22 @@ Amounts amountsOnDisk(const std::string& data, std::vector<std::string>& faults)
     mvalue("magic sand", SK::kStMagicSand, SK::kStMagicSandMega);
     for (int g = 0; g < 3; ++g)
         mvalue("gem " + std::to_string(g), SK::indexed(SK::kStGemPre, g), SK::indexed(SK::kStGemMegaPre, g));
-    for (const char* k : {SK::kStCrystal, SK::kStKoryujoTuka, SK::kStMagicStone, SK::kMaxFloor, SK::kReinCnt,
-                          SK::kKillZako, SK::kKillBoss, SK::kEnseiCnt, SK::kDrillCnt, SK::kDropItemDataCnt,
-                          SK::kReleaseMahojin})
+    for (const char* k :
+         {SK::kStCrystal, SK::kStKoryujoTuka, SK::kStMagicStone, SK::kMaxFloor, SK::kReinCnt, SK::kKillZako,
+          SK::kKillBoss, SK::kEnseiCnt, SK::kDrillCnt, SK::kDropItemDataCnt, SK::kReleaseMahojin})
         a[k] = store->getInt(k, 0);
     for (int c = 0; c < 35; ++c) {
         a[SK::indexed(SK::kCharaLvPre, c)] = store->getInt(SK::indexed(SK::kCharaLvPre, c), 1);
         a[SK::indexed(SK::kCharaClassLvPre, c)] = store->getInt(SK::indexed(SK::kCharaClassLvPre, c), 0);
     }
-    for (int r = 0; r < 20; ++r) a[SK::indexed(SK::kShopItemCntPre, r)] = store->getInt(SK::indexed(SK::kShopItemCntPre, r), 0);
+    for (int r = 0; r < 20; ++r)
+        a[SK::indexed(SK::kShopItemCntPre, r)] = store->getInt(SK::indexed(SK::kShopItemCntPre, r), 0);
 
     // Every save file the store says holds data reads whole; a file there at all reads.
     for (const SaveFiles::File& f : SaveFiles::all()) {
         const std::string path = data + "/" + f.name;
-        const bool guarded = f.countGuard ? store->getInt(f.guardKey, 0) > 0 : store->getBool(f.guardKey, false);
+        const bool guarded =
+            f.countGuard ? store->getInt(f.guardKey, 0) > 0 : store->getBool(f.guardKey, false);
         const bool there = std::filesystem::exists(path);
         if (guarded && !there) faults.push_back(f.name + " is missing though the store names it");
         if (!there) continue;
@@ -121,8 +123,8 @@ Amounts amountsOnDisk(const std::string& data, std::vector<std::string>& faults)
             for (const auto& [key, v] : *list) {
                 const eng::ValueMap* e = v.mapValue();
                 if (!e || field(*e, ensei ? "enseiStatus" : "mahojinStatus") <= 0) continue;
-                const std::string paid = SK::indexed(ensei ? SK::kEnseiCollectedStartPre : SK::kDrillPaidStartPre,
-                                                     std::atoi(key.c_str()));
+                const std::string paid = SK::indexed(
+                    ensei ? SK::kEnseiCollectedStartPre : SK::kDrillPaidStartPre, std::atoi(key.c_str()));
                 if (field(*e, ensei ? "startTime" : "createStartTime") != store->getInt(paid, -1)) ++busy;
             }
             a[f.name + " entries under way"] = busy;
@@ -161,9 +163,11 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
 
     TempDir dir;
     const std::string data = dir / "data", backend = dir / "backend.sqlite";
-    for (int p = 0; p < kPartCount; ++p) test_support::writeFile(dir / ("play" + std::to_string(p) + ".txt"), gameFrom(p));
-    const std::vector<std::string> common = {"--headless", "--lang", "ja", "--data-dir", data, "--backend", backend,
-                                             "--set", "ntp_url=http://127.0.0.1:9/"};
+    for (int p = 0; p < kPartCount; ++p)
+        test_support::writeFile(dir / ("play" + std::to_string(p) + ".txt"), gameFrom(p));
+    const std::vector<std::string> common = {"--headless", "--lang", "ja",
+                                             "--data-dir", data,     "--backend",
+                                             backend,      "--set",  "ntp_url=http://127.0.0.1:9/"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> v = common;
         v.insert(v.end(), extra.begin(), extra.end());
@@ -171,19 +175,37 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
     };
     // A new game, then a player some way in: the tutorials done, a strong party on floor 101, three
     // free characters for expeditions, cubes, one magic circle, one reincarnation behind.
-    ASSERT_EQ(test_support::runGame(with({"--frames", "5"}), dir / "new.log"), 0) << test_support::readFile(dir / "new.log");
+    ASSERT_EQ(test_support::runGame(with({"--frames", "5"}), dir / "new.log"), 0)
+        << test_support::readFile(dir / "new.log");
     std::vector<std::string> player = {"--frames", "5"};
-    for (const char* kv :
-         {"key_tutorial_1_no=99", "key_tutorial_2_no=99", "key_tutorial_3_no=99", "key_tutorial_4_no=99",
-          "key_tutorial_5_no=99", "key_tutorial_6_no=99", "key_tutorial_7_no=99", "key_select_sortie_stage=101",
-          "key_cr_clear_stage=300", "key_chara_lv_pre_0=400", "key_chara_lv_pre_1=400", "key_chara_lv_pre_2=400",
-          "key_conbat_speed=4", "key_st_crystal=50000", "key_story_hihou_key_0=1", "key_release_mahojin=1",
-          "key_rein_cnt=1", "key_member_st_key_pre_3=1", "key_member_st_key_pre_4=1", "key_member_st_key_pre_5=1",
-          "key_chara_lv_pre_3=60", "key_chara_lv_pre_4=60", "key_chara_lv_pre_5=60"}) {
+    for (const char* kv : {"key_tutorial_1_no=99",
+                           "key_tutorial_2_no=99",
+                           "key_tutorial_3_no=99",
+                           "key_tutorial_4_no=99",
+                           "key_tutorial_5_no=99",
+                           "key_tutorial_6_no=99",
+                           "key_tutorial_7_no=99",
+                           "key_select_sortie_stage=101",
+                           "key_cr_clear_stage=300",
+                           "key_chara_lv_pre_0=400",
+                           "key_chara_lv_pre_1=400",
+                           "key_chara_lv_pre_2=400",
+                           "key_conbat_speed=4",
+                           "key_st_crystal=50000",
+                           "key_story_hihou_key_0=1",
+                           "key_release_mahojin=1",
+                           "key_rein_cnt=1",
+                           "key_member_st_key_pre_3=1",
+                           "key_member_st_key_pre_4=1",
+                           "key_member_st_key_pre_5=1",
+                           "key_chara_lv_pre_3=60",
+                           "key_chara_lv_pre_4=60",
+                           "key_chara_lv_pre_5=60"}) {
         player.push_back("--set");
         player.push_back(kv);
     }
-    ASSERT_EQ(test_support::runGame(with(player), dir / "player.log"), 0) << test_support::readFile(dir / "player.log");
+    ASSERT_EQ(test_support::runGame(with(player), dir / "player.log"), 0)
+        << test_support::readFile(dir / "player.log");
 
     std::mt19937 rng(20261230);
     long long clock = 1767225600;  // the game clock only moves on, run after run
@@ -198,11 +220,12 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
         const int part = kills % kPartCount;
         const int target = 1 + int(rng() % unsigned(stepsOf(kParts[part])));
         const pid_t pid = test_support::startGame(
-            with({"--play", dir / ("play" + std::to_string(part) + ".txt"), "--frames", "100000000", "--seed", std::to_string(kills), "--clock",
-                  std::to_string(clock)}),
+            with({"--play", dir / ("play" + std::to_string(part) + ".txt"), "--frames", "100000000", "--seed",
+                  std::to_string(kills), "--clock", std::to_string(clock)}),
             logFile);
         ASSERT_GT(pid, 0);
-        const bool came = test_support::waitUntil(pid, [&] { return lastStep(test_support::readFile(logFile)) >= target; });
+        const bool came =
+            test_support::waitUntil(pid, [&] { return lastStep(test_support::readFile(logFile)) >= target; });
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 400));
         ::kill(pid, sig);
         int st = 0;
@@ -229,7 +252,8 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
 
         // A start on it, to the hub and a normal end: nothing of it is lower.
         const std::string checkLog = dir / ("check" + std::to_string(kills) + ".log");
-        ASSERT_EQ(test_support::runGame(with({"--frames", "90", "--clock", std::to_string(clock)}), checkLog), 0)
+        ASSERT_EQ(test_support::runGame(with({"--frames", "90", "--clock", std::to_string(clock)}), checkLog),
+                  0)
             << test_support::readFile(checkLog);
         EXPECT_EQ(test_support::storeIntegrity(data + "/store.db"), "ok");
         faults.clear();
@@ -248,10 +272,11 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
         std::fflush(stdout);
         if (HasFatalFailure()) return;
     }
-    std::printf("kills tried: %d (%d SIGKILL, %d SIGTERM); the runs pressed %d buttons (%d not there in time): "
-                "sortie %d, shop %d, expedition %d, circle %d, reincarnation %d\n",
-                kills, kills - terms, terms, reached["presses"], reached["missed"], reached["press 20\n"],
-                reached["press 33\n"], reached["press 19\n"], reached["press 201\n"], reached["press 31\n"]);
+    std::printf(
+        "kills tried: %d (%d SIGKILL, %d SIGTERM); the runs pressed %d buttons (%d not there in time): "
+        "sortie %d, shop %d, expedition %d, circle %d, reincarnation %d\n",
+        kills, kills - terms, terms, reached["presses"], reached["missed"], reached["press 20\n"],
+        reached["press 33\n"], reached["press 19\n"], reached["press 201\n"], reached["press 31\n"]);
     EXPECT_GE(kills, kMinKills);
     // The play drives the game: most of its presses found their buttons.
     EXPECT_GT(reached["presses"], 2 * reached["missed"]);

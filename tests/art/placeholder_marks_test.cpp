@@ -58,7 +58,8 @@ Pixels load(const std::string& file) {
     if (!s) return p;
     p.w = s->w, p.h = s->h;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         p.rgba.insert(p.rgba.end(), row, row + s->w);
     }
     SDL_FreeSurface(s);
@@ -101,9 +102,7 @@ TEST(PlaceholderMarks, ABackgroundsMarksAreDrawnInTheirBoxesOnlyAndTheSameEachRu
     ASSERT_EQ(with.w, 121);
     ASSERT_EQ(with.h, 83);
     ASSERT_EQ(without.w, 121);
-    auto inBox = [](int x, int y) {
-        return (x >= 7 && x < 57 && y >= 11 && y < 32) || (x >= 70 && y >= 60);
-    };
+    auto inBox = [](int x, int y) { return (x >= 7 && x < 57 && y >= 11 && y < 32) || (x >= 70 && y >= 60); };
     int changedInside = 0, insideCount = 0;
     for (int y = 0; y < with.h; ++y)
         for (int x = 0; x < with.w; ++x) {
@@ -131,7 +130,7 @@ TEST(PlaceholderMarks, AMarkOutsideItsImageOrOnAnUnknownImageIsRejectedAndTheIma
         {"bk,night.png,0,64,10,20,🪙"},   // one row past the bottom
         {"bk,night.png,0,0,0,10,🪙"},     // empty box
         {"bk,night.png,-1,0,10,10,🪙"},   // not a number
-        {"bk,night.png,0,0,10,10"},       // no icon cell
+        {"bk,night.png,0,0,10,10"},         // no icon cell
     };
     int k = 0;
     for (const Case& c : cases) {

@@ -2,16 +2,16 @@
 // items, the item box's sell, merge and equip, and the sell and sort settings.
 #include <algorithm>
 
-#include "screen_support.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameGetItemDetailLayer.h"
 #include "battle/GameGetItemListLayer.h"
-#include "core/ItemBox.h"
 #include "battle/SoldSettingLayer.h"
 #include "battle_helpers.h"
 #include "core/CommonUtils.h"
+#include "core/ItemBox.h"
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/SmallConfirmLayer.h"
+#include "screen_support.h"
 
 namespace {
 
@@ -272,9 +272,8 @@ TEST_F(ScreenTest, TheSellAndSortSettingsRoundTripThroughTheirKeys) {
     };
     const Case cases[] = {
         {1, 0, 0, 0, 0, 0},  // first use
-        {1, 1, 1, 1, 1, 1},
-        {2, 2, 0, 2, 0, 2},
-        {1, 7, 1, 2, 1, 2},   // any other value reads as 2: never "sell everything"
+        {1, 1, 1, 1, 1, 1},   {2, 2, 0, 2, 0, 2},
+        {1, 7, 1, 2, 1, 2},    // any other value reads as 2: never "sell everything"
         {1, -1, 0, -1, 0, 2},  // closed with nothing ticked: nothing ticked, the battle applies 2
         {2, -1, 5, -1, 0, 2},  // likewise, and an auto flag that is neither 0 nor 1
     };
@@ -401,13 +400,16 @@ TEST_F(ScreenTest, ClosingTheSettingsLeavesTheOpenListAsItWas) {
         return v;
     }();
     for (int kbn : {1, 2}) {
-        tap(findItem(list, kbn == 1 ? GameGetItemListLayer::kSoldSettingBtn : GameGetItemListLayer::kSortSettingBtn));
-        auto* setting = dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag));
+        tap(findItem(
+            list, kbn == 1 ? GameGetItemListLayer::kSoldSettingBtn : GameGetItemListLayer::kSortSettingBtn));
+        auto* setting =
+            dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag));
         ASSERT_NE(setting, nullptr);
         tap(findItem(setting, SoldSettingLayer::kOptionBase + 1));
         tap(findItem(setting, SoldSettingLayer::kCloseBtn));
         EXPECT_EQ(g->getChildByTag(popupTag), list) << kbn;
-        EXPECT_EQ(list->getChildByTag(GameGetItemListLayer::kGridTag), grid) << kbn << ": the list was rebuilt";
+        EXPECT_EQ(list->getChildByTag(GameGetItemListLayer::kGridTag), grid)
+            << kbn << ": the list was rebuilt";
         EXPECT_EQ(grid->getContentOffset().y, scrolled.y) << kbn;
         EXPECT_EQ(g->itemBox.size(), order.size());
     }
@@ -469,7 +471,8 @@ TEST(ItemActionRules, MergeRanks) {
 // (an odd value must never mean "sell everything").
 TEST(ItemActionRules, StoredRulesOtherThanZeroAndOneReadAsTwo) {
     for (int v : {0, 1, 2}) EXPECT_EQ(SoldSettingLayer::checkedRule(v, "k"), v);
-    for (int v : {-1, 3, 99, -2147483647, 2147483647}) EXPECT_EQ(SoldSettingLayer::checkedRule(v, "k"), 2) << v;
+    for (int v : {-1, 3, 99, -2147483647, 2147483647})
+        EXPECT_EQ(SoldSettingLayer::checkedRule(v, "k"), 2) << v;
 }
 
 }  // namespace
@@ -492,7 +495,9 @@ TEST_F(ScreenTest, TheMovieRowOpensTheTeleportWindowForNineHundredSeconds) {
     ASSERT_NE(popup, nullptr);
     eng::MenuItemSprite* movie = popup->listButton(BattleItemUseLayer::kMovieBtn);
     ASSERT_NE(movie, nullptr);
-    auto caption = [&] { return dynamic_cast<eng::Label*>(movie->getChildByTag(BattleItemUseLayer::kCaptionTag)); };
+    auto caption = [&] {
+        return dynamic_cast<eng::Label*>(movie->getChildByTag(BattleItemUseLayer::kCaptionTag));
+    };
     EXPECT_TRUE(movie->isEnabled());
     EXPECT_TRUE(!caption() || !caption()->isVisible());
 

@@ -3,10 +3,10 @@
 // list, the battle-item popup and the sell settings.
 #include <cstdio>
 
-#include "screen_support.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/GameGetItemListLayer.h"
 #include "battle/SoldSettingLayer.h"
+#include "screen_support.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Wipe, escape, the automatic restart, drops counted at death, the item box kept for good, and the
 // treasure box's ad bonus, on the real screen.
-#include "victory_support.h"
 #include "battle/GameGetItemListLayer.h"
 #include "core/StoreKeys.h"
 #include "core/ui/LoadingScene.h"
+#include "victory_support.h"
 
 namespace {
 
-using victory_test::VictoryFixture;
 using victory_test::holdEveryone;
 using victory_test::killEnemies;
+using victory_test::VictoryFixture;
 
 class EndSceneTest : public VictoryFixture {};
 

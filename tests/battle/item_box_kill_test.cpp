@@ -58,11 +58,29 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
                   0)
             << test_support::readFile(dir / "first.log");
     }
-    const std::vector<std::string> climb = {
-        "--headless", "--lang", "ja", "--script", script, "--data-dir", data, "--set", "key_tutorial_1_no=99",
-        "--set", "key_select_sortie_stage=101", "--set", "key_cr_clear_stage=300", "--set",
-        "key_chara_lv_pre_0=400", "--set", "key_chara_lv_pre_1=400", "--set", "key_chara_lv_pre_2=400",
-        "--set", "key_conbat_speed=4", "--backend", dir / "backend.sqlite"};
+    const std::vector<std::string> climb = {"--headless",
+                                            "--lang",
+                                            "ja",
+                                            "--script",
+                                            script,
+                                            "--data-dir",
+                                            data,
+                                            "--set",
+                                            "key_tutorial_1_no=99",
+                                            "--set",
+                                            "key_select_sortie_stage=101",
+                                            "--set",
+                                            "key_cr_clear_stage=300",
+                                            "--set",
+                                            "key_chara_lv_pre_0=400",
+                                            "--set",
+                                            "key_chara_lv_pre_1=400",
+                                            "--set",
+                                            "key_chara_lv_pre_2=400",
+                                            "--set",
+                                            "key_conbat_speed=4",
+                                            "--backend",
+                                            dir / "backend.sqlite"};
 
     std::mt19937 moments(20261229);
     std::vector<Piece> before;  // what the last start found
@@ -103,7 +121,8 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
             if (sig == SIGTERM)
                 EXPECT_EQ(int(box.size()), saved);
             else
-                EXPECT_TRUE(int(box.size()) == saved || int(box.size()) == saved + 1) << box.size() << " " << saved;
+                EXPECT_TRUE(int(box.size()) == saved || int(box.size()) == saved + 1)
+                    << box.size() << " " << saved;
         }
         // Nothing is sold in this climb: the box only grows at the front.
         ASSERT_GE(box.size(), before.size());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
+#include "core/ItemBox.h"
 #include "engine/Files.h"
 #include "engine/Store.h"
 #include "support/TempDir.h"

@@ -2,13 +2,13 @@
 // column of the item list inside its grid.
 #include <functional>
 
-#include "victory_support.h"
 #include "battle/GameGetItemListLayer.h"
+#include "victory_support.h"
 
 namespace {
 
-using victory_test::VictoryFixture;
 using victory_test::holdEveryone;
+using victory_test::VictoryFixture;
 
 class BattleLayoutTest : public VictoryFixture {};
 
@@ -35,7 +35,8 @@ TEST_F(BattleLayoutTest, TheTreasureColumnStaysInsideTheDungeonWindow) {
         g->createTreasureBox();
     }
     stepFrames(200);  // five in the column, the floor's own box arrived
-    const eng::Rect window(kWindowX + kFrame, kWindowY + kFrame, kWindowW - 2 * kFrame, kWindowH - 2 * kFrame);
+    const eng::Rect window(kWindowX + kFrame, kWindowY + kFrame, kWindowW - 2 * kFrame,
+                           kWindowH - 2 * kFrame);
     std::vector<eng::Rect> boxes;
     for (int k = 0; k < 6; ++k) {
         eng::Node* n = g->getChildByTag(g->treasureBoxTag[k]);
@@ -46,7 +47,8 @@ TEST_F(BattleLayoutTest, TheTreasureColumnStaysInsideTheDungeonWindow) {
             << boxes.back().size.width;
     }
     for (size_t a = 0; a < boxes.size(); ++a)
-        for (size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(overlap(boxes[a], boxes[b])) << a << " " << b;
+        for (size_t b = a + 1; b < boxes.size(); ++b)
+            EXPECT_FALSE(overlap(boxes[a], boxes[b])) << a << " " << b;
 }
 
 TEST_F(BattleLayoutTest, EverySixthColumnOfTheItemListFitsItsGrid) {
@@ -64,7 +66,8 @@ TEST_F(BattleLayoutTest, EverySixthColumnOfTheItemListFitsItsGrid) {
             const eng::Size area = item->getParent()->getContentSize();
             const eng::Rect box = item->getBoundingBox();
             EXPECT_TRUE(inside(box, eng::Rect(0, 0, area.width, area.height)))
-                << "tile " << tiles << " spans x " << box.getMinX() << ".." << box.getMaxX() << " of " << area.width;
+                << "tile " << tiles << " spans x " << box.getMinX() << ".." << box.getMaxX() << " of "
+                << area.width;
             ++tiles;
             return;
         }

@@ -12,11 +12,8 @@ TEST_F(SettingsReadTest, StoredRulesOtherThanZeroAndOneReadAsTwo) {
         int wantSold, wantAutoSold, wantSort, wantAutoSort;
     };
     const Case cases[] = {
-        {2, 1, 1, 1, 2, 1, 1, 1},
-        {3, 2, -1, 7, 2, 0, 2, 0},
-        {-99, -1, 1000, 1, 2, 0, 2, 1},
-        {0, 1, 0, 0, 0, 1, 0, 0},
-        {1, 0, 2, 1, 1, 0, 2, 1},
+        {2, 1, 1, 1, 2, 1, 1, 1}, {3, 2, -1, 7, 2, 0, 2, 0}, {-99, -1, 1000, 1, 2, 0, 2, 1},
+        {0, 1, 0, 0, 0, 1, 0, 0}, {1, 0, 2, 1, 1, 0, 2, 1},
     };
     for (const Case& c : cases) {
         store()->setInt("key_drop_item_sold_set", c.sold);

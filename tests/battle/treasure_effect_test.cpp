@@ -28,7 +28,8 @@ TEST_F(TreasureEffectTest, TheBattleBuiltAfterALevelUpAppliesTheNewEffect) {
     gm()->hihouDispKbn = 0;
     eng::Director::get()->replaceScene(HihouScene::createScene());
     stepFrames(2);
-    auto* screen = dynamic_cast<HihouScene*>(eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag));
+    auto* screen =
+        dynamic_cast<HihouScene*>(eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag));
     ASSERT_NE(screen, nullptr);
     screen->pushTimesBtn();
     for (int i = 0; i < 10; ++i) screen->pushRowBtn(0);  // 1 -> 101

@@ -45,7 +45,8 @@ struct Ended {
     int64_t give, taken;
     int seconds;
     bool operator==(const Ended& o) const {
-        return result == o.result && reason == o.reason && give == o.give && taken == o.taken && seconds == o.seconds;
+        return result == o.result && reason == o.reason && give == o.give && taken == o.taken &&
+               seconds == o.seconds;
     }
 };
 
@@ -100,7 +101,8 @@ TEST_F(VersusBattleTest, BothSidesAreRebuiltOnEqualTerms) {
         EXPECT_EQ(mine.lv, 1) << slot;
         EXPECT_EQ(mine.weaponAtk, 0);
         EXPECT_EQ(mine.armorDef, 0);
-        const charaStatusInfo plain = CommonUtils::getCharaInfo(g->charaNo[0][slot], 0, 1, 0, 0, 0, 0, 0, true);
+        const charaStatusInfo plain =
+            CommonUtils::getCharaInfo(g->charaNo[0][slot], 0, 1, 0, 0, 0, 0, 0, true);
         EXPECT_EQ(mine.hp, plain.hp * 10) << slot;
 
         const playerSt r = rival();

@@ -9,14 +9,14 @@
 #include <random>
 #include <sstream>
 
-#include "victory_support.h"
 #include "core/StoreKeys.h"
+#include "victory_support.h"
 
 namespace {
 
-using victory_test::VictoryFixture;
 using victory_test::holdEveryone;
 using victory_test::killEnemies;
+using victory_test::VictoryFixture;
 
 class VictorySceneTest : public VictoryFixture {};
 
@@ -278,12 +278,12 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     eng::Store disk;  // only what reached the file
     ASSERT_TRUE(disk.open(store()->path()));
     const std::pair<std::string, int> expected[] = {
-        {"key_st_money", 1001},          {"key_st_money_mega", 1002},   {"key_st_gem_0", 1010},
-        {"key_st_gem_1", 1011},          {"key_st_gem_2", 1012},        {"key_st_gem_mega_0", 1020},
-        {"key_st_gem_mega_1", 1021},     {"key_st_gem_mega_2", 1022},   {"key_st_crystal", 1030},
-        {"key_kill_zako", 1040},         {"key_kill_boss", 1041},       {"key_lvup_cnt", 1042},
-        {"key_max_floor", 1043},         {"key_cr_clear_stage", 1044},  {"key_day_kill_zako", 1045},
-        {"key_day_kill_boss", 1046},     {"key_day_rein", 1047},        {"key_event_kill_enemy_cnt", 1048},
+        {"key_st_money", 1001},          {"key_st_money_mega", 1002},  {"key_st_gem_0", 1010},
+        {"key_st_gem_1", 1011},          {"key_st_gem_2", 1012},       {"key_st_gem_mega_0", 1020},
+        {"key_st_gem_mega_1", 1021},     {"key_st_gem_mega_2", 1022},  {"key_st_crystal", 1030},
+        {"key_kill_zako", 1040},         {"key_kill_boss", 1041},      {"key_lvup_cnt", 1042},
+        {"key_max_floor", 1043},         {"key_cr_clear_stage", 1044}, {"key_day_kill_zako", 1045},
+        {"key_day_kill_boss", 1046},     {"key_day_rein", 1047},       {"key_event_kill_enemy_cnt", 1048},
         {"key_select_sortie_stage", 57},
     };
     for (const auto& [k, v] : expected) EXPECT_EQ(disk.getInt(k, -1), v) << k;

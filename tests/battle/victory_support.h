@@ -8,9 +8,9 @@
 #include <string>
 
 #include "battle/GameScene.h"
-#include "core/ItemBox.h"
 #include "battle/VictoryRules.h"
 #include "battle_helpers.h"
+#include "core/ItemBox.h"
 #include "core/SceneRegistry.h"
 #include "support/BattleFixture.h"
 

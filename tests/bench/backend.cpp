@@ -44,7 +44,8 @@ int main() {
     }
     host::BackendCaller caller{std::string(64, 'a'), tmp.path, 1767225600, "1.0.0"};
     auto reply = [&](const char* m, const HostArgs& a) { return backend.handle(m, a, caller); };
-    if (reply("createDBRanking", {HostValue("bench-user"), HostValue("ベンチ")})[0].native != "dbDataCreateComplete")
+    if (reply("createDBRanking", {HostValue("bench-user"), HostValue("ベンチ")})[0].native !=
+        "dbDataCreateComplete")
         return 1;
     std::string objId = reply("checkUserIdUnique", {HostValue("bench-user")})[0].args[0].asText();
 
@@ -64,9 +65,11 @@ int main() {
         lists.push_back(ms(Clock::now() - t0));
         rows += r[0].args[0].asTable().size();
     }
-    eng::log("backend list of 10000 records: median %.3f ms, p90 %.3f ms, max %.3f ms, %.1f rows a list (goal < 5 ms)",
-             median(lists), percentile(lists, 0.9), *std::max_element(lists.begin(), lists.end()),
-             double(rows) / double(lists.size()));
+    eng::log(
+        "backend list of 10000 records: median %.3f ms, p90 %.3f ms, max %.3f ms, %.1f rows a list (goal < 5 "
+        "ms)",
+        median(lists), percentile(lists, 0.9), *std::max_element(lists.begin(), lists.end()),
+        double(rows) / double(lists.size()));
     eng::log("backend upload of a 68-value record: median %.3f ms, p90 %.3f ms, max %.3f ms (goal < 2 ms)",
              median(uploads), percentile(uploads, 0.9), *std::max_element(uploads.begin(), uploads.end()));
     return 0;

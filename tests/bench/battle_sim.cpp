@@ -6,15 +6,14 @@
 //   bench_battle_sim [--hours N] [Google Benchmark flags]
 #include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
-
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "battle/GameScene.h"
 #include "bench_pairs.h"
@@ -128,7 +127,8 @@ bool simulate(int hours, SimFigures& out) {
         ++frames;
         if (frames % kFramesPerHour == 0) {
             const double now = cpuSeconds();
-            perHour.push_back({(now - hourStart) * 1e6 / double(kFramesPerHour), residentMiB(), peakMiB(), floors});
+            perHour.push_back(
+                {(now - hourStart) * 1e6 / double(kFramesPerHour), residentMiB(), peakMiB(), floors});
             hourStart = now;
         }
         GameScene* g = runningBattle();
@@ -177,19 +177,24 @@ void BM_BattleSim(benchmark::State& state) {
     state.counters["us_per_frame"] = f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1));
     state.counters["floors"] = f.floors;
     if (perHour.size() > 1)
-        state.counters["last_over_first_hour"] = perHour.back().usPerFrame / std::max(1e-9, perHour.front().usPerFrame);
+        state.counters["last_over_first_hour"] =
+            perHour.back().usPerFrame / std::max(1e-9, perHour.front().usPerFrame);
     for (size_t h = 0; h < perHour.size(); ++h)
-        std::printf("battle_sim: hour %2zu: %.1f us per frame, %d floors so far, resident %.1f MiB, peak %.1f MiB\n",
-                    h + 1, perHour[h].usPerFrame, perHour[h].floors, perHour[h].rss, perHour[h].peak);
+        std::printf(
+            "battle_sim: hour %2zu: %.1f us per frame, %d floors so far, resident %.1f MiB, peak %.1f MiB\n",
+            h + 1, perHour[h].usPerFrame, perHour[h].floors, perHour[h].rss, perHour[h].peak);
     if (perHour.size() > 1)
         std::printf("battle_sim: last hour / first hour cost %.2f; resident growth %.1f MiB over %zu hours\n",
                     perHour.back().usPerFrame / std::max(1e-9, perHour.front().usPerFrame),
                     perHour.back().rss - perHour.front().rss, perHour.size());
-    std::printf("battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s of play\n",
-                f.floors, f.topFloor, f.wipes, static_cast<long long>(f.frames), f.simulated);
+    std::printf(
+        "battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s "
+        "of play\n",
+        f.floors, f.topFloor, f.wipes, static_cast<long long>(f.frames), f.simulated);
     const double times = f.cpu > 0 ? f.simulated / f.cpu : 0.0;
-    std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n", f.cpu,
-                f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times, times >= 2500 ? "met" : "NOT MET");
+    std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n",
+                f.cpu, f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times,
+                times >= 2500 ? "met" : "NOT MET");
     std::fflush(stdout);
 }
 

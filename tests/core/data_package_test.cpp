@@ -267,7 +267,8 @@ TEST_F(PackageTest, EveryTutorialPageHasItsText) {
     const int lastPage[7] = {19, 9, 4, 3, 5, 5, 5};
     for (int type = 1; type <= 7; ++type) {
         for (int page = 1; page <= lastPage[type - 1]; ++page) {
-            const std::string name = "tutorial_" + std::to_string(type) + "_" + std::to_string(page) + "_0.txt";
+            const std::string name =
+                "tutorial_" + std::to_string(type) + "_" + std::to_string(page) + "_0.txt";
             const std::string text = eng::Files::get()->getStringFromFile(name);
             EXPECT_TRUE(hasJapanese(text)) << name;
             EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 9) << name << ": a page shows ten lines";

@@ -63,7 +63,8 @@ std::pair<int, int> pngSize(const fs::path& file) {
     unsigned char h[24] = {};
     if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {0, 0};
     static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(kSig, kSig + 8, h) || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR") return {0, 0};
+    if (!std::equal(kSig, kSig + 8, h) || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR")
+        return {0, 0};
     auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
     return {be(16), be(20)};
 }
@@ -98,9 +99,11 @@ TEST(ArtManifests, EveryImageSaysWhatItShowsUnlessItOnlyHoldsOthers) {
         const std::string caption = r.cells.size() > 6 ? r.cells[6] : "";
         const std::string icon = r.cells.size() > 7 ? r.cells[7] : "";
         if (kPlain.count(r.cells[4])) continue;
-        EXPECT_FALSE(caption.empty() && icon.empty()) << r.where << " " << r.cells[1] << " (" << r.cells[4] << ")";
+        EXPECT_FALSE(caption.empty() && icon.empty())
+            << r.where << " " << r.cells[1] << " (" << r.cells[4] << ")";
         // An icon is a picture, not a word: no ASCII letters or digits in it.
-        for (char c : icon) EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(c))) << r.where << " " << icon;
+        for (char c : icon)
+            EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(c))) << r.where << " " << icon;
     }
 }
 

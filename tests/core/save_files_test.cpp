@@ -27,7 +27,8 @@ protected:
 
     static SaveFiles::Snapshot box(int n) {
         SaveFiles::Snapshot s;
-        s.files[kBox] = eng::ValueMap{{"dropItemListMap", eng::ValueMap{{"0", eng::ValueMap{{"itemNo", n}}}}}};
+        s.files[kBox] =
+            eng::ValueMap{{"dropItemListMap", eng::ValueMap{{"0", eng::ValueMap{{"itemNo", n}}}}}};
         s.ints[StoreKeys::kDropItemDataCnt] = n;
         return s;
     }

@@ -26,7 +26,8 @@ protected:
     // Runs the game with these arguments (headless, dummy drivers), output to logFile.
     int runWith(const std::string& args, const std::string& logFile) const {
         const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
-                                TERVOLK_TERVOLK_EXE + "' " + args + " --backend '" + dir_ + "/backend.sqlite' > '" + logFile + "' 2>&1";
+                                TERVOLK_TERVOLK_EXE + "' " + args + " --backend '" + dir_ +
+                                "/backend.sqlite' > '" + logFile + "' 2>&1";
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -36,7 +37,8 @@ protected:
         std::string out;
         if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+            if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv ORDER BY key", -1, &st, nullptr) ==
+                SQLITE_OK)
                 while (sqlite3_step(st) == SQLITE_ROW)
                     for (int c = 0; c < 3; ++c) {
                         const unsigned char* t = sqlite3_column_text(st, c);
@@ -89,7 +91,8 @@ TEST_F(ExecutableTest, ASeedMakesTwoRunsOfTheSameClimbTheSame) {
     store()->close();
     namespace fs = std::filesystem;
     const std::string data = dir_ + "/data", pristine = dir_ + "/pristine", script = dir_ + "/climb.txt";
-    const std::string fixed = " --seed 7 --clock 1767225600 --set ntp_url=http://127.0.0.1:9/ --data-dir '" + data + "'";
+    const std::string fixed =
+        " --seed 7 --clock 1767225600 --set ntp_url=http://127.0.0.1:9/ --data-dir '" + data + "'";
     ASSERT_EQ(runWith("--headless --frames 5" + fixed, dir_ + "/first.log"), 0) << slurp(dir_ + "/first.log");
     fs::copy(data, pristine, fs::copy_options::recursive);
     std::ofstream(script) << "wait 90\ntap 560 55\nwait 30\ntap 320 380\nwait 2400\n";
@@ -120,10 +123,12 @@ TEST_F(ExecutableTest, ASeedMakesTwoRunsOfTheSameClimbTheSame) {
 TEST_F(ExecutableTest, RunnerSettingsStayOutOfTheStore) {
     store()->close();
     const std::string data = dir_ + "/data";
-    ASSERT_EQ(runWith("--headless --frames 3 --set ntp_url=http://127.0.0.1:9/ --set key_st_money=10420 --data-dir '" +
-                          data + "'",
-                      dir_ + "/run.log"),
-              0)
+    ASSERT_EQ(
+        runWith(
+            "--headless --frames 3 --set ntp_url=http://127.0.0.1:9/ --set key_st_money=10420 --data-dir '" +
+                data + "'",
+            dir_ + "/run.log"),
+        0)
         << slurp(dir_ + "/run.log");
     EXPECT_EQ(dump(data + "/store.db").find("ntp_url"), std::string::npos);
     EXPECT_NE(dump(data + "/store.db").find("key_st_money|0|10420"), std::string::npos);

@@ -358,7 +358,7 @@ TEST_F(ActionTest, SequenceHandsTheOvershootOfAFractionalDelayOn) {
         std::vector<int> frames;
     };
     const Case cases[] = {
-        {{0.105f, 0.105f}, {7, 13}},         // 6.3 and 12.6 frames
+        {{0.105f, 0.105f}, {7, 13}},           // 6.3 and 12.6 frames
         {{0.11f, 0.11f, 0.11f}, {7, 14, 20}},  // 6.6, 13.2, 19.8
         {{0.25f, 0.005f, 0.005f}, {15, 16, 16}},
     };

@@ -158,7 +158,7 @@ std::string oggOf(uint32_t rate, uint64_t samples) {
     page(0);
     d += "\x01vorbis";
     d += std::string(4, '\0');  // version
-    d += char(1);                // channels
+    d += char(1);               // channels
     for (int i = 0; i < 4; ++i) d += char((rate >> (8 * i)) & 0xff);
     d += std::string(16, '\0');
     page(samples);

@@ -8,7 +8,9 @@
 
 namespace {
 
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 TEST(FilesLookup, AnsweredLookupsFollowTheDisk) {
     eng_test::TempDir root, outside;

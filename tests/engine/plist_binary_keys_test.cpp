@@ -20,9 +20,9 @@ std::string oneEntryDict(const std::string& key) {
     d += char(keyAt);
     d += char(valueAt);
     std::string trailer(32, '\0');
-    trailer[6] = 1;      // offset width
-    trailer[7] = 1;      // reference width
-    trailer[15] = 3;     // objects
+    trailer[6] = 1;   // offset width
+    trailer[7] = 1;   // reference width
+    trailer[15] = 3;  // objects
     trailer[31] = char(table);
     return d + trailer;
 }
@@ -32,13 +32,21 @@ std::string oneEntryDict(const std::string& key) {
 TEST(PlistBinaryKeys, KeysWithANulCharacterAreRefusedAndWellFormedOnesRead) {
     struct Case {
         const char* what;
-        std::string key;      // the key object
-        const char* expect;   // the key read, or nullptr when the file must read as empty
+        std::string key;     // the key object
+        const char* expect;  // the key read, or nullptr when the file must read as empty
     };
     const Case cases[] = {
-        {"ascii", std::string("\x52" "ab", 3), "ab"},
+        {"ascii",
+         std::string("\x52"
+                     "ab",
+                     3),
+         "ab"},
         {"utf-16", std::string("\x62\x54\x0d\x52\x4d", 5), "名前"},
-        {"ascii with nul", std::string("\x53" "a\0b", 4), nullptr},
+        {"ascii with nul",
+         std::string("\x53"
+                     "a\0b",
+                     4),
+         nullptr},
         {"utf-16 with nul", std::string("\x62\x00\x61\x00\x00", 5), nullptr},
         {"integer as key", std::string("\x10\x05", 2), nullptr},
     };

@@ -225,7 +225,8 @@ plist_t libplistTree(const Value& v) {
         }
         case Value::Type::Map: {
             plist_t d = plist_new_dict();
-            for (const auto& [key, item] : *v.mapValue()) plist_dict_set_item(d, key.c_str(), libplistTree(item));
+            for (const auto& [key, item] : *v.mapValue())
+                plist_dict_set_item(d, key.c_str(), libplistTree(item));
             return d;
         }
         case Value::Type::None:
@@ -259,10 +260,12 @@ TEST(Plist, WrittenTextIsLibplistsOwn) {
         box[std::to_string(i)] = ValueMap{{"itemKbn", i % 2}, {"itemNo", 100 + i}, {"itemGetDate", 20261230}};
     const std::vector<std::pair<const char*, Value>> cases = {
         {"save shape", ValueMap{{"dropItemListMap", box}}},
-        {"integers", ValueMap{{"v", ValueVector{0, 7, -1, INT_MAX, INT_MIN, INT64_MAX, INT64_MIN, int64_t(1) << 40}}}},
+        {"integers",
+         ValueMap{{"v", ValueVector{0, 7, -1, INT_MAX, INT_MIN, INT64_MAX, INT64_MIN, int64_t(1) << 40}}}},
         {"booleans", ValueVector{true, false, ValueVector{true}}},
         {"escapes", ValueMap{{"a<&>b", "x<&>\"' \t\n魔法陣"}, {"", ""}, {everyByte, everyByte}}},
-        {"empty containers", ValueMap{{"a", ValueVector{}}, {"m", ValueMap{}}, {"n", ValueVector{ValueMap{}}}}},
+        {"empty containers",
+         ValueMap{{"a", ValueVector{}}, {"m", ValueMap{}}, {"n", ValueVector{ValueMap{}}}}},
         {"empty root", ValueMap{}},
         {"array root", ValueVector{1, "s", ValueVector{2, ValueVector{}}}},
         {"reals (through libplist)", ValueMap{{"r", ValueVector{0.1, -3.0, 1e20}}, {"i", 3}}},

@@ -59,15 +59,16 @@ const char* const kImages[] = {"soft.png", "opaque.png", "tall.png"};
 
 // Counts differing pixels and names the first few.
 ::testing::AssertionResult samePixels(const render_test::Frame& a, const render_test::Frame& b) {
-    if (a.w != b.w || a.h != b.h || a.px.size() != b.px.size()) return ::testing::AssertionFailure() << "sizes differ";
+    if (a.w != b.w || a.h != b.h || a.px.size() != b.px.size())
+        return ::testing::AssertionFailure() << "sizes differ";
     int bad = 0;
     std::string first;
     for (size_t i = 0; i < a.px.size(); ++i)
         if (a.px[i] != b.px[i]) {
             if (++bad <= 5) {
                 char buf[96];
-                std::snprintf(buf, sizeof buf, " (%d, %d): %08x vs %08x", int(i % size_t(a.w)), int(i / size_t(a.w)),
-                              a.px[i], b.px[i]);
+                std::snprintf(buf, sizeof buf, " (%d, %d): %08x vs %08x", int(i % size_t(a.w)),
+                              int(i / size_t(a.w)), a.px[i], b.px[i]);
                 first += buf;
             }
         }
@@ -106,15 +107,15 @@ std::vector<Placed> spriteTable() {
     const Color3B white = Color3B::WHITE, rose(255, 140, 90);
     // Hand-picked rows first: the exact cases each fast path takes, and their neighbours.
     std::vector<Placed> t = {
-        {100, 100, 0, 1, 1, false, white, 255, BlendMode::Normal, 1},      // opaque, unscaled: rows copied
+        {100, 100, 0, 1, 1, false, white, 255, BlendMode::Normal, 1},        // opaque, unscaled: rows copied
         {160.5f, 100.5f, 0, 1, 1, false, white, 255, BlendMode::Normal, 1},  // on pixel centres
         {220.37f, 100.81f, 0, 1, 1, false, white, 255, BlendMode::Normal, 1},
-        {280.25f, 100, 0, 1, 1, true, white, 255, BlendMode::Normal, 1},   // mirrored: not a copy
-        {340, 100, 0, 1, 1, false, rose, 255, BlendMode::Normal, 1},       // tinted
-        {400, 100, 0, 1, 1, false, white, 254, BlendMode::Normal, 1},      // barely faded
-        {460, 100, 0, 1.5f, 1, false, white, 255, BlendMode::Normal, 1},   // stretched
+        {280.25f, 100, 0, 1, 1, true, white, 255, BlendMode::Normal, 1},  // mirrored: not a copy
+        {340, 100, 0, 1, 1, false, rose, 255, BlendMode::Normal, 1},      // tinted
+        {400, 100, 0, 1, 1, false, white, 254, BlendMode::Normal, 1},     // barely faded
+        {460, 100, 0, 1.5f, 1, false, white, 255, BlendMode::Normal, 1},  // stretched
         {520, 100, 0, 1, 1, false, white, 255, BlendMode::Additive, 1},
-        {-3.3f, 300, 27, 2, 2, false, white, 200, BlendMode::Normal, 0},   // off the left edge
+        {-3.3f, 300, 27, 2, 2, false, white, 200, BlendMode::Normal, 0},       // off the left edge
         {638.6f, 1134.2f, 63, 3, 3, false, white, 255, BlendMode::Normal, 1},  // off the top-right corner
         {320, 568, 90, 2.5f, 2.5f, false, white, 255, BlendMode::Normal, 0},
         {250, 568, 180, 1.7f, 1.3f, true, white, 90, BlendMode::Normal, 0},
@@ -198,8 +199,10 @@ TEST_F(PathsTest, ASkippedClearLeavesNothingOfTheLastFrame) {
 }
 
 TEST(TextureOpacity, FoundWhenThePixelsAreSet) {
-    Texture* solid = Texture::createFromPixels(2, 2, {0xff000000u, 0xffffffffu, 0xff123456u, 0xff00ff00u}, "a");
-    Texture* soft = Texture::createFromPixels(2, 2, {0xff000000u, 0xffffffffu, 0xfe123456u, 0xff00ff00u}, "b");
+    Texture* solid =
+        Texture::createFromPixels(2, 2, {0xff000000u, 0xffffffffu, 0xff123456u, 0xff00ff00u}, "a");
+    Texture* soft =
+        Texture::createFromPixels(2, 2, {0xff000000u, 0xffffffffu, 0xfe123456u, 0xff00ff00u}, "b");
     ASSERT_NE(solid, nullptr);
     ASSERT_NE(soft, nullptr);
     EXPECT_TRUE(solid->opaque());

@@ -97,7 +97,8 @@ TEST_F(RenderTest, AFadedWhiteSpriteIsExactlyItsTexelsAtLowerAlpha) {
                 uint32_t want[3];
                 for (int ch = 0; ch < 3; ++ch) {
                     const uint32_t sc = (t >> (16 - 8 * ch)) & 0xff;
-                    want[ch] = k ? std::min<uint32_t>(255, 100 + div255(sc * a)) : div255(sc * a + 100 * (255 - a));
+                    want[ch] =
+                        k ? std::min<uint32_t>(255, 100 + div255(sc * a)) : div255(sc * a + 100 * (255 - a));
                 }
                 if (a == 0) want[0] = want[1] = want[2] = 100;
                 const uint32_t got = f.at(100.5f + 40 * k + x, 300.5f + 5 - y);
@@ -288,7 +289,8 @@ TEST(RenderPng, WritesAndDecodesTheSamePixels) {
 TEST(RenderPng, PurgeKeepsImagesInUseAndTheMostRecentWithinTheBudget) {
     eng_test::TempDir dir;
     auto write = [&](const std::string& name, int side) {
-        ASSERT_TRUE(writePng(dir / name, side, side, std::vector<uint32_t>(size_t(side * side), 0xff336699u)));
+        ASSERT_TRUE(
+            writePng(dir / name, side, side, std::vector<uint32_t>(size_t(side * side), 0xff336699u)));
     };
     for (const char* n : {"a.png", "b.png", "c.png"}) write(n, 4);  // 64 bytes each
     write("shown.png", 8);

@@ -86,10 +86,10 @@ Result runBinary(const std::string& args) {
 
 TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     bool ok = false;
-    RunOptions o =
-        parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--assets", "/a",
-               "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b", "--script", "run.txt", "--debug-log"},
-              ok);
+    RunOptions o = parse(
+        {"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--assets", "/a",
+         "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b", "--script", "run.txt", "--debug-log"},
+        ok);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 12);
@@ -108,11 +108,21 @@ TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     EXPECT_FALSE(d.debugLog);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},          {"--frames"},    {"--frames", "x"}, {"--frames", "-3"},
-        {"--set", "novalue"}, {"--set", "=1"}, {"--headless"},    {"--screenshot"},
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "x"},
+        {"--frames", "-3"},
+        {"--set", "novalue"},
+        {"--set", "=1"},
+        {"--headless"},
+        {"--screenshot"},
         // A whole number that does not fit the store's 32-bit integers is refused, not kept as text.
-        {"--set", "key_st_money=2147483648"}, {"--set", "key_st_money=-2147483649"},
-        {"--set", "key_st_money=99999999999"}, {"--seed", "x"}, {"--seed", "-1"}, {"--clock", "soon"}};
+        {"--set", "key_st_money=2147483648"},
+        {"--set", "key_st_money=-2147483649"},
+        {"--set", "key_st_money=99999999999"},
+        {"--seed", "x"},
+        {"--seed", "-1"},
+        {"--clock", "soon"}};
     for (const auto& args : bad) {
         parse(args, ok);
         EXPECT_FALSE(ok) << args[0];
@@ -147,7 +157,8 @@ TEST(RunnerScript, CommandsDriveFramesTouchesClockAndTheApplication) {
     o.settings = {{"key_int", "42"}, {"key_bool", "true"}, {"key_text", "abc"}};
     EXPECT_EQ(run(app, o), 0);
     EXPECT_TRUE(app.initGL);
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background @9", "foreground", "terminate @11"}));
+    EXPECT_EQ(app.calls,
+              (std::vector<std::string>{"launch", "background @9", "foreground", "terminate @11"}));
     EXPECT_EQ(app.touches, (std::vector<std::string>{"began 100 200 @5", "ended 100 200 @5", "began 10 20 @6",
                                                      "moved 20 40 @6", "moved 30 60 @7", "moved 40 80 @8",
                                                      "ended 40 80 @9"}));
@@ -169,8 +180,8 @@ TEST(RunnerScript, CommandsDriveFramesTouchesClockAndTheApplication) {
 
 TEST(RunnerOptions, SeedClockAndTheEdgesOfAStoredInteger) {
     bool ok = false;
-    RunOptions o = parse({"--seed", "4294967295", "--clock", "1767225600", "--set", "key_a=2147483647", "--set",
-                          "key_b=-2147483648", "--set", "key_c=1e3", "--set", "key_d=+7"},
+    RunOptions o = parse({"--seed", "4294967295", "--clock", "1767225600", "--set", "key_a=2147483647",
+                          "--set", "key_b=-2147483648", "--set", "key_c=1e3", "--set", "key_d=+7"},
                          ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(o.seed, 4294967295LL);

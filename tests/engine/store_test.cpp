@@ -1,9 +1,9 @@
 // Key-value store: defaults, types, flush and reopen, damaged files.
 #include <dirent.h>
-
-#include <cctype>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <cctype>
 
 #include "engine/Services.h"
 #include "files_tempdir.h"
@@ -288,9 +288,9 @@ namespace {
 // columns but not the layout flushes rely on, or no table at all.
 struct ForeignCase {
     const char* name;
-    const char* sql;    // run on a new file; null: a zero-byte file
-    bool setAside;      // moved aside like a damaged file
-    const char* logged; // the log line that says what happened
+    const char* sql;     // run on a new file; null: a zero-byte file
+    bool setAside;       // moved aside like a damaged file
+    const char* logged;  // the log line that says what happened
 };
 
 class StoreForeign : public ::testing::TestWithParam<ForeignCase> {};
@@ -336,17 +336,18 @@ TEST_P(StoreForeign, IsSetAsideOrLogged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, StoreForeign,
-    ::testing::Values(
-        ForeignCase{"no primary key",
-                    "CREATE TABLE kv(key TEXT NOT NULL, type INTEGER NOT NULL, value);"
-                    "INSERT INTO kv VALUES('key_st_money', 0, 5)",
-                    true, "foreign layout"},
-        ForeignCase{"an extra column",
-                    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, at);"
-                    "INSERT INTO kv VALUES('key_st_money', 0, 5, 0)",
-                    true, "foreign layout"},
-        ForeignCase{"no kv table", "CREATE TABLE other(a); INSERT INTO other VALUES(1)", false, "holds no kv table"},
-        ForeignCase{"zero bytes", nullptr, false, "is an empty file"}),
+    ::testing::Values(ForeignCase{"no primary key",
+                                  "CREATE TABLE kv(key TEXT NOT NULL, type INTEGER NOT NULL, value);"
+                                  "INSERT INTO kv VALUES('key_st_money', 0, 5)",
+                                  true, "foreign layout"},
+                      ForeignCase{
+                          "an extra column",
+                          "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, at);"
+                          "INSERT INTO kv VALUES('key_st_money', 0, 5, 0)",
+                          true, "foreign layout"},
+                      ForeignCase{"no kv table", "CREATE TABLE other(a); INSERT INTO other VALUES(1)", false,
+                                  "holds no kv table"},
+                      ForeignCase{"zero bytes", nullptr, false, "is an empty file"}),
     [](const ::testing::TestParamInfo<ForeignCase>& i) {
         std::string n = i.param.name;
         for (char& ch : n)

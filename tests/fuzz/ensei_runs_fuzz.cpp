@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rows.size() != table.size()) __builtin_trap();
     std::set<int> away;
     for (const enseiInfo& r : rows) {
-        if (r.enseiStatus < ensei::kIdle || r.enseiStatus > ensei::kFinished || r.needTime < 0) __builtin_trap();
+        if (r.enseiStatus < ensei::kIdle || r.enseiStatus > ensei::kFinished || r.needTime < 0)
+            __builtin_trap();
         for (int32_t c : r.startCharaNo) {
             if (c < -1 || c >= ensei::kCharaCount) __builtin_trap();
             if (c >= 0 && r.enseiStatus != ensei::kIdle && !away.insert(c).second) __builtin_trap();

@@ -21,14 +21,42 @@ struct Table {
 };
 
 const Table kTables[] = {
-    {"charaData.csv", [](const char*) { CommonData::initSetupCharaMst(); CommonData::getCharaMst(34); }},
-    {"hihouData.csv", [](const char*) { CommonData::initSetupHihouData(); CommonData::getHihouData(0); }},
-    {"storyHihouData.csv", [](const char*) { CommonData::initSetupHihouData(); CommonData::getStoryHihouData(3); }},
+    {"charaData.csv",
+     [](const char*) {
+         CommonData::initSetupCharaMst();
+         CommonData::getCharaMst(34);
+     }},
+    {"hihouData.csv",
+     [](const char*) {
+         CommonData::initSetupHihouData();
+         CommonData::getHihouData(0);
+     }},
+    {"storyHihouData.csv",
+     [](const char*) {
+         CommonData::initSetupHihouData();
+         CommonData::getStoryHihouData(3);
+     }},
     {"monsterData.csv", [](const char*) { CommonData::initSetupMonsterMst(); }},
-    {"skillData.csv", [](const char*) { CommonData::initSetupSkillData(); CommonData::getSkillData(1); }},
-    {"orderActionData.csv", [](const char*) { CommonData::initSetupOrderActionData(); CommonData::getOrderActionInfo(1); }},
-    {"lvData.csv", [](const char*) { CommonData::initSetupNeedExpData(); CommonData::getNeedExpForLv(999); }},
-    {"officeRank.csv", [](const char*) { CommonData::initOfficeRankArray(); CommonData::getOfficeRank(1 << 30); }},
+    {"skillData.csv",
+     [](const char*) {
+         CommonData::initSetupSkillData();
+         CommonData::getSkillData(1);
+     }},
+    {"orderActionData.csv",
+     [](const char*) {
+         CommonData::initSetupOrderActionData();
+         CommonData::getOrderActionInfo(1);
+     }},
+    {"lvData.csv",
+     [](const char*) {
+         CommonData::initSetupNeedExpData();
+         CommonData::getNeedExpForLv(999);
+     }},
+    {"officeRank.csv",
+     [](const char*) {
+         CommonData::initOfficeRankArray();
+         CommonData::getOfficeRank(1 << 30);
+     }},
     {"enseiData.csv", [](const char* f) { ensei::readTable(f); }},
     {"soulRank.csv", [](const char*) { rein::loadSoulRankTable(); }},
     {"shopData.csv", [](const char*) { ShopRules::loadRows(10000); }},
@@ -40,7 +68,8 @@ const Table kTables[] = {
     {"saveKeyData.csv", [](const char*) { CloudSave::readKeyTable(); }},
     {"sandLv.csv", [](const char* f) { SandRules::priceTableFromRows(CommonData::getCsvData(f), f); }},
     {"csLvData.csv", [](const char* f) { ClassUpRules::needTableFromRows(CommonData::getCsvData(f), f); }},
-    {"equipmentData.csv", [](const char* f) { EquipmentRules::priceTableFromRows(CommonData::getCsvData(f), f); }},
+    {"equipmentData.csv",
+     [](const char* f) { EquipmentRules::priceTableFromRows(CommonData::getCsvData(f), f); }},
 };
 
 }  // namespace

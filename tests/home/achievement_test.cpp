@@ -31,8 +31,8 @@ TEST(AchievementRules, GoalPerLevel) {
         int64_t value;
         int to;
     };
-    for (const Claim& c : {Claim{0, 19, 0}, Claim{0, 20, 1}, Claim{0, 45, 3}, Claim{96, 100000, 99},
-                           Claim{99, 100000, 99}})
+    for (const Claim& c :
+         {Claim{0, 19, 0}, Claim{0, 20, 1}, Claim{0, 45, 3}, Claim{96, 100000, 99}, Claim{99, 100000, 99}})
         EXPECT_EQ(achieve::levelAfterClaims(t, 3, c.level, c.value), c.to) << c.level << " " << c.value;
     EXPECT_EQ(achieve::cumulativeText(6, 12), "動画広告を見た回数が12");
     EXPECT_EQ(achieve::dailyText(0, 50), "本日の倒した敵の数が50");
@@ -115,7 +115,7 @@ TEST_F(AchievementTest, ClaimAllOverSeveralLevelsPaysAndMarksInOneFlush) {
     store()->setInt(SK::kReinCnt, 8);
     store()->setInt(SK::kMaxFloor, 150);  // floors: 100 r -> rows 2 (200) not met
     store()->setInt(SK::kKillZako, 150);
-    store()->setInt(SK::kKillBoss, 50);   // enemies 200: row 2 (200) met, row 3 (450) not
+    store()->setInt(SK::kKillBoss, 50);  // enemies 200: row 2 (200) met, row 3 (450) not
     store()->setInt(SK::kStCrystal, 999999995);
     store()->flush();
     AchievementScene* a = openFromHub(1);
@@ -197,13 +197,15 @@ TEST_F(StatusTest, TheSheetFromTheHub) {
         EXPECT_EQ(fresh.getInt(SK::kSoulRank, 0), 4);  // corrected and flushed
     }
     const auto texts = labelsOf(st);
-    for (const char* t : {"ソウルランク:4", "次のランクまで:250", "0.54", "+ 2.0％", "現在の階層:33", "最大到達階:77",
-                          "転生回数:6", "倒した敵の数:421", "倒したボスの数:21", "秘宝取得数:2/80", "1:5"})
+    for (const char* t :
+         {"ソウルランク:4", "次のランクまで:250", "0.54", "+ 2.0％", "現在の階層:33", "最大到達階:77",
+          "転生回数:6", "倒した敵の数:421", "倒したボスの数:21", "秘宝取得数:2/80", "1:5"})
         EXPECT_TRUE(contains(texts, t)) << t;
     EXPECT_FALSE(contains(texts, "ギルド名:"));
     EXPECT_EQ(st->content()->getContentSize().height, 1750);
     screenshot("status_page.png");
-    dynamic_cast<eng::ScrollView*>(st->getChildByTag(StatusLayer::kTagSheet))->setContentOffset(eng::Vec2(0, 0));
+    dynamic_cast<eng::ScrollView*>(st->getChildByTag(StatusLayer::kTagSheet))
+        ->setContentOffset(eng::Vec2(0, 0));
     screenshot("status_profile.png");
 
     // The name is cut at 16 characters, never inside one; closing stores both texts.

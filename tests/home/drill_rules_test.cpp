@@ -56,7 +56,8 @@ TEST(DrillRules, GrowthAndOpacity) {
 }
 
 TEST(DrillRules, Prices) {
-    for (const auto& [time, cubes] : std::vector<std::pair<int, int>>{{7200, 144}, {30, 1}, {0, 1}, {3599, 71}})
+    for (const auto& [time, cubes] :
+         std::vector<std::pair<int, int>>{{7200, 144}, {30, 1}, {0, 1}, {3599, 71}})
         EXPECT_EQ(drill::needCube(time), cubes) << time;
     EXPECT_EQ(std::vector<int>(std::begin(drill::kReleasePrice), std::end(drill::kReleasePrice)),
               (std::vector<int>{0, 30, 100, 300, 800, 1500}));
@@ -94,10 +95,11 @@ struct FakeTable {
         scanning = true;
         calls.clear();
         int first = 0;
-        return drill::drawCandidates(seed, classSum, atkSum, int(ranks.size()), [this, &first](int no, int lv) {
-            if (++first > int(ranks.size())) scanning = false;
-            return at(no, lv);
-        });
+        return drill::drawCandidates(seed, classSum, atkSum, int(ranks.size()),
+                                     [this, &first](int no, int lv) {
+                                         if (++first > int(ranks.size())) scanning = false;
+                                         return at(no, lv);
+                                     });
     }
 };
 
@@ -107,7 +109,8 @@ TEST(DrillRules, SixDifferentMonstersOfTheBand) {
     struct Case {
         int classSum, band;
     };
-    for (const Case& c : {Case{0, 0}, Case{19, 0}, Case{20, 1}, Case{150, 7}, Case{299, 14}, Case{300, 15}, Case{4000, 15}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{19, 0}, Case{20, 1}, Case{150, 7}, Case{299, 14}, Case{300, 15}, Case{4000, 15}}) {
         SCOPED_TRACE(c.classSum);
         EXPECT_EQ(drill::band(c.classSum), c.band);
         for (uint32_t seed : {1u, 99u, 12345u}) {

@@ -36,22 +36,31 @@ protected:
     static eng::MenuItem* circle(HomeScene* h, int n) {
         return findButton(h->getChildByTag(HomeScene::kTagMahojinMenu), HomeScene::kBtnMahojin0 + n);
     }
-    static eng::Node* monster(HomeScene* h, int n) { return h->getChildByTag(HomeScene::kTagMahojinMonster0 + n); }
+    static eng::Node* monster(HomeScene* h, int n) {
+        return h->getChildByTag(HomeScene::kTagMahojinMonster0 + n);
+    }
     template <class T>
     static T* popupOf(HomeScene* h) {
         return h->getChildByTag<T>(popupTag);
     }
     eng::ValueMap plist() const {
-        return eng::Files::get()->readPlistMap(eng::Files::get()->getWritablePath() + "drillMonsterData.plist");
+        return eng::Files::get()->readPlistMap(eng::Files::get()->getWritablePath() +
+                                               "drillMonsterData.plist");
     }
     int entry(int n, const std::string& key) const {
         const eng::ValueMap root = plist();
-        return root.at("drillMonsterListMap").mapValue()->at(std::to_string(n)).mapValue()->at(key).asInt(-999);
+        return root.at("drillMonsterListMap")
+            .mapValue()
+            ->at(std::to_string(n))
+            .mapValue()
+            ->at(key)
+            .asInt(-999);
     }
     void writePlist(const eng::ValueMap& list) {
         eng::ValueMap root;
         root["drillMonsterListMap"] = list;
-        ASSERT_TRUE(eng::Files::get()->writePlist(root, eng::Files::get()->getWritablePath() + "drillMonsterData.plist"));
+        ASSERT_TRUE(eng::Files::get()->writePlist(
+            root, eng::Files::get()->getWritablePath() + "drillMonsterData.plist"));
         store()->setBool(StoreKeys::kDrillMonsterDataExist, true);
         store()->flush();
     }
@@ -115,7 +124,8 @@ TEST_F(DrillTest, ReleasesGoInOrderForTheirPrice) {
         EXPECT_EQ(confirm->getLocalZOrder(), 13);
         const auto texts = labelsOf(confirm);
         EXPECT_NE(std::find(texts.begin(), texts.end(), "魔法陣を解放しますか。"), texts.end());
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "x " + std::to_string(drill::kReleasePrice[n])), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "x " + std::to_string(drill::kReleasePrice[n])),
+                  texts.end());
         tap(findButton(confirm, AlertLayer::kTagYesMain));
         step();
         cubes -= drill::kReleasePrice[n];
@@ -213,7 +223,8 @@ TEST_F(DrillTest, FromTheHubChooseWaitFightAndEmpty) {
         gm()->tutorialNo[1] = 99;
         EXPECT_EQ(fight->damages.size(), 3u);
     }
-    const int exp = fight->enemyHp == 0 ? CommonUtils::getMonsterInfoForLv(picked.no, picked.lv, 0, 0).exp : 0;
+    const int exp =
+        fight->enemyHp == 0 ? CommonUtils::getMonsterInfoForLv(picked.no, picked.lv, 0, 0).exp : 0;
     ASSERT_EQ(fight->enemyHp, 0) << "a party of level 500 wins";
     step(125);  // 2 s after the last blow
 
@@ -257,7 +268,8 @@ TEST_F(DrillTest, TheGaugeDecidesTheDamageAndALossPaysNothing) {
     step();
     auto* fight = popupOf<DrillLayer>(h);
     ASSERT_NE(fight, nullptr);
-    ASSERT_GT(fight->enemyHp, 10 * (fight->party[0].attack + fight->party[1].attack + fight->party[2].attack));
+    ASSERT_GT(fight->enemyHp,
+              10 * (fight->party[0].attack + fight->party[1].attack + fight->party[2].attack));
     tap(findButton(fight, DrillLayer::kBtnStart));
     step();
     // Pressed at frame 0 the member still uses the turn.
@@ -347,8 +359,8 @@ TEST_F(DrillTest, ACubeFinishKilledMidwayLeavesTheOldOrTheNewState) {
     std::mt19937 rng(20261230);
     int last = 0, next = 1;  // a round left unfinished is run again
     for (int k = 0; k < 25; ++k) {
-        ASSERT_TRUE(test_support::killMidway(storePath, next, std::uniform_int_distribution<int>(0, 150000)(rng),
-                                             [&](int n) {
+        ASSERT_TRUE(test_support::killMidway(storePath, next,
+                                             std::uniform_int_distribution<int>(0, 150000)(rng), [&](int n) {
                                                  mahojinRecord& m = h->mahojinInfo[0];
                                                  m.mahojinStatus = drill::kGrowing;
                                                  m.needTime = 3600;

@@ -60,16 +60,13 @@ TEST(EnseiRules, SuccessRateStepsInSinglePrecision) {
         int lvSum, classLvSum, recommendLv, rate;
     };
     const std::vector<Case> cases = {
-        {60, 10, 100, 72},   // int(60 + 12) = 72
-        {53, 0, 100, 52},    // 0.53f x 100 = 52.99..
-        {59, 0, 100, 58},    // 0.59f x 100 = 58.99..
-        {70, 15, 200, 44},   // int(70 + 18) = 88 over 200
-        {50, 0, 100, 50},
-        {100, 0, 100, 100},
-        {300, 50, 100, 100},  // capped
-        {0, 0, 100, 0},
-        {1, 4, 3, 100},      // int(1 + 4.8) = 5 over 3, capped
-        {10, 1, 0, 100},     // a recommended level of 0 is read as 1
+        {60, 10, 100, 72},                                           // int(60 + 12) = 72
+        {53, 0, 100, 52},                                            // 0.53f x 100 = 52.99..
+        {59, 0, 100, 58},                                            // 0.59f x 100 = 58.99..
+        {70, 15, 200, 44},                                           // int(70 + 18) = 88 over 200
+        {50, 0, 100, 50},  {100, 0, 100, 100}, {300, 50, 100, 100},  // capped
+        {0, 0, 100, 0},    {1, 4, 3, 100},                           // int(1 + 4.8) = 5 over 3, capped
+        {10, 1, 0, 100},                                             // a recommended level of 0 is read as 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lvSum << "+" << c.classLvSum << "/" << c.recommendLv);
@@ -87,15 +84,27 @@ TEST(EnseiRules, OmakaseTakesTheFreeCharactersByScore) {
     };
     const std::vector<Case> cases = {
         {"two free characters fill two slots", {{4, 1, 40, 10}, {9, 1, 30, 5}}, 200, {4, 9, -1}, 44},
-        {"one character alone reaching 100 stops the pick", {{3, 1, 200, 0}, {5, 1, 150, 0}}, 100, {3, -1, -1}, 100},
-        {"equal scores: the lower number first", {{8, 1, 20, 0}, {2, 1, 20, 0}, {6, 1, 20, 0}}, 500, {2, 6, 8}, 12},
+        {"one character alone reaching 100 stops the pick",
+         {{3, 1, 200, 0}, {5, 1, 150, 0}},
+         100,
+         {3, -1, -1},
+         100},
+        {"equal scores: the lower number first",
+         {{8, 1, 20, 0}, {2, 1, 20, 0}, {6, 1, 20, 0}},
+         500,
+         {2, 6, 8},
+         12},
         {"party members, away, locked and value 0 never go",
          {{0, 11, 90, 0}, {1, 51, 90, 0}, {2, -1, 90, 0}, {3, 0, 90, 0}, {7, 1, 10, 0}},
          100,
          {7, -1, -1},
          10},
         {"a score of 0 is left out", {{10, 1, 0, 0}, {11, 1, 5, 0}}, 100, {11, -1, -1}, 5},
-        {"the third slot stops at 100", {{1, 1, 40, 0}, {2, 1, 40, 0}, {3, 1, 30, 0}, {4, 1, 30, 0}}, 100, {1, 2, 3}, 100},
+        {"the third slot stops at 100",
+         {{1, 1, 40, 0}, {2, 1, 40, 0}, {3, 1, 30, 0}, {4, 1, 30, 0}},
+         100,
+         {1, 2, 3},
+         100},
         {"nobody free", {{0, 11, 1, 0}, {1, 12, 1, 0}, {2, 13, 1, 0}}, 100, {-1, -1, -1}, 0},
     };
     for (const Case& c : cases) {
@@ -118,7 +127,8 @@ TEST(EnseiRules, OmakaseTakesTheFreeCharactersByScore) {
 }
 
 TEST(EnseiRules, CubePriceAndDraw) {
-    for (const auto& [time, cubes] : std::vector<std::pair<int, int>>{{30, 1}, {0, 1}, {49, 1}, {50, 1}, {100, 2}, {3600, 72}, {86399, 1727}})
+    for (const auto& [time, cubes] : std::vector<std::pair<int, int>>{
+             {30, 1}, {0, 1}, {49, 1}, {50, 1}, {100, 2}, {3600, 72}, {86399, 1727}})
         EXPECT_EQ(ensei::needCube(time), cubes) << time;
 
     // The draw takes the first output of the seeded engine modulo 100.
@@ -145,8 +155,8 @@ TEST(EnseiRules, RewardsWithTheSandStudies) {
     EXPECT_EQ(ok.money, 1100);  // int(1000 x 1.1f)
     EXPECT_EQ(ok.gem[0], 366);  // int(333 x 1.1f) = 366.3
     EXPECT_EQ(ok.gem[1], 0);
-    EXPECT_EQ(ok.gem[2], 7);    // 7.7 truncated
-    EXPECT_EQ(ok.exp, 1251);    // int(1001 x 1.25f)
+    EXPECT_EQ(ok.gem[2], 7);  // 7.7 truncated
+    EXPECT_EQ(ok.exp, 1251);  // int(1001 x 1.25f)
     EXPECT_EQ(ok.magicStone, 3);
     const ensei::Reward none = ensei::reward(r, false, 2.0f, 2.0f);
     EXPECT_EQ(none.exp + none.money + none.gem[0] + none.gem[1] + none.gem[2] + none.magicStone, 0);
@@ -195,7 +205,11 @@ TEST_F(EnseiRulesExp, LevelsUpToTheCap) {
     const std::vector<Case> cases = {
         {"stays within the level", {0, 1, -1, 100}, 40, false, {0, 1, -1, 60}},
         {"exactly the need levels up", {0, 1, -1, 100}, 100, false, {0, 2, -1, need2}},
-        {"998 with 50 needed stops at 999 and keeps the remainder", {0, 998, -1, 50}, 10000, false, {0, 999, -1, -9950}},
+        {"998 with 50 needed stops at 999 and keeps the remainder",
+         {0, 998, -1, 50},
+         10000,
+         false,
+         {0, 999, -1, -9950}},
         {"with the master treasure 9998 reaches 9999 and its first master need",
          {0, 9998, 0, 50},
          100,

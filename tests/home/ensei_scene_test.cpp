@@ -10,11 +10,11 @@
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
-#include "support/FreshServices.h"
 #include "home/EnseiResultLayer.h"
 #include "home/EnseiScene.h"
 #include "home/EnseiStartLayer.h"
 #include "party/FormationScene.h"
+#include "support/FreshServices.h"
 #include "support/KillMidway.h"
 
 using namespace home_test;
@@ -65,7 +65,9 @@ protected:
         eng::Node* content = view ? view->getContainer()->getChildByTag(EnseiScene::kTagContent) : nullptr;
         return content ? content->getChildByTag(EnseiScene::kTagRow0 + i) : nullptr;
     }
-    static std::string rowTime(EnseiScene* e, int i) { return labelText(rowFrame(e, i), EnseiScene::kTagTime); }
+    static std::string rowTime(EnseiScene* e, int i) {
+        return labelText(rowFrame(e, i), EnseiScene::kTagTime);
+    }
     static int rowBar(EnseiScene* e, int i) {
         eng::Node* f = rowFrame(e, i);
         auto* bar = f ? f->getChildByTag<eng::ProgressBar>(EnseiScene::kTagBar) : nullptr;
@@ -96,12 +98,13 @@ protected:
     void writePlist(const eng::ValueMap& list) {
         eng::ValueMap root;
         root["enseiListMap"] = list;
-        ASSERT_TRUE(eng::Files::get()->writePlist(root, eng::Files::get()->getWritablePath() + "enseiData.plist"));
+        ASSERT_TRUE(
+            eng::Files::get()->writePlist(root, eng::Files::get()->getWritablePath() + "enseiData.plist"));
         store()->setBool(StoreKeys::kEnseiDataExistFlg, true);
         store()->flush();
     }
-    static eng::ValueMap runEntry(int start, int needTime, int status, std::vector<int> slots, int sucPro = 100,
-                                  int tanshuku = 0) {
+    static eng::ValueMap runEntry(int start, int needTime, int status, std::vector<int> slots,
+                                  int sucPro = 100, int tanshuku = 0) {
         eng::ValueMap e;
         e["startTime"] = start;
         e["time"] = needTime;
@@ -360,8 +363,8 @@ TEST_F(EnseiTest, ACubeFinishKilledMidwayLeavesTheOldOrTheNewState) {
     std::mt19937 rng(20261231);
     int last = 0, next = 1;  // a round left unfinished is run again
     for (int k = 0; k < 25; ++k) {
-        ASSERT_TRUE(test_support::killMidway(storePath, next, std::uniform_int_distribution<int>(0, 150000)(rng),
-                                             round));
+        ASSERT_TRUE(test_support::killMidway(storePath, next,
+                                             std::uniform_int_distribution<int>(0, 150000)(rng), round));
         reopenStore();
         SaveFiles::recover();
         SCOPED_TRACE("kill " + std::to_string(k));
@@ -372,7 +375,8 @@ TEST_F(EnseiTest, ACubeFinishKilledMidwayLeavesTheOldOrTheNewState) {
         ASSERT_GE(start, last) << "an older run came back";
         const bool finished = entry(file, 2, "tanshukuKbn") == ensei::kCubeFinish;
         EXPECT_EQ(entry(file, 2, "time"), finished ? 0 : 7200);
-        EXPECT_EQ(store()->getInt(StoreKeys::kStCrystal, -1), kCubes - (finished ? start : start - 1) * kPrice)
+        EXPECT_EQ(store()->getInt(StoreKeys::kStCrystal, -1),
+                  kCubes - (finished ? start : start - 1) * kPrice)
             << (finished ? "finished" : "away") << " from " << start;
         last = start;
         next = finished ? start + 1 : start;

@@ -164,7 +164,8 @@ TEST_F(HihouTest, StoryModeOnlyShows) {
     EXPECT_NE(std::find(owned.begin(), owned.end(), CommonUtils::getStoryHihouData(1).name), owned.end());
     const auto hidden = labelsOf(s->rowFrame(0));
     EXPECT_NE(std::find(hidden.begin(), hidden.end(), "???????"), hidden.end());
-    EXPECT_NE(std::find(hidden.begin(), hidden.end(), CommonUtils::getStoryHihouData(0).noGetDiscript), hidden.end());
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), CommonUtils::getStoryHihouData(0).noGetDiscript),
+              hidden.end());
     EXPECT_EQ(findButton(s, HihouScene::kBtnTimes), nullptr);
     s->pushRowBtn(1);
     EXPECT_EQ(store()->getInt(StoreKeys::indexed(StoreKeys::kStoryHihouKeyPre, 1), 0), 1);
@@ -172,7 +173,8 @@ TEST_F(HihouTest, StoryModeOnlyShows) {
     tap(findButton(s, HihouScene::kBtnNormalTab));
     step(2);
     EXPECT_EQ(gm()->hihouDispKbn, 0);
-    auto* again = dynamic_cast<HihouScene*>(eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag));
+    auto* again =
+        dynamic_cast<HihouScene*>(eng::Director::get()->getRunningScene()->getChildByTag(mainLayerTag));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->dispCount, 80);
     tap(findButton(again, HihouScene::kBtnBack));

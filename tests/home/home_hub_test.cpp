@@ -4,11 +4,11 @@
 #include <tuple>
 
 #include "HomeFixture.h"
-#include "home/SelectFloorLayer.h"
-#include "home/ShopLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"
+#include "home/SelectFloorLayer.h"
+#include "home/ShopLayer.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -502,10 +502,12 @@ TEST_F(HubTest, ScreenshotsOfTheHubAndTheFloorPicker) {
     int buttons = 0;
     collect(h, [&](eng::Node* n) {
         auto* b = dynamic_cast<eng::MenuItem*>(n);
-        if (!b || !b->isVisible() || !b->getParent()->isVisible() || b->getTag() >= HomeScene::kBtnMahojin0) return;
+        if (!b || !b->isVisible() || !b->getParent()->isVisible() || b->getTag() >= HomeScene::kBtnMahojin0)
+            return;
         ++buttons;
         const eng::Size sz = b->getContentSize();
-        EXPECT_GT(drawnPixels(b), int(sz.width * sz.height / 3)) << "button " << b->getTag() << " is not seen";
+        EXPECT_GT(drawnPixels(b), int(sz.width * sz.height / 3))
+            << "button " << b->getTag() << " is not seen";
     });
     EXPECT_GE(buttons, 13);
     EXPECT_EQ(labelText(h, HomeScene::kTagMoney), "10,420");
@@ -526,7 +528,8 @@ TEST_F(HubTest, ScreenshotsOfTheHubAndTheFloorPicker) {
     EXPECT_GT(drawnPixels(floor), 30) << "the floor is not seen";
     const auto texts = labelsOf(picker);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "最大:37階"), texts.end());
-    for (int tag : {SelectFloorLayer::kTagClose, SelectFloorLayer::kTagSortie, SelectFloorLayer::kTagCheckBox}) {
+    for (int tag :
+         {SelectFloorLayer::kTagClose, SelectFloorLayer::kTagSortie, SelectFloorLayer::kTagCheckBox}) {
         eng::MenuItem* b = findButton(picker, tag);
         ASSERT_NE(b, nullptr) << tag;
         const eng::Size sz = b->getContentSize();

@@ -367,7 +367,11 @@ TEST_F(TimersTest, ExperienceOfLaggingMembersCases) {
         {"negative time", {10, 5, 5}, {146, 30, 30}, -50, {10, 5, 5}, {146, 30, 30}},
         // A need paid exactly (0 left) is a level-up, at the first level and inside the climb.
         {"a need of exactly 0", {10, 5, 5}, {146, 20, 82}, 20, {10, 6, 5}, {146, 94, 62}},
-        {"exactly 0 after the next level too", {10, 5, 5}, {146, 10, 500}, 104, {10, 7, 5},
+        {"exactly 0 after the next level too",
+         {10, 5, 5},
+         {146, 10, 500},
+         104,
+         {10, 7, 5},
          {146, CommonUtils::getNeedExpForLv(7), 396}},
     };
     for (const Case& c : cases) {

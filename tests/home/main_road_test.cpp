@@ -8,11 +8,11 @@
 #include "battle/BattleStoryLayer.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
-#include "home/SelectFloorLayer.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
+#include "home/SelectFloorLayer.h"
 
 using namespace home_test;
 

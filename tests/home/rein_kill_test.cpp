@@ -23,18 +23,19 @@ using Snapshot = std::map<std::string, std::string>;
 
 // Every key the reset writes (and the day's totals, which go with it).
 std::vector<std::string> resetKeys() {
-    std::vector<std::string> keys = {StoreKeys::kCrClearStage, StoreKeys::kSelectSortieStage,
-                                     StoreKeys::kSoulRank,     StoreKeys::kReinCnt,
-                                     StoreKeys::kDayRein,      StoreKeys::kGetSoulForDay,
+    std::vector<std::string> keys = {StoreKeys::kCrClearStage,   StoreKeys::kSelectSortieStage,
+                                     StoreKeys::kSoulRank,       StoreKeys::kReinCnt,
+                                     StoreKeys::kDayRein,        StoreKeys::kGetSoulForDay,
                                      StoreKeys::kMaxFloorForDay, "key_st_soul",
-                                     "key_st_soul_mega",       "key_st_sphere",
-                                     "key_st_sphere_mega",     "key_new_getsoul_for_day"};
+                                     "key_st_soul_mega",         "key_st_sphere",
+                                     "key_st_sphere_mega",       "key_new_getsoul_for_day"};
     for (int n = 0; n <= 6; ++n) keys.push_back(StoreKeys::indexed(StoreKeys::kEventPtGetCheckPre, n));
     for (int n = 0; n < 35; ++n) {
         keys.push_back(StoreKeys::indexed(StoreKeys::kCharaLvPre, n));
         keys.push_back(StoreKeys::indexed(StoreKeys::kCharaNeedExpPre, n));
     }
-    for (int row : {9, 10, 11, 12, 13, 14}) keys.push_back(StoreKeys::indexed(StoreKeys::kShopItemCntPre, row));
+    for (int row : {9, 10, 11, 12, 13, 14})
+        keys.push_back(StoreKeys::indexed(StoreKeys::kShopItemCntPre, row));
     return keys;
 }
 
@@ -172,8 +173,8 @@ TEST_F(ReinKillTest, KilledAnywhereTheGameRestartsOldOrNew) {
         } else if (now == newGame) {
             ++news;
         } else {
-            ADD_FAILURE() << "kill " << k << " after " << delay << " us: a mix: old/new " << diff(oldGame, now)
-                          << " | " << diff(newGame, now);
+            ADD_FAILURE() << "kill " << k << " after " << delay << " us: a mix: old/new "
+                          << diff(oldGame, now) << " | " << diff(newGame, now);
         }
     }
     eng::log("rein kill: %d old, %d new, run %lld us", olds, news, (long long)took);

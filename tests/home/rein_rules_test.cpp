@@ -52,17 +52,12 @@ TEST(ReinRules, SoulRankAtItsBoundaries) {
         int mega, low, rank;
     };
     const Case cases[] = {
-        {0, 0, 0},
-        {0, 129, 0},
-        {0, 130, 1},           // a threshold met gives its rank
-        {0, 319, 1},
-        {1, 82, 180},          // 1,000,082: between 990,000 and 1,000,930
-        {29, 979920, 998},     // exactly rank 998
-        {30, 39929, 998},      // one below rank 999
-        {30, 39930, 999},      // rank 999 follows the same rule
-        {1799, 999999, 999},
-        {1800, 0, 999},
-        {999999, 999999, 999},
+        {0, 0, 0},           {0, 129, 0},    {0, 130, 1},  // a threshold met gives its rank
+        {0, 319, 1},         {1, 82, 180},                 // 1,000,082: between 990,000 and 1,000,930
+        {29, 979920, 998},                                 // exactly rank 998
+        {30, 39929, 998},                                  // one below rank 999
+        {30, 39930, 999},                                  // rank 999 follows the same rule
+        {1799, 999999, 999}, {1800, 0, 999}, {999999, 999999, 999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mega) + "M + " + std::to_string(c.low));
@@ -84,7 +79,8 @@ TEST(ReinRules, RestartFloorAndKeyRows) {
         int floor, grade, next;
     };
     const Case cases[] = {{25, 0, 1}, {25, 1, 7}, {25, 2, 15}, {21, 2, 12}, {20, 1, 6}, {3, 1, 1}, {1, 2, 1}};
-    for (const Case& c : cases) EXPECT_EQ(rein::restartFloor(c.floor, c.grade), c.next) << c.floor << " " << c.grade;
+    for (const Case& c : cases)
+        EXPECT_EQ(rein::restartFloor(c.floor, c.grade), c.next) << c.floor << " " << c.grade;
 
     EXPECT_EQ(rein::keyShopRow(1, 1), 9);
     EXPECT_EQ(rein::keyShopRow(1, 2), 10);

@@ -1,7 +1,6 @@
 // A reincarnation driven from the hub: the popup, the key picker, the warnings, the reset, the result
 // popup and the hub again; the daily-ranking entry across reincarnations and a day change.
 #include "HomeFixture.h"
-#include "home/ShopLayer.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
@@ -10,6 +9,7 @@
 #include "home/AfterReinLayer.h"
 #include "home/OptionItemSelectLayer.h"
 #include "home/ReinLayer.h"
+#include "home/ShopLayer.h"
 #include "support/FreshServices.h"
 
 using namespace home_test;
@@ -112,7 +112,8 @@ TEST_F(ReinTest, WholeReincarnationFromTheHub) {
     step();
     EXPECT_EQ(picker(r), nullptr);
     EXPECT_EQ(r->optionGrade[0], 1);
-    auto* opPic = findButton(r, ReinLayer::kTagOption1)->getChildByTag<eng::Sprite>(ReinLayer::kTagOptionPicture);
+    auto* opPic =
+        findButton(r, ReinLayer::kTagOption1)->getChildByTag<eng::Sprite>(ReinLayer::kTagOptionPicture);
     ASSERT_NE(opPic, nullptr);
     EXPECT_EQ(opPic->getFileName(), "reinOp_1_1.png");
 

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "HomeFixture.h"
-#include "home/SelectFloorLayer.h"
 #include "core/SceneRegistry.h"
+#include "home/SelectFloorLayer.h"
 
 using namespace home_test;
 using eng::Vec2;

@@ -90,8 +90,8 @@ TEST(ShopRules, TheDrawAtTheEdgesOfTheRates) {
         double u;
         int want;
     };
-    for (const Case& c : std::vector<Case>{{0.0, 0}, {0.2499, 0}, {0.25, 1}, {0.7499, 1}, {0.75, 3},
-                                           {0.99999, 3}, {1.0, 3}})
+    for (const Case& c :
+         std::vector<Case>{{0.0, 0}, {0.2499, 0}, {0.25, 1}, {0.7499, 1}, {0.75, 3}, {0.99999, 3}, {1.0, 3}})
         EXPECT_EQ(ShopRules::drawIndex(full, c.u), c.want) << c.u;
     // Rates adding up to less than 1: past their sum there is no prize.
     const std::vector<gatyaItem> half = {row(1, 0.25f), row(2, 0.25f)};
@@ -141,7 +141,9 @@ protected:
         step();
         return dynamic_cast<T*>(hub_->getChildByTag(popupTag));
     }
-    ItemDetailLayer* detail(ShopLayer* s) { return dynamic_cast<ItemDetailLayer*>(s->getChildByTag(innerPopupTag)); }
+    ItemDetailLayer* detail(ShopLayer* s) {
+        return dynamic_cast<ItemDetailLayer*>(s->getChildByTag(innerPopupTag));
+    }
     HomeScene* hub_ = nullptr;
 };
 
@@ -217,7 +219,8 @@ TEST_F(ShopTest, CountedItemsStopAtTheirCaps) {
         shop->itemDetailBuy();
         step();
         EXPECT_EQ(store()->getInt("key_shop_item_cnt_" + std::to_string(c.row), -1), c.after);
-        EXPECT_EQ(store()->getInt("key_st_crystal", 0), c.buyable ? cubes - shop->shopItemList[c.row].needCube : cubes);
+        EXPECT_EQ(store()->getInt("key_st_crystal", 0),
+                  c.buyable ? cubes - shop->shopItemList[c.row].needCube : cubes);
     }
 }
 
@@ -283,7 +286,8 @@ TEST_F(ShopTest, PayOutTakesThePriceAndPaysInOneFlush) {
     EXPECT_EQ(store()->getInt("key_st_money_mega", -1), 1);
     EXPECT_EQ(store()->getInt("key_st_money", -1), 500000);
     int32_t id = 0;
-    const auto after = ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; });
+    const auto after =
+        ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; });
     ASSERT_EQ(after.size(), 60u);
     EXPECT_EQ(after[0].itemRank, 309);  // the newest first
     EXPECT_EQ(after[0].itemKbn, 1);
@@ -308,15 +312,16 @@ TEST_F(ShopTest, AnEquipmentPullKilledMidwayLeavesTheOldOrTheNewState) {
     ASSERT_TRUE(ItemBox::save(oldPieces(kOld, 901)));
     // Pull n wins a piece of its own rank, 7 magic stones, 13 gold and a shop item.
     auto prizes = [](int n) {
-        return std::vector<gatyaItem>{row(3, 0, 1 * 100000 + 2 * 100 + n % 2, 1 + (n - 1) % 900), row(1, 0, 6, 7),
-                                      row(1, 0, 1, 13), row(2, 0, 1)};
+        return std::vector<gatyaItem>{row(3, 0, 1 * 100000 + 2 * 100 + n % 2, 1 + (n - 1) % 900),
+                                      row(1, 0, 6, 7), row(1, 0, 1, 13), row(2, 0, 1)};
     };
     const std::string storePath = store()->path();
     const std::string pending = eng::Files::get()->getWritablePath() + ItemBox::kPlistName + ".restoring";
     std::mt19937 rng(20261229);
     int last = 0, kills = 0;
     for (int k = 0; k < 30; ++k) {
-        ASSERT_TRUE(test_support::killMidway(storePath, last + 1, std::uniform_int_distribution<int>(0, 150000)(rng),
+        ASSERT_TRUE(test_support::killMidway(storePath, last + 1,
+                                             std::uniform_int_distribution<int>(0, 150000)(rng),
                                              [&](int n) { GatyaDelivery::payOut(prizes(n), kPrice); }));
         ++kills;
         reopenStore();
@@ -335,7 +340,8 @@ TEST_F(ShopTest, AnEquipmentPullKilledMidwayLeavesTheOldOrTheNewState) {
         const int size = std::min(kOld + n, ItemBox::kMax);
         EXPECT_EQ(store()->getInt("key_drop_item_data_cnt", -1), size);
         int32_t id = 0;
-        const auto box = ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; });
+        const auto box =
+            ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; });
         ASSERT_EQ(int(box.size()), size);
         for (int i = 0; i < size; ++i) {
             const int want = i < n ? 1 + (n - 1 - i) % 900 : 901 + (i - n);
@@ -362,7 +368,8 @@ TEST_F(ShopTest, AFreePullThatIsNotSavedStaysOnOffer) {
         handed = marks;
     });
     tap(findButton(menu, GatyaMenuLayer::kTagFree));
-    EXPECT_EQ(handed, (StoreMarks{{"key_free_roulette_play_date", kToday}, {"key_free_roulette_by_ad_kbn", 1}}));
+    EXPECT_EQ(handed,
+              (StoreMarks{{"key_free_roulette_play_date", kToday}, {"key_free_roulette_by_ad_kbn", 1}}));
     store()->setInt("key_free_roulette_by_ad_kbn", 1);  // a movie bonus on offer
     store()->flush();
     handed.clear();
@@ -421,7 +428,8 @@ TEST_F(ShopTest, ElevenPullsTheEffectItsSkipAndTheList) {
     auto* effect = dynamic_cast<GatyaEffectLayer*>(hub_->getChildByTag(popupTag));
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->gatyaCnt, 11);
-    for (int i = 0; i < 11; ++i) EXPECT_NE(effect->getChildByTag(GatyaEffectLayer::kFirstBox + i), nullptr) << i;
+    for (int i = 0; i < 11; ++i)
+        EXPECT_NE(effect->getChildByTag(GatyaEffectLayer::kFirstBox + i), nullptr) << i;
     step(60);  // 1 s in: boxes flying
     tap(findButton(effect, GatyaEffectLayer::kTagSkip));
     step();
@@ -564,9 +572,9 @@ TEST(ShopRules, MaterialAmountsGrowWithTheHighestFloor) {
         int gold, gem, sand;
     };
     const Case cases[] = {
-        {1, 40, 4, 40},          {19, 57, 5, 57},        {20, 58, 5, 58},           {21, 58, 5, 58},
-        {99, 129, 12, 129},      {100, 130, 13, 130},    {1000, 940, 94, 940},      {5555, 5039, 503, 5039},
-        {555000, 50000, 5000, 50000},
+        {1, 40, 4, 40},       {19, 57, 5, 57},         {20, 58, 5, 58},
+        {21, 58, 5, 58},      {99, 129, 12, 129},      {100, 130, 13, 130},
+        {1000, 940, 94, 940}, {5555, 5039, 503, 5039}, {555000, 50000, 5000, 50000},
     };
     // The gacha's material rows: gold, the three gems, magic sand; magic stones at a fixed 5; a row
     // of another detail that keeps the amount of the row before it; a key (no amount).
@@ -618,7 +626,8 @@ TEST_F(ShopTest, ThousandBagsAtAHighFloorThroughTheMultiplierButtons) {
     const int want[5] = {1940, 194, 194, 194, 990};
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(shop->shopItemList[size_t(row)].getCnt, want[row]) << row;
-        EXPECT_EQ(shop->shopItemList[size_t(row)].discript, "x " + CommonUtils::formatNumber(want[row])) << row;
+        EXPECT_EQ(shop->shopItemList[size_t(row)].discript, "x " + CommonUtils::formatNumber(want[row]))
+            << row;
     }
     tap(shop->rowBuyButton(1));
     step();
@@ -641,7 +650,8 @@ TEST_F(ShopTest, ThousandBagsAtAHighFloorThroughTheMultiplierButtons) {
     }
     EXPECT_EQ(shop->itemCntTimes, 1000);
     ItemDetailLayer* d = detail(shop);
-    for (int tag : {ItemDetailLayer::kTagTimes10, ItemDetailLayer::kTagTimes100, ItemDetailLayer::kTagTimes1000})
+    for (int tag :
+         {ItemDetailLayer::kTagTimes10, ItemDetailLayer::kTagTimes100, ItemDetailLayer::kTagTimes1000})
         EXPECT_EQ(findButton(d, tag), nullptr) << "no multiplier after x1000";
     eng::MenuItem* buy = findButton(d, ItemDetailLayer::kTagBuy);
     ASSERT_NE(buy, nullptr);

@@ -48,7 +48,8 @@ TEST(VillagerRules, WhoComes) {
         {"review not allowed", 500, 0, false, 5, 4, villager::kGold},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(villager::chooseKind(c.floor, c.sinceOffer, c.reviewAble, c.reinCnt, c.draw), c.kind) << c.what;
+        EXPECT_EQ(villager::chooseKind(c.floor, c.sinceOffer, c.reviewAble, c.reinCnt, c.draw), c.kind)
+            << c.what;
 
     const villager::Lane lane = villager::chooseLane(6, 640);
     EXPECT_EQ(lane.startX, 690);

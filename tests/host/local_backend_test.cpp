@@ -63,8 +63,8 @@ protected:
         ask([&] { NativeLauncher::checkUserIdUnique(userId); }, "dbDataCheckUserIdUniqueComplete");
         return layer_->text;
     }
-    static RankingUpload record(const std::string& objId, const std::string& name, int floor, int soul, int soulMega,
-                                int rate) {
+    static RankingUpload record(const std::string& objId, const std::string& name, int floor, int soul,
+                                int soulMega, int rate) {
         RankingUpload r;
         r.objId = objId;
         r.playerName = name;
@@ -188,7 +188,9 @@ TEST_F(LocalBackendTest, EveryRequestWithBadFieldsGetsItsErrorCallback) {
     std::vector<std::string> expected, got;
     layer_->events.clear();
     for (const auto& m : ScriptedHost::methods()) {
-        if (!*m.success || std::string(m.name) == "showAdMovie" || std::string(m.name) == "checkRecentVersion") continue;
+        if (!*m.success || std::string(m.name) == "showAdMovie" ||
+            std::string(m.name) == "checkRecentVersion")
+            continue;
         auto fn = eng::HostRegistry::get()->findMethod(kHostActivityClass, m.name, m.signature);
         ASSERT_TRUE(fn.has_value()) << m.name;
         (*fn)({});
@@ -215,7 +217,8 @@ TEST_F(LocalBackendTest, EveryRequestWithBadFieldsGetsItsErrorCallback) {
 
 TEST_F(LocalBackendTest, CloudSaveKeepsOnlyAHashAndHandsTheFileOverWithTheRightPassword) {
     std::string a = registerPlayer("user-a", "アリス");
-    ask([&] { NativeLauncher::createSaveData(a, "alice", "s3cret-pass", "20260101093000abc"); }, "dbCreateSaveDataSuc");
+    ask([&] { NativeLauncher::createSaveData(a, "alice", "s3cret-pass", "20260101093000abc"); },
+        "dbCreateSaveDataSuc");
     std::string cloud = layer_->text;
     EXPECT_EQ(dbRowsWith("cloud", "pw_hash", "s3cret-pass"), 0);
     EXPECT_EQ(dbRowsWith("cloud", "pw_hash", "$argon2id$"), 1);
@@ -246,13 +249,20 @@ TEST_F(LocalBackendTest, CloudSaveKeepsOnlyAHashAndHandsTheFileOverWithTheRightP
 
     // A new save from the first device: new name, the old file deleted, the flag cleared.
     as(dirA());
-    ask([&] { NativeLauncher::updateSaveData(cloud, "alice", "n3w-pass", "20260102080000abc"); }, "dbUpdateSaveDataSuc");
+    ask([&] { NativeLauncher::updateSaveData(cloud, "alice", "n3w-pass", "20260102080000abc"); },
+        "dbUpdateSaveDataSuc");
     std::ofstream(dirA() + "20260102080000abc.plist") << "<plist>newer</plist>";
-    ask([&] { NativeLauncher::sendFile(dirA() + "20260102080000abc.plist", "20260102080000abc.plist",
-                                       "20260101093000abc.plist"); },
+    ask(
+        [&] {
+            NativeLauncher::sendFile(dirA() + "20260102080000abc.plist", "20260102080000abc.plist",
+                                     "20260101093000abc.plist");
+        },
         "dbSendFileSuc");
-    ask([&] { NativeLauncher::sendFile(dirA() + "20260102080000abc.plist", "20260102080000abc.plist",
-                                       "gone.plist"); },
+    ask(
+        [&] {
+            NativeLauncher::sendFile(dirA() + "20260102080000abc.plist", "20260102080000abc.plist",
+                                     "gone.plist");
+        },
         "dbSendFileSucDeleteErr");
     ask([] { NativeLauncher::checkSaveData("alice", "s3cret-pass"); }, "dbCheckSaveDataErr");
     ask([] { NativeLauncher::checkSaveData("alice", "n3w-pass"); }, "dbCheckSaveDataSuc");
@@ -357,10 +367,11 @@ TEST_F(LocalBackendTest, AGuildWithFiftyMembersRefusesAJoin) {
         sqlite3* db = nullptr;
         sqlite3_open((tmp_ / "backend.sqlite").c_str(), &db);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "UPDATE players SET office_id = (SELECT id FROM offices WHERE obj_id = ?) WHERE id IN "
-                           "(SELECT id FROM players WHERE office_id IS NULL AND obj_id <> ? ORDER BY id LIMIT ?)",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "UPDATE players SET office_id = (SELECT id FROM offices WHERE obj_id = ?) WHERE id IN "
+            "(SELECT id FROM players WHERE office_id IS NULL AND obj_id <> ? ORDER BY id LIMIT ?)",
+            -1, &st, nullptr);
         sqlite3_bind_text(st, 1, office.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, "none", -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 3, limit);

@@ -101,7 +101,7 @@ TEST_F(CaravanEventTest, CaravanStonesTimesAThousandAndTheExactPrice) {
     c->itemDetailBuy();
     step();
     reopenStore();
-    EXPECT_EQ(store()->getInt("key_st_koryujo_tuka", -1), 0);           // the exact price leaves 0
+    EXPECT_EQ(store()->getInt("key_st_koryujo_tuka", -1), 0);         // the exact price leaves 0
     EXPECT_EQ(store()->getInt("key_st_magic_stone", -1), 999999000);  // + 5,000
     EXPECT_EQ(store()->getInt("key_caravan_buy_cnt_0", -1), 1);
     EXPECT_EQ(refreshed, 1);

@@ -54,7 +54,7 @@ protected:
         st->setString("key_tactics_name_pre_3", "攻め" + std::to_string(salt));
         st->setBool("key_se_flg", salt % 2 == 0);
         st->setInt("key_tutorial_3_no", 2 + salt);
-        st->setInt("key_drill_paid_start_5", 1706000000 + salt);       // last keys of their families
+        st->setInt("key_drill_paid_start_5", 1706000000 + salt);  // last keys of their families
         st->setInt("key_ensei_collected_start_10", 1706100000 + salt);
 
         OrderSets sets = OrderSetStore::loadDefaultSets();
@@ -71,13 +71,17 @@ protected:
         piece.itemGetDate = 20240131;
         piece.itemGetTime = 120000;
         ASSERT_TRUE(ItemBox::save({piece, piece}));
-        const eng::ValueMap orderAble{{"orderAbleList", eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"tacticsno", eng::Value(salt)}})}})}};
+        const eng::ValueMap orderAble{
+            {"orderAbleList",
+             eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"tacticsno", eng::Value(salt)}})}})}};
         ASSERT_TRUE(eng::Files::get()->writePlist(orderAble, writable() + "orderAbleInfo.plist"));
         st->setBool("key_exist_order_able", true);
         for (const char* f : {"drillMonsterData.plist", "enseiData.plist"}) {
-            const std::string root = std::string(f) == "enseiData.plist" ? "enseiListMap" : "drillMonsterListMap";
+            const std::string root =
+                std::string(f) == "enseiData.plist" ? "enseiListMap" : "drillMonsterListMap";
             ASSERT_TRUE(eng::Files::get()->writePlist(
-                eng::ValueMap{{root, eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"lv", eng::Value(salt)}})}})}},
+                eng::ValueMap{{root, eng::Value(eng::ValueMap{
+                                         {"0", eng::Value(eng::ValueMap{{"lv", eng::Value(salt)}})}})}},
                 writable() + f));
         }
         st->setBool("key_drill_monster_data_exist", true);
@@ -116,7 +120,8 @@ protected:
 
     // Restores the backend's copy (or the bytes given) through the popups.
     void restore(SettingScene* s, const std::string& bytes) {
-        host_->answerOnce("checkSaveData", {ScriptedHost::cells("dbCheckSaveDataSuc", {"0", "20240131120000RANK1"})});
+        host_->answerOnce("checkSaveData",
+                          {ScriptedHost::cells("dbCheckSaveDataSuc", {"0", "20240131120000RANK1"})});
         host_->onCall("getFile", [bytes](const eng::HostArgs& a) { writeAll(a[0].asText(), bytes); });
         host_->answerOnce("getFile", {ScriptedHost::none("dbGetFileSuc")});
         host_->answerOnce("updateRestoreFlg", {ScriptedHost::none("dbUpdateRestoreFlgSuc")});
@@ -145,20 +150,28 @@ protected:
 
 TEST(CloudSaveRules, RowsExpandToTheirKeys) {
     using CloudSave::KeyRow;
-    const auto chara = CloudSave::expandRow(KeyRow{"key_chara_lv_pre_", 0, "1", "MY_CHARA_MAX", 0, "-1", 0, ""});
+    const auto chara =
+        CloudSave::expandRow(KeyRow{"key_chara_lv_pre_", 0, "1", "MY_CHARA_MAX", 0, "-1", 0, ""});
     ASSERT_EQ(chara.size(), 35u);
     EXPECT_EQ(chara.front(), "key_chara_lv_pre_0");
     EXPECT_EQ(chara.back(), "key_chara_lv_pre_34");
     EXPECT_EQ(CloudSave::expandRow(KeyRow{"key_x_", 0, "0", "2", 1, "3", 0, "_"}),
-              (std::vector<std::string>{"key_x_1_0", "key_x_1_1", "key_x_1_2", "key_x_2_0", "key_x_2_1", "key_x_2_2"}));
+              (std::vector<std::string>{"key_x_1_0", "key_x_1_1", "key_x_1_2", "key_x_2_0", "key_x_2_1",
+                                        "key_x_2_2"}));
     EXPECT_EQ(CloudSave::expandRow(KeyRow{"key_single", 0, "0", "-1", 0, "-1", 0, ""}),
               std::vector<std::string>{"key_single"});
     EXPECT_TRUE(CloudSave::expandRow(KeyRow{"key_none_", 0, "0", "", 0, "-1", 0, ""}).empty());
-    for (auto [name, v] : {std::pair{"DAILY_ARCHIEVE_CNT", 3}, {"HIHOU_CNT", 80}, {"SKILL_MAX", 46},
-                           {"SHOP_ITEM_MAX", 20}, {"STORY_HIHOU_CNT", 4}, {"12", 12}, {"", 0}})
+    for (auto [name, v] : {std::pair{"DAILY_ARCHIEVE_CNT", 3},
+                           {"HIHOU_CNT", 80},
+                           {"SKILL_MAX", 46},
+                           {"SHOP_ITEM_MAX", 20},
+                           {"STORY_HIHOU_CNT", 4},
+                           {"12", 12},
+                           {"", 0}})
         EXPECT_EQ(CloudSave::getIntForString(name), v) << name;
     EXPECT_EQ(CloudSave::makeFileName(20240131, 90501, "abc"), "20240131090501abc");
-    for (const char* bad : {"", "../x", "a/b", "a\\b", ".."}) EXPECT_FALSE(CloudSave::isPlainName(bad)) << bad;
+    for (const char* bad : {"", "../x", "a/b", "a\\b", ".."})
+        EXPECT_FALSE(CloudSave::isPlainName(bad)) << bad;
     EXPECT_TRUE(CloudSave::isPlainName("20240131090501abc"));
 }
 
@@ -243,7 +256,8 @@ TEST_F(CloudSaveTest, ASavedGameRestoresWholeOverAnotherGame) {
     EXPECT_NE(std::find(alertTexts.begin(), alertTexts.end(), "復元が完了しました。"), alertTexts.end());
     // The restored game reads: the item box and the order sets through their own readers.
     int32_t id = 0;
-    EXPECT_EQ(ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; }).size(), 2u);
+    EXPECT_EQ(ItemBox::restore(store()->getInt("key_drop_item_data_cnt", -1), [&id] { return id++; }).size(),
+              2u);
     EXPECT_EQ(OrderSetStore::loadSetName(1), "set2");
     (void)saved;
 }
@@ -285,8 +299,8 @@ TEST_F(CloudSaveTest, AnOlderSaveWithoutTheLaterKeysRestores) {
     SettingScene* s = openSettings();
     ASSERT_NE(s, nullptr);
     save(s);
-    eng::ValueMap older =
-        eng::Files::get()->readPlistMap(writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
+    eng::ValueMap older = eng::Files::get()->readPlistMap(
+        writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
     ASSERT_FALSE(older.empty());
     std::map<std::string, std::string> initial;
     for (const auto& row : CloudSave::readKeyTable())
@@ -308,7 +322,8 @@ TEST_F(CloudSaveTest, AnOlderSaveWithoutTheLaterKeysRestores) {
     ASSERT_EQ(s->resultKbn, 2);
     EXPECT_EQ(store()->getInt("key_cr_clear_stage", 0), 141);
     EXPECT_EQ(store()->getInt("key_st_money", 0), 123458);
-    for (const auto& [key, value] : initial) EXPECT_EQ(std::to_string(store()->getInt(key, 12345)), value) << key;
+    for (const auto& [key, value] : initial)
+        EXPECT_EQ(std::to_string(store()->getInt(key, 12345)), value) << key;
 }
 
 TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
@@ -317,7 +332,8 @@ TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
     ASSERT_NE(s, nullptr);
     save(s);
     ASSERT_FALSE(backendFile_.empty());
-    const eng::ValueMap good = eng::Files::get()->readPlistMap(writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
+    const eng::ValueMap good = eng::Files::get()->readPlistMap(
+        writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
     ASSERT_FALSE(good.empty());
     auto variant = [&](const std::function<void(eng::ValueMap&)>& change) {
         eng::ValueMap m = good;
@@ -334,11 +350,13 @@ TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
         {"truncated", backendFile_.substr(0, backendFile_.size() / 2)},
         {"empty", ""},
         {"a number where text belongs", variant([](eng::ValueMap& m) { m["key_st_money"] = eng::Value(5); })},
-        {"not a 32-bit number", variant([](eng::ValueMap& m) { m["key_st_money"] = eng::Value("99999999999"); })},
+        {"not a 32-bit number",
+         variant([](eng::ValueMap& m) { m["key_st_money"] = eng::Value("99999999999"); })},
         {"a boolean that is neither", variant([](eng::ValueMap& m) { m["key_se_flg"] = eng::Value("yes"); })},
         {"a missing key", variant([](eng::ValueMap& m) { m.erase("key_chara_lv_pre_4"); })},
         {"an extra key", variant([](eng::ValueMap& m) { m["key_st_crystal_extra"] = eng::Value("1"); })},
-        {"a file that is no dictionary", variant([](eng::ValueMap& m) { m["tacticsList"] = eng::Value("x"); })},
+        {"a file that is no dictionary",
+         variant([](eng::ValueMap& m) { m["tacticsList"] = eng::Value("x"); })},
         {"orders that do not read", variant([](eng::ValueMap& m) {
              eng::ValueMap t = *m["tacticsList"].mapValue();
              t["1"] = eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"target", eng::Value(99)}})}});
@@ -366,7 +384,8 @@ TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
     // A file name from the backend that is a path is never asked for.
     s->removeChildByTag(popupTag);
     host_->clearCalls();
-    host_->answerOnce("checkSaveData", {ScriptedHost::cells("dbCheckSaveDataSuc", {"0", "../../etc/passwd"})});
+    host_->answerOnce("checkSaveData",
+                      {ScriptedHost::cells("dbCheckSaveDataSuc", {"0", "../../etc/passwd"})});
     pressRestore(s);
     step(4);
     EXPECT_EQ(host_->count("getFile"), 0);
@@ -450,7 +469,8 @@ TEST_F(CloudSaveTest, ARestoreKilledMidwayLeavesTheOldOrTheNewGame) {
     std::mt19937 rng(eng::Random::seed());
     int oldSeen = 0, newSeen = 0, last = 0;
     for (int k = 0; k < 30; ++k) {
-        ASSERT_TRUE(test_support::killMidway(storePath, last + 1, std::uniform_int_distribution<int>(0, 200000)(rng),
+        ASSERT_TRUE(test_support::killMidway(storePath, last + 1,
+                                             std::uniform_int_distribution<int>(0, 200000)(rng),
                                              [&](int n) { SaveFiles::commit(snapshot(n)); }));
         store()->close();
         ASSERT_TRUE(store()->open(storePath));
@@ -476,7 +496,8 @@ TEST_F(CloudSaveTest, ARestoreKilledMidwayLeavesTheOldOrTheNewGame) {
         last = n;
     }
     EXPECT_GT(newSeen, 0);
-    eng::log("restore kill test: %d kills, %d left the old game, %d a whole restored one", 30, oldSeen, newSeen);
+    eng::log("restore kill test: %d kills, %d left the old game, %d a whole restored one", 30, oldSeen,
+             newSeen);
 }
 
 TEST_F(CloudSaveTest, Screenshots) {

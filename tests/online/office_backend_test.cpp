@@ -5,8 +5,8 @@
 
 #include "core/bridge/NativeLauncher.h"
 #include "host/DesktopHost.h"
-#include "online/OfficeParts.h"
 #include "online/OfficeMemberLayers.h"
+#include "online/OfficeParts.h"
 #include "online/OfficeRankingLayer.h"
 #include "online/OfficeRules.h"
 #include "online/OfficeStockLayers.h"

@@ -24,7 +24,8 @@ protected:
     }
     static Rows members(int n) {
         Rows r;
-        for (int i = 0; i < n; ++i) r.push_back(memberRow("M" + std::to_string(i), "メンバー" + std::to_string(i)));
+        for (int i = 0; i < n; ++i)
+            r.push_back(memberRow("M" + std::to_string(i), "メンバー" + std::to_string(i)));
         return r;
     }
 };
@@ -58,7 +59,8 @@ TEST_F(OfficeEntry, FoundingRunsTheHandshakeAndStoresTheGuild) {
     c->nameBox()->setText("一二三四五六七八九十一二");
     EXPECT_EQ(c->nameBox()->getText(), "一二三四五六七八九十一");
     host_->answerOnce("createOffice", {ScriptedHost::none("dbCreateOffceComplete")});
-    host_->answerOnce("checkOfficeUnique", {ScriptedHost::text("dbDataCheckOfficeUniqueComplete", "NEWGUILD")});
+    host_->answerOnce("checkOfficeUnique",
+                      {ScriptedHost::text("dbDataCheckOfficeUniqueComplete", "NEWGUILD")});
     host_->answerOnce("addOffice", {ScriptedHost::none("dbAddOfficeComplete")});
     tap(findButton(c, OfficeCreateScene::kTagSeturitu));
     step(5);
@@ -80,9 +82,11 @@ TEST_F(OfficeEntry, AFoundingErrorReturnsToTheEntryWithNoGuild) {
         auto* c = open<OfficeCreateScene>("OfficeCreateScene");
         const std::string f = failing;
         const ScriptedHost::Reply error = ScriptedHost::none("dbError");
-        host_->answerOnce("createOffice", {f == "createOffice" ? error : ScriptedHost::none("dbCreateOffceComplete")});
-        host_->answerOnce("checkOfficeUnique", {f == "checkOfficeUnique" ? error
-                                                : ScriptedHost::text("dbDataCheckOfficeUniqueComplete", "G")});
+        host_->answerOnce("createOffice",
+                          {f == "createOffice" ? error : ScriptedHost::none("dbCreateOffceComplete")});
+        host_->answerOnce(
+            "checkOfficeUnique",
+            {f == "checkOfficeUnique" ? error : ScriptedHost::text("dbDataCheckOfficeUniqueComplete", "G")});
         host_->answerOnce("addOffice", {error});
         c->nameBox()->setText("月の家");
         tap(findButton(c, OfficeCreateScene::kTagSeturitu));
@@ -190,9 +194,10 @@ TEST_F(OfficeEntry, AFullGuildRefusesAJoin) {
 
 TEST_F(OfficeEntry, RankingFromTheJoinScreenListsByFlagAndOffersJoining) {
     auto* a = open<OfficeAddSelectScene>("OfficeAddSelectScene");
-    host_->answerOnce("getOfficeRanking", {ScriptedHost::rows("dbGetOfficeComplete",
-                                                              {officeRow("H", "隠れ", 900, 2), officeRow("A", "甲", 800),
-                                                               officeRow("B", "乙", 700, 1)})});
+    host_->answerOnce(
+        "getOfficeRanking",
+        {ScriptedHost::rows("dbGetOfficeComplete", {officeRow("H", "隠れ", 900, 2), officeRow("A", "甲", 800),
+                                                    officeRow("B", "乙", 700, 1)})});
     tap(findButton(a, OfficeAddSelectScene::kTagByRanking));
     step(3);
     auto* r = dynamic_cast<OfficeRankingLayer*>(a->getChildByTag(popupTag));
@@ -220,9 +225,10 @@ TEST_F(OfficeEntry, RankingFromTheOwnGuildShowsItsPlaceAndNoJoin) {
     store()->setString(SK::kMyOfficeObjId, "B");
     gm()->officeRankingKbn = 1;
     auto* holder = open<OfficeAddSelectScene>("OfficeAddSelectScene");  // any screen to hold the popup
-    host_->answerOnce("getOfficeRanking", {ScriptedHost::rows("dbGetOfficeComplete",
-                                                              {officeRow("H", "隠れ", 900, 2), officeRow("A", "甲", 800),
-                                                               officeRow("B", "乙", 700, 1)})});
+    host_->answerOnce(
+        "getOfficeRanking",
+        {ScriptedHost::rows("dbGetOfficeComplete", {officeRow("H", "隠れ", 900, 2), officeRow("A", "甲", 800),
+                                                    officeRow("B", "乙", 700, 1)})});
     auto* r = OfficeRankingLayer::create();
     holder->addChild(r, 5, popupTag);
     step(3);
@@ -237,7 +243,8 @@ TEST_F(OfficeEntry, RankingFromTheOwnGuildShowsItsPlaceAndNoJoin) {
     EXPECT_EQ(findButton(card, RankingOfficeInfoLayer::kTagKanyu), nullptr);
     // Not among the rows: outside the ranking.
     store()->setString(SK::kMyOfficeObjId, "Z");
-    host_->answerOnce("getOfficeRanking", {ScriptedHost::rows("dbGetOfficeComplete", {officeRow("A", "甲", 800)})});
+    host_->answerOnce("getOfficeRanking",
+                      {ScriptedHost::rows("dbGetOfficeComplete", {officeRow("A", "甲", 800)})});
     auto* r2 = OfficeRankingLayer::create();
     holder->removeChildByTag(popupTag);
     holder->addChild(r2, 5, popupTag);

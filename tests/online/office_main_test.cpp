@@ -41,9 +41,10 @@ protected:
 TEST_F(OfficeMain, LoadChainStoresRankStocksAndDonorIndex) {
     useOffscreenView();
     store()->setInt("key_my_office_invest", 30);
-    OfficeMainScene* m = openMain(officeRow(kGuild, "月の家", 56, 0, "moon000001", "ようこそ", 6, 16, 32, 130),
-                                  {memberRow("TOP", "トップ", 200, 90), memberRow(kMe, "わたし", 100, 30)},
-                                  memberRow(kMe, "わたし", 100, 30));
+    OfficeMainScene* m =
+        openMain(officeRow(kGuild, "月の家", 56, 0, "moon000001", "ようこそ", 6, 16, 32, 130),
+                 {memberRow("TOP", "トップ", 200, 90), memberRow(kMe, "わたし", 100, 30)},
+                 memberRow(kMe, "わたし", 100, 30));
     ASSERT_NE(m, nullptr);
     // One request at a time, in order.
     EXPECT_EQ(host_->count("getOfficeInfo"), 1);
@@ -76,10 +77,12 @@ TEST_F(OfficeMain, RankUpShownOnlyOverASavedLowerRank) {
         int storedRank;
     } cases[] = {{-1, 56, false, 5}, {3, 56, true, 5}, {5, 56, false, 5}, {7, 16, false, 3}};
     for (auto c : cases) {
-        if (c.saved == -1) store()->setInt("key_my_office_rank", -1);
-        else store()->setInt("key_my_office_rank", c.saved);
-        OfficeMainScene* m =
-            openMain(officeRow(kGuild, "月の家", c.gold), {memberRow(kMe, "わたし")}, memberRow(kMe, "わたし"));
+        if (c.saved == -1)
+            store()->setInt("key_my_office_rank", -1);
+        else
+            store()->setInt("key_my_office_rank", c.saved);
+        OfficeMainScene* m = openMain(officeRow(kGuild, "月の家", c.gold), {memberRow(kMe, "わたし")},
+                                      memberRow(kMe, "わたし"));
         ASSERT_NE(m, nullptr);
         OfficeRankUpLayer* up = nullptr;
         for (eng::Node* n : m->getChildren())
@@ -95,10 +98,14 @@ TEST_F(OfficeMain, AFailureAnywhereInTheChainLeadsHome) {
         eng::MessageBox::clearRecorded();
         const std::string f = failing;
         const ScriptedHost::Reply error = ScriptedHost::none("dbError");
-        host_->answerOnce("getOfficeInfo", {f == "getOfficeInfo" ? error
-                                            : ScriptedHost::cells("dbGetOfficeInfoComplete", officeRow(kGuild, "月", 56))});
-        host_->answerOnce("getOfficeMember", {f == "getOfficeMember" ? error
-                                              : ScriptedHost::rows("completeGetDB", {memberRow(kMe, "わたし")})});
+        host_->answerOnce("getOfficeInfo",
+                          {f == "getOfficeInfo" ? error
+                                                : ScriptedHost::cells("dbGetOfficeInfoComplete",
+                                                                      officeRow(kGuild, "月", 56))});
+        host_->answerOnce(
+            "getOfficeMember",
+            {f == "getOfficeMember" ? error
+                                    : ScriptedHost::rows("completeGetDB", {memberRow(kMe, "わたし")})});
         host_->answerOnce("getPlayerDataForObjId", {error});
         store()->setString(SK::kMyOfficeObjId, kGuild);
         open<OfficeMainScene>("OfficeMainScene");
@@ -120,7 +127,8 @@ TEST_F(OfficeMain, AFailureAnywhereInTheChainLeadsHome) {
 }
 
 TEST_F(OfficeMain, APlayerBlockedFromGuildsGoesHome) {
-    openMain(officeRow(kGuild, "月の家", 56), {memberRow(kMe, "わたし")}, memberRow(kMe, "わたし", 100, 0, {0, 1, 2}, 1));
+    openMain(officeRow(kGuild, "月の家", 56), {memberRow(kMe, "わたし")},
+             memberRow(kMe, "わたし", 100, 0, {0, 1, 2}, 1));
     step(2);
     EXPECT_EQ(lastMessage(), "一時的にギルド機能は利用できません。");
     EXPECT_EQ(running<OfficeMainScene>(), nullptr);
@@ -128,8 +136,9 @@ TEST_F(OfficeMain, APlayerBlockedFromGuildsGoesHome) {
 
 TEST_F(OfficeMain, OnlyTheTopDonorChangesTheComment) {
     // Second in the list: the alert.
-    OfficeMainScene* m = openMain(officeRow(kGuild, "月の家", 56), {memberRow("TOP", "トップ"), memberRow(kMe, "わたし")},
-                                  memberRow(kMe, "わたし"));
+    OfficeMainScene* m =
+        openMain(officeRow(kGuild, "月の家", 56), {memberRow("TOP", "トップ"), memberRow(kMe, "わたし")},
+                 memberRow(kMe, "わたし"));
     tap(findButton(m, OfficeMainScene::kTagComment));
     step();
     EXPECT_TRUE(hasLabel(m->getChildByTag(innerPopupTag), "寄付額一位の人のみ更新できます。"));
@@ -183,8 +192,10 @@ TEST_F(OfficeMain, DonationInputIsCheckedBeforeAnythingIsSent) {
     struct {
         const char* text;
         const char* message;
-    } cases[] = {{"12a", "数値を入力してください。"}, {"-5", "数値を入力してください。"},
-                 {"0", "1以上の数値を入力してください。"}, {"1001", "これ以上寄付できません。"},
+    } cases[] = {{"12a", "数値を入力してください。"},
+                 {"-5", "数値を入力してください。"},
+                 {"0", "1以上の数値を入力してください。"},
+                 {"1001", "これ以上寄付できません。"},
                  {"13", "素材が足りません。"}};
     for (auto c : cases) {
         decide(d, c.text);
@@ -267,7 +278,8 @@ TEST_F(OfficeMain, ADonationChainFailureIsReportedAtEachStep) {
     } cases[] = {
         {"addOfficeStockLog", "dbError", "更新中にエラーが発生しました。", false},
         {"updateOfficeStock", "dbError", "更新中にエラーが発生しました。", false},
-        {"updateInvestment", "updateInvestError", "データに不整合が存在しています。再度寄付すると不整合は解消されます。", true},
+        {"updateInvestment", "updateInvestError",
+         "データに不整合が存在しています。再度寄付すると不整合は解消されます。", true},
         {"updateInvestment", "dbError", "更新中にエラーが発生しました。", true},
     };
     for (auto c : cases) {
@@ -278,9 +290,9 @@ TEST_F(OfficeMain, ADonationChainFailureIsReportedAtEachStep) {
         OfficeStockAddLayer* d = openDonation(m, 0);
         ASSERT_NE(d, nullptr);
         for (const char* name : {"addOfficeStockLog", "updateOfficeStock", "updateInvestment"}) {
-            const std::string ok = name == std::string("addOfficeStockLog") ? "dbOfficeLogComplete"
+            const std::string ok = name == std::string("addOfficeStockLog")   ? "dbOfficeLogComplete"
                                    : name == std::string("updateOfficeStock") ? "dbUpdateOfficeStockComplete"
-                                                                               : "updateInvestComplete";
+                                                                              : "updateInvestComplete";
             host_->answerOnce(name, {ScriptedHost::none(name == std::string(c.failing) ? c.reply : ok)});
         }
         decide(d, "10");
@@ -293,7 +305,8 @@ TEST_F(OfficeMain, ADonationChainFailureIsReportedAtEachStep) {
         ASSERT_NE(board, nullptr) << "the board stays";
         EXPECT_EQ(board->getChildByTag(innerPopupTag), nullptr) << "the donation popup is removed";
         EXPECT_FALSE(hasLabel(m, "寄付が完了しました。"));
-        for (const char* name : {"addOfficeStockLog", "updateOfficeStock", "updateInvestment"}) host_->silence(name);
+        for (const char* name : {"addOfficeStockLog", "updateOfficeStock", "updateInvestment"})
+            host_->silence(name);
     }
 }
 
@@ -322,8 +335,8 @@ TEST_F(OfficeMain, MemberListShowsFiftyPresentMembers) {
     useOffscreenView();
     Rows rows;
     for (int i = 0; i < 65; ++i)
-        rows.push_back(memberRow("P" + std::to_string(i), "メンバー" + std::to_string(i), i % 13 == 0 ? -1 : 50,
-                                 i, {i == 1 ? 35 : 3, 4, 5}));
+        rows.push_back(memberRow("P" + std::to_string(i), "メンバー" + std::to_string(i),
+                                 i % 13 == 0 ? -1 : 50, i, {i == 1 ? 35 : 3, 4, 5}));
     rows[2][0] = kMe;
     OfficeMainScene* m = openMain(officeRow(kGuild, "月の家", 56), rows, memberRow(kMe, "わたし"));
     EXPECT_EQ(store()->getInt("key_my_office_investment_rank", -9), 2);
@@ -337,7 +350,8 @@ TEST_F(OfficeMain, MemberListShowsFiftyPresentMembers) {
     EXPECT_EQ(list->shownMembers[0].objId, "P1");
     EXPECT_EQ(list->shownMembers[12].objId, "P14");
     // The first row's member has character 35 in the first place: that frame stays empty.
-    eng::Node* row = officeui::listRow(list->getChildByTag(OfficeMemberLayer::kTagList), OfficeMemberLayer::kTagRow0);
+    eng::Node* row =
+        officeui::listRow(list->getChildByTag(OfficeMemberLayer::kTagList), OfficeMemberLayer::kTagRow0);
     ASSERT_NE(row, nullptr);
     int pictures = 0;
     collect(row, [&](eng::Node* n) {
@@ -387,7 +401,9 @@ TEST_F(OfficeMain, LeavingWithTwoMembersOnlyExits) {
     step();
     auto* exit = dynamic_cast<OfficeExitLayer*>(m->getChildByTag(innerPopupTag));
     ASSERT_NE(exit, nullptr);
-    host_->answerOnce("getOfficeMember", {ScriptedHost::rows("completeGetDB", {memberRow(kMe, "わたし"), memberRow("B", "ボブ")})});
+    host_->answerOnce(
+        "getOfficeMember",
+        {ScriptedHost::rows("completeGetDB", {memberRow(kMe, "わたし"), memberRow("B", "ボブ")})});
     host_->answerOnce("officeExit", {ScriptedHost::none("dbOfficeExitComplete")});
     tap(findButton(exit, OfficeExitLayer::kTagYes));
     step(4);
@@ -408,7 +424,8 @@ TEST_F(OfficeMain, LeavingWithTwoMembersOnlyExits) {
 }
 
 TEST_F(OfficeMain, LeavingAsTheLastMemberClosesTheGuildFirst) {
-    OfficeMainScene* m = openMain(officeRow(kGuild, "月の家", 56), {memberRow(kMe, "わたし")}, memberRow(kMe, "わたし"));
+    OfficeMainScene* m =
+        openMain(officeRow(kGuild, "月の家", 56), {memberRow(kMe, "わたし")}, memberRow(kMe, "わたし"));
     tap(findButton(m, OfficeMainScene::kTagExit));
     step();
     auto* exit = dynamic_cast<OfficeExitLayer*>(m->getChildByTag(innerPopupTag));

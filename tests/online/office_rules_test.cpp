@@ -20,7 +20,8 @@ struct DonationCase {
 };
 
 TEST(OfficeRules, DonationChecksComeInTheirOrderWithTheirMessages) {
-    const char* kClock = "ネットワーク接続が確認できないか、時間設定がずれている可能性があります。ご確認ください。";
+    const char* kClock =
+        "ネットワーク接続が確認できないか、時間設定がずれている可能性があります。ご確認ください。";
     const DonationCase cases[] = {
         {"clock before everything", false, false, "x", 0, 0, DonationCheck::ClockNg, kClock},
         {"an hour not passed before the text", true, false, "12a", 0, 0, DonationCheck::TooSoon,
@@ -37,8 +38,8 @@ TEST(OfficeRules, DonationChecksComeInTheirOrderWithTheirMessages) {
         {"total reaches the cap", true, true, "1000", 1999999000, 5000, DonationCheck::Ok, ""},
         {"total one over the cap", true, true, "1001", 1999999000, 5000, DonationCheck::TotalOver,
          "これ以上寄付できません。"},
-        {"total near int32 max in 64 bits", true, true, "999999", 2147000000, 999999, DonationCheck::TotalOver,
-         "これ以上寄付できません。"},
+        {"total near int32 max in 64 bits", true, true, "999999", 2147000000, 999999,
+         DonationCheck::TotalOver, "これ以上寄付できません。"},
         {"total checked before the material", true, true, "1001", 1999999000, 0, DonationCheck::TotalOver,
          "これ以上寄付できません。"},
         {"one short", true, true, "13", 0, 12, DonationCheck::NotEnough, "素材が足りません。"},
@@ -49,7 +50,8 @@ TEST(OfficeRules, DonationChecksComeInTheirOrderWithTheirMessages) {
         const auto v = office::checkDonation(in);
         EXPECT_EQ(v.check, c.expected) << c.what;
         EXPECT_STREQ(office::donationMessage(v.check), c.message) << c.what;
-        if (c.expected == DonationCheck::Ok) EXPECT_EQ(std::to_string(v.value), std::to_string(std::stoll(c.text)));
+        if (c.expected == DonationCheck::Ok)
+            EXPECT_EQ(std::to_string(v.value), std::to_string(std::stoll(c.text)));
     }
 }
 
@@ -148,8 +150,8 @@ TEST(OfficeRules, FoundingDateTakesTheDigitPositions) {
 }
 
 TEST(OfficeRules, KeysOfEachDonationKind) {
-    const char* material[] = {"key_st_money_mega", "key_st_gem_mega_0", "key_st_gem_mega_1", "key_st_gem_mega_2",
-                              "key_st_magic_sand_mega"};
+    const char* material[] = {"key_st_money_mega", "key_st_gem_mega_0", "key_st_gem_mega_1",
+                              "key_st_gem_mega_2", "key_st_magic_sand_mega"};
     const char* invest[] = {"key_my_office_invest", "key_my_office_invest_gem1", "key_my_office_invest_gem2",
                             "key_my_office_invest_gem3", "key_my_office_invest_magic_sand"};
     const char* last[] = {"key_my_office_last_kihu_time", "key_my_office_last_kihu_time_gem1",

@@ -26,13 +26,23 @@ inline std::vector<std::string> officeRow(const std::string& objId, const std::s
                                           int flag = 0, const std::string& code = "abcde12345",
                                           const std::string& comment = "よろしく", int gem1 = 0, int gem2 = 0,
                                           int gem3 = 0, int sand = 0) {
-    return {objId, name, code, std::to_string(gold), comment, std::to_string(flag), "2026-01-02",
-            std::to_string(gem1), std::to_string(gem2), std::to_string(gem3), std::to_string(sand)};
+    return {objId,
+            name,
+            code,
+            std::to_string(gold),
+            comment,
+            std::to_string(flag),
+            "2026-01-02",
+            std::to_string(gem1),
+            std::to_string(gem2),
+            std::to_string(gem3),
+            std::to_string(sand)};
 }
 
 // A member row (a ranking row of 77 cells): id, name, floor (-1 marks an empty record), gold given.
-inline std::vector<std::string> memberRow(const std::string& objId, const std::string& name, int maxFloor = 120,
-                                          int kihuGold = 0, std::vector<int> party = {0, 1, 2}, int stop = 0) {
+inline std::vector<std::string> memberRow(const std::string& objId, const std::string& name,
+                                          int maxFloor = 120, int kihuGold = 0,
+                                          std::vector<int> party = {0, 1, 2}, int stop = 0) {
     std::vector<std::string> c(77, "0");
     c[0] = objId;
     c[9] = std::to_string(maxFloor);
@@ -91,7 +101,8 @@ protected:
         return running<OfficeMainScene>();
     }
     OfficeMainScene* openMain() {
-        return openMain(officeRow(kGuild, "月の家", 56), {memberRow(kMe, "わたし", 100, 30), memberRow("B", "ボブ")},
+        return openMain(officeRow(kGuild, "月の家", 56),
+                        {memberRow(kMe, "わたし", 100, 30), memberRow("B", "ボブ")},
                         memberRow(kMe, "わたし", 100, 30));
     }
 

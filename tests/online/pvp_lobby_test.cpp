@@ -162,7 +162,8 @@ TEST_F(PvPLobbyTest, FoundRivalIsCheckedShownAndClosingAStreakAsks) {
 TEST_F(PvPLobbyTest, BattleButtonHandsTheRivalToTheBattle) {
     withId();
     PvPScene* p = openLobby();
-    host_->answer("getBattleRival", {ScriptedHost::rows("completeGetDB", {rivalRow("R1", "ライバル", 50, 900)})});
+    host_->answer("getBattleRival",
+                  {ScriptedHost::rows("completeGetDB", {rivalRow("R1", "ライバル", 50, 900)})});
     tap(findButton(p, PvPScene::kTagSearch));
     step(3);
     auto* card = dynamic_cast<PvPRivalDispLayer*>(p->getChildByTag(popupTag));
@@ -247,7 +248,8 @@ TEST_F(PvPLobbyTest, GemPresentPaysEachGemOnceADay) {
     ASSERT_NE(confirm, nullptr);
     tap(findButton(confirm, ItemDetailLayer::kTagYes));
     step(2);
-    for (int g = 0; g < 3; ++g) EXPECT_EQ(store()->getInt(SK::indexed(SK::kStGemPre, g), 0), before[g] + amount) << g;
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ(store()->getInt(SK::indexed(SK::kStGemPre, g), 0), before[g] + amount) << g;
     EXPECT_EQ(store()->getInt(SK::kLastPvpBonusDate, 0), kToday);
     EXPECT_EQ(p->getChildByTag(PvPScene::kTagPresent), nullptr);
     EXPECT_NE(dynamic_cast<ItemDetailLayer*>(p->getChildByTag(popupTag)), nullptr);
@@ -276,7 +278,8 @@ TEST_F(PvPLobbyTest, Screenshots) {
     step();
     screenshot("pvp_present.png");
     p->removeChildByTag(popupTag);
-    host_->answer("getBattleRival", {ScriptedHost::rows("completeGetDB", {rivalRow("R1", "ライバル", 50, 1300)})});
+    host_->answer("getBattleRival",
+                  {ScriptedHost::rows("completeGetDB", {rivalRow("R1", "ライバル", 50, 1300)})});
     tap(findButton(p, PvPScene::kTagSearch));
     step(3);
     screenshot("pvp_rival.png");

@@ -10,22 +10,23 @@ TEST(PvPRules, RateChangeOverAGridOfRates) {
     struct Case {
         int32_t mine, rival, result, change;
     } cases[] = {
-        {1000, 1000, kWin, 20},    {1000, 1300, kWin, 50},     {1000, 4000, kWin, 300},
-        {1000, 500, kWin, 1},      {1000, 1009, kWin, 20},     {1000, 991, kWin, 20},
-        {1000, 989, kWin, 19},     {1, 999999, kWin, 300},     {1000, 1000, kLoss, -20},
-        {1000, 1300, kLoss, -5},   {1000, 100, kLoss, -110},   {2000, 1, kLoss, -150},
-        {1000, 1011, kLoss, -19},  {1000, 1000, kDraw, 0},     {1000, 4000, kDraw, 0},
-        {1000, 4000, kNone, 0},
+        {1000, 1000, kWin, 20},   {1000, 1300, kWin, 50},  {1000, 4000, kWin, 300},  {1000, 500, kWin, 1},
+        {1000, 1009, kWin, 20},   {1000, 991, kWin, 20},   {1000, 989, kWin, 19},    {1, 999999, kWin, 300},
+        {1000, 1000, kLoss, -20}, {1000, 1300, kLoss, -5}, {1000, 100, kLoss, -110}, {2000, 1, kLoss, -150},
+        {1000, 1011, kLoss, -19}, {1000, 1000, kDraw, 0},  {1000, 4000, kDraw, 0},   {1000, 4000, kNone, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(getChangeRate(c.mine, c.rival, c.result), c.change) << c.mine << " vs " << c.rival << " r" << c.result;
+        EXPECT_EQ(getChangeRate(c.mine, c.rival, c.result), c.change)
+            << c.mine << " vs " << c.rival << " r" << c.result;
 }
 
 TEST(PvPRules, StreakBonus) {
     struct Case {
         int32_t change, streak, bonus;
-    } cases[] = {{20, 4, 0}, {300, 4, 0}, {20, 5, 2}, {1, 5, 1}, {20, 100, 40}, {20, 150, 40}, {33, 7, 4}, {300, 999999, 600}};
-    for (const Case& c : cases) EXPECT_EQ(getRenshoBonus(c.change, c.streak), c.bonus) << c.change << "/" << c.streak;
+    } cases[] = {{20, 4, 0},    {300, 4, 0},   {20, 5, 2}, {1, 5, 1},
+                 {20, 100, 40}, {20, 150, 40}, {33, 7, 4}, {300, 999999, 600}};
+    for (const Case& c : cases)
+        EXPECT_EQ(getRenshoBonus(c.change, c.streak), c.bonus) << c.change << "/" << c.streak;
 }
 
 TEST(PvPRules, SettleKeepsRateInRangeAndResetsStreak) {
@@ -65,8 +66,8 @@ TEST(PvPRules, StreakOffer) {
 TEST(PvPRules, PresentByRate) {
     struct Case {
         int32_t rate, stage, crystals;
-    } cases[] = {{1, 2, 30},          {999, 1998, 30},         {1000, 2000, 31},        {10000, 20000, 40},
-                 {10001, 22500, 40},  {99999, 44999, 129},     {100000, 45000, 140},    {100001, 45000, 140},
+    } cases[] = {{1, 2, 30},           {999, 1998, 30},     {1000, 2000, 31},     {10000, 20000, 40},
+                 {10001, 22500, 40},   {99999, 44999, 129}, {100000, 45000, 140}, {100001, 45000, 140},
                  {150000, 47500, 145}, {999999, 89999, 229}};
     for (const Case& c : cases) {
         Present p = presentForRate(c.rate);
@@ -101,10 +102,10 @@ TEST(PvPRules, RivalCheckClampsDropsAndRefuses) {
     p.partyCharaNo[1] = 35;  // outside the master table
     p.partyCharaNo[2] = -1;
     for (int o = 0; o < kDbPartyOrders; ++o) p.partyOrder[0][o] = -1;
-    p.partyOrder[0][0] = 10000001;   // target 1, cond 0, detail 0, action 1
-    p.partyOrder[0][1] = 90000001;   // target 9: outside
+    p.partyOrder[0][0] = 10000001;  // target 1, cond 0, detail 0, action 1
+    p.partyOrder[0][1] = 90000001;  // target 9: outside
     p.partyOrder[0][2] = -7;
-    p.partyOrder[0][3] = 10000099;   // action 99: outside
+    p.partyOrder[0][3] = 10000099;  // action 99: outside
     ASSERT_TRUE(checkRival(p));
     EXPECT_EQ(p.partyLv[0], 1);
     EXPECT_EQ(p.partyClassLv[0], Versus::kClassLvMax);

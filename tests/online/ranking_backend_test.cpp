@@ -3,6 +3,7 @@
 // screenshots of the exchange hub, a list, a card with its tactics and the daily mode.
 #include <algorithm>
 
+#include "backend_players.h"
 #include "core/StoreKeys.h"
 #include "host/DesktopHost.h"
 #include "host/LocalBackend.h"
@@ -10,7 +11,6 @@
 #include "online/RankingPlayerLayer.h"
 #include "online/RankingScene.h"
 #include "support/HomeFixture.h"
-#include "backend_players.h"
 
 using namespace home_test;
 namespace SK = StoreKeys;

@@ -33,9 +33,9 @@ TEST_F(RankingRulesTest, SnapshotKeepsTheFixedPositionsAndCapsItsSums) {
     OrderSets none = OrderSetStore::makeUnsetSets();
     RankingUpload r = snapshot(&store_, none);
     EXPECT_EQ(r.objId, "no_objId");
-    EXPECT_EQ(r.getInt(2), 1);   // play days
-    EXPECT_EQ(r.getInt(7), 1);   // current floor
-    EXPECT_EQ(r.getInt(8), 1);   // max floor
+    EXPECT_EQ(r.getInt(2), 1);  // play days
+    EXPECT_EQ(r.getInt(7), 1);  // current floor
+    EXPECT_EQ(r.getInt(8), 1);  // max floor
     EXPECT_EQ(r.playerName, "名もなき冒険者");
     EXPECT_EQ(r.hitokoto, "よろしくお願いします。");
     EXPECT_EQ(r.battleId, "empty");
@@ -100,7 +100,8 @@ TEST(RankingRules, LeaguesAndTheirBoundsCoverEverySoulAmount) {
     // Every total lies in exactly one league's bounds, and in the league it is placed in.
     for (int total : {0, 10671, 10672, 10673, 2000000000}) {
         Bounds lo = leagueBounds(kLeagueLower), hi = leagueBounds(kLeagueUpper);
-        const bool inLo = total >= lo.lower && total <= lo.upper, inHi = total >= hi.lower && total <= hi.upper;
+        const bool inLo = total >= lo.lower && total <= lo.upper,
+                   inHi = total >= hi.lower && total <= hi.upper;
         EXPECT_NE(inLo, inHi) << total;
         EXPECT_EQ(inHi, league(total / 1000000, total % 1000000) == kLeagueUpper) << total;
     }
@@ -144,7 +145,9 @@ TEST(RankingRules, TextsOfTheListAndTheCard) {
     EXPECT_EQ(listValue(1, 1, p), "3 M");
     EXPECT_EQ(listTitle(0, 0), "到達階");
     EXPECT_EQ(listTitle(1, 0), "獲得ソウル");
-    EXPECT_EQ(newDBObjectID(std::tm{.tm_sec = 9, .tm_min = 8, .tm_hour = 7, .tm_mday = 6, .tm_mon = 4, .tm_year = 126}, 12345),
+    EXPECT_EQ(newDBObjectID(
+                  std::tm{.tm_sec = 9, .tm_min = 8, .tm_hour = 7, .tm_mday = 6, .tm_mon = 4, .tm_year = 126},
+                  12345),
               "20260506070809-345");
 }
 
@@ -156,11 +159,12 @@ TEST(RankingRules, TacticsAreShownOnlyAsTheOwnerAllows) {
     struct Case {
         int setting, member;
         bool guild, visible;
-    } cases[] = {{0, 1, false, true}, {0, 0, false, false}, {1, 1, true, false},
+    } cases[] = {{0, 1, false, true},  {0, 0, false, false}, {1, 1, true, false},
                  {2, 1, false, false}, {2, 1, true, true},   {0, 3, false, false}};
     for (const Case& c : cases) {
         p.orderOpenSetting = c.setting;
-        EXPECT_EQ(tacticsVisible(p, c.member, c.guild), c.visible) << c.setting << " " << c.member << " " << c.guild;
+        EXPECT_EQ(tacticsVisible(p, c.member, c.guild), c.visible)
+            << c.setting << " " << c.member << " " << c.guild;
     }
 }
 

@@ -39,7 +39,8 @@ Row playerRow(const std::string& objId, const std::string& name, int floor, int 
 }
 
 // A daily row of 13 cells.
-Row dailyRow(const std::string& dailyId, const std::string& rankingId, const std::string& name, int soulMega, int soul) {
+Row dailyRow(const std::string& dailyId, const std::string& rankingId, const std::string& name, int soulMega,
+             int soul) {
     Row c(13, "0");
     c[0] = dailyId;
     c[2] = std::to_string(soul);
@@ -182,8 +183,8 @@ TEST_F(RankingTest, FirstOpeningRegistersUploadsAndListsTheLeague) {
     EXPECT_EQ(host_->last("createDBRanking")->text(1), "テスト");
     EXPECT_EQ(store()->getString(SK::kRankingUserId, ""), id);
     step(10);
-    EXPECT_EQ(host_->names(), (std::vector<std::string>{"createDBRanking", "checkUserIdUnique", "updateDBRanking",
-                                                         "getDBRanking"}));
+    EXPECT_EQ(host_->names(), (std::vector<std::string>{"createDBRanking", "checkUserIdUnique",
+                                                        "updateDBRanking", "getDBRanking"}));
     EXPECT_EQ(host_->last("checkUserIdUnique")->text(0), id);
     EXPECT_EQ(host_->last("updateDBRanking")->text(0), "OBJ-NEW");
     EXPECT_EQ(host_->last("getDBRanking")->integer(0), 0);
@@ -226,7 +227,9 @@ TEST_F(RankingTest, ListShowsFiftyRowsInOrderWithTheOwnPlaceAndReadsShortRowsSaf
     store()->setInt(SK::kStSoulMega, 2);
     store()->flush();
     std::vector<Row> rows;
-    for (int i = 0; i < 70; ++i) rows.push_back(playerRow("P" + std::to_string(i), "名" + std::to_string(i), 900 - i, 1500000, 0, i < 20 ? 2 : 0));
+    for (int i = 0; i < 70; ++i)
+        rows.push_back(playerRow("P" + std::to_string(i), "名" + std::to_string(i), 900 - i, 1500000, 0,
+                                 i < 20 ? 2 : 0));
     rows[26][0] = "OBJ-ME";
     rows[30] = Row{"SHORT", "", "x"};  // a broken row: empty cells, never a crash
     answerUploadAndList(rows);
@@ -247,7 +250,8 @@ TEST_F(RankingTest, ListShowsFiftyRowsInOrderWithTheOwnPlaceAndReadsShortRowsSaf
 
 TEST_F(RankingTest, NotPlacedAndAShortListSitHigh) {
     registered();
-    answerUploadAndList({playerRow("A", "アリス", 300), playerRow("B", "ボブ", 200), playerRow("C", "チカ", 100)});
+    answerUploadAndList(
+        {playerRow("A", "アリス", 300), playerRow("B", "ボブ", 200), playerRow("C", "チカ", 100)});
     RankingScene* r = openRanking();
     step(25);
     EXPECT_TRUE(hasText(r, "ランキング圏外"));
@@ -257,7 +261,8 @@ TEST_F(RankingTest, NotPlacedAndAShortListSitHigh) {
 
 TEST_F(RankingTest, CardShowsThePlayerAndTacticsOnlyAsAllowed) {
     registered();
-    answerUploadAndList({playerRow("A", "アリス", 300, 999999, 0, 0, 0), playerRow("B", "ボブ", 200, 0, 0, 0, 2)});
+    answerUploadAndList(
+        {playerRow("A", "アリス", 300, 999999, 0, 0, 0), playerRow("B", "ボブ", 200, 0, 0, 0, 2)});
     RankingScene* r = openRanking();
     step(25);
     tap(findButton(r, RankingScene::kTagFirstRow));
@@ -320,12 +325,14 @@ TEST_F(RankingTest, DailyTodayCreatesTheEntryUpdatesUploadsAndListsTheDay) {
     host_->answer("createDailyRanking", {ScriptedHost::text("dbDRankingDataCreateComplete", "DAY-ME")});
     host_->answer("updateDailyRanking", {ScriptedHost::none("dbDRankingDataUpdateComplete")});
     host_->answer("updateDBRanking", {ScriptedHost::none("dbDataUpdateComplete")});
-    host_->answer("getDailyRanking", {ScriptedHost::rows("completeGetDSoulDB", {dailyRow("DAY-X", "RX", "上位", 9, 0),
-                                                                                dailyRow("DAY-ME", "RANK-ME", "私", 2, 500000)})});
+    host_->answer("getDailyRanking", {ScriptedHost::rows("completeGetDSoulDB",
+                                                         {dailyRow("DAY-X", "RX", "上位", 9, 0),
+                                                          dailyRow("DAY-ME", "RANK-ME", "私", 2, 500000)})});
     RankingScene* r = openRanking(1, 0);
     step(60);
-    EXPECT_EQ(host_->names(), (std::vector<std::string>{"checkRecentVersion", "createDailyRanking", "updateDailyRanking",
-                                                         "updateDBRanking", "getDailyRanking"}));
+    EXPECT_EQ(host_->names(),
+              (std::vector<std::string>{"checkRecentVersion", "createDailyRanking", "updateDailyRanking",
+                                        "updateDBRanking", "getDailyRanking"}));
     const auto* c = host_->last("createDailyRanking");
     EXPECT_EQ(c->text(0), "RANK-ME");
     EXPECT_EQ(c->integer(1), kToday);
@@ -406,9 +413,10 @@ protected:
         host_->answer("checkRecentVersion", {ScriptedHost::none("dbDataCheckVersionSuc")});
         host_->answer("updateDailyRanking", {ScriptedHost::none("dbDRankingDataUpdateComplete")});
         host_->answer("updateDBRanking", {ScriptedHost::none("dbDataUpdateComplete")});
-        host_->answer("getDailyRanking",
-                      {ScriptedHost::rows("completeGetDSoulDB", {dailyRow("DAY-X", "RANK-X", "上位", 9, 0),
-                                                                 dailyRow("DAY-Y", "RANK-Y", "中位", 0, 777777)})});
+        host_->answer(
+            "getDailyRanking",
+            {ScriptedHost::rows("completeGetDSoulDB", {dailyRow("DAY-X", "RANK-X", "上位", 9, 0),
+                                                       dailyRow("DAY-Y", "RANK-Y", "中位", 0, 777777)})});
         host_->silence("getPlayerDataForObjId");
         RankingScene* r = openRanking(1, 0);
         step(60);
@@ -436,7 +444,8 @@ TEST_F(RankingCardTest, ACardArrivingBeforeFifteenSecondsShowsTheDaysSouls) {
         int frames;  // frames before the answer (60 a second)
         const char* today;
     };
-    for (const Case& c : {Case{0, "RANK-X", 2, "本日の獲得ソウル:9M"}, Case{1, "RANK-Y", 894, "本日の獲得ソウル:777777"}}) {
+    for (const Case& c :
+         {Case{0, "RANK-X", 2, "本日の獲得ソウル:9M"}, Case{1, "RANK-Y", 894, "本日の獲得ソウル:777777"}}) {
         SCOPED_TRACE(c.objId);
         RankingScene* r = openDailyList();
         ASSERT_NE(r, nullptr);

@@ -52,11 +52,11 @@ protected:
         return r.empty() ? std::string() : r.back();
     }
     void answerCode(int kind, int amount) {
-        host_->answerOnce("getHotenInfoForCode",
-                          {ScriptedHost::cells("dbGetHotenCodeComplete", {std::to_string(kind), std::to_string(amount)})},
-                          3);
+        host_->answerOnce(
+            "getHotenInfoForCode",
+            {ScriptedHost::cells("dbGetHotenCodeComplete", {std::to_string(kind), std::to_string(amount)})},
+            3);
     }
 };
-
 
 }  // namespace settings_test

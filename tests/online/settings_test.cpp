@@ -2,6 +2,7 @@
 // replay.
 #include <algorithm>
 
+#include "backend_players.h"
 #include "battle/BattleStoryLayer.h"
 #include "core/SceneRegistry.h"
 #include "host/LocalBackend.h"
@@ -11,9 +12,8 @@
 #include "online/settings/SettingScene.h"
 #include "online/settings/SettingTutorialLayer.h"
 #include "online/settings/StorySelectLayer.h"
-#include "support/HomeFixture.h"
-#include "backend_players.h"
 #include "settings_support.h"
+#include "support/HomeFixture.h"
 
 using namespace settings_test;
 
@@ -145,11 +145,20 @@ TEST_F(SettingsTest, RefusedCodesAndAnswersGrantNothing) {
     const std::vector<Case> cases = {
         {"empty", "", {}, "入力されたコードに誤りがあります。"},
         {"a character outside the code alphabet", "AB'C", {}, "入力されたコードに誤りがあります。"},
-        {"unknown to the backend", "NOPE1", {ScriptedHost::none("dbCodeError")}, "入力されたコードに誤りがあります。"},
+        {"unknown to the backend",
+         "NOPE1",
+         {ScriptedHost::none("dbCodeError")},
+         "入力されたコードに誤りがあります。"},
         {"communication error", "NET1", {ScriptedHost::none("dbError")}, error},
-        {"a reward kind outside the table", "ODD1", {ScriptedHost::cells("dbGetHotenCodeComplete", {"999", "5"})}, error},
+        {"a reward kind outside the table",
+         "ODD1",
+         {ScriptedHost::cells("dbGetHotenCodeComplete", {"999", "5"})},
+         error},
         {"an amount below 1", "ODD2", {ScriptedHost::cells("dbGetHotenCodeComplete", {"100", "-5"})}, error},
-        {"an amount above the cap", "ODD3", {ScriptedHost::cells("dbGetHotenCodeComplete", {"101", "1000000"})}, error},
+        {"an amount above the cap",
+         "ODD3",
+         {ScriptedHost::cells("dbGetHotenCodeComplete", {"101", "1000000"})},
+         error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +187,7 @@ TEST_F(SettingsTest, BackAndCloudSaveWaitWhileACodeIsAnswered) {
     ASSERT_TRUE(s->dbConnectFlg);
     tap(findButton(s, SettingScene::kTagBack));
     step(3);
-    EXPECT_EQ(running(), s);  // still here
+    EXPECT_EQ(running(), s);                         // still here
     tap(findButton(s, SettingScene::kTagHow2Play));  // the other buttons stay usable
     step();
     EXPECT_NE(dynamic_cast<SettingTutorialLayer*>(s->getChildByTag(popupTag)), nullptr);
@@ -309,9 +318,11 @@ TEST(GiftCodeRules, CodesAndGrantedValues) {
                                            {5, 0, 999999, std::nullopt},
                                            {5, 1000000, 999999, std::nullopt},
                                            {999998, 1, 999999, 999999}}) {
-        EXPECT_EQ(GiftCode::grantedValue(c.current, c.amount, c.cap), c.want) << c.current << " + " << c.amount;
+        EXPECT_EQ(GiftCode::grantedValue(c.current, c.amount, c.cap), c.want)
+            << c.current << " + " << c.amount;
     }
-    for (int kind : {100, 101, 102, 103, 104, 105, 106, 107, 108, 201}) EXPECT_TRUE(GiftCode::rewardFor(kind)) << kind;
+    for (int kind : {100, 101, 102, 103, 104, 105, 106, 107, 108, 201})
+        EXPECT_TRUE(GiftCode::rewardFor(kind)) << kind;
     for (int kind : {0, 99, 109, 200, 202, -1}) EXPECT_FALSE(GiftCode::rewardFor(kind)) << kind;
 }
 
@@ -372,7 +383,8 @@ TEST_F(SettingsTest, TheStoryListReplaysOnlySeenEpisodes) {
             const bool seen = table[i].floor <= latest;
             EXPECT_EQ(row->isEnabled(), seen) << i;
             const auto texts = labelsOf(row);
-            EXPECT_NE(std::find(texts.begin(), texts.end(), seen ? table[i].title : "?????"), texts.end()) << i;
+            EXPECT_NE(std::find(texts.begin(), texts.end(), seen ? table[i].title : "?????"), texts.end())
+                << i;
         }
         if (latest == 0) continue;
         // Episode 2 carries a story treasure: its replay hands over nothing.

@@ -85,12 +85,9 @@ TEST_F(ClassUpTest, ButtonStatesWhenThePopupOpens) {
         const char *plus1, *plus10, *kakusei;
     };
     const Case cases[] = {
-        {89, 0, 1000, 0, "on", "on", "hidden"},
-        {89, 0, 0, 8999, "grey", "grey", "hidden"},
-        {95, 0, 1000, 0, "on", "grey", "hidden"},
-        {100, 0, 1000, 0, "hidden", "hidden", "on"},
-        {150, 1, 1000, 0, "on", "hidden", "hidden"},
-        {200, 1, 1000, 0, "hidden", "hidden", "hidden"},
+        {89, 0, 1000, 0, "on", "on", "hidden"},      {89, 0, 0, 8999, "grey", "grey", "hidden"},
+        {95, 0, 1000, 0, "on", "grey", "hidden"},    {100, 0, 1000, 0, "hidden", "hidden", "on"},
+        {150, 1, 1000, 0, "on", "hidden", "hidden"}, {200, 1, 1000, 0, "hidden", "hidden", "hidden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.classLv);
@@ -100,8 +97,8 @@ TEST_F(ClassUpTest, ButtonStatesWhenThePopupOpens) {
         EXPECT_EQ(btn(p, ClassUpLayer::kTagKakusei), c.kakusei);
         EXPECT_EQ(btn(p, ClassUpLayer::kTagClose), "on");
         if (c.classLv == 200) {
-            for (int tag : {ClassUpLayer::kTagCost1Icon, ClassUpLayer::kTagCost1, ClassUpLayer::kTagCost10Icon,
-                            ClassUpLayer::kTagCost10})
+            for (int tag : {ClassUpLayer::kTagCost1Icon, ClassUpLayer::kTagCost1,
+                            ClassUpLayer::kTagCost10Icon, ClassUpLayer::kTagCost10})
                 EXPECT_FALSE(shown(p, tag)) << tag;
         }
         p->removeFromParent();
@@ -158,7 +155,8 @@ TEST_F(ClassUpTest, AwakeningIsGatedBySoulRankAndCostsSpheresAndStones) {
     EXPECT_EQ(key("key_st_sphere_mega"), 49);
     EXPECT_EQ(key("key_st_sphere"), 1000000 - 22000);
     EXPECT_EQ(key(StoreKeys::kStMagicStone), 250);
-    EXPECT_EQ(key(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, kChara, 0)), -12345);  // no master points here
+    EXPECT_EQ(key(StoreKeys::indexed2(StoreKeys::kCharaMsLvDivPre, kChara, 0)),
+              -12345);  // no master points here
     EXPECT_EQ(p->getParent(), nullptr);
 }
 
@@ -215,7 +213,8 @@ TEST_F(ClassUpTest, TheReleaseIsRefusedWhenThePopupHoldsTooFewStones) {
     ASSERT_EQ(p->magicStone, 4950);
     p->removeChildByTag(innerPopupTag);
     tap(ui_test::findButton(p, ClassUpLayer::kTagRelease));
-    eng::MenuItem* release = ui_test::findButton(p->getChildByTag(innerPopupTag), AlertLayer::kTagReleaseMagicStone);
+    eng::MenuItem* release =
+        ui_test::findButton(p->getChildByTag(innerPopupTag), AlertLayer::kTagReleaseMagicStone);
     ASSERT_NE(release, nullptr);
     EXPECT_FALSE(release->isEnabled());  // the store still says 5050
     p->afterConfirmYes();

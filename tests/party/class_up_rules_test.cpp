@@ -96,7 +96,8 @@ TEST(ClassUpRules, PricesAreSummedInSixtyFourBits) {
 }
 
 TEST(ClassUpRules, TheTableSkipsLevelsOutsideIt) {
-    const auto rows = CommonUtils::parseCsvText("clLv,needExp\n1,10\n3,30\n201,99\n-1,7\n0,5\n", "csLvData.csv");
+    const auto rows =
+        CommonUtils::parseCsvText("clLv,needExp\n1,10\n3,30\n201,99\n-1,7\n0,5\n", "csLvData.csv");
     const NeedTable t = needTableFromRows(rows, "csLvData.csv");
     EXPECT_EQ(t[0], 0);
     EXPECT_EQ(t[1], 10);
@@ -140,9 +141,8 @@ TEST(ClassUpRules, PointsNeverGoBelowZero) {
         Points want;
     };
     const Case cases[] = {
-        {{0, 100}, 1, {1, 99}},   {{5, 3}, 8, {8, 0}},     {{5, 0}, 4, {5, 0}},
-        {{5, 2}, -3, {2, 5}},     {{2, 5}, -8, {0, 7}},    {{0, 7}, -1, {0, 7}},
-        {{0, -3}, 1, {0, -3}},
+        {{0, 100}, 1, {1, 99}}, {{5, 3}, 8, {8, 0}},  {{5, 0}, 4, {5, 0}},   {{5, 2}, -3, {2, 5}},
+        {{2, 5}, -8, {0, 7}},   {{0, 7}, -1, {0, 7}}, {{0, -3}, 1, {0, -3}},
     };
     for (const Case& c : cases) {
         const Points p = changePoints(c.from, c.delta);

@@ -61,7 +61,7 @@ TEST_F(EquipmentTest, LevelsUpToTheCapThenAwakensAndWritesAtClose) {
     EXPECT_EQ(btn(p, E::kTagWeaponKakusei), "hidden");
     EXPECT_EQ(labelText(p, E::kTagWeaponLv), "Lv:195");
     EXPECT_EQ(labelText(p, E::kTagWeaponEffect), "効果:+ 117");  // 195 x 3 x 0.2
-    EXPECT_EQ(labelText(p, E::kTagArmorEffect), "効果:+ 0");    // level 1, rank 0 counted as 1
+    EXPECT_EQ(labelText(p, E::kTagArmorEffect), "効果:+ 0");     // level 1, rank 0 counted as 1
     EXPECT_EQ(labelText(p, E::kTagMoney), "60M");
 
     int64_t spent = 0;
@@ -109,8 +109,8 @@ TEST_F(EquipmentTest, LevelsUpToTheCapThenAwakensAndWritesAtClose) {
     detail->removeFromParent();
 
     tap(ui_test::findButton(p, E::kTagWeaponPlus10));
-    spent += price(201) + price(202) + price(203) + price(204) + price(205) + price(206) + price(207) + price(208) +
-             price(209) + price(210);
+    spent += price(201) + price(202) + price(203) + price(204) + price(205) + price(206) + price(207) +
+             price(208) + price(209) + price(210);
     EXPECT_EQ(p->charaInfo.weaponLv, 210);
     EXPECT_EQ(p->upgradeCnt, 55);
 
@@ -186,7 +186,8 @@ TEST_F(EquipmentTest, TooLittleGoldIsRefusedWithAMessage) {
     E* q = open(record(200, 0, 10, 0), 49, 999999, 5000);
     store()->setInt(StoreKeys::kSoulRank, 100);
     tap(ui_test::findButton(q, E::kTagWeaponKakusei));
-    EXPECT_FALSE(ui_test::findButton(q->getChildByTag(innerPopupTag), ItemDetailLayer::kTagKakusei)->isEnabled());
+    EXPECT_FALSE(
+        ui_test::findButton(q->getChildByTag(innerPopupTag), ItemDetailLayer::kTagKakusei)->isEnabled());
     q->afterKakusei();
     EXPECT_EQ(q->charaInfo.weaponKakuLv, 0);
 }

@@ -73,7 +73,8 @@ TEST(EquipmentRules, PricesAreSummedInSixtyFourBitsAndCappedOnScreen) {
 }
 
 TEST(EquipmentRules, TheTableSkipsLevelsOutsideIt) {
-    const auto rows = CommonUtils::parseCsvText("lv,needMoney\n1,5\n1001,9\n-2,9\n3,7\n", "equipmentData.csv");
+    const auto rows =
+        CommonUtils::parseCsvText("lv,needMoney\n1,5\n1001,9\n-2,9\n3,7\n", "equipmentData.csv");
     const PriceTable t = priceTableFromRows(rows, "equipmentData.csv");
     EXPECT_EQ(getNeedMoneyForLvup(t, 0, 3), 12);
     EXPECT_EQ(t[2], 0);
@@ -85,8 +86,8 @@ TEST(EquipmentRules, AwakeningCostsAndGates) {
         int64_t gold;
         int stones, soulRank;
     };
-    for (const Case& c : {Case{1, 50000000, 100, 60}, Case{2, 100000000, 700, 120}, Case{3, 150000000, 1300, 180},
-                          Case{8, 400000000, 4300, 480}}) {
+    for (const Case& c : {Case{1, 50000000, 100, 60}, Case{2, 100000000, 700, 120},
+                          Case{3, 150000000, 1300, 180}, Case{8, 400000000, 4300, 480}}) {
         EXPECT_EQ(getNeedMoneyForKakusei(c.n), c.gold) << c.n;
         EXPECT_EQ(getNeedMagicStoneForKakusei(c.n), c.stones) << c.n;
         EXPECT_EQ(kakuseiSoulRank(c.n), c.soulRank) << c.n;
@@ -102,12 +103,12 @@ TEST(EquipmentRules, EffectOfAPiece) {
         int lv, rank, stage, want;
     };
     const Case cases[] = {
-        {1, 0, 0, 0},       // 1 x 1 x 0.2
-        {5, 0, 0, 1},       // a rank-0 item counts as rank 1
-        {5, 1, 0, 1},       {37, 3, 0, 22},   // 37 x 3 x 0.2 = 22.2
-        {200, 7, 1, 308},   // 1400 x 0.2 x 1.1
-        {1000, 999, 8, 359639},  // the stage factor is a float: 1 + 0.8f is a hair below 1.8
-        {333, 13, 5, 1298}, // 4329 x 0.2 x 1.5 = 1298.7
+        {1, 0, 0, 0},                            // 1 x 1 x 0.2
+        {5, 0, 0, 1},                            // a rank-0 item counts as rank 1
+        {5, 1, 0, 1},           {37, 3, 0, 22},  // 37 x 3 x 0.2 = 22.2
+        {200, 7, 1, 308},                        // 1400 x 0.2 x 1.1
+        {1000, 999, 8, 359639},                  // the stage factor is a float: 1 + 0.8f is a hair below 1.8
+        {333, 13, 5, 1298},                      // 4329 x 0.2 x 1.5 = 1298.7
     };
     for (const Case& c : cases)
         EXPECT_EQ(effectValue(c.lv, c.rank, c.stage), c.want) << c.lv << " " << c.rank << " " << c.stage;

@@ -55,7 +55,8 @@ TEST_F(FormationTest, SwapsLiveInMemoryUntilBackStoresAllThirtyFive) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->hiddenCnt, 6);
     EXPECT_EQ(f->entry(29), nullptr);
-    EXPECT_FLOAT_EQ(f->getChildByTag<eng::ScrollView>(FormationScene::kTagList)->getContentSize().height, 241 * 29);
+    EXPECT_FLOAT_EQ(f->getChildByTag<eng::ScrollView>(FormationScene::kTagList)->getContentSize().height,
+                    241 * 29);
     EXPECT_EQ(badge(f, 0), "form_main.png");
     EXPECT_EQ(badge(f, 3), "cmReleaseBtn.png");
     EXPECT_EQ(labelText(f->entry(3), FormationScene::kTagName), "??????");

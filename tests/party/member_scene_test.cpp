@@ -28,7 +28,9 @@ protected:
                 files.push_back(dynamic_cast<eng::Sprite*>(c)->getFileName());
         return files;
     }
-    static void setKey(const char* prefix, int n, int v) { store()->setInt(StoreKeys::indexed(prefix, n), v); }
+    static void setKey(const char* prefix, int n, int v) {
+        store()->setInt(StoreKeys::indexed(prefix, n), v);
+    }
 };
 
 TEST_F(MemberSceneTest, CardsShowTheStoredMembersAndNumbers) {
@@ -64,7 +66,8 @@ TEST_F(MemberSceneTest, CardsShowTheStoredMembersAndNumbers) {
     EXPECT_EQ(labelText(card(m, 1), MemberScene::kTagClassLv), "+45");
     EXPECT_EQ(stars(m, 1), (std::vector<std::string>{"starIcon_0.png", "starIcon_0.png"}));
     EXPECT_EQ(labelText(card(m, 1), MemberScene::kTagHp), "HP:" + std::to_string(sub.hp));
-    EXPECT_EQ(labelText(card(m, 1), MemberScene::kTagAttack), "攻撃力:" + std::to_string(sub.attack + weapon));
+    EXPECT_EQ(labelText(card(m, 1), MemberScene::kTagAttack),
+              "攻撃力:" + std::to_string(sub.attack + weapon));
     EXPECT_EQ(labelText(card(m, 1), MemberScene::kTagDefence), "防御力:" + std::to_string(sub.deffence));
     EXPECT_EQ(labelText(card(m, 1), MemberScene::kTagSetName), "作戦:援護重視");
     EXPECT_EQ(labelText(card(m, 2), MemberScene::kTagSetName), "作戦:命令セット5");
@@ -102,8 +105,9 @@ TEST_F(MemberSceneTest, TheMembersSetPickerWritesAtOnce) {
         eng::MenuItem* b = findButton(picker, TacticsSelectLayer::kTagSet0 + i);
         EXPECT_EQ(b->getChildByTag(TacticsSelectLayer::kTagSelected) != nullptr, i == 2) << i;
     }
-    EXPECT_EQ(labelText(findButton(picker, TacticsSelectLayer::kTagSet0 + 3), TacticsSelectLayer::kTagSetName),
-              "命令セット3");
+    EXPECT_EQ(
+        labelText(findButton(picker, TacticsSelectLayer::kTagSet0 + 3), TacticsSelectLayer::kTagSetName),
+        "命令セット3");
     step();
     EXPECT_GT(colourCount(screenshot("member_set_picker_one.png")), 8u);
     tap(findButton(picker, TacticsSelectLayer::kTagSet0 + 4));
@@ -134,9 +138,11 @@ TEST_F(MemberSceneTest, ThePartysSetPickerOpensTheEditorAndComesBackOnce) {
     EXPECT_NE(set0->getChildByTag(TacticsSelectLayer::kTagPicture0 + 0), nullptr);
     EXPECT_EQ(set0->getChildByTag(TacticsSelectLayer::kTagPicture0 + 1), nullptr);
     EXPECT_NE(set0->getChildByTag(TacticsSelectLayer::kTagPicture0 + 2), nullptr);
-    EXPECT_NE(findButton(picker, TacticsSelectLayer::kTagSet0 + 2)->getChildByTag(TacticsSelectLayer::kTagPicture0 + 1),
+    EXPECT_NE(findButton(picker, TacticsSelectLayer::kTagSet0 + 2)
+                  ->getChildByTag(TacticsSelectLayer::kTagPicture0 + 1),
               nullptr);
-    EXPECT_EQ(labelsOf(findButton(picker, TacticsSelectLayer::kTagSet0 + 5)), (std::vector<std::string>{"命令セット5"}));
+    EXPECT_EQ(labelsOf(findButton(picker, TacticsSelectLayer::kTagSet0 + 5)),
+              (std::vector<std::string>{"命令セット5"}));
     step();
     EXPECT_GT(colourCount(screenshot("member_set_picker_party.png")), 8u);
 
@@ -174,7 +180,8 @@ TEST_F(MemberSceneTest, TheSkillPickerGreysMarksAndWritesAtOnce) {
     auto* pic0 = slot0->getChildByTag<eng::Sprite>(MemberScene::kTagSkillPicture);
     ASSERT_NE(pic0, nullptr);
     EXPECT_EQ(pic0->getFileName(), CommonUtils::getSkillData(3).fileName);
-    EXPECT_EQ(findButton(m, MemberScene::kTagSkill0 + 1)->getChildByTag(MemberScene::kTagSkillPicture), nullptr);
+    EXPECT_EQ(findButton(m, MemberScene::kTagSkill0 + 1)->getChildByTag(MemberScene::kTagSkillPicture),
+              nullptr);
 
     tap(findButton(m, MemberScene::kTagSkill0 + 1));
     auto* picker = popupOf<SkillSelectLayer>(m);
@@ -207,7 +214,8 @@ TEST_F(MemberSceneTest, TheSkillPickerGreysMarksAndWritesAtOnce) {
     step();
     EXPECT_EQ(popupOf<SkillSelectLayer>(m), nullptr);
     EXPECT_EQ(store()->getInt(StoreKeys::indexed(StoreKeys::kSetSkillPre, 1), -1), 5);
-    auto* pic1 = findButton(m, MemberScene::kTagSkill0 + 1)->getChildByTag<eng::Sprite>(MemberScene::kTagSkillPicture);
+    auto* pic1 =
+        findButton(m, MemberScene::kTagSkill0 + 1)->getChildByTag<eng::Sprite>(MemberScene::kTagSkillPicture);
     ASSERT_NE(pic1, nullptr);
     EXPECT_EQ(pic1->getFileName(), CommonUtils::getSkillData(5).fileName);
 
@@ -226,7 +234,8 @@ TEST_F(MemberSceneTest, TheSkillTutorialStartsWithTheFirstOwnedSkill) {
     auto* picker = popupOf<SkillSelectLayer>(m);
     ASSERT_NE(picker, nullptr);
     step(12);
-    EXPECT_TRUE(findButton(picker, SkillSelectLayer::kTagEntry0) && !findButton(picker, SkillSelectLayer::kTagEntry0)->isEnabled())
+    EXPECT_TRUE(findButton(picker, SkillSelectLayer::kTagEntry0) &&
+                !findButton(picker, SkillSelectLayer::kTagEntry0)->isEnabled())
         << "no skill owned: every entry grey";
     bool tutorial = false;
     for (eng::Node* c : picker->getChildren()) tutorial = tutorial || dynamic_cast<AlertLayer*>(c);

@@ -195,8 +195,8 @@ TEST_F(OrderSetTest, DefaultCsvRowsOutsideTheSetsAreSkippedAndLogged) {
                     "7,1,2,2,6,0\n"
                     "1,15,2,2,6,0\n"
                     "1,0,2,2,6,0\n"
-                    "2,1,9,2,6,0\n"    // target out of range
-                    "2,2,2,2,6,-1\n"   // partly unset
+                    "2,1,9,2,6,0\n"   // target out of range
+                    "2,2,2,2,6,-1\n"  // partly unset
                     "-2147483648,1,2,2,6,0\n"
                     "1,-99999999999,2,2,6,0\n",
                     "test.csv");

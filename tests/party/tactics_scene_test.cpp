@@ -21,10 +21,14 @@ protected:
         gm()->editTacticsNo = n;
         return openScreen<TacticsScene>();
     }
-    static eng::Node* frame(TacticsScene* t, int place) { return t->getChildByTag(TacticsScene::kTagFrame0 + place); }
+    static eng::Node* frame(TacticsScene* t, int place) {
+        return t->getChildByTag(TacticsScene::kTagFrame0 + place);
+    }
     static Vec2 framePoint(TacticsScene* t, int place) { return t->framePos[place]; }
     // The labels on the frame of a place ({} when it is empty).
-    static std::vector<std::string> frameTexts(TacticsScene* t, int place) { return labelsOf(frame(t, place)); }
+    static std::vector<std::string> frameTexts(TacticsScene* t, int place) {
+        return labelsOf(frame(t, place));
+    }
     static OrderEditLayer* editor(TacticsScene* t) { return popupOf<OrderEditLayer>(t); }
     static OrderElementsLayer* picker(OrderEditLayer* e) {
         for (eng::Node* c : e->getChildren())
@@ -109,8 +113,9 @@ TEST_F(TacticsSceneTest, ATapOnAnEmptyFrameRegistersIntoTheFirstEmptyPlace) {
     tap(findButton(e, OrderEditLayer::kTagRegister));
     pick(e, OrderEditLayer::kTagCondition, 21);  // the last row of the package: kind 4, detail 100
     tap(findButton(e, OrderEditLayer::kTagRegister));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"ターゲットを入力してください。", "条件を入力してください。",
-                                                    "アクションを入力してください。"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"ターゲットを入力してください。", "条件を入力してください。",
+                                        "アクションを入力してください。"}));
     step();
     ASSERT_EQ(editor(t), e);
     EXPECT_EQ(rowText(e, OrderEditLayer::kTagTarget), "ボス以外");
@@ -213,9 +218,11 @@ TEST_F(TacticsSceneTest, ArrowsWrapAndNamesAreKeptPerSet) {
     tap(findButton(t, TacticsScene::kTagBack));
     step();
     EXPECT_EQ(runningSceneName(), "MemberScene");
-    const std::string expected[6] = {"攻撃重視", "回復重視", "とても長い作戦の", "命令セット3", "命令セット4", "ボス用"};
+    const std::string expected[6] = {"攻撃重視",    "回復重視",    "とても長い作戦の",
+                                     "命令セット3", "命令セット4", "ボス用"};
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(store()->getString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, n), "?"), expected[n]) << n;
+        EXPECT_EQ(store()->getString(StoreKeys::indexed(StoreKeys::kTacticsNamePre, n), "?"), expected[n])
+            << n;
 }
 
 TEST_F(TacticsSceneTest, ShortDragsTapLongDragsMove) {
@@ -305,7 +312,7 @@ TEST_F(TacticsSceneTest, DraggingReordersTheSet) {
     const Vec2 p1 = framePoint(t, 1);
     d->injectTouchBegan(p1);
     d->injectTouchMoved(p1 + Vec2(0, -21));
-    d->injectTouchMoved(p1 + Vec2(0, -step57));  // one down: swapped with place 2
+    d->injectTouchMoved(p1 + Vec2(0, -step57));         // one down: swapped with place 2
     d->injectTouchMoved(p1 + Vec2(0, -3.2f * step57));  // two more at once: cancelled
     EXPECT_FALSE(t->movingFlg);
     EXPECT_EQ(t->touchFrameTag, -1);
@@ -349,7 +356,8 @@ TEST_F(TacticsSceneTest, BackSavesAndTheNextBattleFightsByTheEdit) {
     for (int n = 0; n < kTacticsCount; ++n)
         for (int k = 0; k < kOrderCount; ++k) {
             const orderInfo& want = n == 0 ? edited[k] : defaults[n][k];
-            EXPECT_EQ(OrderSetStore::getOrderForDB(saved[n][k]), OrderSetStore::getOrderForDB(want)) << n << "/" << k;
+            EXPECT_EQ(OrderSetStore::getOrderForDB(saved[n][k]), OrderSetStore::getOrderForDB(want))
+                << n << "/" << k;
         }
 
     // The main member uses set 0 (first run): the battle's orders are the edited set.
@@ -357,7 +365,8 @@ TEST_F(TacticsSceneTest, BackSavesAndTheNextBattleFightsByTheEdit) {
     GameScene* g = startBattle();
     ASSERT_NE(g, nullptr);
     for (int k = 0; k < kOrderCount; ++k) {
-        EXPECT_EQ(OrderSetStore::getOrderForDB(g->orders[0][0][k]), OrderSetStore::getOrderForDB(edited[k])) << k;
+        EXPECT_EQ(OrderSetStore::getOrderForDB(g->orders[0][0][k]), OrderSetStore::getOrderForDB(edited[k]))
+            << k;
         EXPECT_TRUE(g->orders[0][0][k].enable);
     }
 }

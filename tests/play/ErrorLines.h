@@ -19,14 +19,16 @@ inline bool isErrorLine(const std::string& line) {
     for (const char* f : {"rankingFont.fnt", "rankingValueFont.fnt", "rankingBkTextFont.fnt"})
         if (line == std::string("bitmap font not found: fonts/") + f) return false;
     static const char* const kMarks[] = {
-        "error",      "fail",        "cannot",    "could not", "not found", "missing",   "unknown",
-        "not available", "reject",   "refus",     "damaged",   "unreadable", "timed out", "no answer",
-        "out of range", "outside",   "dropped",   "skipped",   "ignored",    "is not ",   "not a ",
-        "null ",      "no view",     "no scene",  "no main layer", "no screen", "does not exist",
-        "malformed",  "truncated",   "unsaved",   "stopped after",
+        "error",         "fail",          "cannot",         "could not", "not found", "missing",
+        "unknown",       "not available", "reject",         "refus",     "damaged",   "unreadable",
+        "timed out",     "no answer",     "out of range",   "outside",   "dropped",   "skipped",
+        "ignored",       "is not ",       "not a ",         "null ",     "no view",   "no scene",
+        "no main layer", "no screen",     "does not exist", "malformed", "truncated", "unsaved",
+        "stopped after",
     };
     std::string low(line);
-    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(low.begin(), low.end(), low.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     for (const char* m : kMarks)
         if (low.find(m) != std::string::npos) return true;
     return false;

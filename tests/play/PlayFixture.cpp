@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <typeinfo>
 
@@ -33,8 +33,8 @@ std::vector<Visit> only(const std::vector<Visit>& visits, std::initializer_list<
 std::string className(const eng::Node* n) {
     if (!n) return "";
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : typeid(*n).name();
 }
 
@@ -111,7 +111,8 @@ eng::Node* PlayFixture::front() {
     for (;;) {
         eng::Node* next = nullptr;
         for (eng::Node* c : n->getChildren())
-            if (dynamic_cast<ExLayer*>(c) && c->isVisible() && (!next || c->getLocalZOrder() >= next->getLocalZOrder()))
+            if (dynamic_cast<ExLayer*>(c) && c->isVisible() &&
+                (!next || c->getLocalZOrder() >= next->getLocalZOrder()))
                 next = c;
         if (!next) return n;
         n = next;
@@ -187,7 +188,8 @@ std::vector<std::string> PlayFixture::coveredTexts() {
             const eng::Rect bb = shownBox(b);
             const float w = std::min(lb.getMaxX(), bb.getMaxX()) - std::max(lb.getMinX(), bb.getMinX());
             const float h = std::min(lb.getMaxY(), bb.getMaxY()) - std::max(lb.getMinY(), bb.getMinY());
-            if (w > 2 && h > 2) out.push_back("\"" + l->getString() + "\" under button " + std::to_string(b->getTag()));
+            if (w > 2 && h > 2)
+                out.push_back("\"" + l->getString() + "\" under button " + std::to_string(b->getTag()));
         }
     }
     return out;
@@ -195,7 +197,8 @@ std::vector<std::string> PlayFixture::coveredTexts() {
 
 void PlayFixture::shoot(const std::string& suffix) {
     char name[160];
-    std::snprintf(name, sizeof name, "%s-%02d-%s%s.png", area_.c_str(), visitNo_, visit_.c_str(), suffix.c_str());
+    std::snprintf(name, sizeof name, "%s-%02d-%s%s.png", area_.c_str(), visitNo_, visit_.c_str(),
+                  suffix.c_str());
     const auto px = scene_probe::screenshot(name, "playthrough");
     EXPECT_GT(scene_probe::colourCount(px), 8u) << name << " is blank";
     for (const std::string& c : coveredTexts()) ADD_FAILURE() << name << ": " << c;
@@ -222,13 +225,14 @@ void PlayFixture::playAll(const std::string& area, const std::vector<Visit>& vis
         for (size_t i = 0; i < visit.steps.size(); ++i) {
             std::string why;
             if (!visit.steps[i](*this, why)) {
-                ADD_FAILURE() << visit.name << " step " << i + 1 << ": " << why << " (front: " << className(front())
-                              << ")";
+                ADD_FAILURE() << visit.name << " step " << i + 1 << ": " << why
+                              << " (front: " << className(front()) << ")";
                 shoot("-failed");
                 break;
             }
         }
-        for (const std::string& line : errorLines(log_, logFrom)) ADD_FAILURE() << visit.name << " logged: " << line;
+        for (const std::string& line : errorLines(log_, logFrom))
+            ADD_FAILURE() << visit.name << " logged: " << line;
         if (eng::MessageBox::isShowing()) {
             ADD_FAILURE() << visit.name << " left a message open: " << eng::MessageBox::recorded().back();
             while (eng::MessageBox::isShowing()) eng::MessageBox::dismiss();
@@ -280,7 +284,8 @@ Step tapFirst(int first) {
         eng::MenuItem* best = nullptr;
         scene_probe::collect(where, [&](eng::Node* n) {
             auto* b = dynamic_cast<eng::MenuItem*>(n);
-            if (b && b->getTag() >= first && b->isEnabled() && b->isVisible() && (!best || b->getTag() < best->getTag()))
+            if (b && b->getTag() >= first && b->isEnabled() && b->isVisible() &&
+                (!best || b->getTag() < best->getTag()))
                 best = b;
         });
         if (!best) {
@@ -322,7 +327,8 @@ Step opens(const char* cls) {
 
 Step closed() {
     return [](PlayFixture&, std::string& why) {
-        if (PlayFixture::waitFor([] { return PlayFixture::front() == PlayFixture::mainLayer(); })) return true;
+        if (PlayFixture::waitFor([] { return PlayFixture::front() == PlayFixture::mainLayer(); }))
+            return true;
         why = "a popup stays open";
         return false;
     };
@@ -369,7 +375,8 @@ Step note(std::function<int64_t()> value) {
 Step rises(const char* what, std::function<int64_t()> value) {
     return [what, value](PlayFixture& f, std::string& why) {
         if (PlayFixture::waitFor([&] { return value() > f.noted_; })) return true;
-        why = std::string(what) + " stays at " + std::to_string(value()) + " (was " + std::to_string(f.noted_) + ")";
+        why = std::string(what) + " stays at " + std::to_string(value()) + " (was " +
+              std::to_string(f.noted_) + ")";
         return false;
     };
 }
@@ -377,7 +384,8 @@ Step rises(const char* what, std::function<int64_t()> value) {
 Step falls(const char* what, std::function<int64_t()> value) {
     return [what, value](PlayFixture& f, std::string& why) {
         if (PlayFixture::waitFor([&] { return value() < f.noted_; })) return true;
-        why = std::string(what) + " stays at " + std::to_string(value()) + " (was " + std::to_string(f.noted_) + ")";
+        why = std::string(what) + " stays at " + std::to_string(value()) + " (was " +
+              std::to_string(f.noted_) + ")";
         return false;
     };
 }

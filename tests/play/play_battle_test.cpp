@@ -2,16 +2,16 @@
 // items and their sell rule, the battle items, and the escape back to the hub.
 #include "PlayFixture.h"
 #include "battle/BattleItemUseLayer.h"
-#include "battle/GameGetItemListLayer.h"
 #include "battle/EndingReviewLayer.h"
+#include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
 #include "battle/SoldSettingLayer.h"
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
-#include "support/SceneProbe.h"
 #include "home/SelectFloorLayer.h"
+#include "support/SceneProbe.h"
 
 namespace {
 
@@ -28,8 +28,12 @@ constexpr int kBattleItems = 42;
 // The battle item the player holds one of (a shop row).
 constexpr int kHeldItem = 16;
 
-eng::Store* store() { return eng::Store::get(); }
-GameScene* battle() { return dynamic_cast<GameScene*>(PlayFixture::mainLayer()); }
+eng::Store* store() {
+    return eng::Store::get();
+}
+GameScene* battle() {
+    return dynamic_cast<GameScene*>(PlayFixture::mainLayer());
+}
 int64_t kills() {
     GameScene* g = battle();
     return g ? g->killZako + g->killBoss : -1;
@@ -38,7 +42,9 @@ int64_t gold() {
     GameScene* g = battle();
     return g ? int64_t{g->moneyMega} * 1000000 + g->money : -1;
 }
-int64_t speed() { return store()->getInt(SK::kConbatSpeed, 1); }
+int64_t speed() {
+    return store()->getInt(SK::kConbatSpeed, 1);
+}
 
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -65,7 +71,8 @@ Step showRoll(int kind) {
     });
 }
 Step tapOnRoll(int tag) {
-    return tapOn("the roll's button", [tag] { return roll() ? scene_probe::findButton(roll(), tag) : nullptr; });
+    return tapOn("the roll's button",
+                 [tag] { return roll() ? scene_probe::findButton(roll(), tag) : nullptr; });
 }
 // The party's level and the floor it sorties to.
 void setParty(int lv, int floor) {
@@ -75,41 +82,49 @@ void setParty(int lv, int floor) {
     store()->flush();
 }
 
-const std::vector<Step> escape() { return {opens("GameScene"), tap(kEscape), screen("HomeScene")}; }
+const std::vector<Step> escape() {
+    return {opens("GameScene"), tap(kEscape), screen("HomeScene")};
+}
 
 const std::vector<Visit> kBattle = {
     {"fight",
-     sortie() + std::vector<Step>{frames(120), shot(), note(kills),
-                                  rises("enemies defeated", kills), shot(), note(speed), tap(kSpeed),
-                                  rises("the combat speed", speed), frames(60), shot()} +
+     sortie() +
+         std::vector<Step>{frames(120), shot(), note(kills), rises("enemies defeated", kills), shot(),
+                           note(speed), tap(kSpeed), rises("the combat speed", speed), frames(60), shot()} +
          escape()},
     {"won-items",
-     sortie() + std::vector<Step>{tap(kWonItems), opens("GameGetItemListLayer"), shot(),
-                                  tap(GameGetItemListLayer::kSoldSettingBtn), opens("SoldSettingLayer"), shot(),
-                                  note(gold), tap(SoldSettingLayer::kActionBtn), rises("gold", gold),
-                                  opens("GameGetItemListLayer"), shot(),
-                                  tap(GameGetItemListLayer::kCloseBtn)} +
+     sortie() +
+         std::vector<Step>{tap(kWonItems), opens("GameGetItemListLayer"), shot(),
+                           tap(GameGetItemListLayer::kSoldSettingBtn), opens("SoldSettingLayer"), shot(),
+                           note(gold), tap(SoldSettingLayer::kActionBtn), rises("gold", gold),
+                           opens("GameGetItemListLayer"), shot(), tap(GameGetItemListLayer::kCloseBtn)} +
          escape()},
     {"battle-items",
-     sortie() + std::vector<Step>{tap(kBattleItems), opens("BattleItemUseLayer"), shot(),
-                                  tap(BattleItemUseLayer::kItemBtnBase + kHeldItem), opens("GameScene"),
-                                  until("the item works for ten floors", [] { return battle()->itemTurn[kHeldItem] == 10; }),
-                                  shot()} +
+     sortie() +
+         std::vector<Step>{
+             tap(kBattleItems), opens("BattleItemUseLayer"), shot(),
+             tap(BattleItemUseLayer::kItemBtnBase + kHeldItem), opens("GameScene"),
+             until("the item works for ten floors", [] { return battle()->itemTurn[kHeldItem] == 10; }),
+             shot()} +
          escape()},
-    // A weak party high up with the automatic sortie on: wiped out, it starts again through the loading screen.
+    // A weak party high up with the automatic sortie on: wiped out, it starts again through the loading
+    // screen.
     {"restart",
      {act([] { setParty(1, 2000); }), newHub(), hub(HomeScene::kBtnSortie), opens("SelectFloorLayer"),
-      tap(SelectFloorLayer::kTagCheckBox), frames(2), shot(), tap(SelectFloorLayer::kTagSortie), screen("GameScene"),
-      until("the restart's loading screen", [] { return className(PlayFixture::mainLayer()) == "LoadingScene"; },
-            60 * 60),
-      shot(), screen("GameScene"), tap(kEscape), act([] { setParty(150, 30); }),
-      screen("HomeScene")}},
+      tap(SelectFloorLayer::kTagCheckBox), frames(2), shot(), tap(SelectFloorLayer::kTagSortie),
+      screen("GameScene"),
+      until(
+          "the restart's loading screen",
+          [] { return className(PlayFixture::mainLayer()) == "LoadingScene"; }, 60 * 60),
+      shot(), screen("GameScene"), tap(kEscape), act([] { setParty(150, 30); }), screen("HomeScene")}},
     {"opening",
      {showRoll(0), until("the opening rolls", [] { return roll() != nullptr; }), frames(240), shot(),
       tapOnRoll(PrologueScene::kTagSkipBtn), screen("HomeScene")}},
     {"ending",
      {showRoll(1), until("the ending rolls", [] { return roll() != nullptr; }), frames(240), shot(),
-      tapOnRoll(PrologueScene::kTagEndingBtn), until("the review popup", [] { return roll() && scene_probe::findButton(roll(), EndingReviewLayer::kTagCloseBtn); }),
+      tapOnRoll(PrologueScene::kTagEndingBtn),
+      until("the review popup",
+            [] { return roll() && scene_probe::findButton(roll(), EndingReviewLayer::kTagCloseBtn); }),
       shot(), tapOnRoll(EndingReviewLayer::kTagCloseBtn), screen("HomeScene")}},
 };
 

@@ -1,6 +1,5 @@
 // The play-through of the hub and the popups it opens.
 #include "PlayFixture.h"
-#include "support/SceneProbe.h"
 #include "core/MValue.h"
 #include "core/StoreKeys.h"
 #include "core/Tags.h"
@@ -19,6 +18,7 @@
 #include "home/SelectFloorLayer.h"
 #include "home/ShopLayer.h"
 #include "home/StatusLayer.h"
+#include "support/SceneProbe.h"
 
 namespace {
 
@@ -27,9 +27,15 @@ namespace SK = StoreKeys;
 
 using PlayThrough = PlayFixture;
 
-eng::Store* store() { return eng::Store::get(); }
-int cubes() { return store()->getInt(SK::kStCrystal, 0); }
-int64_t amount(const MValue& m) { return int64_t{m.mega} * 1000000 + m.value; }
+eng::Store* store() {
+    return eng::Store::get();
+}
+int cubes() {
+    return store()->getInt(SK::kStCrystal, 0);
+}
+int64_t amount(const MValue& m) {
+    return int64_t{m.mega} * 1000000 + m.value;
+}
 HomeScene* hubNow() {
     eng::Node* n = PlayFixture::mainLayer();
     return dynamic_cast<HomeScene*>(n);
@@ -44,7 +50,8 @@ Step attack() {
         };
         if (!PlayFixture::waitFor(ready, 300)) {
             why = "no turn to attack in";
-            return PlayFixture::front() && className(PlayFixture::front()) == "EnseiResultLayer";  // already won
+            return PlayFixture::front() &&
+                   className(PlayFixture::front()) == "EnseiResultLayer";  // already won
         }
         PlayFixture::waitFor([] { return false; }, 58);  // the gauge near its top
         return tap(DrillLayer::kBtnAttack)(f, why);
@@ -59,31 +66,47 @@ const std::vector<Visit> kHub = {
             [] { return dynamic_cast<SelectFloorLayer*>(PlayFixture::front())->selectSortieStage == 59; }),
       shot(), tap(SelectFloorLayer::kTagClose), closed()}},
     {"shop",
-     {hub(HomeScene::kBtnShop), opens("ShopLayer"), shot(), tap(ShopLayer::kFirstRowBtn), opens("ItemDetailLayer"),
-      shot(), note(cubes), tap(ItemDetailLayer::kTagBuy), falls("cubes", cubes), tap(ItemDetailLayer::kTagClose),
-      opens("ShopLayer"), tap(ShopLayer::kTagClose), closed()}},
+     {hub(HomeScene::kBtnShop), opens("ShopLayer"), shot(), tap(ShopLayer::kFirstRowBtn),
+      opens("ItemDetailLayer"), shot(), note(cubes), tap(ItemDetailLayer::kTagBuy), falls("cubes", cubes),
+      tap(ItemDetailLayer::kTagClose), opens("ShopLayer"), tap(ShopLayer::kTagClose), closed()}},
     {"gacha",
      {hub(HomeScene::kBtnGatya), opens("GatyaMenuLayer"), shot(), tap(GatyaMenuLayer::kTagFree),
       opens("GatyaEffectLayer"), tap(GatyaEffectLayer::kTagSkip), opens("ItemDetailLayer"), shot(),
       tap(ItemDetailLayer::kTagGatyaClose), closed()}},
     {"cube",
      {hub(HomeScene::kBtnCCube), opens("KakinLayer"), shot(), note(cubes), tap(KakinLayer::kTagMovie),
-      rises("cubes", cubes), message("キューブをゲットしました。"), shot(), tap(KakinLayer::kTagClose), closed()}},
+      rises("cubes", cubes), message("キューブをゲットしました。"), shot(), tap(KakinLayer::kTagClose),
+      closed()}},
     {"status",
-     {hub(HomeScene::kBtnStatus), opens("StatusLayer"), shot(), tap(StatusLayer::kTagRadio0 + 1), frames(2), shot(),
-      tap(StatusLayer::kTagClose), closed()}},
+     {hub(HomeScene::kBtnStatus), opens("StatusLayer"), shot(), tap(StatusLayer::kTagRadio0 + 1), frames(2),
+      shot(), tap(StatusLayer::kTagClose), closed()}},
     {"magic-sand",
      {hub(HomeScene::kBtnAnalyse), opens("MagicSandUseLayer"), shot(), tap(MagicSandUseLayer::kBtnStudy0),
-      until("study 0 at level 1", [] { return store()->getInt(SK::indexed(SK::kSandItemPre, 0), 0) == 1; }), shot(),
-      tap(MagicSandUseLayer::kBtnClose), closed()}},
+      until("study 0 at level 1", [] { return store()->getInt(SK::indexed(SK::kSandItemPre, 0), 0) == 1; }),
+      shot(), tap(MagicSandUseLayer::kBtnClose), closed()}},
     // A monster grown on a circle, then fought: three blows, then the result.
     {"circle",
-     {hub(HomeScene::kBtnMahojin0), opens("DrillSelectLayer"), shot(), tap(DrillSelectLayer::kBtnCandidate0),
-      closed(), until("a monster grows on circle 0", [] { return hubNow()->mahojinInfo[0].mahojinStatus == 1; }),
-      shot(), act([] { eng::Clock::advance(hubNow()->mahojinInfo[0].needTime + 1); }),
-      until("it is grown", [] { return hubNow()->mahojinInfo[0].mahojinStatus == 2; }, 120),
-      hub(HomeScene::kBtnMahojin0), opens("DrillLayer"), shot(), tap(DrillLayer::kBtnStart), attack(), attack(),
-      attack(), opens("EnseiResultLayer"), shot(), tap(EnseiResultLayer::kBtnClose), closed()}},
+     {hub(HomeScene::kBtnMahojin0),
+      opens("DrillSelectLayer"),
+      shot(),
+      tap(DrillSelectLayer::kBtnCandidate0),
+      closed(),
+      until("a monster grows on circle 0", [] { return hubNow()->mahojinInfo[0].mahojinStatus == 1; }),
+      shot(),
+      act([] { eng::Clock::advance(hubNow()->mahojinInfo[0].needTime + 1); }),
+      until(
+          "it is grown", [] { return hubNow()->mahojinInfo[0].mahojinStatus == 2; }, 120),
+      hub(HomeScene::kBtnMahojin0),
+      opens("DrillLayer"),
+      shot(),
+      tap(DrillLayer::kBtnStart),
+      attack(),
+      attack(),
+      attack(),
+      opens("EnseiResultLayer"),
+      shot(),
+      tap(EnseiResultLayer::kBtnClose),
+      closed()}},
     {"villager",
      {act([] { hubNow()->createVillager(); }), frames(90), shot(),
       tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
@@ -93,12 +116,11 @@ const std::vector<Visit> kHub = {
           store()->setInt(SK::kLastLoginBonusDate, home_test::kToday - 1);
           store()->flush();
       }),
-      newHub(), opens("LoginBonusLayer"), frames(20), shot(),
-      tap(LoginBonusLayer::kTagOk), closed()}},
+      newHub(), opens("LoginBonusLayer"), frames(20), shot(), tap(LoginBonusLayer::kTagOk), closed()}},
     {"reincarnation",
      {hub(HomeScene::kBtnRein), opens("ReinLayer"), shot(), tap(ReinLayer::kTagRein), frames(2), shot(),
-      opens("AfterReinLayer"), shot(), tap(AfterReinLayer::kTagClose), frames(30), opens("AlertLayer"), shot(),
-      tap(AlertLayer::kTagClose), closed(),
+      opens("AfterReinLayer"), shot(), tap(AfterReinLayer::kTagClose), frames(30), opens("AlertLayer"),
+      shot(), tap(AlertLayer::kTagClose), closed(),
       until("three reincarnations", [] { return store()->getInt(SK::kReinCnt, 0) == 3; })}},
 };
 

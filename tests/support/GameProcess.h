@@ -59,7 +59,8 @@ inline bool waitUntil(pid_t pid, const std::function<bool()>& cond, double secon
     while (!cond()) {
         siginfo_t si{};
         // Exited (still to be reaped by the caller's waitpid).
-        if (waitid(P_PID, id_t(pid), &si, WEXITED | WNOHANG | WNOWAIT) == 0 && si.si_pid == pid) return cond();
+        if (waitid(P_PID, id_t(pid), &si, WEXITED | WNOHANG | WNOWAIT) == 0 && si.si_pid == pid)
+            return cond();
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -181,7 +181,8 @@ std::string HomeFixture::copyPlayerTo(const std::string& sub) const {
     eng::Store* s = eng::Store::get();
     s->flush();
     s->close();
-    std::filesystem::copy_file(dir_ + "/store.db", dir + "store.db", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir_ + "/store.db", dir + "store.db",
+                               std::filesystem::copy_options::overwrite_existing);
     s->open(dir_ + "/store.db");
     return dir;
 }

@@ -18,7 +18,8 @@
 namespace test_support {
 
 // True when the child ran and was killed.
-inline bool killMidway(const std::string& storePath, int first, int delayMicros, const std::function<void(int)>& step) {
+inline bool killMidway(const std::string& storePath, int first, int delayMicros,
+                       const std::function<void(int)>& step) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {

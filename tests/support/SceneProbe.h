@@ -125,7 +125,6 @@ inline size_t colourCount(const std::vector<uint32_t>& px) {
     return static_cast<size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
 }
 
-
 // The first visible picture drawn after the node (and its subtree) that covers the node's centre,
 // or null: a button under a frame is hidden from the player.
 inline eng::Node* drawnOver(eng::Node* root, eng::Node* target) {

@@ -81,12 +81,18 @@ Col hsv(float h, float s, float v) {
     const float i = std::floor(h * 6), f = h * 6 - i;
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (int(i) % 6) {
-        case 0: return {v, t, p, 1};
-        case 1: return {q, v, p, 1};
-        case 2: return {p, v, t, 1};
-        case 3: return {p, q, v, 1};
-        case 4: return {t, p, v, 1};
-        default: return {v, p, q, 1};
+        case 0:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};
     }
 }
 
@@ -240,7 +246,9 @@ Dist segment(float ax, float ay, float bx, float by, float radius) {
 }
 
 Paint vertical(float y0, float y1, Col top, Col bottom) {
-    return [=](float, float y) { return mix(top, bottom, std::clamp((y - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f)); };
+    return [=](float, float y) {
+        return mix(top, bottom, std::clamp((y - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f));
+    };
 }
 
 Paint radial(float cx, float cy, float r, Col inner, Col outer) {
@@ -330,7 +338,8 @@ Canvas renderText(TTF_Font* font, const std::string& text, Col col, int outline)
             const Col ec = rgb(24, 20, 30);
             for (size_t i = 0; i < edge.px.size(); i += 4) {
                 const float a = edge.px[i + 3] * 0.9f;
-                dark.px[i] = ec.r * a, dark.px[i + 1] = ec.g * a, dark.px[i + 2] = ec.b * a, dark.px[i + 3] = a;
+                dark.px[i] = ec.r * a, dark.px[i + 1] = ec.g * a, dark.px[i + 2] = ec.b * a,
+                dark.px[i + 3] = a;
             }
             out.draw(dark, (out.w - dark.w) / 2, (out.h - dark.h) / 2);
         }
@@ -381,12 +390,15 @@ void drawText(Canvas& c, const std::string& text, float bx, float by, float bw, 
 // A label's colour family, chosen by what the caption does.
 Col buttonColour(const std::string& caption, const std::string& icon) {
     static const std::map<std::string, Col> table = {
-        {"出撃", rgb(214, 74, 48)},    {"撤退", rgb(150, 90, 60)},     {"閉じる", rgb(112, 118, 132)},
-        {"戻る", rgb(112, 118, 132)},  {"いいえ", rgb(150, 78, 84)},   {"キャンセル", rgb(112, 118, 132)},
-        {"OFF", rgb(104, 108, 118)},   {"ON", rgb(64, 160, 88)},       {"OK", rgb(58, 150, 92)},
-        {"はい", rgb(58, 150, 92)},    {"決定", rgb(58, 150, 92)},     {"使用", rgb(58, 150, 92)},
-        {"購入", rgb(214, 150, 40)},   {"ショップ", rgb(214, 150, 40)}, {"ガチャ", rgb(206, 70, 150)},
-        {"転生", rgb(150, 80, 200)},   {"覚醒", rgb(200, 120, 40)},    {"売却", rgb(190, 130, 40)},
+        {"出撃", rgb(214, 74, 48)},        {"撤退", rgb(150, 90, 60)},
+        {"閉じる", rgb(112, 118, 132)},    {"戻る", rgb(112, 118, 132)},
+        {"いいえ", rgb(150, 78, 84)},      {"キャンセル", rgb(112, 118, 132)},
+        {"OFF", rgb(104, 108, 118)},       {"ON", rgb(64, 160, 88)},
+        {"OK", rgb(58, 150, 92)},          {"はい", rgb(58, 150, 92)},
+        {"決定", rgb(58, 150, 92)},        {"使用", rgb(58, 150, 92)},
+        {"購入", rgb(214, 150, 40)},       {"ショップ", rgb(214, 150, 40)},
+        {"ガチャ", rgb(206, 70, 150)},     {"転生", rgb(150, 80, 200)},
+        {"覚醒", rgb(200, 120, 40)},       {"売却", rgb(190, 130, 40)},
         {"動画を見る", rgb(60, 130, 210)}, {"スキップ", rgb(100, 110, 130)},
     };
     auto it = table.find(caption);
@@ -465,7 +477,8 @@ void drawIcon(Canvas& c, const Image& img) {
     } else if (!img.icon.empty()) {
         drawEmoji(c, img.icon, W / 2, H / 2, s * 0.94f);
     } else {
-        fill(c, ellipse(W / 2, H / 2, W / 2 - 1, H / 2 - 1), vertical(0, H, rgb(250, 214, 96), rgb(196, 140, 40)));
+        fill(c, ellipse(W / 2, H / 2, W / 2 - 1, H / 2 - 1),
+             vertical(0, H, rgb(250, 214, 96), rgb(196, 140, 40)));
         drawText(c, img.caption, 2, 2, W - 4, H - 4, int(H * 0.6f));
     }
 }
@@ -493,8 +506,7 @@ void drawFrame(Canvas& c, const Image& img) {
     const float W = c.w, H = c.h;
     if (W >= 400 && H >= 400) {  // a whole-screen frame: stone with a carved edge
         fill(c, roundRect(0, 0, W, H, 0), vertical(0, H, rgb(58, 50, 64), rgb(30, 26, 36)));
-        for (int y = 0; y < c.h; y += 40)
-            fill(c, roundRect(0, y, W, 2, 0), withAlpha(rgb(0, 0, 0), 0.25f));
+        for (int y = 0; y < c.h; y += 40) fill(c, roundRect(0, y, W, 2, 0), withAlpha(rgb(0, 0, 0), 0.25f));
         if (img.holeW > 0) {
             fill(c, roundRect(img.holeX - 0, img.holeY - 8, img.holeW, img.holeH + 16, 0), rgb(200, 160, 80));
         }
@@ -503,7 +515,8 @@ void drawFrame(Canvas& c, const Image& img) {
     const float r = std::min(W, H) * 0.16f;
     const float e = std::max(2.0f, std::min(W, H) / 18);
     fill(c, roundRect(0, 0, W, H, r), rgb(214, 170, 86));
-    fill(c, roundRect(e * 0.5f, e * 0.5f, W - e, H - e, r), vertical(0, H, rgb(250, 220, 140), rgb(170, 120, 50)));
+    fill(c, roundRect(e * 0.5f, e * 0.5f, W - e, H - e, r),
+         vertical(0, H, rgb(250, 220, 140), rgb(170, 120, 50)));
     fill(c, roundRect(e, e, W - 2 * e, H - 2 * e, std::max(1.0f, r - e)),
          [&](float, float) { return rgb(30, 36, 60, 0.55f); });
     // A titled frame carries its title at the left, leaving the rest to what the game writes.
@@ -546,11 +559,13 @@ void villageScene(Canvas& c, const Image& img) {
     fill(c, roundRect(0, 0, W, horizon + 2, 0), vertical(0, horizon, rgb(40, 80, 150), rgb(120, 170, 225)));
     fill(c, ellipse(W * 0.25f, horizon + 10, W * 0.4f, 60), rgb(120, 170, 110));
     fill(c, ellipse(W * 0.8f, horizon + 16, W * 0.45f, 70), rgb(104, 156, 100));
-    fill(c, roundRect(0, horizon, W, H - horizon, 0), vertical(horizon, H, rgb(130, 190, 100), rgb(86, 150, 70)));
+    fill(c, roundRect(0, horizon, W, H - horizon, 0),
+         vertical(horizon, H, rgb(130, 190, 100), rgb(86, 150, 70)));
     // A winding path and a pond.
     fill(c, segment(W * 0.5f, horizon, W * 0.45f, H * 0.55f, 26), rgb(214, 190, 140));
     fill(c, segment(W * 0.45f, H * 0.55f, W * 0.58f, H, 30), rgb(214, 190, 140));
-    fill(c, ellipse(W * 0.18f, H * 0.62f, 70, 34), vertical(H * 0.58f, H * 0.66f, rgb(120, 190, 240), rgb(70, 140, 210)));
+    fill(c, ellipse(W * 0.18f, H * 0.62f, 70, 34),
+         vertical(H * 0.58f, H * 0.66f, rgb(120, 190, 240), rgb(70, 140, 210)));
     Scatter rnd(img.name);
     const char* houses[] = {"🏠", "🏡", "🏘️", "⛪"};
     for (int i = 0; i < 4; ++i)
@@ -572,9 +587,12 @@ struct DungeonLook {
 
 DungeonLook dungeonLook(const std::string& icon) {
     static const std::map<std::string, DungeonLook> looks = {
-        {"🕯️", {rgb(92, 84, 80), rgb(70, 60, 52), "🕯️"}},  {"🌿", {rgb(60, 96, 64), rgb(60, 70, 40), "🌿"}},
-        {"💧", {rgb(50, 84, 120), rgb(40, 60, 84), "💧"}},  {"🔥", {rgb(120, 50, 36), rgb(80, 36, 24), "🔥"}},
-        {"❄️", {rgb(150, 190, 220), rgb(110, 140, 170), "❄️"}}, {"💀", {rgb(70, 60, 84), rgb(46, 40, 56), "💀"}},
+        {"🕯️", {rgb(92, 84, 80), rgb(70, 60, 52), "🕯️"}},
+        {"🌿", {rgb(60, 96, 64), rgb(60, 70, 40), "🌿"}},
+        {"💧", {rgb(50, 84, 120), rgb(40, 60, 84), "💧"}},
+        {"🔥", {rgb(120, 50, 36), rgb(80, 36, 24), "🔥"}},
+        {"❄️", {rgb(150, 190, 220), rgb(110, 140, 170), "❄️"}},
+        {"💀", {rgb(70, 60, 84), rgb(46, 40, 56), "💀"}},
         {"🌌", {rgb(40, 30, 80), rgb(24, 18, 50), "✨"}},
     };
     auto it = looks.find(icon);
@@ -594,9 +612,11 @@ void dungeonScene(Canvas& c, const Image& img) {
     for (float y = 0; y < floorY; y += bh, ++row) {
         const float off = (row % 2) * bw / 2;
         fill(c, roundRect(0, y, W, 1.5f, 0), withAlpha(rgb(0, 0, 0), 0.35f));
-        for (float x = -off; x < W; x += bw) fill(c, roundRect(x, y, 1.5f, bh, 0), withAlpha(rgb(0, 0, 0), 0.3f));
+        for (float x = -off; x < W; x += bw)
+            fill(c, roundRect(x, y, 1.5f, bh, 0), withAlpha(rgb(0, 0, 0), 0.3f));
     }
-    fill(c, roundRect(0, floorY, W, H - floorY, 0), vertical(floorY, H, look.floor, scaleRgb(look.floor, 0.6f)));
+    fill(c, roundRect(0, floorY, W, H - floorY, 0),
+         vertical(floorY, H, look.floor, scaleRgb(look.floor, 0.6f)));
     fill(c, roundRect(0, floorY - 2, W, 4, 0), withAlpha(rgb(0, 0, 0), 0.4f));
     const char* deco = look.deco ? look.deco : img.icon.c_str();
     for (int i = 0; i < 3; ++i) {
@@ -611,12 +631,15 @@ void plainScene(Canvas& c, const Image& img) {
     if (img.icon == "🌙" || img.icon == "✨") {  // night: near black with a few stars
         fill(c, roundRect(0, 0, W, H, 0), vertical(0, H, rgb(6, 6, 14), rgb(0, 0, 0)));
         Scatter rnd(img.name);
-        for (int i = 0; i < 40; ++i) glow(c, rnd.next() * W, rnd.next() * H, 2 + 3 * rnd.next(), rgb(255, 255, 230, 0.5f));
+        for (int i = 0; i < 40; ++i)
+            glow(c, rnd.next() * W, rnd.next() * H, 2 + 3 * rnd.next(), rgb(255, 255, 230, 0.5f));
         return;
     }
     if (img.icon == "📜") {  // parchment
-        fill(c, roundRect(0, 0, W, H, 0), radial(W / 2, H / 2, std::max(W, H) * 0.7f, rgb(236, 218, 176), rgb(170, 140, 96)));
-        for (float y = 80; y < H - 60; y += 44) fill(c, roundRect(60, y, W - 120, 1.5f, 0), withAlpha(rgb(120, 90, 50), 0.25f));
+        fill(c, roundRect(0, 0, W, H, 0),
+             radial(W / 2, H / 2, std::max(W, H) * 0.7f, rgb(236, 218, 176), rgb(170, 140, 96)));
+        for (float y = 80; y < H - 60; y += 44)
+            fill(c, roundRect(60, y, W - 120, 1.5f, 0), withAlpha(rgb(120, 90, 50), 0.25f));
         return;
     }
     const float hue = (hashOf(img.icon + img.caption) % 360) / 360.0f;
@@ -650,9 +673,9 @@ Look lookFor(int n, const std::string& seed) {
     Look l;
     l.outfit = hsv(k * 0.381966f, 0.62f, 0.82f);  // the golden angle spreads the hues
     l.trim = hsv(k * 0.381966f + 0.5f, 0.4f, 0.95f);
-    static const Col hairs[] = {rgb(60, 40, 30),   rgb(230, 200, 110), rgb(200, 70, 40),  rgb(40, 40, 50),
-                                rgb(220, 220, 230), rgb(120, 70, 160), rgb(70, 130, 200), rgb(150, 90, 50),
-                                rgb(230, 130, 170)};
+    static const Col hairs[] = {rgb(60, 40, 30),   rgb(230, 200, 110), rgb(200, 70, 40),
+                                rgb(40, 40, 50),   rgb(220, 220, 230), rgb(120, 70, 160),
+                                rgb(70, 130, 200), rgb(150, 90, 50),   rgb(230, 130, 170)};
     l.hair = hairs[(k * 4 + 1) % 9];
     static const Col skins[] = {rgb(250, 220, 190), rgb(236, 196, 160), rgb(200, 150, 110)};
     l.skin = skins[(k / 3) % 3];
@@ -683,7 +706,8 @@ void drawFigure(Canvas& c, float ox, float oy, float s, const Look& l, int face,
     const float handX = side ? 25 + 9 * dir : (face == 3 ? 14 : 37), handY = 47;
     if (face == 3) drawEmoji(c, held, X(handX), Y(handY - 6), 20 * s, 1, false);
     // Body, belt, arms.
-    fill(c, roundRect(X(side ? 17 : 15), Y(33), (side ? 16 : 20) * s, 24 * s, 5 * s), scaleRgb(l.outfit, 0.6f));
+    fill(c, roundRect(X(side ? 17 : 15), Y(33), (side ? 16 : 20) * s, 24 * s, 5 * s),
+         scaleRgb(l.outfit, 0.6f));
     fill(c, roundRect(X(side ? 18 : 16), Y(34), (side ? 14 : 18) * s, 22 * s, 4 * s),
          vertical(Y(34), Y(56), lighten(l.outfit, 0.25f), l.outfit));
     fill(c, roundRect(X(side ? 18 : 16), Y(48), (side ? 14 : 18) * s, 3 * s, 0), l.trim);
@@ -696,7 +720,9 @@ void drawFigure(Canvas& c, float ox, float oy, float s, const Look& l, int face,
     // Head: hair behind, face, eyes, fringe.
     const float hx = 25, hy = 22, hr = 12;
     if (l.hairStyle == 1 || face == 3)  // long hair falls behind the shoulders
-        fill(c, roundRect(X(hx - hr - 1), Y(hy - 4), (2 * hr + 2) * s, (l.hairStyle == 1 ? 22 : 14) * s, 6 * s), l.hair);
+        fill(c,
+             roundRect(X(hx - hr - 1), Y(hy - 4), (2 * hr + 2) * s, (l.hairStyle == 1 ? 22 : 14) * s, 6 * s),
+             l.hair);
     fill(c, ellipse(X(hx), Y(hy), (hr + 1) * s, (hr + 1) * s), scaleRgb(l.skin, 0.7f));
     fill(c, ellipse(X(hx), Y(hy), hr * s, hr * s), face == 3 ? l.hair : l.skin);
     if (face != 3) {
@@ -705,25 +731,33 @@ void drawFigure(Canvas& c, float ox, float oy, float s, const Look& l, int face,
             fill(c, roundRect(X(ex[e] - 1.4f), Y(hy + 0), 2.8f * s, 4.2f * s, 1.2f * s), dark);
             fill(c, ellipse(X(ex[e] - 0.3f), Y(hy + 1), 0.7f * s, 0.7f * s), rgb(255, 255, 255));
         }
-        fill(c, ellipse(X(side ? hx + 7 * dir : hx - 7), Y(hy + 5), 2 * s, 1.2f * s), rgb(250, 150, 150, 0.6f));
+        fill(c, ellipse(X(side ? hx + 7 * dir : hx - 7), Y(hy + 5), 2 * s, 1.2f * s),
+             rgb(250, 150, 150, 0.6f));
         if (!side) fill(c, ellipse(X(hx + 7), Y(hy + 5), 2 * s, 1.2f * s), rgb(250, 150, 150, 0.6f));
         // Fringe: a cap over the upper half of the head.
-        fill(c, [&](float px, float py) {
-            const float d = ellipse(X(hx), Y(hy), (hr + 0.5f) * s, (hr + 0.5f) * s)(px, py);
-            return std::max(d, py - Y(hy - (l.hairStyle == 2 ? 1 : 3)));
-        }, l.hair);
+        fill(
+            c,
+            [&](float px, float py) {
+                const float d = ellipse(X(hx), Y(hy), (hr + 0.5f) * s, (hr + 0.5f) * s)(px, py);
+                return std::max(d, py - Y(hy - (l.hairStyle == 2 ? 1 : 3)));
+            },
+            l.hair);
         if (side) fill(c, ellipse(X(hx - 7 * dir), Y(hy), 6 * s, 9 * s), l.hair);
     }
     if (l.hairStyle == 2)  // spikes
-        for (int k = -1; k <= 1; ++k) fill(c, segment(X(hx + 6 * k), Y(hy - 9), X(hx + 8 * k), Y(hy - 15), 2.2f * s), l.hair);
+        for (int k = -1; k <= 1; ++k)
+            fill(c, segment(X(hx + 6 * k), Y(hy - 9), X(hx + 8 * k), Y(hy - 15), 2.2f * s), l.hair);
     if (l.hairStyle == 3)  // a headband in the trim colour
         fill(c, roundRect(X(hx - hr), Y(hy - 6), 2 * hr * s, 2.5f * s, 1 * s), l.trim);
     if (held == "🪄")  // casters wear a pointed hat
-        fill(c, [&](float px, float py) {
-            const float t = (Y(hy - 6) - py) / (16 * s);
-            if (t < 0 || t > 1) return 1.0f;
-            return std::fabs(px - X(hx)) - (1 - t) * 13 * s;
-        }, scaleRgb(l.outfit, 0.7f));
+        fill(
+            c,
+            [&](float px, float py) {
+                const float t = (Y(hy - 6) - py) / (16 * s);
+                if (t < 0 || t > 1) return 1.0f;
+                return std::fabs(px - X(hx)) - (1 - t) * 13 * s;
+            },
+            scaleRgb(l.outfit, 0.7f));
     if (face != 3) drawEmoji(c, held, X(handX + (side ? 3 * dir : 0)), Y(handY - 7), 20 * s, 1, face == 1);
 }
 
@@ -759,10 +793,13 @@ void drawMonster(Canvas& c, const Image& img) {
     fill(c, ellipse(W / 2, H * 0.9f, s * 0.34f, s * 0.06f), withAlpha(rgb(0, 0, 0), 0.35f));
     if (boss) {
         glow(c, W / 2, H * 0.52f, s * 0.5f, rgb(230, 40, 60, 0.75f));
-        fill(c, [&](float x, float y) {
-            const float d = std::sqrt((x - W / 2) * (x - W / 2) + (y - H * 0.52f) * (y - H * 0.52f));
-            return std::fabs(d - s * 0.44f) - s * 0.012f;
-        }, rgb(255, 200, 80, 0.8f));
+        fill(
+            c,
+            [&](float x, float y) {
+                const float d = std::sqrt((x - W / 2) * (x - W / 2) + (y - H * 0.52f) * (y - H * 0.52f));
+                return std::fabs(d - s * 0.44f) - s * 0.012f;
+            },
+            rgb(255, 200, 80, 0.8f));
     } else {
         glow(c, W / 2, H * 0.55f, s * 0.48f, withAlpha(hsv(hue, 0.6f, 0.9f), 0.6f));
     }
@@ -782,11 +819,13 @@ void drawItem(Canvas& c, const Image& img) {
 // Treasures and skills: a tile coloured by what the icon is.
 void drawTile(Canvas& c, const Image& img) {
     const float W = c.w, H = c.h;
-    Col base = img.kind == "treasure" ? rgb(120, 70, 150) : hsv((hashOf(img.icon) % 360) / 360.0f, 0.5f, 0.6f);
+    Col base =
+        img.kind == "treasure" ? rgb(120, 70, 150) : hsv((hashOf(img.icon) % 360) / 360.0f, 0.5f, 0.6f);
     if (img.name.find("story") != std::string::npos) base = rgb(170, 120, 40);
     const float r = std::min(W, H) * 0.2f;
     fill(c, roundRect(0, 0, W, H, r), scaleRgb(base, 0.5f));
-    fill(c, roundRect(2, 2, W - 4, H - 4, r - 1), radial(W / 2, H * 0.4f, std::max(W, H) * 0.7f, lighten(base, 0.5f), base));
+    fill(c, roundRect(2, 2, W - 4, H - 4, r - 1),
+         radial(W / 2, H * 0.4f, std::max(W, H) * 0.7f, lighten(base, 0.5f), base));
     // The game writes the item's name beside it: the icon alone, or the caption when there is none.
     if (!img.icon.empty()) {
         drawEmoji(c, img.icon, W / 2, H / 2, std::min(W, H) * 0.8f);
@@ -807,11 +846,14 @@ void drawEffect(Canvas& c, const Image& img) {
         const float cx = (i % cols) * f + f / 2.0f, cy = (i / cols) * f + f / 2.0f;
         const float fade = n > 1 ? 1 - t * 0.8f : 1;
         glow(c, cx, cy, f * (0.25f + 0.25f * t), withAlpha(hsv(hue, 0.5f, 1), 0.8f * fade));
-        fill(c, [=](float x, float y) {
-            const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-            return std::fabs(d - f * (0.15f + 0.3f * t)) - f * 0.02f;
-        }, [ring = withAlpha(lighten(hsv(hue, 0.6f, 1), 0.4f), 0.9f * fade)](float, float) { return ring; },
-             int(cx - f / 2), int(cy - f / 2), int(cx + f / 2), int(cy + f / 2));
+        fill(
+            c,
+            [=](float x, float y) {
+                const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+                return std::fabs(d - f * (0.15f + 0.3f * t)) - f * 0.02f;
+            },
+            [ring = withAlpha(lighten(hsv(hue, 0.6f, 1), 0.4f), 0.9f * fade)](float, float) { return ring; },
+            int(cx - f / 2), int(cy - f / 2), int(cx + f / 2), int(cy + f / 2));
         drawEmoji(c, img.icon, cx, cy, f * (0.4f + 0.35f * t), fade);
     }
 }
@@ -827,7 +869,8 @@ void drawDefault(Canvas& c, const Image& img) {
 void drawMark(Canvas& c, const Mark& m) {
     const float r = m.h * 0.45f, e = std::max(1.0f, m.h / 20.0f);
     fill(c, roundRect(m.x, m.y, m.w, m.h, r), rgb(214, 180, 110, 0.7f));
-    fill(c, roundRect(m.x + e, m.y + e, m.w - 2 * e, m.h - 2 * e, std::max(1.0f, r - e)), rgb(12, 14, 24, 0.82f));
+    fill(c, roundRect(m.x + e, m.y + e, m.w - 2 * e, m.h - 2 * e, std::max(1.0f, r - e)),
+         rgb(12, 14, 24, 0.82f));
     drawEmoji(c, m.icon, m.x + m.h / 2.0f + e, m.y + m.h / 2.0f, m.h - 4 * e);
 }
 
@@ -966,8 +1009,8 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
         if (it != seen.end()) {
             Image& first = images[it->second];
             if (first.width != img.width || first.height != img.height) {
-                std::fprintf(stderr, "make_placeholders: %s: %s is %dx%d at %s; kept that one\n", where.c_str(),
-                             key.c_str(), first.width, first.height, first.source.c_str());
+                std::fprintf(stderr, "make_placeholders: %s: %s is %dx%d at %s; kept that one\n",
+                             where.c_str(), key.c_str(), first.width, first.height, first.source.c_str());
             }
             // A later row may fill in what the first left empty.
             if (first.caption.empty()) first.caption = img.caption;
@@ -984,8 +1027,10 @@ bool readManifests(const fs::path& dir, std::vector<Image>& images) {
         if (it == seen.end() || !parseNumber(cells[2], m.x, 0) || !parseNumber(cells[3], m.y, 0) ||
             !parseSize(cells[4], m.w) || !parseSize(cells[5], m.h) || m.x + m.w > images[it->second].width ||
             m.y + m.h > images[it->second].height) {
-            std::fprintf(stderr, "make_placeholders: %s: rejected mark \"%s\" (an image of the manifests, a box inside it)\n",
-                         where.c_str(), line.c_str());
+            std::fprintf(
+                stderr,
+                "make_placeholders: %s: rejected mark \"%s\" (an image of the manifests, a box inside it)\n",
+                where.c_str(), line.c_str());
             ok = false;
             return;
         }

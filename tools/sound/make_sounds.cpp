@@ -73,10 +73,18 @@ void render(std::vector<float>& out, const std::vector<Tone>& tones, bool wrap, 
             phase -= std::floor(phase);
             float v = 0;
             switch (t.wave) {
-                case Wave::Sine: v = float(std::sin(2 * kPi * phase)); break;
-                case Wave::Square: v = phase < t.duty ? 0.7f : -0.7f; break;
-                case Wave::Triangle: v = float(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase); break;
-                case Wave::Saw: v = float(2 * phase - 1) * 0.7f; break;
+                case Wave::Sine:
+                    v = float(std::sin(2 * kPi * phase));
+                    break;
+                case Wave::Square:
+                    v = phase < t.duty ? 0.7f : -0.7f;
+                    break;
+                case Wave::Triangle:
+                    v = float(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
+                    break;
+                case Wave::Saw:
+                    v = float(2 * phase - 1) * 0.7f;
+                    break;
                 case Wave::Noise: {
                     // Noise coloured by the frequency: a new value at f, lightly smoothed.
                     if (phase < f / kRate || i == 0) held = noise.next();
@@ -188,7 +196,8 @@ std::vector<Tone> effectRecipe(const std::string& name, double& length) {
     } else if (name == "dokubari") {  // a poison needle: a prick and bubbles
         length = 0.5;
         v.push_back(tone(0, 0.04, 3500, 3500, Wave::Square, 0.15f, 0.02));
-        for (int k = 0; k < 4; ++k) v.push_back(tone(0.08 + 0.09 * k, 0.07, 300 + 90 * k, 700 + 90 * k, Wave::Sine, 0.2f));
+        for (int k = 0; k < 4; ++k)
+            v.push_back(tone(0.08 + 0.09 * k, 0.07, 300 + 90 * k, 700 + 90 * k, Wave::Sine, 0.2f));
     } else if (name == "hojo") {  // support: a bright upward chime
         length = 0.5;
         arpeggio(v, 0, 0.07, 10, {0, 5, 12}, Wave::Triangle, 0.22f, 2.5);
@@ -238,7 +247,8 @@ std::vector<Tone> effectRecipe(const std::string& name, double& length) {
         }
     } else if (name == "gatyaStart") {  // the gacha: a drum roll rising to a hit
         length = 1.1;
-        for (int k = 0; k < 14; ++k) v.push_back(tone(0.055 * k, 0.05, 800 + 80 * k, 600, N, 0.12f + 0.015f * k, 0.03));
+        for (int k = 0; k < 14; ++k)
+            v.push_back(tone(0.055 * k, 0.05, 800 + 80 * k, 600, N, 0.12f + 0.015f * k, 0.03));
         v.push_back(tone(0.8, 0.3, 2000, 800, N, 0.4f, 0.25));
         v.push_back(tone(0.8, 0.3, noteHz(15), noteHz(15), Wave::Square, 0.14f, 0.25));
     } else if (name == "soritaireSe") {  // a card flipped
@@ -262,32 +272,44 @@ std::vector<Tone> effectRecipe(const std::string& name, double& length) {
 // ---------------------------------------------------------------- music
 
 struct Style {
-    int bpm, root;        // root: semitones from A4
+    int bpm, root;  // root: semitones from A4
     bool minor;
     Wave lead, bass;
-    int drums;            // 0 none, 1 soft, 2 driving
-    int bars;             // of four beats
+    int drums;  // 0 none, 1 soft, 2 driving
+    int bars;   // of four beats
     float leadVol;
     std::vector<int> chords;  // degree of each bar (0-6)
 };
 
 Style musicStyle(const std::string& name) {
-    if (name == "home") return {100, -9, false, Wave::Triangle, Wave::Sine, 1, 8, 0.16f, {0, 5, 3, 4, 0, 5, 3, 4}};
-    if (name == "opning") return {72, -12, true, Wave::Sine, Wave::Triangle, 0, 8, 0.18f, {0, 5, 3, 4, 0, 3, 4, 0}};
-    if (name == "ending") return {80, -7, false, Wave::Sine, Wave::Triangle, 1, 8, 0.18f, {0, 3, 4, 0, 5, 3, 4, 0}};
-    if (name == "drill") return {120, -4, false, Wave::Square, Wave::Triangle, 1, 8, 0.1f, {0, 3, 0, 4, 0, 3, 4, 0}};
-    if (name == "ranking") return {110, -2, false, Wave::Square, Wave::Triangle, 1, 8, 0.1f, {0, 4, 5, 3, 0, 4, 3, 4}};
+    if (name == "home")
+        return {100, -9, false, Wave::Triangle, Wave::Sine, 1, 8, 0.16f, {0, 5, 3, 4, 0, 5, 3, 4}};
+    if (name == "opning")
+        return {72, -12, true, Wave::Sine, Wave::Triangle, 0, 8, 0.18f, {0, 5, 3, 4, 0, 3, 4, 0}};
+    if (name == "ending")
+        return {80, -7, false, Wave::Sine, Wave::Triangle, 1, 8, 0.18f, {0, 3, 4, 0, 5, 3, 4, 0}};
+    if (name == "drill")
+        return {120, -4, false, Wave::Square, Wave::Triangle, 1, 8, 0.1f, {0, 3, 0, 4, 0, 3, 4, 0}};
+    if (name == "ranking")
+        return {110, -2, false, Wave::Square, Wave::Triangle, 1, 8, 0.1f, {0, 4, 5, 3, 0, 4, 3, 4}};
     if (name.rfind("boss", 0) == 0) {
         const int k = int(hashOf(name) % 3);
         return {156 + 6 * k, -10 + k, true, Wave::Saw, Wave::Saw, 2, 8, 0.09f, {0, 0, 5, 4, 0, 0, 1, 4}};
     }
     if (name.rfind("battle", 0) == 0) {
         const int k = int(hashOf(name) % 4);
-        return {136 + 4 * k, -7 + 2 * k, true, Wave::Square, Wave::Triangle, 2, 8, 0.1f,
+        return {136 + 4 * k,
+                -7 + 2 * k,
+                true,
+                Wave::Square,
+                Wave::Triangle,
+                2,
+                8,
+                0.1f,
                 {0, 5, 6, 4, 0, 5, 3, 4}};
     }
     const uint32_t h = hashOf(name);
-    return {90 + int(h % 50), -12 + int(h % 12), bool(h & 1), Wave::Triangle, Wave::Sine, 1, 8, 0.14f,
+    return {90 + int(h % 50),        -12 + int(h % 12), bool(h & 1), Wave::Triangle, Wave::Sine, 1, 8, 0.14f,
             {0, 3, 4, 0, 5, 3, 4, 0}};
 }
 
@@ -317,10 +339,11 @@ std::vector<Tone> musicRecipe(const std::string& name, double& length) {
         // Bass: root of the chord on each beat (the fifth on beats 2 and 4 when driving).
         for (int b = 0; b < 4; ++b) {
             const int note = st.root - 12 + degree(chord + ((b % 2 && st.drums == 2) ? 4 : 0));
-            v.push_back(tone(t0 + b * beat, beat * 0.9, noteHz(note), noteHz(note), st.bass, 0.22f, beat * 0.3));
+            v.push_back(
+                tone(t0 + b * beat, beat * 0.9, noteHz(note), noteHz(note), st.bass, 0.22f, beat * 0.3));
             if (st.drums == 2)
-                v.push_back(tone(t0 + (b + 0.5) * beat, beat * 0.4, noteHz(note + 12), noteHz(note + 12), st.bass,
-                                 0.12f, beat * 0.2));
+                v.push_back(tone(t0 + (b + 0.5) * beat, beat * 0.4, noteHz(note + 12), noteHz(note + 12),
+                                 st.bass, 0.12f, beat * 0.2));
         }
         // Pad: the chord's third and fifth, held.
         for (int d : {2, 4}) {
@@ -335,23 +358,28 @@ std::vector<Tone> musicRecipe(const std::string& name, double& length) {
             if (bar == st.bars - 1 && k == 3) d = 7;  // home at the end of the loop
             const int note = st.root + 12 + degree(d);
             const double len = (k == 3 ? 1.0 : 0.5) * beat;
-            Tone t = tone(t0 + k * beat, len * 0.95, noteHz(note), noteHz(note), st.lead, st.leadVol, len * 0.4);
+            Tone t =
+                tone(t0 + k * beat, len * 0.95, noteHz(note), noteHz(note), st.lead, st.leadVol, len * 0.4);
             t.vibrato = st.lead == Wave::Sine ? 0.15f : 0;
             v.push_back(t);
             if (k != 3) {
                 const int n2 = st.root + 12 + degree(d + (rnd.next() > 0 ? 1 : -1));
-                v.push_back(tone(t0 + (k + 0.5) * beat, len * 0.95, noteHz(n2), noteHz(n2), st.lead, st.leadVol * 0.9f,
-                                 len * 0.4));
+                v.push_back(tone(t0 + (k + 0.5) * beat, len * 0.95, noteHz(n2), noteHz(n2), st.lead,
+                                 st.leadVol * 0.9f, len * 0.4));
             }
         }
         // Drums: kick on 1 and 3, snare on 2 and 4, hats on eighths when driving.
         if (st.drums >= 1) {
             for (int b = 0; b < 4; ++b) {
-                if (b % 2 == 0) v.push_back(tone(t0 + b * beat, 0.12, 150, 50, Wave::Sine, 0.4f, 0.08));
-                else v.push_back(tone(t0 + b * beat, 0.1, 5000, 2500, Wave::Noise, st.drums == 2 ? 0.22f : 0.1f, 0.08));
+                if (b % 2 == 0)
+                    v.push_back(tone(t0 + b * beat, 0.12, 150, 50, Wave::Sine, 0.4f, 0.08));
+                else
+                    v.push_back(tone(t0 + b * beat, 0.1, 5000, 2500, Wave::Noise,
+                                     st.drums == 2 ? 0.22f : 0.1f, 0.08));
                 if (st.drums == 2)
                     for (int e = 0; e < 2; ++e)
-                        v.push_back(tone(t0 + (b + 0.5 * e) * beat, 0.03, 9000, 9000, Wave::Noise, 0.06f, 0.02));
+                        v.push_back(
+                            tone(t0 + (b + 0.5 * e) * beat, 0.03, 9000, 9000, Wave::Noise, 0.06f, 0.02));
             }
         }
     }
@@ -500,7 +528,10 @@ int main(int argc, char** argv) {
         std::vector<float> pcm(size_t(length * kRate), 0.0f);
         render(pcm, tones, false, hashOf(name));
         normalise(pcm);
-        if (writeOgg(out / "effect" / (name + ".ogg"), pcm, hashOf(name))) ++written; else ok = false;
+        if (writeOgg(out / "effect" / (name + ".ogg"), pcm, hashOf(name)))
+            ++written;
+        else
+            ok = false;
     }
     for (const std::string& name : readList(data / "music_bgm_file.csv", ok)) {
         double length = 0;
@@ -508,7 +539,10 @@ int main(int argc, char** argv) {
         std::vector<float> pcm(size_t(std::lround(length * kRate)), 0.0f);
         render(pcm, tones, true, hashOf(name));
         normalise(pcm);
-        if (writeOgg(out / "bgm" / (name + ".ogg"), pcm, hashOf(name))) ++written; else ok = false;
+        if (writeOgg(out / "bgm" / (name + ".ogg"), pcm, hashOf(name)))
+            ++written;
+        else
+            ok = false;
     }
     if (!quiet) std::printf("make_sounds: %d sounds written under %s\n", written, out.c_str());
     return ok ? 0 : 1;
