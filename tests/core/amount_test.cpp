@@ -5,12 +5,14 @@
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/CommonUtils.h"
 #include "core/MValue.h"
 #include "core/StoreKeys.h"
 #include "engine/Services.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -208,9 +210,9 @@ TEST(AmountTest, StoreKeysOfThePairs) {
     EXPECT_EQ(MValueKeys::soulForDay().value, "key_new_getsoul_for_day");
     EXPECT_EQ(MValueKeys::soulForDay().mega, "key_new_getsoulm_for_day");
 
-    char tmpl[] = "/tmp/tervolk-amount-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    test_support::TempDir tmp("tervolk-amount");
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string dir = tmp.dir();
     ASSERT_TRUE(eng::Store::get()->open(dir + "/store.db"));
     EXPECT_EQ(loadMValue(MValueKeys::money()), (MValue{0, 0}));
     storeMValue(MValueKeys::gem(1), {12, 345});
