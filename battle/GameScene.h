@@ -28,10 +28,10 @@
 #include "battle/CombatRules.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
+#include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
-#include "party/OrderSet.h"
 
 // Plan codes of a member's next action (besides an order index 0..13): the rules' own.
 using CombatRules::kPlanFallback;
