@@ -542,16 +542,6 @@ float GameScene::getHihouEffect(int kind) {
     return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
 }
 
-float GameScene::getHihouEffectValue(int n) {
-    if (!inRange(n, kHihouCount)) return 0;
-    return BattleRules::hihouEffectValue(hihou[n].baseEffect, hihou[n].lv);
-}
-
-float GameScene::getKakuseiBonus(int n, int stage) {
-    if (!inRange(n, kHihouCount)) return 0;
-    return BattleRules::kakuseiBonus(hihou[n].baseEffect, stage);
-}
-
 void GameScene::timeCheckResult(NtpResult r) {
     GameManager* gm = GameManager::sharedGameManager();
     timeCheckOk = r != NtpResult::NG ? 1 : 0;

@@ -157,10 +157,6 @@ void GameScene::addStGem(int g, int amount) {
     gem[g].mega = v.mega;
 }
 
-void GameScene::addCrystal(int amount) {
-    crystal = StoreKeys::capped(int64_t{crystal} + amount, StoreKeys::kCurrencyCap);
-}
-
 void GameScene::callbackAddMoney(int amount, bool flag) {
     (void)flag;
     const MValue v = CommonUtils::getMValueAfterPlus(moneyMega, money, amount);
@@ -295,8 +291,30 @@ void GameScene::pushItemListBtn() {
     itemListOpenFlg = 1;
     GameGetItemListLayer* list = GameGetItemListLayer::create();
     if (!list) return;
+    list->setAnswers(itemBoxAnswers());
     list->createScrollMenu(itemBox);
     addChild(list, 18, popupTag);
+}
+
+ItemBoxAnswers GameScene::itemBoxAnswers() {
+    ItemBoxAnswers a;
+    a.holds = [this](int no) {
+        return std::any_of(itemBox.begin(), itemBox.end(),
+                           [no](const GetItemInfo& i) { return i.dropItemNo == no; });
+    };
+    a.sold = [this](const GetItemInfo& piece) {
+        callbackAddMoney(piece.soldCoin, true);
+        deleteDropItem(piece.dropItemNo);
+    };
+    a.equipped = [this](const GetItemInfo& newItem, int dropItemNo) {
+        updateCharaEquip(newItem);
+        deleteDropItem(dropItemNo);
+    };
+    a.settingChosen = [this](int apply, int kind, int rule, int autoFlg) {
+        afterDropItemSettingLayer(apply, kind, rule, autoFlg);
+    };
+    a.closed = [this] { afterGameGetItemListLayer(); };
+    return a;
 }
 
 void GameScene::afterGameGetItemListLayer() {
