@@ -6,19 +6,21 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "core/CommonUtils.h"
 #include "engine/Services.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class FormulaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tervolk-formula-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        tmp_ = std::make_unique<test_support::TempDir>("tervolk-formula");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->dir();
         eng::Files::get()->setWritablePath(dir_ + "/");
         ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
         std::filesystem::create_directory(dir_ + "/data");
@@ -53,7 +55,8 @@ protected:
     }
     static int key(const char* k) { return eng::Store::get()->getInt(k, -12345); }
 
-    static constexpr int64_t kNow = 1586077503;  // 2020-04-05 09:05:03 UTC
+    static constexpr int64_t kNow = 1586077503;   // 2020-04-05 09:05:03 UTC
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
 };
 
