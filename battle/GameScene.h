@@ -38,11 +38,11 @@
 #include "battle/ItemBoxAnswers.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
+#include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
 #include "core/Purse.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
-#include "party/OrderSet.h"
 
 // Plan codes of a member's next action (besides an order index 0..13): the rules' own.
 using CombatRules::kPlanFallback;
