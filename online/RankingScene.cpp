@@ -187,10 +187,6 @@ void RankingScene::dbDataCreateComplete() {
     NativeLauncher::checkUserIdUnique(id);
 }
 
-void RankingScene::dbDataCheckUserUnique() {
-    dbDataCreateComplete();
-}
-
 void RankingScene::dbDataCreateError() {
     OnlineIdentity::createRefused(eng::Store::get());
     dbError();
