@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "core/ItemBox.h"
+#include "core/OrderSet.h"
 #include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "online/EventLayer.h"
 #include "online/settings/CloudSave.h"
 #include "online/settings/DataInheritedLayer.h"
-#include "party/OrderSet.h"
 #include "settings_support.h"
 #include "support/KillMidway.h"
 
