@@ -15,6 +15,7 @@
 #include "engine/Services.h"
 #include "host/DesktopHost.h"
 #include "host/LocalBackend.h"
+#include "online/RankingRules.h"
 #include "support/RecordingMainLayer.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
@@ -162,6 +163,32 @@ TEST_F(LocalBackendTest, TwoPlayersRegisterUploadAndSeeEachOther) {
     EXPECT_EQ(layer_->players[0].objId, a);
     ask([&] { NativeLauncher::getBattleRival(0, b, -1, 999, 1); }, "getDataFromDB");
     EXPECT_EQ(rowsShown(), 0);
+}
+
+// The league split at its edge: 10,671 souls is the lower league, 10,672 the upper one; with the
+// bounds the ranking screen asks for, each player is listed in its own league and in no other.
+TEST_F(LocalBackendTest, TheLeagueSplitAtItsEdge) {
+    const std::string low = registerPlayer("20260101093000-123", "アリス");
+    upload(record(low, "アリス", 300, RankingRules::kUpperLeagueSouls - 1, 0, 1000));
+    as(dirB());
+    const std::string high = registerPlayer("20260101093001-456", "ボブ");
+    upload(record(high, "ボブ", 250, RankingRules::kUpperLeagueSouls, 0, 1100));
+    struct Case {
+        int league;
+        std::string listed;
+    };
+    for (const Case& c : {Case{RankingRules::kLeagueLower, low}, Case{RankingRules::kLeagueUpper, high}}) {
+        EXPECT_EQ(RankingRules::league(0, c.listed == low ? RankingRules::kUpperLeagueSouls - 1
+                                                          : RankingRules::kUpperLeagueSouls),
+                  c.league);
+        const RankingRules::Bounds b = RankingRules::leagueBounds(c.league);
+        for (int tab = 0; tab < 3; ++tab) {
+            SCOPED_TRACE("league " + std::to_string(c.league) + " tab " + std::to_string(tab));
+            ask([&] { NativeLauncher::getDBRanking(tab, b.lower, b.upper); }, "getDataFromDB");
+            ASSERT_EQ(rowsShown(), 1);
+            EXPECT_EQ(layer_->players[0].objId, c.listed);
+        }
+    }
 }
 
 TEST_F(LocalBackendTest, RequestsForAnotherPlayerAreRefused) {
