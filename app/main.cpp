@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
         std::vector<play::Step> steps;
         if (!playFile.empty() && !play::load(playFile, steps)) return 2;
         opts.settle = host::waitForBackend;
+        opts.packageFile = "data/charaData.csv";  // the character table: no game starts without it
         PlayedApp app(std::move(steps));
         return eng::run(app, opts);
     }
