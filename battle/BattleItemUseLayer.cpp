@@ -49,12 +49,9 @@ void BattleItemUseLayer::initSetupShopItemInfo() {
     eng::Store* st = eng::Store::get();
     int kind10 = 0;
     shopRowCount = 0;
-    for (const CsvRow& row : CommonUtils::getCsvData("shopData.csv")) {
-        if (shopRowCount >= kShopRows) {
-            eng::log("csv shopData.csv line %d: more than %d rows, row skipped", row.line(), kShopRows);
-            continue;
-        }
-        shopItemInfo& s = shopItemList[shopRowCount++];
+    for (const auto& [n, row] : CommonUtils::loadTable("shopData.csv", kShopRows, nullptr)) {
+        shopItemInfo& s = shopItemList[n];
+        shopRowCount = n + 1;
         s.no = CommonUtils::csvInt(row, "no");
         s.name = CommonUtils::csvText(row, "name");
         s.file = CommonUtils::csvText(row, "file");

@@ -300,13 +300,7 @@ void GameScene::initSetupEventMilestones() {
 
 void GameScene::initCharaSkillInfo() {
     passiveOfChara.clear();
-    for (const CsvRow& row : CommonUtils::getCsvData("charaSkillData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (!inRange(no, kPassiveRows)) {
-            eng::log("csv charaSkillData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kPassiveRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("charaSkillData.csv", kPassiveRows)) {
         PassiveRow& p = passiveSkill[no];
         p.no = no;
         p.charano = CommonUtils::csvInt(row, "charano");
@@ -336,13 +330,7 @@ void GameScene::initSetupAllCharaEquip() {
 }
 
 void GameScene::initSetupWeaponAction() {
-    for (const CsvRow& row : CommonUtils::getCsvData("weaponData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (!inRange(no, kWeaponActionRows)) {
-            eng::log("csv weaponData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kWeaponActionRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("weaponData.csv", kWeaponActionRows)) {
         weaponAction[no].action = CommonUtils::csvInt(row, "action");
         weaponAction[no].effect = CommonUtils::csvInt(row, "effect");
         weaponAction[no].rotaion = CommonUtils::csvInt(row, "rotaion");
@@ -466,13 +454,7 @@ void GameScene::initSetupMyCharaOrder() {
 }
 
 void GameScene::initSetupEffectInfo() {
-    for (const CsvRow& row : CommonUtils::getCsvData("effectData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (!inRange(no, kEffectRows)) {
-            eng::log("csv effectData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kEffectRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("effectData.csv", kEffectRows)) {
         EffectRow& e = effectInfo[no];
         e.width = CommonUtils::csvInt(row, "width");
         e.hight = CommonUtils::csvInt(row, "hight");
@@ -505,16 +487,9 @@ void GameScene::initSetupStoryData() {
 }
 
 void GameScene::initSetupSpBossDropPer() {
-    int r = 0;
-    for (const CsvRow& row : CommonUtils::getCsvData("spBossDropPer.csv")) {
-        if (r >= kSpBossDropRows) {
-            eng::log("csv spBossDropPer.csv line %d: more than %d rows, row skipped", row.line(),
-                     kSpBossDropRows);
-            continue;
-        }
+    for (const auto& [r, row] : CommonUtils::loadTable("spBossDropPer.csv", kSpBossDropRows, nullptr)) {
         for (int c = 0; c < kSpBossDropCols; ++c)
             spBossDropPer[r][c] = CommonUtils::csvFloat(row, std::to_string(c * 100));
-        ++r;
     }
 }
 

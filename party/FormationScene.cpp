@@ -85,15 +85,11 @@ void FormationScene::initSetupCharaInfo() {
 
 void FormationScene::initCharaSkillInfo() {
     static constexpr const char* kFile = "charaSkillData.csv";
-    for (const CsvRow& row : CommonUtils::getCsvData(kFile)) {
+    for (const auto& [no, row] : CommonUtils::loadTable(kFile, kCharaMstCount)) {
         CharaSkill s;
-        s.no = CommonUtils::csvInt(row, "no");
-        s.charano = CommonUtils::csvInt(row, "charano");
-        if (s.no < 0 || s.no >= kCharaMstCount || s.charano < 0 || s.charano >= kCharaMstCount) {
-            eng::log("csv %s line %d: no %d / charano %d outside 0-34, row skipped", kFile, row.line(), s.no,
-                     s.charano);
-            continue;
-        }
+        s.no = no;
+        s.charano = CommonUtils::tableIndex(row, kFile, "charano", kCharaMstCount);
+        if (s.charano < 0) continue;
         s.name = CommonUtils::csvText(row, "name");
         s.discript = CommonUtils::csvText(row, "discript");
         charaSkillList[s.no] = s;
