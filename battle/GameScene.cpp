@@ -402,25 +402,15 @@ void GameScene::initSetupTartgetChara(int slot, int lv) {
 }
 
 void GameScene::initSetupMyCharaEquip(int slot) {
-    eng::Store* st = store();
     const int no = charaNo[0][slot];
     if (!inRange(no, kCharaMstCount)) return;
     charaStatusInfo& c = baseInfo[0][slot];
-    c.weaponLv = st->getInt(key(StoreKeys::kCharaWeaponLvPre, no), 1);
-    c.weaponKakuLv = st->getInt(key(StoreKeys::kCharaWeaponKakuLvPre, no), 0);
-    const GetItemInfo weapon =
-        CommonUtils::getItemInfoForSt(st->getString(key(StoreKeys::kCharaWeaponInfoPre, no), kItemStDefault));
-    const GetItemInfo armor =
-        CommonUtils::getItemInfoForSt(st->getString(key(StoreKeys::kCharaArmorInfoPre, no), kItemStDefault));
-    const int V = CommonUtils::getWeaponCorrectValue(c.weaponLv, weapon.itemRank, c.weaponKakuLv);
+    CommonUtils::loadEquipment(c, no);
+    const int V = CommonUtils::getWeaponCorrectValue(c.weaponLv, c.weaponInfo.itemRank, c.weaponKakuLv);
     const int kind = BattleRules::weaponTypeHihouKind(c.weaponType);
     c.weaponAtk = BattleRules::weaponAttack(V, getHihouEffect(1), kind >= 0 ? getHihouEffect(kind) : 0);
-    c.weaponInfo = weapon;
-    c.armorLv = st->getInt(key(StoreKeys::kCharaArmorLvPre, no), 1);
-    c.armorKakuLv = st->getInt(key(StoreKeys::kCharaArmorKakuLvPre, no), 0);
-    const int A = CommonUtils::getArmorCorrectValue(c.armorLv, armor.itemRank, c.armorKakuLv);
+    const int A = CommonUtils::getArmorCorrectValue(c.armorLv, c.armorInfo.itemRank, c.armorKakuLv);
     c.armorDef = A + static_cast<int32_t>(A * getHihouEffect(2));
-    c.armorInfo = armor;
 }
 
 void GameScene::initSetupEnemyInfo() {
