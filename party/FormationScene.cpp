@@ -213,15 +213,8 @@ void FormationScene::createScrollView() {
         items.push_back(item);
     }
     ScrollMenu* menu = ScrollMenu::createWithArray(items);
-    menu->setContentSize(eng::Size(w, H));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(w, kViewH));
-    view->setPosition(0, kViewY);
-    view->setContentOffset(Vec2(0, kViewH - H));
-    menu->setScrollViewPosition(Vec2(0, kViewY));
-    menu->setScrollViewContentSize(eng::Size(w, kViewH));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(menu, eng::Size(w, H), eng::Size(w, kViewH), Vec2(0, kViewY));
     addChild(view, 2, kTagList);
 }
 
