@@ -38,10 +38,11 @@
 #include "battle/ItemBoxAnswers.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
+#include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
+#include "core/Purse.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
-#include "party/OrderSet.h"
 
 // Plan codes of a member's next action (besides an order index 0..13): the rules' own.
 using CombatRules::kPlanFallback;
@@ -78,10 +79,6 @@ public:
         int32_t yokomas = 0;
         int32_t tatemas = 0;
         int32_t direction = 0;
-    };
-    struct GemAmount {
-        int32_t low = 0;
-        int32_t mega = 0;
     };
     struct WeaponAction {
         int32_t action = 0;
@@ -428,10 +425,8 @@ public:
     void pushBattleItemListBtn();
     // The battle-item popup used item row `item`: ten floors of effect and its icon.
     void afterBattleItemUseLayer(int item);
-    // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems), and
-    // gold, gems and cubes reread from the store.
+    // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems).
     void createMaterialEffect(int tag, int amount);
-    void updateDispMaterial();
     // Rewrites every counter label from the battle's amounts.
     void updateMaterialLabels();
     // Effect animations of effectData.csv. unscaled: not divided by the combat speed.
@@ -478,10 +473,11 @@ public:
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
     int32_t secAccum = 0;  // per-second accumulator (speed-frames)
-    int32_t money = 0, moneyMega = 0, crystal = 0, soul = 0, soulMega = 0, soulRank = 0;
-    int32_t sphere = 0, sphereMega = 0, magicSand = 0, magicSandMega = 0;
+    // The player's amounts during the battle: everything that pays or charges goes through it,
+    // and saveData writes it.
+    Purse purse;
+    int32_t soul = 0, soulMega = 0, soulRank = 0;
     int32_t needExp[kBattleSlots];  // experience still needed per party slot
-    GemAmount gem[3];
     hihouInfo hihou[kHihouCount];
     hihouInfo storyHihou[kStoryHihouCount];
     int32_t killZako = 0, killBoss = 0, lvUpCnt = 0, maxFloor = 0;

@@ -250,39 +250,29 @@ void GameScene::createBackGround() {
 }
 
 void GameScene::updateMaterialLabels() {
-    setLabel(this, kGoldTag, CommonUtils::formatNumber(moneyMega, money));
-    for (int g = 0; g < 3; ++g)
-        setLabel(this, kGemTag + g, CommonUtils::formatNumber(gem[g].mega, gem[g].low));
-    setLabel(this, kCubeTag, CommonUtils::formatNumber(crystal));
+    auto show = [this](int tag, const MValue& m) {
+        setLabel(this, tag, CommonUtils::formatNumber(m.mega, m.value));
+    };
+    show(kGoldTag, purse.money);
+    for (int g = 0; g < 3; ++g) show(kGemTag + g, purse.gem[g]);
+    setLabel(this, kCubeTag, CommonUtils::formatNumber(purse.crystal));
     setLabel(this, kSoulTag, CommonUtils::formatNumber(soulMega, soul));
-    setLabel(this, kSandTag, CommonUtils::formatNumber(magicSandMega, magicSand));
-    setLabel(this, kSphereTag, CommonUtils::formatNumber(sphereMega, sphere));
+    show(kSandTag, purse.magicSand);
+    show(kSphereTag, purse.sphere);
 }
 
 void GameScene::initSetupMaterialMegaSup() {
-    auto carry = [](int32_t& low, int32_t& mega) {
-        if (low <= kMValueValueMax) return;
-        const MValue v = CommonUtils::getMValueAfterPlus(mega, low, 0);
-        low = v.value;
-        mega = v.mega;
+    auto carry = [](MValue& m) {
+        if (m.value > kMValueValueMax) Purse::add(m, 0);
     };
-    carry(money, moneyMega);
-    carry(soul, soulMega);
-    carry(sphere, sphereMega);
-    carry(magicSand, magicSandMega);
-    for (GemAmount& g : gem) carry(g.low, g.mega);
-    updateMaterialLabels();
-}
-
-void GameScene::updateDispMaterial() {
-    eng::Store* st = eng::Store::get();
-    money = st->getInt(StoreKeys::kStMoney, 0);
-    moneyMega = st->getInt(StoreKeys::kStMoneyMega, 0);
-    for (int g = 0; g < 3; ++g) {
-        gem[g].low = st->getInt(StoreKeys::indexed(StoreKeys::kStGemPre, g), 0);
-        gem[g].mega = st->getInt(StoreKeys::indexed(StoreKeys::kStGemMegaPre, g), 0);
-    }
-    crystal = st->getInt(StoreKeys::kStCrystal, 0);
+    MValue souls{soulMega, soul};
+    carry(souls);
+    soul = souls.value;
+    soulMega = souls.mega;
+    carry(purse.money);
+    carry(purse.sphere);
+    carry(purse.magicSand);
+    for (MValue& g : purse.gem) carry(g);
     updateMaterialLabels();
 }
 
