@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "battle/CombatRules.h"
+#include "core/OrderSet.h"
 #include "core/Records.h"
-#include "party/OrderSet.h"
 
 constexpr int kBattleSlots = 3;
 

@@ -158,13 +158,7 @@ void GameScene::openShopLayer(int row) {
 
 void GameScene::saveData() {
     eng::Store* st = eng::Store::get();
-    st->setInt(StoreKeys::kStMoney, money);
-    st->setInt(StoreKeys::kStMoneyMega, moneyMega);
-    for (int g = 0; g < 3; ++g) {
-        st->setInt(key(StoreKeys::kStGemPre, g), gem[g].low);
-        st->setInt(key(StoreKeys::kStGemMegaPre, g), gem[g].mega);
-    }
-    st->setInt(StoreKeys::kStCrystal, crystal);
+    purse.save();
 
     st->setInt(StoreKeys::kKillZako, killZako);
     st->setInt(StoreKeys::kKillBoss, killBoss);

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kSpeedBtnTag = 6;
 using gamescene::kBossBandTag;
+using gamescene::kCooldownDialTag;
 using gamescene::kTurnBar;
-constexpr int kCooldownDialTag = 91;
 
 using gamescene::spriteTag;
 
@@ -225,9 +225,8 @@ void GameScene::updateSkillCooldowns(int S) {
         Cooldown& cd = cooldown[slot];
         if (cd.remain > 0) cd.remain = std::max(cd.remain - S, 0);
         if (cd.remain == 0 && skillAuto == 1) pushSkillBtn(slot);
-        if (cd.full > 0)
-            if (auto* dial = dynamic_cast<eng::ProgressBar*>(getChildByTag(kCooldownDialTag + slot)))
-                dial->setPercentage(static_cast<float>((cd.full - cd.remain) * 100 / cd.full));
+        if (auto* dial = dynamic_cast<eng::ProgressBar*>(getChildByTag(kCooldownDialTag + slot)))
+            dial->setPercentage(static_cast<float>(CombatRules::cooldownPercent(cd.full, cd.remain)));
     }
 }
 

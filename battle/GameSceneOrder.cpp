@@ -28,13 +28,6 @@ bool GameScene::execCharaAction(int side, int slot) {
     return charaAction(o.action, side, slot, o.target, target, true);
 }
 
-int GameScene::getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base,
-                                  const charaStatusInfo& now, int side, int slot) {
-    (void)base;
-    (void)now;
-    return CombatRules::targetForCond(view(), order, side, slot);
-}
-
 void GameScene::pushOrderScrollItem(eng::Node* item) {
     if (item == nullptr) return;
     const int i = item->getTag();

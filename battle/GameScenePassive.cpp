@@ -91,28 +91,19 @@ void GameScene::initSetupEternalEffect(int side) {
     }
 }
 
-void GameScene::charaSkillStUpProc(int slot, bool on, int type, int v, int side) {
-    if (!validSide(side) || !validSlot(slot)) return;
-    charaStatusInfo& now = nowInfo[side][slot];
-    const charaStatusInfo& base = baseInfo[side][slot];
-    if (type == 0) {
-        now.passiveAtk = on ? CombatRules::percentOf(base.attack, v) : 0;
-        now.passiveDef = on ? CombatRules::percentOf(base.deffence, v) : 0;
-    } else {
-        now.passiveSpeed = on ? v : 0;
-    }
-}
-
 void GameScene::updateHpEffect(int slot, int side) {
     if (!validSide(side) || !validSlot(slot) || (side == 1 && !pvpFlg)) return;
-    const int hp = nowInfo[side][slot].hp, maxHp = baseInfo[side][slot].hp;
-    // The ratio is real: an integer hp / maximum would read 0 after the first point of damage.
-    if (const int v7 = getCharaSkillValue(7, slot, side); v7 > 0) {
-        charaSkillStUpProc(slot, CombatRules::hpIsFull(hp, maxHp), 0, v7, side);
-    } else if (const int v22 = getCharaSkillValue(22, slot, side); v22 > 0) {
-        charaSkillStUpProc(slot, CombatRules::hpIsLow(hp, maxHp), 0, v22, side);
-    } else if (const int v23 = getCharaSkillValue(23, slot, side); v23 > 0) {
-        charaSkillStUpProc(slot, CombatRules::hpIsLow(hp, maxHp), 1, v23, side);
+    charaStatusInfo& now = nowInfo[side][slot];
+    const charaStatusInfo& base = baseInfo[side][slot];
+    const int v7 = getCharaSkillValue(7, slot, side), v22 = getCharaSkillValue(22, slot, side),
+              v23 = getCharaSkillValue(23, slot, side);
+    const CombatRules::HpEffect e =
+        CombatRules::hpEffect(v7, v22, v23, now.hp, base.hp, base.attack, base.deffence);
+    if (e.speedKind) {
+        now.passiveSpeed = e.passiveSpeed;
+    } else if (v7 > 0 || v22 > 0) {
+        now.passiveAtk = e.passiveAtk;
+        now.passiveDef = e.passiveDef;
     }
 }
 

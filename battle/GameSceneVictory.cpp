@@ -429,14 +429,10 @@ void GameScene::getHihou(int rank) {
         st->setInt(k, lv + 1);
         p->createItemDiscription("取得済なのでレベルアップ", Vec2(w / 2, 350));
     } else {
-        // Won again at the cap: gems instead. They go to the battle's own amounts, which the
-        // victory's save writes (a write to the store alone would be overwritten by it).
+        // Won again at the cap: gems instead, into the battle's purse (the victory's save writes it).
         const int g = t.needKbn;
         if (g >= 0 && g < 3) {
-            const MValue v =
-                CommonUtils::getMValueAfterPlus(gem[g].mega, gem[g].low, VictoryRules::hihouCapGems(t.rank));
-            gem[g].low = v.value;
-            gem[g].mega = v.mega;
+            Purse::add(purse.gem[g], VictoryRules::hihouCapGems(t.rank));
             updateMaterialLabels();
         } else {
             eng::log("getHihou: treasure %d pays gem %d, which does not exist", n, g);

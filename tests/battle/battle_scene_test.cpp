@@ -24,8 +24,9 @@ protected:
     static std::string snapshot(GameScene* g) {
         std::ostringstream o;
         o << "floor " << g->stageNo << " clear " << g->clearStage << " max " << g->maxFloor << " acts "
-          << g->actCounter << " frames " << g->frameCount << " money " << g->money << "/" << g->moneyMega
-          << " kills " << g->killZako << "/" << g->killBoss << " box " << g->itemBox.size() << "\n";
+          << g->actCounter << " frames " << g->frameCount << " money " << g->purse.money.value << "/"
+          << g->purse.money.mega << " kills " << g->killZako << "/" << g->killBoss << " box "
+          << g->itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < kBattleSlots; ++i) {
                 const charaStatusInfo& b = g->baseInfo[s][i];

@@ -6,6 +6,7 @@
 
 #include "battle/CombatRules.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneParts.h"
 #include "battle_helpers.h"
 #include "support/BattleFixture.h"
 
@@ -327,6 +328,15 @@ TEST_F(CombatSceneTest, ZeroTimesNeverDivideByZero) {
     EXPECT_EQ(g->cooldown[0].remain, 0);
     EXPECT_EQ(CombatRules::cooldownPercent(g->cooldown[0].full, g->cooldown[0].remain), 100);
     EXPECT_EQ(CombatRules::turnBarPercent(0, 0), 100);
+    // The screen draws the rules' answers: a ready dial and a full turn bar.
+    auto* dial = dynamic_cast<eng::ProgressBar*>(g->getChildByTag(gamescene::kCooldownDialTag));
+    ASSERT_NE(dial, nullptr);
+    EXPECT_FLOAT_EQ(dial->getPercentage(), 100);
+    eng::Node* member = g->getChildByTag(gamescene::spriteTag(0, 0));
+    auto* turnBar =
+        member ? dynamic_cast<eng::ProgressBar*>(member->getChildByTag(gamescene::kTurnBar)) : nullptr;
+    ASSERT_NE(turnBar, nullptr);
+    EXPECT_FLOAT_EQ(turnBar->getPercentage(), 100);
 }
 
 TEST_F(CombatSceneTest, PartySkillsFireAndTheHpBoostDoesNotStack) {
