@@ -308,16 +308,14 @@ std::string joinCells(const std::vector<std::string>& c) {
     return out;
 }
 std::vector<std::string> splitCells(const std::string& s, size_t n) {
-    std::vector<std::string> out;
-    out.reserve(n);
+    std::vector<std::string> out(n);
     size_t start = 0;
-    while (true) {
-        size_t p = s.find(kSep, start);
-        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t p = s.find(kSep, start);
+        out[i].assign(s, start, p == std::string::npos ? std::string::npos : p - start);
         if (p == std::string::npos) break;
         start = p + 1;
     }
-    out.resize(n);
     return out;
 }
 
