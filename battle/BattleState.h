@@ -13,6 +13,13 @@
 
 constexpr int kBattleSlots = 3;
 
+// One combatant of the battle: side 0 the party, 1 the enemies or the rival; slot 0..2.
+struct Combatant {
+    int side = 0;
+    int slot = 0;
+    bool operator==(const Combatant&) const = default;
+};
+
 struct BattleState {
     // Combatants: base = the record as built (base hp is the maximum); now = the record that
     // changes in battle (now hp is the hit points left).
