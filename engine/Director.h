@@ -1,6 +1,7 @@
 // Director, scheduler, touch dispatch, views, renderers and the application object.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -272,6 +273,9 @@ struct RunOptions {
     long long clock = -1;   // --clock: the clock stands at this epoch second; -1 the real clock
     bool debugLog = false;  // --debug-log: debug lines (per-hit battle lines and the like) too
     bool drawAll = false;   // --draw-all: a headless run draws every frame, not only its screenshots
+    // Before each frame of a seeded headless run: waits until other threads (a host's worker) have
+    // answered what was asked, as the runner does for HTTP.
+    std::function<void()> settle;
 };
 
 // Parses the runner's flags; on a bad flag prints usage and sets ok = false.
