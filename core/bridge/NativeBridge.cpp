@@ -83,7 +83,7 @@ void updateDBRankingJNI(const RankingUpload& r) {
     args.push_back(HostValue(int(r.hihouLvSum)));
     args.push_back(HostValue(r.battleId));
     for (int v : r.tail) args.push_back(HostValue(v));
-    callStatic("updateDBRanking", sig, std::move(args));
+    callStatic("updateDBRanking", sig, args);
 }
 
 void getDBRankingJNI(int kind, int lower, int upper) {
