@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "battle/GameScene.h"
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
 #include "core/bridge/NativeLauncher.h"
@@ -237,8 +236,7 @@ void BattleItemUseLayer::pushScrollItem(eng::Ref* sender) {
         st->flush();
         // Held through the call: the popup removes itself right after.
         eng::RefPtr<BattleItemUseLayer> keep(this);
-        if (auto* battle = dynamic_cast<GameScene*>(getMainLayer()))
-            battle->afterBattleItemUseLayer(selectNo);
+        if (onItemUsed) onItemUsed(selectNo);
         if (getParent()) removeFromParent();
         return;
     }
@@ -256,7 +254,7 @@ void BattleItemUseLayer::pushScrollItem(eng::Ref* sender) {
     movieRewardFlg = false;
     if (NativeLauncher::checkAdMovieLoad()) {
         CommonUtils::cmStomBkMusic();
-        if (auto* battle = dynamic_cast<GameScene*>(getMainLayer())) battle->startMovieAd();
+        if (onMovieStart) onMovieStart();
         movieCloseFlg = 0;
         NativeLauncher::showAdMovie();
     } else {

@@ -1,10 +1,12 @@
 // BattleItemUseLayer: the battle's popup of battle items (the shop rows of kind 10), each used for
 // the next ten floors won, and the reward-movie row that opens a 900-second teleport window.
-// The battle opens it: create(), nowUsingItemSet() for every running item, setTimeCheckResult(),
-// createScrollView(); added with z 18 and battleItemLayerTag.
+// The battle opens it: create(), setAnswers(), nowUsingItemSet() for every running item,
+// setTimeCheckResult(), createScrollView(); added with z 18 and battleItemLayerTag.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/ExLayer.h"
 #include "core/ShopRecords.h"
@@ -23,7 +25,16 @@ public:
     static constexpr int kMovieBtn = 2001;
     static constexpr int kCaptionTag = 50;
 
+    // What the battle is told: an item row taken from the store (used for the next floors), and the
+    // start of a reward movie (the battle pauses until it closes).
+    using OnItemUsed = std::function<void(int row)>;
+    using OnMovieStart = std::function<void()>;
+
     bool init() override;
+    void setAnswers(OnItemUsed used, OnMovieStart movie) {
+        onItemUsed = std::move(used);
+        onMovieStart = std::move(movie);
+    }
     void initSetupShopItemInfo();
     void createBackground();
     void nowUsingItemSet(int row, int turns);
@@ -53,6 +64,9 @@ public:
     int32_t frameCnt = 0;
 
 private:
+    OnItemUsed onItemUsed;
+    OnMovieStart onMovieStart;
+
     void setButtonState(eng::MenuItemSprite* btn, const std::string& file, const std::string& caption,
                         bool enabled);
     void refreshMovieButton();

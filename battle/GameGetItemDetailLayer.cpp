@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "battle/GameScene.h"
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
-#include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
 
 using eng::Vec2;
@@ -28,17 +26,28 @@ int GameGetItemDetailLayer::goseiRank(int equippedRank, int droppedRank) {
     return std::min(equippedRank + std::max(1, droppedRank / 10), kMaxRank);
 }
 
+ItemDetailLayer::DropItemAction GameGetItemDetailLayer::actionFor(ItemBoxAnswers answers) {
+    return [answers = std::move(answers)](ItemDetailLayer* detail, int tag) {
+        GameGetItemDetailLayer* screen = GameGetItemDetailLayer::create();
+        if (!screen) return;
+        screen->setAnswers(answers);
+        screen->openOn(detail, tag);
+    };
+}
+
 void GameGetItemDetailLayer::openOnDetail(ItemDetailLayer* detail, int tag) {
-    GameGetItemDetailLayer* screen = GameGetItemDetailLayer::create();
-    if (!screen) return;
-    screen->setTargetItem(detail->getDropItem());
+    if (GameGetItemDetailLayer* screen = GameGetItemDetailLayer::create()) screen->openOn(detail, tag);
+}
+
+void GameGetItemDetailLayer::openOn(ItemDetailLayer* detail, int tag) {
+    setTargetItem(detail->getDropItem());
     if (tag == ItemDetailLayer::kTagSold)
-        screen->soldScreenCreate();
+        soldScreenCreate();
     else if (tag == ItemDetailLayer::kTagGosei)
-        screen->goseiScreenCreate();
+        goseiScreenCreate();
     else
-        screen->equipScreenCreate();
-    detail->addChild(screen, 6, popupTag);
+        equipScreenCreate();
+    detail->addChild(this, 6, popupTag);
 }
 
 bool GameGetItemDetailLayer::init() {
@@ -199,22 +208,17 @@ void GameGetItemDetailLayer::closeLayer() {
     if (getParent()) removeFromParent();
 }
 
-GameScene* GameGetItemDetailLayer::battleHoldingTarget(const char* action) {
-    auto* battle = dynamic_cast<GameScene*>(getMainLayer());
-    if (!battle) {
+bool GameGetItemDetailLayer::battleHoldsTarget(const char* action) {
+    if (!answers.holds) {
         eng::log("GameGetItemDetailLayer: %s outside a battle; nothing done", action);
-        return nullptr;
+        return false;
     }
-    const auto& box = battle->itemBox;
-    const bool held = std::any_of(box.begin(), box.end(), [this](const GetItemInfo& i) {
-        return i.dropItemNo == targetItem.dropItemNo;
-    });
-    if (!held) {
+    if (!answers.holds(targetItem.dropItemNo)) {
         eng::log("GameGetItemDetailLayer: %s of item %d, which is no longer in the box; nothing done", action,
                  targetItem.dropItemNo);
-        return nullptr;
+        return false;
     }
-    return battle;
+    return true;
 }
 
 void GameGetItemDetailLayer::refuseAction() {
@@ -224,15 +228,13 @@ void GameGetItemDetailLayer::refuseAction() {
 }
 
 void GameGetItemDetailLayer::pushSoldBtn() {
-    GameScene* battle = battleHoldingTarget("sell");
-    if (!battle) {
+    if (!battleHoldsTarget("sell") || !answers.sold) {
         refuseAction();
         return;
     }
-    // The battle closes the list with every popup on it: keep this screen alive through the calls.
+    // The battle closes the list with every popup on it: keep this screen alive through the call.
     eng::RefPtr<GameGetItemDetailLayer> keep(this);
-    battle->callbackAddMoney(targetItem.soldCoin, true);
-    battle->deleteDropItem(targetItem.dropItemNo);
+    answers.sold(targetItem);
 }
 
 void GameGetItemDetailLayer::pushGoseiBtn() {
@@ -245,8 +247,7 @@ void GameGetItemDetailLayer::pushEquipBtn() {
 }
 
 void GameGetItemDetailLayer::equipNewItem() {
-    GameScene* battle = battleHoldingTarget("equip");
-    if (!battle || !validOwner(newItemInfo.targetCharaNo)) {
+    if (!battleHoldsTarget("equip") || !answers.equipped || !validOwner(newItemInfo.targetCharaNo)) {
         refuseAction();
         return;
     }
@@ -255,6 +256,5 @@ void GameGetItemDetailLayer::equipNewItem() {
     st->setString(itemKey(newItemInfo, newItemInfo.targetCharaNo),
                   CommonUtils::getItemStFromItemInfo(newItemInfo));
     st->flush();
-    battle->updateCharaEquip(newItemInfo);
-    battle->deleteDropItem(targetItem.dropItemNo);
+    answers.equipped(newItemInfo, targetItem.dropItemNo);
 }

@@ -1,14 +1,15 @@
 // GameGetItemDetailLayer: the sell, merge and equip screens of a dropped piece, opened on its detail
-// popup (ItemDetailLayer): create(), setTargetItem(), then one of the three screen builders.
-// Each action first checks that the piece is still in the battle's box; a piece that left it (pushed
-// out by a later drop, say) is not sold, merged or equipped.
+// popup (ItemDetailLayer): create(), setAnswers(), setTargetItem(), then one of the three screen
+// builders. Each action first asks the battle whether the piece is still in its box; a piece that
+// left it (pushed out by a later drop, say) is not sold, merged or equipped.
 #pragma once
 
+#include <utility>
+
+#include "battle/ItemBoxAnswers.h"
 #include "core/ExLayer.h"
 #include "core/Records.h"
-
-class GameScene;
-class ItemDetailLayer;
+#include "core/ui/ItemDetailLayer.h"
 
 class GameGetItemDetailLayer : public ExLayer {
 public:
@@ -28,10 +29,13 @@ public:
     static int goseiRank(int equippedRank, int droppedRank);
 
     // Opens the screen of the detail popup's button (sell 31, merge 32, equip 33) on the popup, for
-    // its drop item: the action a battle's detail popup is handed.
+    // its drop item, answered by the battle's answers: the action a battle's detail popup is handed.
+    static ItemDetailLayer::DropItemAction actionFor(ItemBoxAnswers answers);
+    // The same with no battle behind it: every action is refused.
     static void openOnDetail(ItemDetailLayer* detail, int tag);
 
     bool init() override;
+    void setAnswers(ItemBoxAnswers a) { answers = std::move(a); }
     virtual void setTargetItem(GetItemInfo item);
     virtual void soldScreenCreate();
     virtual void goseiScreenCreate();
@@ -55,7 +59,11 @@ public:
     bool goseiAble = false;
 
 private:
-    // The running battle when the target piece is still in its box; else null (logged).
-    GameScene* battleHoldingTarget(const char* action);
+    // Builds the screen of the button's tag and adds it on the detail popup.
+    void openOn(ItemDetailLayer* detail, int tag);
+    // The battle still holds the target piece in its box (else logged).
+    bool battleHoldsTarget(const char* action);
     void refuseAction();
+
+    ItemBoxAnswers answers;
 };

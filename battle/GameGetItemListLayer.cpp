@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "battle/GameGetItemDetailLayer.h"
-#include "battle/GameScene.h"
 #include "battle/SoldSettingLayer.h"
 #include "core/CommonUtils.h"
 #include "core/ui/ItemDetailLayer.h"
@@ -108,7 +107,7 @@ void GameGetItemListLayer::pushScrollItem(eng::Ref* sender) {
     detail->createText(rank, Vec2(vs.width / 2, 550), 30, Vec2(0.5f, 0.5f));
     detail->createDropItemBtn(0);
     detail->setDropItem(item);
-    detail->setDropItemAction(&GameGetItemDetailLayer::openOnDetail);
+    detail->setDropItemAction(GameGetItemDetailLayer::actionFor(answers));
     addChild(detail, 10001, kPopupOnListTag);
 }
 
@@ -124,6 +123,7 @@ void GameGetItemListLayer::pushBtn(eng::Ref* sender) {
             SoldSettingLayer* setting = SoldSettingLayer::create();
             if (!setting) break;
             setting->setLayerKbn(popup::senderTag(sender) == kSoldSettingBtn ? 1 : 2);
+            setting->setOnChosen(answers.settingChosen);
             addChild(setting, 10001, kPopupOnListTag);
             break;
         }
@@ -134,9 +134,7 @@ void GameGetItemListLayer::pushBtn(eng::Ref* sender) {
 
 void GameGetItemListLayer::closeLayer() {
     eng::RefPtr<GameGetItemListLayer> keep(this);
-    if (auto* battle = dynamic_cast<GameScene*>(getMainLayer())) {
-        battle->afterGameGetItemListLayer();
-    }
+    if (answers.closed) answers.closed();
     // Outside a battle (or when the battle left it in place) the list closes itself.
     if (getParent()) removeFromParent();
 }

@@ -1,11 +1,13 @@
 // GameGetItemListLayer: the battle's item box as a grid of 60 tiles. A tile opens the piece's detail
 // popup (sell, merge, equip); two buttons open the sell and sort settings. The battle opens it with
-// createScrollMenu(box) (z 18, popupTag) and refreshes it with deleteItemScrollMenu() and
-// createScrollMenu() again.
+// setAnswers() and createScrollMenu(box) (z 18, popupTag) and refreshes it with
+// deleteItemScrollMenu() and createScrollMenu() again.
 #pragma once
 
+#include <utility>
 #include <vector>
 
+#include "battle/ItemBoxAnswers.h"
 #include "core/ExLayer.h"
 #include "core/Records.h"
 
@@ -22,6 +24,7 @@ public:
     static constexpr int kTiles = 60;
 
     bool init() override;
+    void setAnswers(ItemBoxAnswers a) { answers = std::move(a); }
     void createScrollMenu(std::vector<GetItemInfo> box);
     void deleteItemScrollMenu();
     // The piece with that dropItemNo; found false (and a zero piece) when the list holds none.
@@ -31,4 +34,7 @@ public:
     void closeLayer();
 
     std::vector<GetItemInfo> dropItemList;
+
+private:
+    ItemBoxAnswers answers;
 };

@@ -117,16 +117,10 @@ void GameScene::initSetupTouch() {
 // Currencies and settings.
 void GameScene::initSetupMaterials() {
     eng::Store* st = store();
-    money = st->getInt(StoreKeys::kStMoney, 0);
-    moneyMega = st->getInt(StoreKeys::kStMoneyMega, 0);
-    crystal = st->getInt(StoreKeys::kStCrystal, 0);
+    purse = Purse::load();
     soul = st->getInt(StoreKeys::kStSoul, 0);
     soulMega = st->getInt(StoreKeys::kStSoulMega, 0);
     soulRank = st->getInt(StoreKeys::kSoulRank, 0);
-    sphere = st->getInt(StoreKeys::kStSphere, 0);
-    sphereMega = st->getInt(StoreKeys::kStSphereMega, 0);
-    magicSand = st->getInt(StoreKeys::kStMagicSand, 0);
-    magicSandMega = st->getInt(StoreKeys::kStMagicSandMega, 0);
     reinCnt = st->getInt(StoreKeys::kReinCnt, 0);
     eventKillCnt = st->getInt(StoreKeys::kEventKillEnemyCnt, 0);
     combatSpeed = BattleRules::checkedCombatSpeed(st->getInt(StoreKeys::kConbatSpeed, 1));
@@ -182,10 +176,6 @@ void GameScene::initSetupTables() {
     for (int n = 0; n < kStoryHihouCount; ++n) {
         storyHihou[n] = CommonUtils::getStoryHihouData(n);
         storyHihou[n].lv = st->getInt(key(StoreKeys::kStoryHihouKeyPre, n), -1);
-    }
-    for (int g = 0; g < 3; ++g) {
-        gem[g].low = st->getInt(key(StoreKeys::kStGemPre, g), 0);
-        gem[g].mega = st->getInt(key(StoreKeys::kStGemMegaPre, g), 0);
     }
     floorSkipPer1 = BattleRules::floorSkipChance(st->getInt(key(StoreKeys::kShopItemCntPre, 17), 0));
     floorSkipPer2 = BattleRules::floorSkipChance(st->getInt(key(StoreKeys::kShopItemCntPre, 19), 0));
@@ -275,7 +265,7 @@ void GameScene::initSetupOnlineRivalInfo() {
         enemySlot[slot].no = no;
         enemySlot[slot].lv = pvpLv;
         enemySlot[slot].plus = 0;
-        updateHpEffect(slot, 1);
+        updateHpEffect({1, slot});
     }
     initSetupEternalEffect(1);
 }
@@ -283,7 +273,7 @@ void GameScene::initSetupOnlineRivalInfo() {
 // First gauges of the party.
 void GameScene::initSetupFirstGauges() {
     for (int slot = 0; slot < kBattleSlots; ++slot)
-        gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+        gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
 }
 
 // Event milestones.
@@ -381,7 +371,7 @@ void GameScene::initSetupMychara() {
         const int lv = pvpFlg ? pvpLv : st->getInt(key(StoreKeys::kCharaLvPre, no), 1);
         initSetupTartgetChara(slot, lv);
         needExp[slot] = st->getInt(key(StoreKeys::kCharaNeedExpPre, no), CommonUtils::getNeedExpForLv(lv));
-        updateHpEffect(slot, 0);
+        updateHpEffect({0, slot});
     }
     initSetupEternalEffect(0);
 }
@@ -540,16 +530,6 @@ void GameScene::updateCharaEquip(GetItemInfo item) {
 
 float GameScene::getHihouEffect(int kind) {
     return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
-}
-
-float GameScene::getHihouEffectValue(int n) {
-    if (!inRange(n, kHihouCount)) return 0;
-    return BattleRules::hihouEffectValue(hihou[n].baseEffect, hihou[n].lv);
-}
-
-float GameScene::getKakuseiBonus(int n, int stage) {
-    if (!inRange(n, kHihouCount)) return 0;
-    return BattleRules::kakuseiBonus(hihou[n].baseEffect, stage);
 }
 
 void GameScene::timeCheckResult(NtpResult r) {

@@ -6,14 +6,23 @@
 //   slot 0..2 within a side; sprites carry tag 101 + slot (party) and 201 + slot (enemies).
 // Arrays indexed [side][slot] hold the party in [0] and the enemies / rival in [1].
 //
-// The class is defined in several files:
-//   GameScene.cpp        state, creation and set-up
-//   GameSceneLoop.cpp    per-frame loop, gauges, combat speed, taps
-//   GameSceneFloor.cpp   the floor's enemies and bosses, enemy sprites
-//   GameSceneOrder/Action/Status/Passive/Skill.cpp   orders, actions, statuses, passives, party skills
-//   GameSceneVictory/Drop/End.cpp                    victory, drops, wipe, escape and save
-//   GameSceneDisplay.cpp                             layout, bars, effects, panels, tutorial hooks
-// Pure rules (no scene) live in BattleRules.h, CombatRules.h and VictoryRules.h.
+// The class is defined in thirteen files:
+//   GameScene.cpp         creation and set-up, equipment and treasures, clock check, background
+//   GameSceneLoop.cpp     per-frame loop, gauges and turns, combat speed, cooldowns, taps
+//   GameSceneFloor.cpp    the floor's enemies and bosses, enemy sprites
+//   GameSceneOrder.cpp    planning and carrying out orders, the order list's taps
+//   GameSceneAction.cpp   actions, hits, kills, stuns, HP changes
+//   GameSceneStatus.cpp   statuses (charge, cover, taunt, curse, poison, regeneration, defend,
+//                         counter), turn start and end, retreat heals
+//   GameScenePassive.cpp  passives
+//   GameSceneSkill.cpp    party skills
+//   GameSceneVictory.cpp  victory, growth, rewards, stories, the next floor
+//   GameSceneDrop.cpp     drops, gold and gems, the item box and its popups, treasure boxes, ads
+//   GameSceneEnd.cpp      retreat, wipe, escape and save
+//   GameSceneVersus.cpp   the versus clock and end, the back button
+//   GameSceneDisplay.cpp  layout, bars, effects, panels, counters, tutorial hooks
+// GameSceneParts.h holds the tags and small helpers these files share. Pure rules (no scene) live
+// in BattleRules.h, CombatRules.h and VictoryRules.h; the combatants' records in BattleState.h.
 //
 // Every member starts at zero: the scene is made with new GameScene() (value-initialisation; no
 // user-provided constructor) and set-up assigns the rest.
@@ -26,12 +35,14 @@
 
 #include "battle/BattleState.h"
 #include "battle/CombatRules.h"
+#include "battle/ItemBoxAnswers.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
+#include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
+#include "core/Purse.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
-#include "party/OrderSet.h"
 
 // Plan codes of a member's next action (besides an order index 0..13): the rules' own.
 using CombatRules::kPlanFallback;
@@ -68,10 +79,6 @@ public:
         int32_t yokomas = 0;
         int32_t tatemas = 0;
         int32_t direction = 0;
-    };
-    struct GemAmount {
-        int32_t low = 0;
-        int32_t mega = 0;
     };
     struct WeaponAction {
         int32_t action = 0;
@@ -149,8 +156,6 @@ public:
     // After the item screens stored a newly equipped item.
     void updateCharaEquip(GetItemInfo item);
     float getHihouEffect(int kind);
-    float getHihouEffectValue(int n);
-    float getKakuseiBonus(int n, int stage);
 
     void timeCheckResult(NtpResult r);
     void enterBackground() override;
@@ -172,7 +177,7 @@ public:
     void updateSkillCooldowns(int S);
     void restartBattle();
     // Wait time in seconds between two actions of a combatant.
-    float getWaitTimeForChara(int side, int slot);
+    float getWaitTimeForChara(Combatant who);
     bool getCheckMoving();
     void checkUpdate();
     bool checkVictory();
@@ -186,7 +191,7 @@ public:
     void pushCombatSpeedChangeBtn();
     void createCombatSpeedChangeBtn();
     // Passive 8's second action, after 0.25 / S seconds.
-    void actAgainLater(int side, int slot);
+    void actAgainLater(Combatant who);
 
     // =====================================================================================
     // --- floors, enemies and bosses (GameSceneFloor.cpp) ---
@@ -197,64 +202,59 @@ public:
     // =====================================================================================
     // --- orders, actions, status, passives, party skills (GameSceneOrder/Action/Status/Passive/Skill.cpp)
     // --- The loop calls these (names the loop relies on):
-    //   planCharaAction (side, slot): fills planOrder / planTarget for the member (every frame);
-    //   execCharaAction (side, slot) -> true when a planned order (index 0..13) succeeded;
-    //   turnStartProc (side, slot): defend bonus and counter stance end (before acting);
-    //   turnEndProc (side, slot): the turn counters (charge, cover, curse, poison, regeneration);
-    //   regenSkillProc (side, slot): passives 9 and 10 at the member's turn (fighting only);
+    //   planCharaAction (combatant): fills planOrder / planTarget for the member (every frame);
+    //   execCharaAction (combatant) -> true when a planned order (index 0..13) succeeded;
+    //   turnStartProc (combatant): defend bonus and counter stance end (before acting);
+    //   turnEndProc (combatant): the turn counters (charge, cover, curse, poison, regeneration);
+    //   regenSkillProc (combatant): passives 9 and 10 at the member's turn (fighting only);
     //   enemyAttackProc (slot): a normal-mode enemy's targeting and attack;
     //   floorStartPassiveProc (): the instant-kill and brainwash rolls when a floor starts.
     // =====================================================================================
-    void planCharaAction(int side, int slot);
-    bool execCharaAction(int side, int slot);
-    void turnStartProc(int side, int slot);
-    void turnEndProc(int side, int slot);
-    void regenSkillProc(int side, int slot);
+    void planCharaAction(Combatant who);
+    bool execCharaAction(Combatant who);
+    void turnStartProc(Combatant who);
+    void turnEndProc(Combatant who);
+    void regenSkillProc(Combatant who);
     void enemyAttackProc(int slot);
     void floorStartPassiveProc();
-    // taihiTurnHealProc (slot, side) is a retreated combatant's turn (the retreat heal, then the return
+    // taihiTurnHealProc is a retreated combatant's turn (the retreat heal, then the return
     // at full HP); taihiHealProc is the passive-28 heal run once a retreat has moved (backFromBattle).
-    // Planning (planCharaAction, getTargetNoForCond, charaAction with exec false) makes no draw and
-    // changes nothing; the pure rules are in battle/CombatRules.h.
-    // The member's records are read from the scene (the two given are the member's own).
-    int getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base, const charaStatusInfo& now,
-                           int side, int slot);
+    // Planning (planCharaAction, charaAction with exec false) makes no draw and changes nothing;
+    // the pure rules are in battle/CombatRules.h.
     bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
     bool updateMyCharaHp(int slot, int delta);
     bool updateEnemyHp(int slot, int delta, bool instantKill = false);
-    void updateStBySec(int side, int slot);
-    void taihiHealProc(int slot, int side);
-    void taihiTurnHealProc(int slot, int side);
-    int checkCharaSkill(int kind, int slot, int side = 0);
+    void updateStBySec(Combatant who);
+    void taihiHealProc(Combatant who);
+    void taihiTurnHealProc(Combatant who);
+    int checkCharaSkill(int kind, Combatant who);
     void initSetupEternalEffect(int side);
-    void updateHpEffect(int slot, int side);
+    void updateHpEffect(Combatant who);
     void pushSkillBtn(int slot);
     void pushSkillAutoBtn();
     void pushOrderScrollItem(eng::Node* item);
     // Attack and defence sums of a combatant's current record.
-    int getAtkForChara(int side, int slot);
-    int getDefForChara(int side, int slot);
+    int getAtkForChara(Combatant who);
+    int getDefForChara(Combatant who);
     // HP change of either side: updateMyCharaHp (side 0) or updateEnemyHp (side 1); true when down.
-    bool updateCharaHp(int side, int slot, int delta);
+    bool updateCharaHp(Combatant who, int delta);
     // Status operations: mode 0 start, 1 end; side and slot of the combatant affected. Curse and
     // poison take the debuff-turn bonus of the other side (the caster's).
-    void actionTame(int mode, int side, int slot);
-    void actionEngo(int mode, int side, int slot);
+    void actionTame(int mode, Combatant who);
+    void actionEngo(int mode, Combatant who);
     void actionTyohatu(int mode, int side, int target, int taunter);
-    void actionNorou(int mode, int side, int slot);
-    void actionDoku(int mode, int side, int slot);
-    void actionBikaihuku(int mode, int side, int slot);
-    void actionBogyo(int mode, int side, int slot);
-    void actionHangeki(int mode, int side, int slot);
+    void actionNorou(int mode, Combatant who);
+    void actionDoku(int mode, Combatant who);
+    void actionBikaihuku(int mode, Combatant who);
+    void actionBogyo(int mode, Combatant who);
+    void actionHangeki(int mode, Combatant who);
     // Every taunt by or of this combatant ends.
-    void releaseTyohatu(int side, int slot);
+    void releaseTyohatu(Combatant who);
     // Passives: the value of kind for the combatant (0 when not its own; no chance test).
-    int getCharaSkillValue(int kind, int slot, int side);
-    // The HP-threshold boost on or off: type 0 ATK and DEF + v % of base, 1 the wait - v %.
-    void charaSkillStUpProc(int slot, bool on, int type, int v, int side);
+    int getCharaSkillValue(int kind, Combatant who);
     void checkCharaSkillWhenKill(int actor, int victim, int side);
-    void otherHealProc(int slot, int amount, int side);
-    void skill27Proc(int slot, int amount, int side);
+    void otherHealProc(Combatant who, int amount);
+    void skill27Proc(Combatant who, int amount);
     void blackAttackProc(int side);
     void brainWashProc(int slot);
     // Party skills by type (skill number).
@@ -272,14 +272,14 @@ public:
     void jibakuProc(int side, int actor, int target);
     // After a hit that downed the target: the actor's kill (party) and its kill passives.
     void killProc(int side, int actor, int target);
-    void stunProc(int side, int slot);
+    void stunProc(Combatant who);
     // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
     static constexpr int kMaxCounterChain = 4;
     int32_t counterChain = 0;
     // --- end of orders, actions, status, passives, party skills ---
 
     // =====================================================================================
-    // --- victory, drops, wipe and save (GameSceneVictory/Drop/End.cpp) ---
+    // --- victory, drops, wipe and save (GameSceneVictory/Drop/End/Versus.cpp) ---
     // =====================================================================================
     // Pure rules of this section: battle/VictoryRules.h (experience, levels, floor skips, drop
     // chances and ranks, restart floors) and core/ItemBox.h (the 60-piece box, its file, sell
@@ -343,11 +343,12 @@ public:
     void deleteDropItem(int dropItemNo);
     void afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg);
     void pushItemListBtn();
+    // The answers the item box's popups are handed.
+    ItemBoxAnswers itemBoxAnswers();
     void afterGameGetItemListLayer();
     // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
     int addStMoney(int amount);
     void addStGem(int g, int amount);
-    void addCrystal(int amount);
     // The flying coins, gems or cubes of a drop (kind 0 gold, 1-3 gems, 4 cubes). Display only:
     // the amount was counted when it dropped; the rising number shows when the last one lands.
     void effectDropItem(const eng::Vec2& position, int kind, int sprites, int amount);
@@ -365,9 +366,10 @@ public:
     void movieRewardGetReward() override;
     void movieRewardCloseAd() override;
 
-    // Wipe, retreat, escape and save (GameSceneEnd.cpp).
+    // Wipe, retreat, escape and save (GameSceneEnd.cpp; the versus end and the back button in
+    // GameSceneVersus.cpp).
     // mode 0 retreat, 1 return, 2 revive in place.
-    void backFromBattle(int slot, int mode, int side);
+    void backFromBattle(Combatant who, int mode);
     void zenmetuProc();
     void escapeProc();
     void pushBackBtn();
@@ -422,10 +424,8 @@ public:
     void pushBattleItemListBtn();
     // The battle-item popup used item row `item`: ten floors of effect and its icon.
     void afterBattleItemUseLayer(int item);
-    // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems), and
-    // gold, gems and cubes reread from the store.
+    // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems).
     void createMaterialEffect(int tag, int amount);
-    void updateDispMaterial();
     // Rewrites every counter label from the battle's amounts.
     void updateMaterialLabels();
     // Effect animations of effectData.csv. unscaled: not divided by the combat speed.
@@ -472,10 +472,11 @@ public:
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
     int32_t secAccum = 0;  // per-second accumulator (speed-frames)
-    int32_t money = 0, moneyMega = 0, crystal = 0, soul = 0, soulMega = 0, soulRank = 0;
-    int32_t sphere = 0, sphereMega = 0, magicSand = 0, magicSandMega = 0;
+    // The player's amounts during the battle: everything that pays or charges goes through it,
+    // and saveData writes it.
+    Purse purse;
+    int32_t soul = 0, soulMega = 0, soulRank = 0;
     int32_t needExp[kBattleSlots];  // experience still needed per party slot
-    GemAmount gem[3];
     hihouInfo hihou[kHihouCount];
     hihouInfo storyHihou[kStoryHihouCount];
     int32_t killZako = 0, killBoss = 0, lvUpCnt = 0, maxFloor = 0;

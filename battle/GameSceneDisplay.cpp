@@ -37,7 +37,7 @@ constexpr int kSandTag = 65;
 constexpr int kGemTag = 70;  // 70-72
 constexpr int kSkillFrameTag = 81;
 constexpr int kSkillCaptionTag = 89;
-constexpr int kDialTag = 91;
+using gamescene::kCooldownDialTag;
 using gamescene::kEnemyTag;
 using gamescene::kPartyTag;
 constexpr int kPanelBlockTag = 1001;
@@ -200,7 +200,7 @@ void GameScene::createBackGround() {
         dial->setPosition(pos);
         dial->setScale(1.3f);
         dial->setPercentage(0);
-        addChild(dial, 5, kDialTag + slot);
+        addChild(dial, 5, kCooldownDialTag + slot);
     }
     eng::Label* caption = ttf("スキル自動使用", 20);
     caption->setPosition(560, 115);
@@ -250,39 +250,29 @@ void GameScene::createBackGround() {
 }
 
 void GameScene::updateMaterialLabels() {
-    setLabel(this, kGoldTag, CommonUtils::formatNumber(moneyMega, money));
-    for (int g = 0; g < 3; ++g)
-        setLabel(this, kGemTag + g, CommonUtils::formatNumber(gem[g].mega, gem[g].low));
-    setLabel(this, kCubeTag, CommonUtils::formatNumber(crystal));
+    auto show = [this](int tag, const MValue& m) {
+        setLabel(this, tag, CommonUtils::formatNumber(m.mega, m.value));
+    };
+    show(kGoldTag, purse.money);
+    for (int g = 0; g < 3; ++g) show(kGemTag + g, purse.gem[g]);
+    setLabel(this, kCubeTag, CommonUtils::formatNumber(purse.crystal));
     setLabel(this, kSoulTag, CommonUtils::formatNumber(soulMega, soul));
-    setLabel(this, kSandTag, CommonUtils::formatNumber(magicSandMega, magicSand));
-    setLabel(this, kSphereTag, CommonUtils::formatNumber(sphereMega, sphere));
+    show(kSandTag, purse.magicSand);
+    show(kSphereTag, purse.sphere);
 }
 
 void GameScene::initSetupMaterialMegaSup() {
-    auto carry = [](int32_t& low, int32_t& mega) {
-        if (low <= kMValueValueMax) return;
-        const MValue v = CommonUtils::getMValueAfterPlus(mega, low, 0);
-        low = v.value;
-        mega = v.mega;
+    auto carry = [](MValue& m) {
+        if (m.value > kMValueValueMax) Purse::add(m, 0);
     };
-    carry(money, moneyMega);
-    carry(soul, soulMega);
-    carry(sphere, sphereMega);
-    carry(magicSand, magicSandMega);
-    for (GemAmount& g : gem) carry(g.low, g.mega);
-    updateMaterialLabels();
-}
-
-void GameScene::updateDispMaterial() {
-    eng::Store* st = eng::Store::get();
-    money = st->getInt(StoreKeys::kStMoney, 0);
-    moneyMega = st->getInt(StoreKeys::kStMoneyMega, 0);
-    for (int g = 0; g < 3; ++g) {
-        gem[g].low = st->getInt(StoreKeys::indexed(StoreKeys::kStGemPre, g), 0);
-        gem[g].mega = st->getInt(StoreKeys::indexed(StoreKeys::kStGemMegaPre, g), 0);
-    }
-    crystal = st->getInt(StoreKeys::kStCrystal, 0);
+    MValue souls{soulMega, soul};
+    carry(souls);
+    soul = souls.value;
+    soulMega = souls.mega;
+    carry(purse.money);
+    carry(purse.sphere);
+    carry(purse.magicSand);
+    for (MValue& g : purse.gem) carry(g);
     updateMaterialLabels();
 }
 
@@ -359,6 +349,7 @@ void GameScene::pushBattleItemListBtn() {
     if (pvpFlg || getChildByTag(battleItemLayerTag)) return;
     BattleItemUseLayer* layer = BattleItemUseLayer::create();
     if (!layer) return;
+    layer->setAnswers([this](int row) { afterBattleItemUseLayer(row); }, [this] { startMovieAd(); });
     for (int row = 0; row < kBattleItemKinds; ++row)
         if (itemTurn[row] > 0) layer->nowUsingItemSet(row, itemTurn[row]);
     layer->setTimeCheckResult(timeCheckOk != 0);
@@ -454,18 +445,15 @@ void GameScene::updateBarForTargetSp(int tag, int maximum, int from, int to, int
     if (!sp) return;
     auto* pb = dynamic_cast<eng::ProgressBar*>(sp->getChildByTag(bar));
     if (!pb) return;
-    // A maximum of 0 (a wait of no time) shows an empty bar rather than dividing by zero.
     if (bar == kHpBar) {
-        const float a = maximum > 0 ? static_cast<float>(from) * 100.0f / static_cast<float>(maximum) : 0;
-        const float b = maximum > 0 ? static_cast<float>(to) * 100.0f / static_cast<float>(maximum) : 0;
         pb->stopAllActionsByTag(kBarAction);
-        pb->setPercentage(a);
-        eng::Action* move = pb->runAction(eng::ProgressTo::create(0.1f, b));
+        pb->setPercentage(CombatRules::hpBarPercent(from, maximum));
+        eng::Action* move =
+            pb->runAction(eng::ProgressTo::create(0.1f, CombatRules::hpBarPercent(to, maximum)));
         move->setTag(kBarAction);
     } else {
         // The turn gauge is redrawn every frame: it is set, not animated.
-        const int pct = maximum > 0 ? (maximum - to) * 100 / maximum : 0;
-        pb->setPercentage(static_cast<float>(pct));
+        pb->setPercentage(static_cast<float>(CombatRules::turnBarPercent(maximum, to)));
     }
 }
 
@@ -773,8 +761,8 @@ void GameScene::updateCharaInfoDetail(int slot) {
     setLabel(block, kLvLabel, fmt("Lv:%d", b.lv));
     setLabel(block, kMsLvLabel, fmt("(%d)", std::max(b.msLv, 0)));
     setLabel(block, kHpLabel, fmt("HP:%d/%d", n.hp, b.hp));
-    setLabel(block, kAtkLabel, fmt("攻撃力:%d", getAtkForChara(0, slot)));
-    setLabel(block, kDefLabel, fmt("防御力:%d", getDefForChara(0, slot)));
+    setLabel(block, kAtkLabel, fmt("攻撃力:%d", getAtkForChara({0, slot})));
+    setLabel(block, kDefLabel, fmt("防御力:%d", getDefForChara({0, slot})));
 }
 
 void GameScene::updateNextActionLabel(int slot, const std::string& text) {
@@ -803,7 +791,7 @@ void GameScene::pushCharaStBtn(eng::Ref* sender) {
     }
     for (int slotTag = 0; slotTag < kBattleSlots; ++slotTag) {
         if (eng::Node* n = getChildByTag(kSkillFrameTag + slotTag)) n->setVisible(false);
-        if (eng::Node* n = getChildByTag(kDialTag + slotTag)) n->setVisible(false);
+        if (eng::Node* n = getChildByTag(kCooldownDialTag + slotTag)) n->setVisible(false);
     }
     if (eng::Node* caption = getChildByTag(kSkillCaptionTag)) caption->setVisible(false);
 
@@ -913,7 +901,7 @@ void GameScene::pushOrderBackBtn() {
     }
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (eng::Node* n = getChildByTag(kSkillFrameTag + slot)) n->setVisible(true);
-        if (eng::Node* n = getChildByTag(kDialTag + slot)) n->setVisible(true);
+        if (eng::Node* n = getChildByTag(kCooldownDialTag + slot)) n->setVisible(true);
     }
     if (eng::Node* caption = getChildByTag(kSkillCaptionTag)) caption->setVisible(true);
     createCharaInfoDetail();

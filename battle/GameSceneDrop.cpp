@@ -143,29 +143,19 @@ void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int 
 int GameScene::addStMoney(int amount) {
     const int a = VictoryRules::moneyWithBonus(amount, getHihouEffect(3), moneyUpSkill.per, sandBonus[0]);
     if (a == 0) return 0;
-    const MValue v = CommonUtils::getMValueAfterPlus(moneyMega, money, a);
-    money = v.value;
-    moneyMega = v.mega;
+    Purse::add(purse.money, a);
     return a;
 }
 
 void GameScene::addStGem(int g, int amount) {
     if (g < 0 || g > 2) return;
     const int a = VictoryRules::gemWithBonus(amount, sandBonus[0]);
-    const MValue v = CommonUtils::getMValueAfterPlus(gem[g].mega, gem[g].low, a);
-    gem[g].low = v.value;
-    gem[g].mega = v.mega;
-}
-
-void GameScene::addCrystal(int amount) {
-    crystal = StoreKeys::capped(int64_t{crystal} + amount, StoreKeys::kCurrencyCap);
+    Purse::add(purse.gem[g], a);
 }
 
 void GameScene::callbackAddMoney(int amount, bool flag) {
     (void)flag;
-    const MValue v = CommonUtils::getMValueAfterPlus(moneyMega, money, amount);
-    money = v.value;
-    moneyMega = v.mega;
+    Purse::add(purse.money, amount);
     updateMaterialLabels();
 }
 
@@ -295,8 +285,30 @@ void GameScene::pushItemListBtn() {
     itemListOpenFlg = 1;
     GameGetItemListLayer* list = GameGetItemListLayer::create();
     if (!list) return;
+    list->setAnswers(itemBoxAnswers());
     list->createScrollMenu(itemBox);
     addChild(list, 18, popupTag);
+}
+
+ItemBoxAnswers GameScene::itemBoxAnswers() {
+    ItemBoxAnswers a;
+    a.holds = [this](int no) {
+        return std::any_of(itemBox.begin(), itemBox.end(),
+                           [no](const GetItemInfo& i) { return i.dropItemNo == no; });
+    };
+    a.sold = [this](const GetItemInfo& piece) {
+        callbackAddMoney(piece.soldCoin, true);
+        deleteDropItem(piece.dropItemNo);
+    };
+    a.equipped = [this](const GetItemInfo& newItem, int dropItemNo) {
+        updateCharaEquip(newItem);
+        deleteDropItem(dropItemNo);
+    };
+    a.settingChosen = [this](int apply, int kind, int rule, int autoFlg) {
+        afterDropItemSettingLayer(apply, kind, rule, autoFlg);
+    };
+    a.closed = [this] { afterGameGetItemListLayer(); };
+    return a;
 }
 
 void GameScene::afterGameGetItemListLayer() {
@@ -434,22 +446,15 @@ void GameScene::afterAdConfirm() {
     saveData();
     scheduleOnce(
         [this](float) {
-            // The battle's amounts go to the store first: the bonus is granted there, and the
-            // battle then takes the store's amounts back (nothing the battle earned meanwhile is
-            // overwritten).
+            // The bonus goes into the battle's purse, which is saved at once.
+            const InterAdBonus bonus = CommonUtils::getInterAdBonus(purse, maxFloor);
             saveData();
-            const InterAdBonus bonus = CommonUtils::getInterAdBonus();
             removeChildByTag(battleAlertTag);
             if (AlertLayer* shown = AlertLayer::create()) {
                 shown->createAdBonust(bonus.amount, bonus.kind);
                 addChild(shown, 18, battleAlertTag);
             }
-            eng::Store* st = eng::Store::get();
-            magicSand = st->getInt(StoreKeys::kStMagicSand, 0);
-            magicSandMega = st->getInt(StoreKeys::kStMagicSandMega, 0);
-            sphere = st->getInt(StoreKeys::kStSphere, 0);
-            sphereMega = st->getInt(StoreKeys::kStSphereMega, 0);
-            updateDispMaterial();  // money, gems and crystals, then the labels
+            updateMaterialLabels();
         },
         1.0f, "adBonus");
 }

@@ -5,17 +5,19 @@
 #include "battle/GameScene.h"
 #include "core/CommonUtils.h"
 
-void GameScene::planCharaAction(int side, int slot) {
+void GameScene::planCharaAction(Combatant who) {
+    const int side = who.side, slot = who.slot;
     const CombatRules::Plan p = CombatRules::planMember(view(), orders[side][slot], side, slot);
     planOrder[side][slot] = p.order;
     planTarget[side][slot] = p.target;
 }
 
-bool GameScene::execCharaAction(int side, int slot) {
+bool GameScene::execCharaAction(Combatant who) {
+    const int side = who.side, slot = who.slot;
     const int plan = planOrder[side][slot];
     const int target = planTarget[side][slot];
     if (plan == kPlanRetreat) {
-        taihiTurnHealProc(slot, side);
+        taihiTurnHealProc({side, slot});
         return false;
     }
     if (target < 0) return false;
@@ -26,13 +28,6 @@ bool GameScene::execCharaAction(int side, int slot) {
     if (plan < 0 || plan >= kOrderCount) return false;
     const orderInfo& o = orders[side][slot][plan];
     return charaAction(o.action, side, slot, o.target, target, true);
-}
-
-int GameScene::getTargetNoForCond(const orderInfo& order, const charaStatusInfo& base,
-                                  const charaStatusInfo& now, int side, int slot) {
-    (void)base;
-    (void)now;
-    return CombatRules::targetForCond(view(), order, side, slot);
 }
 
 void GameScene::pushOrderScrollItem(eng::Node* item) {

@@ -14,7 +14,8 @@ namespace gamescene {
 constexpr int kDungeonBkTag = 3;
 constexpr int kFloorLabelTag = 5;
 constexpr int kBossBandTag = 7;
-constexpr int kItemIconTag = 5001;  // the icon of a running battle item
+constexpr int kItemIconTag = 5001;    // the icon of a running battle item
+constexpr int kCooldownDialTag = 91;  // + skill slot: a party skill's cooldown dial
 
 // Battle item rows that show an icon while they run.
 constexpr int kTreasureBoxUpItem = 15;

@@ -137,7 +137,7 @@ bool GameScene::victoryGrowParty(int32_t G) {
             if (eng::Node* sp = getChildByTag(spriteTag(0, slot)))
                 dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
         }
-        updateHpEffect(slot, 0);
+        updateHpEffect({0, slot});
         updateCharaInfoDetail(slot);
     }
     return anyLevel;
@@ -147,7 +147,7 @@ bool GameScene::victoryGrowParty(int32_t G) {
 void GameScene::victoryPartyHeal() {
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (baseInfo[0][slot].lv <= 0) continue;
-        const int v = getCharaSkillValue(11, slot, 0);
+        const int v = getCharaSkillValue(11, {0, slot});
         if (v <= 0) continue;
         for (int k = 0; k < kBattleSlots; ++k) {
             if (baseInfo[0][k].lv <= 0) continue;
@@ -258,7 +258,7 @@ void GameScene::victoryNextEnemies() {
 void GameScene::victoryPartyRuns() {
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (baseInfo[0][slot].lv > 0)
-            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
         floorKill[slot] = 0;
     }
     if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(kFloorLabelTag)))
@@ -429,14 +429,10 @@ void GameScene::getHihou(int rank) {
         st->setInt(k, lv + 1);
         p->createItemDiscription("取得済なのでレベルアップ", Vec2(w / 2, 350));
     } else {
-        // Won again at the cap: gems instead. They go to the battle's own amounts, which the
-        // victory's save writes (a write to the store alone would be overwritten by it).
+        // Won again at the cap: gems instead, into the battle's purse (the victory's save writes it).
         const int g = t.needKbn;
         if (g >= 0 && g < 3) {
-            const MValue v =
-                CommonUtils::getMValueAfterPlus(gem[g].mega, gem[g].low, VictoryRules::hihouCapGems(t.rank));
-            gem[g].low = v.value;
-            gem[g].mega = v.mega;
+            Purse::add(purse.gem[g], VictoryRules::hihouCapGems(t.rank));
             updateMaterialLabels();
         } else {
             eng::log("getHihou: treasure %d pays gem %d, which does not exist", n, g);

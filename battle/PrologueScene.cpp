@@ -44,7 +44,8 @@ void PrologueScene::initSetup() {
 
 void PrologueScene::createBackground() {
     const eng::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);
-    auto* village = eng::Sprite::create("home_bk.png");
+    // The village as the hub shows it, without the hub's counter boxes (this screen has no counters).
+    auto* village = eng::Sprite::create("prologue_bk.png");
     village->setPosition(centre);
     addChild(village, 0);
     auto* black = eng::Sprite::create("bk_black.png");

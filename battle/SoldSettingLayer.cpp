@@ -1,6 +1,5 @@
 #include "battle/SoldSettingLayer.h"
 
-#include "battle/GameScene.h"
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ui/PopupParts.h"
@@ -153,8 +152,7 @@ void SoldSettingLayer::saveSetting() {
 }
 
 void SoldSettingLayer::sendSetting(int apply) {
-    if (auto* battle = dynamic_cast<GameScene*>(getMainLayer()))
-        battle->afterDropItemSettingLayer(apply, layerKbn, selectedRule(), autoFlg);
+    if (onChosen) onChosen(apply, layerKbn, selectedRule(), autoFlg);
 }
 
 void SoldSettingLayer::pushCloseBtn() {

@@ -1,7 +1,11 @@
 // SoldSettingLayer: the popup of the item box list that picks the sell rule (layerKbn 1) or the sort
 // order (layerKbn 2) of dropped pieces, and whether the battle applies it by itself to every new
-// drop. Close keeps the choice; the action button also applies it to the box at once.
+// drop. Close keeps the choice; the action button also applies it to the box at once. Either way
+// the choice goes to the callback its opener set (apply 0 on close, 1 from the action button).
 #pragma once
+
+#include <functional>
+#include <utility>
 
 #include "core/ExLayer.h"
 
@@ -23,7 +27,10 @@ public:
     static const char* ruleKey(int kbn);
     static const char* autoKey(int kbn);
 
+    using OnChosen = std::function<void(int apply, int kind, int rule, int autoFlg)>;
+
     bool init() override;
+    void setOnChosen(OnChosen cb) { onChosen = std::move(cb); }
     void setLayerKbn(int kbn);
     void createBackground();
     void updateCheckBox();
@@ -40,4 +47,7 @@ public:
     int32_t layerKbn = 0;
     int32_t checkFlg[kOptions];
     int32_t autoFlg = 0;
+
+private:
+    OnChosen onChosen;
 };

@@ -72,11 +72,6 @@ int windowLeft(const char* key, int length) {
     return -1;
 }
 
-void addToMValue(const MValueKeys& keys, int amount) {
-    MValue v = loadMValue(keys);
-    storeMValue(keys, CommonUtils::getMValueAfterPlus(v.mega, v.value, amount));
-}
-
 }  // namespace
 
 charaStatusInfo CommonFormula::getCharaInfo(int no, int classLv, int lv, int soulRank, int kakuLv, int msHp,
@@ -212,35 +207,40 @@ int CommonFormula::getNeedCubeForShortTime(int seconds) {
     return std::max(1, truncToInt(seconds * 0.02));
 }
 
-InterAdBonus CommonFormula::getInterAdBonus() {
+InterAdBonus CommonFormula::getInterAdBonus(Purse& purse, int floor) {
     std::mt19937 mt = eng::Random::fresh();
     const uint32_t r = mt() % 100u;
-    eng::Store* store = eng::Store::get();
-    const int floor = store->getInt(StoreKeys::kMaxFloor, 1);
-
     InterAdBonus bonus;
     if (r < 30) {
         bonus.kind = adBonusKbnGold;
         bonus.amount = clampToInt(15 * int64_t{getBaseSozaiForStage(floor, sozaiKbnGold)});
-        addToMValue(MValueKeys::money(), bonus.amount);
+        Purse::add(purse.money, bonus.amount);
     } else if (r < 60) {
         bonus.kind = adBonusKbnGem;
         bonus.amount = clampToInt(5 * int64_t{getBaseSozaiForStage(floor, sozaiKbnGem)});
-        for (int g = 0; g < 3; ++g) addToMValue(MValueKeys::gem(g), bonus.amount);
+        for (MValue& g : purse.gem) Purse::add(g, bonus.amount);
     } else if (r < 90) {
         bonus.kind = adBonusKbnMagicSand;
         bonus.amount = clampToInt(15 * int64_t{getBaseSozaiForStage(floor, sozaiKbnMagicSand)});
-        addToMValue(MValueKeys::magicSand(), bonus.amount);
+        Purse::add(purse.magicSand, bonus.amount);
     } else if (r < 95) {
         bonus.kind = adBonusKbnCube;
         bonus.amount = r == 90 ? 150 : 50;
-        StoreKeys::addCapped(StoreKeys::kStCrystal, bonus.amount, StoreKeys::kCurrencyCap);
+        purse.addCrystal(bonus.amount);
     } else {
         bonus.kind = adBonusKbnSphere;
         bonus.amount = std::min(getBaseSozaiForStage(floor, sozaiKbnSphere), 4000000);
         if (r == 95) bonus.amount *= 3;
-        addToMValue(MValueKeys::sphere(), bonus.amount);
+        Purse::add(purse.sphere, bonus.amount);
     }
+    return bonus;
+}
+
+InterAdBonus CommonFormula::getInterAdBonus() {
+    eng::Store* store = eng::Store::get();
+    Purse purse = Purse::load();
+    const InterAdBonus bonus = getInterAdBonus(purse, store->getInt(StoreKeys::kMaxFloor, 1));
+    purse.save();
     store->flush();
     return bonus;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/Purse.h"
 #include "core/Records.h"
 
 // Kinds of floor material (getBaseSozaiForStage).
@@ -64,7 +65,9 @@ public:
     static int getSoldMoneyForBugu(const GetItemInfo& item);
     static int getNeedCubeForShortTime(int seconds);
 
-    // Draws, grants and stores (flushed) the interstitial-ad reward.
+    // Draws the interstitial-ad reward for a floor and adds it to the purse.
+    static InterAdBonus getInterAdBonus(Purse& purse, int floor);
+    // The same on the store's amounts at key_max_floor, stored and flushed.
     static InterAdBonus getInterAdBonus();
     // Uniform in [0, 1).
     static float getRandomDecimal();

@@ -3,10 +3,14 @@
 // and the six magic circles at the sides. Most progression popups are added to it (z 13, popupTag)
 // and answer through its ExLayer callbacks or the named methods below.
 //
-// The class is defined in two files:
-//   HomeScene.cpp        state, creation, the picture, buttons and gates, currencies, save, tutorials
-//   HomeSceneTimers.cpp  the per-frame counters, the party walk, the clock check, the day change
-//                        with the daily resets and the login bonus, offline experience
+// The class is defined in six files:
+//   HomeScene.cpp          state, creation, the picture, buttons and gates, currencies, save, tutorials
+//   HomeSceneTimers.cpp    the per-frame counters, the party walk, the clock check, the day change
+//                          with the daily resets and the login bonus, offline experience
+//   HomeSceneDrill.cpp     the six magic circles and their fights
+//   HomeSceneRein.cpp      reincarnation and the daily ranking it joins
+//   HomeSceneShop.cpp      the shop, the gacha and the paid-item screens
+//   HomeSceneVillager.cpp  the villager, its gift and the rising counters
 //
 // Every member starts at zero: the layer is made with new HomeScene() (value-initialisation; no
 // user-provided constructor) and its set-up assigns the rest.

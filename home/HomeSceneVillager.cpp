@@ -1,6 +1,7 @@
 // The villagers of the hub: who walks through the village, the tap, the gifts, the ad offer and its
 // reward, and the review popup.
 #include "core/CommonUtils.h"
+#include "core/Purse.h"
 #include "core/StoreKeys.h"
 #include "core/bridge/NativeLauncher.h"
 #include "core/ui/AlertLayer.h"
@@ -80,10 +81,9 @@ void HomeScene::grantVillagerGift() {
     const int n = villager::giftAmount(villagerKbn, maxFloor);
     if (n <= 0 && villagerKbn < villager::kGold) return;
     // Added to what the store holds now, never to an older copy.
-    const MValueKeys keys =
-        villagerKbn == villager::kGold ? MValueKeys::money() : MValueKeys::gem(villagerKbn - villager::kRuby);
-    const MValue had = loadMValue(keys);
-    storeMValue(keys, CommonUtils::getMValueAfterPlus(had.mega, had.value, n));
+    Purse purse = Purse::load();
+    Purse::add(villagerKbn == villager::kGold ? purse.money : purse.gem[villagerKbn - villager::kRuby], n);
+    purse.save();
     eng::Store::get()->flush();
     createMaterialEffect(
         villagerKbn == villager::kGold ? kTagMoney : kTagGem0 + villagerKbn - villager::kRuby, n);

@@ -61,10 +61,6 @@ MValue toMValue(int64_t amount) {
     return v;
 }
 
-int64_t toAmount(const MValue& v) {
-    return int64_t(v.mega) * kMValueUnit + v.value;
-}
-
 Gains computeGains(int floor, int soulRank, int soulKeyGrade, int incenseCount, float movieRate,
                    float sandRate) {
     Gains g;

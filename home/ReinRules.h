@@ -41,7 +41,6 @@ int soulToNextRank(const RankTable& need, int rank, int mega, int low);
 
 // An amount as an MValue (low below 1,000,000; mega capped at 999,999).
 MValue toMValue(int64_t amount);
-int64_t toAmount(const MValue& v);
 
 // What reincarnating now gives.
 struct Gains {

@@ -98,13 +98,6 @@ std::vector<bool> ShopLayer::hihouEligible() const {
     return v;
 }
 
-int ShopLayer::getSkillNoInNotHave(int k) const {
-    return ShopRules::nthEligible(skillEligible(), k);
-}
-int ShopLayer::getHihouNoInNotHave(int k) const {
-    return ShopRules::nthEligible(hihouEligible(), k);
-}
-
 void ShopLayer::checkLastSaveItem(bool force) {
     eng::Store* st = eng::Store::get();
     const int today = CommonUtils::getNowDate();

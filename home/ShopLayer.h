@@ -35,8 +35,6 @@ public:
     void setItemCntTimes(int times) override;
     void itemDetailBuy() override;
     bool checkMaterialBuyAble(int row) const;
-    int getSkillNoInNotHave(int k) const;
-    int getHihouNoInNotHave(int k) const;
 
     void setOnChanged(std::function<void()> fn) { onChanged_ = std::move(fn); }
     void setOnClose(std::function<void()> fn) { onClose_ = std::move(fn); }

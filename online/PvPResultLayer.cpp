@@ -5,6 +5,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/Purse.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/ItemDetailLayer.h"
@@ -199,28 +200,23 @@ void PvPBonusLayer::afterConfirmYes() {
     const int today = CommonUtils::getNowDate();
     if (s->getInt(SK::kLastPvpBonusDate, today - 1) == today) return;  // already taken today
     const int32_t amount = amounts[size_t(chosen)];
-    auto addM = [s, amount](const std::string& megaKey, const std::string& valueKey) {
-        const MValue v =
-            CommonUtils::getMValueAfterPlus(s->getInt(megaKey, 0), s->getInt(valueKey, 0), amount);
-        s->setInt(megaKey, v.mega);
-        s->setInt(valueKey, v.value);
-    };
+    Purse purse = Purse::load();
     switch (chosen) {
         case 0:
-            addM(SK::kStMoneyMega, SK::kStMoney);
+            Purse::add(purse.money, amount);
             break;
         case 1:
-            for (int g = 0; g < 3; ++g)
-                addM(SK::indexed(SK::kStGemMegaPre, g), SK::indexed(SK::kStGemPre, g));
+            for (MValue& g : purse.gem) Purse::add(g, amount);
             break;
         case 2:
-            addM(SK::kStMagicSandMega, SK::kStMagicSand);
+            Purse::add(purse.magicSand, amount);
             break;
         default:
             s->setInt(SK::kStKoryujoTuka,
                       SK::capped(int64_t(s->getInt(SK::kStKoryujoTuka, 0)) + amount, SK::kCurrencyCap));
             break;
     }
+    purse.save();
     s->setInt(SK::kLastPvpBonusDate, today);
     s->flush();
     const std::string picture = kPictures[size_t(chosen)];

@@ -189,10 +189,6 @@ void RankingScene::dbDataCreateComplete() {
     NativeLauncher::checkUserIdUnique(id);
 }
 
-void RankingScene::dbDataCheckUserUnique() {
-    dbDataCreateComplete();
-}
-
 void RankingScene::dbDataCreateError() {
     eng::Store::get()->setString(SK::kRankingUserId, SK::kNoUserId);
     eng::Store::get()->flush();

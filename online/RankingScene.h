@@ -51,7 +51,6 @@ public:
     std::string getNewDBObjectID();
     void updateRankingDataProc();
     void dataGetProc();
-    void dbDataCheckUserUnique();
     void dailyStep();
 
     void dispRanking();

@@ -89,7 +89,6 @@ private:
         int pictureNo;
     };
     Piece piece(bool armour);
-    void createPiece(bool armour, float y);
     void updatePiece(const Piece& p);
     void lvUp(bool armour, int k);
     void rewriteEffect(const Piece& p);

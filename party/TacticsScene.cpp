@@ -180,11 +180,6 @@ int TacticsScene::getNewOrderPushSuffix() const {
     return TacticsRules::firstEmptyPlace(orderList[crTacticsNo]);
 }
 
-void TacticsScene::deleteTargetOrder(int set, int position) {
-    if (set < 0 || set >= kTacticsCount || position < 0 || position >= kOrderCount) return;
-    TacticsRules::clearOrder(orderList[set][position]);
-}
-
 int TacticsScene::getOrderNoForPos(const Vec2& p) const {
     for (int i = 0; i < kOrderCount; ++i) {
         eng::Node* f = frame(i);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/ExLayer.h"
-#include "party/OrderSet.h"
+#include "core/OrderSet.h"
 
 class TacticsScene : public ExLayer, public eng::EditBoxDelegate {
 public:
@@ -44,7 +44,6 @@ public:
     void updateDispInfo();
     void resetOrderScroll();
     int getNewOrderPushSuffix() const;
-    void deleteTargetOrder(int set, int position);
     int getOrderNoForPos(const eng::Vec2& p) const;
     int getOrderNoInOrderFrameZone(const eng::Vec2& p) const;
     void orderMovingModeStart();

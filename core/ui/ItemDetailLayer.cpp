@@ -201,12 +201,6 @@ void ItemDetailLayer::createText(const std::string& text, const Vec2& pos, float
     addLabel(text, pos, size, Color3B::WHITE, anchor, 2);
 }
 
-void ItemDetailLayer::createBuyUnitSp(const std::string& file) {
-    eng::Sprite* sp = eng::Sprite::create(file);
-    sp->setPosition(size_.width / 2 - 100, 400);
-    addChild(sp, 2);
-}
-
 void ItemDetailLayer::createNeedCube(int amount, int currency) {
     if (currency != 0 && currency != 1) {
         eng::log("ItemDetailLayer::createNeedCube: unknown currency %d", currency);
@@ -255,15 +249,6 @@ void ItemDetailLayer::setKakuseiInfo(int oldLimit, int newLimit, float oldBonus,
 
 void ItemDetailLayer::setDropItem(const GetItemInfo& item) {
     dropItem_ = item;
-}
-
-void ItemDetailLayer::addGetEffect() {
-    eng::Node* frame = getChildByTag(kItemFrameTag);
-    Vec2 pos = frame ? frame->getPosition() : Vec2(size_.width / 2, size_.height / 2);
-    eng::Sprite* light = eng::Sprite::create("lightEffect.png");
-    light->setPosition(pos);
-    addChild(light, 3);
-    light->runAction(eng::RepeatForever::create(eng::RotateTo::create(5.0f, 760.0f)));
 }
 
 void ItemDetailLayer::changeBkSp(const std::string& file) {

@@ -71,7 +71,6 @@ public:
     void createItemDiscription(const std::string& text, const eng::Vec2& pos, const eng::Color3B& color,
                                const eng::Vec2& anchor, float size);
     void createText(const std::string& text, const eng::Vec2& pos, float size, const eng::Vec2& anchor);
-    void createBuyUnitSp(const std::string& file);
     // currency 0 cubes, 1 red crystals.
     void createNeedCube(int amount, int currency);
     void dispNeedGemForHihouKakusei(int spheres, int gem1, int gem2, int gem3);
@@ -82,7 +81,6 @@ public:
     void setKakuseiInfo(int oldLimit, int newLimit, float oldBonus, float newBonus);
     void setDropItem(const GetItemInfo& item);
     const GetItemInfo& getDropItem() const { return dropItem_; }
-    void addGetEffect();
     void changeBkSp(const std::string& file);
     void autoCloseSet(float seconds);
 

@@ -306,18 +306,6 @@ void SettingScene::dbError() {
 
 // --- cloud save ---
 
-std::string SettingScene::getAndSetForUD(bool write, const std::string& key, int type,
-                                         const std::string& text) {
-    eng::Store* st = eng::Store::get();
-    if (type < 0 || type > 2) return "";
-    if (!write) return CloudSave::readKey(*st, key, type, text);
-    if (type == 0) st->setInt(key, CommonUtils::toInt(text));
-    if (type == 1) st->setString(key, text);
-    if (type == 2) st->setBool(key, text == "true");
-    st->flush();
-    return text;
-}
-
 void SettingScene::setUserInfo(const std::string& id, const std::string& pw) {
     userId = id;
     password = pw;

@@ -59,7 +59,6 @@ public:
     static constexpr int kTimeoutActionTag = 100;
     static constexpr float kTimeoutSeconds = 60;
     // A store key's value as text (read), or the text stored by type (write, flushed).
-    std::string getAndSetForUD(bool write, const std::string& key, int type, const std::string& text);
     void setUserInfo(const std::string& id, const std::string& pw);
     void createCloudSaveData(const std::string& rankingObjId);
     void updateCloudSaveData();

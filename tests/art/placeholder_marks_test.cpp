@@ -1,5 +1,6 @@
 // The placeholder generator draws a background's marks (a counter's box and icon) where its marks
-// file says, the same bytes each run, and rejects marks it cannot place.
+// file says, the same bytes each run, and rejects marks it cannot place; the package's fireworks
+// sheet holds one frame per cell.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -140,6 +141,44 @@ TEST(PlaceholderMarks, AMarkOutsideItsImageOrOnAnUnknownImageIsRejectedAndTheIma
         EXPECT_NE(r.errors.find("b.marks:2: rejected mark"), std::string::npos) << c.row << ": " << r.errors;
         EXPECT_EQ(load(tmp / name + "/out/bk/night.png").w, 121) << c.row;
     }
+}
+
+// The rank-up fireworks play the cells of a 5 x 5 sheet of 160 x 160 one after the other: each cell
+// is a frame of its own (ink inside, a clear edge), the burst grows over the first frames, and no
+// two neighbours are the same picture.
+TEST(PlaceholderFireworks, TheSheetHoldsTwentyFiveFramesOfABurst) {
+    const Pixels p = load(std::string(TERVOLK_ASSETS_DIR) + "/effect/hanabiEffect.png");
+    ASSERT_EQ(p.w, 800);
+    ASSERT_EQ(p.h, 800);
+    auto alpha = [&](int x, int y) { return int(p.at(x, y) >> 24); };  // RGBA32: alpha in the top byte
+    std::vector<int> extent;  // widest inked column span of each cell
+    std::vector<std::vector<uint32_t>> cells;
+    for (int i = 0; i < 25; ++i) {
+        const int x0 = (i % 5) * 160, y0 = (i / 5) * 160;
+        int ink = 0, lo = 160, hi = -1;
+        std::vector<uint32_t> cell;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const int a = alpha(x0 + x, y0 + y);
+                cell.push_back(p.at(x0 + x, y0 + y));
+                if (x == 0 || y == 0 || x == 159 || y == 159) {
+                    EXPECT_EQ(a, 0) << "cell " << i << " edge";
+                }
+                if (a > 40) {
+                    ++ink;
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            }
+        EXPECT_GT(ink, 20) << "cell " << i;
+        extent.push_back(hi - lo);
+        if (i > 0) {
+            EXPECT_NE(cell, cells.back()) << "cell " << i;
+        }
+        cells.push_back(std::move(cell));
+    }
+    for (int i = 2; i <= 8; ++i) EXPECT_GT(extent[i], extent[i - 1]) << "cell " << i;
+    EXPECT_GT(extent[12], 160 / 2);
 }
 
 }  // namespace

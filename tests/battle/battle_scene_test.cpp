@@ -24,8 +24,9 @@ protected:
     static std::string snapshot(GameScene* g) {
         std::ostringstream o;
         o << "floor " << g->stageNo << " clear " << g->clearStage << " max " << g->maxFloor << " acts "
-          << g->actCounter << " frames " << g->frameCount << " money " << g->money << "/" << g->moneyMega
-          << " kills " << g->killZako << "/" << g->killBoss << " box " << g->itemBox.size() << "\n";
+          << g->actCounter << " frames " << g->frameCount << " money " << g->purse.money.value << "/"
+          << g->purse.money.mega << " kills " << g->killZako << "/" << g->killBoss << " box "
+          << g->itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < kBattleSlots; ++i) {
                 const charaStatusInfo& b = g->baseInfo[s][i];
@@ -51,7 +52,7 @@ TEST_F(BattleSceneTest, SetUpFromTheFirstRunStore) {
         EXPECT_EQ(g->nowInfo[0][slot].hp, g->baseInfo[0][slot].hp);
         EXPECT_EQ(g->baseInfo[0][slot].tacticsNo, slot == 1 ? 2 : 0);
         EXPECT_EQ(g->gauge[0][slot],
-                  BattleRules::firstGauge(g->getWaitTimeForChara(0, slot), g->firstStrike[0]));
+                  BattleRules::firstGauge(g->getWaitTimeForChara({0, slot}), g->firstStrike[0]));
     }
     // No saved order sets: the package defaults, every order enabled.
     const OrderSets defaults = OrderSetStore::loadDefaultSets();

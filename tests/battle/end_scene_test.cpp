@@ -47,8 +47,8 @@ TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
 TEST_F(EndSceneTest, AnEscapeWritesBothListsAndReturnsToTheHub) {
     GameScene* g = battleAt(4);
     ASSERT_NE(g, nullptr);
-    g->money = 777;
-    g->moneyMega = 0;
+    g->purse.money.value = 777;
+    g->purse.money.mega = 0;
     gm()->sortieKbn = 5;
     g->pushBackBtn();
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
@@ -106,9 +106,9 @@ TEST_F(EndSceneTest, AWipeWaitsForTheItemListToClose) {
 TEST_F(EndSceneTest, GoldAndGemsOfAFallenEnemyCountAtItsDeath) {
     GameScene* g = battleAt(30);
     ASSERT_NE(g, nullptr);
-    const int before = g->money;
+    const int before = g->purse.money.value;
     g->updateEnemyHp(0, -(g->nowInfo[1][0].hp + 1));
-    const int after = g->money;
+    const int after = g->purse.money.value;
     EXPECT_GT(after, before);
     EXPECT_EQ(g->killZako + g->killBoss, 1);
     // The party falls before any coin lands: the wipe's save holds the gold.
@@ -128,7 +128,7 @@ TEST_F(EndSceneTest, APieceSoldOrWornIsGoneFromTheBoxForGood) {
     EXPECT_EQ(a.soldCoin, 25 * 50);
 
     // Sold as the detail screen does it.
-    const int money = g->money;
+    const int money = g->purse.money.value;
     g->callbackAddMoney(b.soldCoin, true);
     g->deleteDropItem(b.dropItemNo);
     EXPECT_EQ(g->itemBox.size(), 2u);
@@ -162,19 +162,19 @@ TEST_F(EndSceneTest, SellAndSortSettingsOnTheBox) {
     ASSERT_EQ(g->itemBox.size(), 5u);
     EXPECT_EQ(g->itemBox[0].itemRank, 150);
     EXPECT_EQ(g->itemBox[4].itemRank, 60);
-    const int money = g->money;
+    const int money = g->purse.money.value;
     g->afterDropItemSettingLayer(1, 1, 2, 1);
     EXPECT_EQ(g->soldSet, 2);
     EXPECT_EQ(g->autoSold, 1);
     ASSERT_EQ(g->itemBox.size(), 3u);
-    EXPECT_EQ(g->money, money + 25 * (60 + 69));
+    EXPECT_EQ(g->purse.money.value, money + 25 * (60 + 69));
     EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 3);
     // With automatic sell rule 0 every drop turns into gold and the box does not grow.
     g->afterDropItemSettingLayer(0, 1, 0, 1);
-    const int m2 = g->money;
+    const int m2 = g->purse.money.value;
     const GetItemInfo sold = g->dropItemProc(eng::Vec2(300, 600), 10, false);
     EXPECT_EQ(g->itemBox.size(), 3u);
-    EXPECT_EQ(g->money, m2 + sold.soldCoin);
+    EXPECT_EQ(g->purse.money.value, m2 + sold.soldCoin);
 }
 
 TEST_F(EndSceneTest, TheSixtyFirstDropPushesOutTheLastAndARestoredBoxKeepsSixty) {
@@ -217,19 +217,31 @@ TEST_F(EndSceneTest, ATreasureBoxOffersAnAdAndItsBonusKeepsTheBattlesGold) {
     ASSERT_NE(g->getChildByTag(battleAlertTag), nullptr);
 
     g->afterAdConfirm();
-    // Gold earned while the ad runs is kept when the bonus rereads the store.
-    g->money += 1234;
-    const int expected = g->money;
+    // Gold earned while the ad runs is kept: the bonus goes into the battle's purse, and the purse
+    // is what the store then holds.
+    g->purse.money.value += 1234;
+    const int expected = g->purse.money.value;
+    const Purse before = g->purse;
     stepFrames(70);
-    EXPECT_GE(g->money, expected);
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->money);
+    EXPECT_GE(g->purse.money.value, expected);
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
+    const Purse stored = Purse::load();
+    EXPECT_EQ(stored.money, g->purse.money);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(stored.gem[k], g->purse.gem[k]) << k;
+    EXPECT_EQ(stored.magicSand, g->purse.magicSand);
+    EXPECT_EQ(stored.sphere, g->purse.sphere);
+    EXPECT_EQ(stored.crystal, g->purse.crystal);
+    const bool granted = g->purse.money != before.money || g->purse.gem[0] != before.gem[0] ||
+                         g->purse.magicSand != before.magicSand || g->purse.sphere != before.sphere ||
+                         g->purse.crystal != before.crystal;
+    EXPECT_TRUE(granted);
     EXPECT_NE(g->getChildByTag(battleAlertTag), nullptr);
 
     // Within 181 s of the ad a box gives gold or gems at once.
-    const int64_t gold = int64_t{g->money} + g->gem[0].low;
+    const int64_t gold = int64_t{g->purse.money.value} + g->purse.gem[0].value;
     g->createTreasureBox();
     g->openTreasureBox(g->getChildByTag(g->treasureBoxTag[5])->getPosition());
-    EXPECT_GT(int64_t{g->money} + g->gem[0].low, gold);
+    EXPECT_GT(int64_t{g->purse.money.value} + g->purse.gem[0].value, gold);
     EXPECT_TRUE(logged("treasurebox money") || logged("treasurebox gem"));
 }
 
@@ -282,7 +294,7 @@ TEST_F(EndSceneTest, ADropIsOnDiskAtOnceAndTheBackgroundSavesTheBattle) {
         EXPECT_EQ(back[1].itemRank, a.itemRank);
         EXPECT_EQ(back[1].targetCharaNo, a.targetCharaNo);
     }
-    g->money = 10421;
+    g->purse.money.value = 10421;
     g->killZako = 17;
     g->stageNo = 43;
     g->orders[0][1][4].enable = false;

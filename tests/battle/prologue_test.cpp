@@ -65,7 +65,7 @@ TEST_F(PrologueTest, OpeningLayout) {
     }
     EXPECT_EQ(p->getChildByTag(1000 + n), nullptr);
 
-    eng::Sprite* village = findSprite(p.get(), "home_bk.png");
+    eng::Sprite* village = findSprite(p.get(), "prologue_bk.png");
     ASSERT_NE(village, nullptr);
     EXPECT_EQ(village->getPosition(), eng::Vec2(320, 568));
     EXPECT_EQ(village->getLocalZOrder(), 0);

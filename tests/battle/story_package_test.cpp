@@ -80,14 +80,14 @@ TEST_F(StoryPackageTest, OpeningAndEndingTextsFitTheScreen) {
 }
 
 TEST_F(StoryPackageTest, PicturesAndTheStarParticleArePackaged) {
-    for (const char* file : {"skipBtn.png", "cmBk.png", "home_bk.png", "bk_black.png",
+    for (const char* file : {"skipBtn.png", "cmBk.png", "prologue_bk.png", "bk_black.png",
                              "reviewReminderHukidashi.png", "reviewExeBtn.png", "developper0.png",
                              "developper1.png", "cmModalLayer_s.png", "cmCloseBtn.png", "story_hihou_0.png",
                              "story_hihou_1.png", "story_hihou_2.png", "story_hihou_3.png", "par_star.png"}) {
         eng::Texture* t = eng::TextureCache::get()->addImage(file);
         EXPECT_NE(t, nullptr) << file;
     }
-    for (const char* file : {"home_bk.png", "bk_black.png", "cmBk.png"}) {
+    for (const char* file : {"prologue_bk.png", "bk_black.png", "cmBk.png"}) {
         eng::Texture* t = eng::TextureCache::get()->addImage(file);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->width(), 640) << file;
@@ -105,6 +105,28 @@ TEST_F(StoryPackageTest, PicturesAndTheStarParticleArePackaged) {
     EXPECT_GT(stars->getParticleCount(), 0u);
     step(180);
     EXPECT_EQ(stars->getParent(), nullptr);
+}
+
+// The opening and the ending roll over a village of their own: the hub's counter boxes (dark boxes
+// the hub writes its numbers into) are not on it.
+TEST_F(StoryPackageTest, TheRollsVillageHasNoEmptyCounterBoxes) {
+    eng::Texture* hub = eng::TextureCache::get()->addImage("home_bk.png");
+    eng::Texture* roll = eng::TextureCache::get()->addImage("prologue_bk.png");
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(roll, nullptr);
+    auto darkShare = [](eng::Texture* t, int x0, int y0) {  // a box of the hub, its inside
+        int dark = 0, n = 0;
+        for (int y = y0 + 4; y < y0 + 28; ++y)
+            for (int x = x0 + 40; x < x0 + 130; ++x, ++n) {
+                const uint32_t c = t->pixelAt(x, y);
+                dark += ((c >> 16) & 0xff) < 60 && ((c >> 8) & 0xff) < 60 && (c & 0xff) < 60;
+            }
+        return double(dark) / n;
+    };
+    for (auto [x, y] : {std::pair{28, 116}, {481, 116}, {29, 153}, {480, 153}}) {
+        EXPECT_GT(darkShare(hub, x, y), 0.9) << x << "," << y;
+        EXPECT_LT(darkShare(roll, x, y), 0.5) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/Engine.h"
 #include "support/FreshServices.h"
 #include "support/ScriptedHost.h"
+#include "support/TempDir.h"
 
 namespace story_test {
 
@@ -93,9 +94,9 @@ inline int plays(const std::string& name) {
 class S1Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tervolk-s1-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        tmp_ = std::make_unique<test_support::TempDir>("tervolk-s1");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->dir();
         pages_ = dir_ + "/pages/";
         std::filesystem::create_directories(pages_);
         eng::View::setDefaultKind(eng::ViewKind::Headless);
@@ -194,6 +195,7 @@ protected:
         return size_t(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
     }
 
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_, pages_;
     std::vector<std::string> log_;
     int logSink_ = -1;

@@ -32,21 +32,21 @@ TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     // One more point of experience levels member 0 up (it is given the floor's three kills).
     g->needExp[0] = 1;
     const int lvBefore = g->baseInfo[0][0].lv;
-    const int moneyBefore = g->money;
+    const int moneyBefore = g->purse.money.value;
     const int lvUpBefore = g->lvUpCnt;
 
     killEnemies(g);
     // Gold counts the moment the enemies fall, before any coin has landed.
-    EXPECT_GT(g->money, moneyBefore);
+    EXPECT_GT(g->purse.money.value, moneyBefore);
     EXPECT_EQ(g->killZako, 3);
     ASSERT_TRUE(runUntilPast(g, 5));
     EXPECT_TRUE(logged("victoryProc"));
 
     EXPECT_EQ(g->baseInfo[0][0].lv, lvBefore + 1);
     EXPECT_GT(g->lvUpCnt, lvUpBefore);
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->money);
-    EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->moneyMega);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->gem[k].low);
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
+    EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->purse.money.mega);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->purse.gem[k].value);
     EXPECT_EQ(store()->getInt("key_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_day_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_event_kill_enemy_cnt", -1), 3);
@@ -134,7 +134,7 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
     GameScene* g = battleAt(20);
     ASSERT_NE(g, nullptr);
     g->needExp[0] = 1;
-    const int64_t gemsBefore = int64_t{g->gem[0].low} + g->gem[1].low + g->gem[2].low;
+    const int64_t gemsBefore = int64_t{g->purse.gem[0].value} + g->purse.gem[1].value + g->purse.gem[2].value;
 
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -149,8 +149,9 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
         eng::Random::script({treasureSeed()});
         g->victoryProc();
         char line[256];
-        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->money,
-                                    g->moneyMega, g->gem[0].low, g->gem[1].low, g->gem[2].low, g->needExp[0],
+        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n",
+                                    g->purse.money.value, g->purse.money.mega, g->purse.gem[0].value,
+                                    g->purse.gem[1].value, g->purse.gem[2].value, g->needExp[0],
                                     g->baseInfo[0][0].lv, g->stageNo, g->killBoss, g->lvUpCnt);
         (void)!::write(fds[1], line, n);
         for (;;) ::pause();
@@ -254,10 +255,12 @@ namespace {
 TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     GameScene* g = battleAt(57);
     ASSERT_NE(g, nullptr);
-    g->money = 1001;
-    g->moneyMega = 1002;
-    for (int k = 0; k < 3; ++k) g->gem[k] = {1010 + k, 1020 + k};
-    g->crystal = 1030;
+    g->purse.money.value = 1001;
+    g->purse.money.mega = 1002;
+    for (int k = 0; k < 3; ++k) g->purse.gem[k] = {1020 + k, 1010 + k};
+    g->purse.crystal = 1030;
+    g->purse.magicSand = {1032, 1031};
+    g->purse.sphere = {1034, 1033};
     g->killZako = 1040;
     g->killBoss = 1041;
     g->lvUpCnt = 1042;
@@ -278,12 +281,17 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     eng::Store disk;  // only what reached the file
     ASSERT_TRUE(disk.open(store()->path()));
     const std::pair<std::string, int> expected[] = {
-        {"key_st_money", 1001},          {"key_st_money_mega", 1002},  {"key_st_gem_0", 1010},
-        {"key_st_gem_1", 1011},          {"key_st_gem_2", 1012},       {"key_st_gem_mega_0", 1020},
-        {"key_st_gem_mega_1", 1021},     {"key_st_gem_mega_2", 1022},  {"key_st_crystal", 1030},
-        {"key_kill_zako", 1040},         {"key_kill_boss", 1041},      {"key_lvup_cnt", 1042},
-        {"key_max_floor", 1043},         {"key_cr_clear_stage", 1044}, {"key_day_kill_zako", 1045},
-        {"key_day_kill_boss", 1046},     {"key_day_rein", 1047},       {"key_event_kill_enemy_cnt", 1048},
+        {"key_st_money", 1001},           {"key_st_money_mega", 1002},
+        {"key_st_gem_0", 1010},           {"key_st_gem_1", 1011},
+        {"key_st_gem_2", 1012},           {"key_st_gem_mega_0", 1020},
+        {"key_st_gem_mega_1", 1021},      {"key_st_gem_mega_2", 1022},
+        {"key_st_crystal", 1030},         {"key_st_magic_sand", 1031},
+        {"key_st_magic_sand_mega", 1032}, {"key_st_sphere", 1033},
+        {"key_st_sphere_mega", 1034},     {"key_kill_zako", 1040},
+        {"key_kill_boss", 1041},          {"key_lvup_cnt", 1042},
+        {"key_max_floor", 1043},          {"key_cr_clear_stage", 1044},
+        {"key_day_kill_zako", 1045},      {"key_day_kill_boss", 1046},
+        {"key_day_rein", 1047},           {"key_event_kill_enemy_cnt", 1048},
         {"key_select_sortie_stage", 57},
     };
     for (const auto& [k, v] : expected) EXPECT_EQ(disk.getInt(k, -1), v) << k;

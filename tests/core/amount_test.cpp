@@ -5,11 +5,13 @@
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/CommonUtils.h"
 #include "core/MValue.h"
 #include "engine/Services.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -157,9 +159,9 @@ TEST(AmountTest, StoreKeysOfThePairs) {
     EXPECT_EQ(MValueKeys::soulForDay().value, "key_new_getsoul_for_day");
     EXPECT_EQ(MValueKeys::soulForDay().mega, "key_new_getsoulm_for_day");
 
-    char tmpl[] = "/tmp/tervolk-amount-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    test_support::TempDir tmp("tervolk-amount");
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string dir = tmp.dir();
     ASSERT_TRUE(eng::Store::get()->open(dir + "/store.db"));
     EXPECT_EQ(loadMValue(MValueKeys::money()), (MValue{0, 0}));
     storeMValue(MValueKeys::gem(1), {12, 345});

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,16 @@
 #include "core/PlayerRecords.h"
 #include "engine/Engine.h"
 #include "support/ScriptedHost.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class ExLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tervolk-exlayer-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        tmp_ = std::make_unique<test_support::TempDir>("tervolk-exlayer");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->dir();
         eng::Files::get()->setWritablePath(dir_ + "/");
         ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
         eng::Director::get()->reset();
@@ -45,6 +47,7 @@ protected:
         d->stepFrame();
         ASSERT_EQ(d->getRunningScene(), scene);
     }
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
 };
 

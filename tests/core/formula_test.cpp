@@ -6,19 +6,23 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/CommonUtils.h"
+#include "core/Purse.h"
 #include "engine/Services.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class FormulaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tervolk-formula-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        tmp_ = std::make_unique<test_support::TempDir>("tervolk-formula");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->dir();
         eng::Files::get()->setWritablePath(dir_ + "/");
         ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
         std::filesystem::create_directory(dir_ + "/data");
@@ -53,7 +57,8 @@ protected:
     }
     static int key(const char* k) { return eng::Store::get()->getInt(k, -12345); }
 
-    static constexpr int64_t kNow = 1586077503;  // 2020-04-05 09:05:03 UTC
+    static constexpr int64_t kNow = 1586077503;   // 2020-04-05 09:05:03 UTC
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
 };
 
@@ -267,6 +272,54 @@ TEST_F(FormulaTest, InterstitialAdRewardAtTheCaps) {
     EXPECT_EQ(sphere.amount, 3 * 4000000);  // at most 4,000,000 before tripling
     EXPECT_EQ(key("key_st_sphere_mega"), 12);
     EXPECT_EQ(key("key_st_sphere"), 0);
+}
+
+// The purse form grants into the purse it is handed and leaves the store alone: a battle's amounts
+// are never saved and reloaded around it.
+TEST_F(FormulaTest, InterstitialAdRewardGoesIntoTheGivenPurse) {
+    Purse p;
+    p.money = {3, 999000};
+    eng::Random::script({111});
+    const InterAdBonus gold = CommonUtils::getInterAdBonus(p, 1);
+    EXPECT_EQ(gold.amount, 1215);
+    EXPECT_EQ(p.money, (MValue{4, 215}));
+    p.crystal = 999999950;
+    eng::Random::script({49});
+    CommonUtils::getInterAdBonus(p, 1);
+    EXPECT_EQ(p.crystal, 999999999);
+    eng::Random::script({4});
+    CommonUtils::getInterAdBonus(p, 1);
+    for (int g = 0; g < 3; ++g) EXPECT_EQ(p.gem[g], (MValue{0, 120})) << g;
+    for (const char* k : {"key_st_money", "key_st_money_mega", "key_st_crystal", "key_st_gem_0"})
+        EXPECT_EQ(key(k), -12345) << k;
+}
+
+// Every amount of the purse goes to its own pair of keys and comes back.
+TEST_F(FormulaTest, PurseSavesAndLoadsEveryAmount) {
+    Purse p;
+    p.money = {1, 2};
+    for (int g = 0; g < 3; ++g) p.gem[g] = {10 + g, 20 + g};
+    p.magicSand = {30, 31};
+    p.sphere = {40, 41};
+    p.crystal = 50;
+    p.save();
+    const std::pair<const char*, int> keys[] = {
+        {"key_st_money_mega", 1},  {"key_st_money", 2},        {"key_st_gem_mega_0", 10},
+        {"key_st_gem_mega_1", 11}, {"key_st_gem_mega_2", 12},  {"key_st_gem_0", 20},
+        {"key_st_gem_1", 21},      {"key_st_gem_2", 22},       {"key_st_magic_sand_mega", 30},
+        {"key_st_magic_sand", 31}, {"key_st_sphere_mega", 40}, {"key_st_sphere", 41},
+        {"key_st_crystal", 50},
+    };
+    for (const auto& [k, v] : keys) EXPECT_EQ(key(k), v) << k;
+    const Purse back = Purse::load();
+    EXPECT_EQ(back.money, p.money);
+    for (int g = 0; g < 3; ++g) EXPECT_EQ(back.gem[g], p.gem[g]) << g;
+    EXPECT_EQ(back.magicSand, p.magicSand);
+    EXPECT_EQ(back.sphere, p.sphere);
+    EXPECT_EQ(back.crystal, 50);
+    // A subtraction borrows from the millions.
+    Purse::add(p.money, -3);
+    EXPECT_EQ(p.money, (MValue{0, 999999}));
 }
 
 TEST_F(FormulaTest, RandomDecimalStaysBelowOne) {

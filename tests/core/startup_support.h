@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "support/FreshServices.h"
+#include "support/TempDir.h"
 
 namespace startup_test {
 
@@ -23,9 +25,9 @@ constexpr int64_t kNow = 1700000000;
 class LaunchFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tervolk-startup-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        tmp_ = std::make_unique<test_support::TempDir>("tervolk-startup");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->dir();
         ASSERT_TRUE(test_support::resetServices(dir_, kNow, {}));
         eng::Device::setKeepScreenOn(false);
         logSink_ = eng::addLogSink([this](const std::string& l) { log_.push_back(l); });
@@ -59,6 +61,7 @@ protected:
         return path;
     }
 
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
     std::vector<std::string> log_;
     int logSink_ = -1;

@@ -3,21 +3,23 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tervolk-widget-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        tmp_ = std::make_unique<test_support::TempDir>("tervolk-widget");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->dir();
         eng::Files::get()->setWritablePath(dir_ + "/");
         ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
         eng::Audio::setBackend(eng::Audio::Backend::Recording);
@@ -41,6 +43,7 @@ protected:
     }
     static std::string lastBgm() { return eng::Store::get()->getString("key_last_play_bgm", "<none>"); }
 
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
     GameManager* gm_ = nullptr;
 };

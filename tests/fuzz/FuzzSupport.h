@@ -11,19 +11,17 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "tests/support/TempDir.h"
 
 namespace fuzz {
 
 // The writable directory (ends with "/"); set up on the first call.
 inline const std::string& setUp() {
-    // Never destroyed: the exit handler below still needs it.
+    // Never destroyed: the exit handler below removes it and still needs its path.
     static const std::string* dir = [] {
-        const char* t = std::getenv("TMPDIR");
-        std::string tmpl = std::string(t && *t ? t : "/tmp") + "/tervolk-fuzz-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        if (!::mkdtemp(buf.data())) std::abort();
-        auto* d = new std::string(std::string(buf.data()) + "/");
+        auto* tmp = new test_support::TempDir("tervolk-fuzz");
+        if (tmp->path.empty()) std::abort();
+        const std::string* d = &tmp->path;
         eng::setLogToStderr(false);
         eng::Files* f = eng::Files::get();
         f->setAssetsRoot(TERVOLK_ASSETS_DIR);

@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "core/ItemBox.h"
+#include "core/OrderSet.h"
 #include "core/SaveFiles.h"
 #include "online/EventLayer.h"
 #include "online/settings/CloudSave.h"
 #include "online/settings/DataInheritedLayer.h"
-#include "party/OrderSet.h"
 #include "settings_support.h"
 #include "support/KillMidway.h"
 

@@ -17,9 +17,9 @@ namespace battle_test {
 using test_support::namedScene;
 
 void BattleFixture::SetUp() {
-    char tmpl[] = "/tmp/tervolk-battle-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    tmp_ = std::make_unique<test_support::TempDir>("tervolk-battle");
+    ASSERT_FALSE(tmp_->path.empty());
+    dir_ = tmp_->dir();
     ASSERT_TRUE(test_support::resetServices(dir_, kNow, {}));
     eng::Random::setDeterministic(seedBase());
     // A refused connection: the clock check ends at once with "no answer", which passes.

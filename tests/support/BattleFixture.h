@@ -27,6 +27,7 @@
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "support/ScriptedHost.h"
+#include "support/TempDir.h"
 
 namespace battle_test {
 
@@ -61,6 +62,7 @@ protected:
 
     static constexpr uint32_t seedBase() { return 12345; }
 
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
     std::vector<std::string> log_;
     int logSink_ = -1;

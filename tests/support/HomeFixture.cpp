@@ -25,9 +25,9 @@ std::string ntpBody(int64_t offset) {
 }  // namespace
 
 void HomeFixture::SetUp() {
-    char tmpl[] = "/tmp/tervolk-home-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    tmp_ = std::make_unique<test_support::TempDir>("tervolk-home");
+    ASSERT_FALSE(tmp_->path.empty());
+    dir_ = tmp_->dir();
     setenv("TZ", "UTC", 1);
     ASSERT_TRUE(test_support::resetServices(dir_, kNow, {}));
     eng::MessageBox::clearRecorded();

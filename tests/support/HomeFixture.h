@@ -25,6 +25,7 @@
 #include "home/HomeScene.h"
 #include "support/HttpTestServer.h"
 #include "support/ScriptedHost.h"
+#include "support/TempDir.h"
 
 namespace home_test {
 
@@ -91,6 +92,7 @@ protected:
     static void playAs(const std::string& dir);
     static GameManager* gm() { return GameManager::sharedGameManager(); }
 
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
     std::vector<std::string> log_;
     int logSink_ = -1;

@@ -892,6 +892,45 @@ void drawEffect(Canvas& c, const Image& img) {
     }
 }
 
+// A firework as a 5 x 5 sheet of frames read left to right, top to bottom: frame 0 the rising
+// spark, then the burst opening, its sparks trailing and fading. Each frame keeps clear of its
+// cell's edge, so the cells never bleed into each other.
+void drawFireworks(Canvas& c, const Image& img) {
+    constexpr int kCols = 5, kRows = 5, kFrames = kCols * kRows, kSparks = 20;
+    const float fw = float(c.w) / kCols, fh = float(c.h) / kRows, reach = std::min(fw, fh) * 0.42f;
+    const float hue = (hashOf(img.icon) % 360) / 360.0f;
+    for (int i = 0; i < kFrames; ++i) {
+        const float cx = (i % kCols) * fw + fw / 2, cy = (i / kCols) * fh + fh / 2;
+        const int x0 = int((i % kCols) * fw) + 1, y0 = int((i / kCols) * fh) + 1;
+        const int x1 = int((i % kCols + 1) * fw) - 1, y1 = int((i / kCols + 1) * fh) - 1;
+        if (i == 0) {
+            fill(c, segment(cx, cy + reach * 0.9f, cx, cy + reach * 0.2f, 1.5f), rgb(255, 230, 170, 0.7f));
+            glow(c, cx, cy + reach * 0.2f, reach * 0.18f, rgb(255, 245, 210, 0.9f));
+            continue;
+        }
+        const float t = float(i - 1) / (kFrames - 2);  // 0 at the burst, 1 at the last spark
+        const float r = reach * (1 - (1 - t) * (1 - t) * (1 - t)), fade = 1 - 0.85f * t * t;
+        if (t < 0.35f) glow(c, cx, cy, reach * (0.3f + t), rgb(255, 250, 225, 0.9f * (1 - t / 0.35f)));
+        for (int ring = 0; ring < 2; ++ring) {
+            const float rr = r * (ring ? 0.6f : 1.0f), trail = rr * (0.25f + 0.35f * t);
+            const Col col = lighten(hsv(hue + ring * 0.5f, 0.75f, 1), 0.25f * (1 - t));
+            for (int k = 0; k < kSparks; ++k) {
+                const float a = 6.2831853f * (k + ring * 0.5f) / kSparks;
+                const float ux = std::cos(a), uy = std::sin(a), sag = reach * 0.15f * t * t;
+                const float hx = cx + ux * rr, hy = cy + uy * rr + sag;
+                const float tx = cx + ux * (rr - trail), ty = cy + uy * (rr - trail) + sag * 0.5f;
+                const Col body = withAlpha(col, 0.85f * fade), head = withAlpha(lighten(col, 0.6f), fade);
+                fill(
+                    c, segment(tx, ty, hx, hy, std::max(0.8f, reach * 0.035f * (1 - 0.5f * t))),
+                    [body](float, float) { return body; }, x0, y0, x1, y1);
+                fill(
+                    c, ellipse(hx, hy, reach * 0.05f, reach * 0.05f), [head](float, float) { return head; },
+                    x0, y0, x1, y1);
+            }
+        }
+    }
+}
+
 void drawDefault(Canvas& c, const Image& img) {
     const float W = c.w, H = c.h;
     const Col base = buttonColour(img.caption, img.icon + img.kind);
@@ -925,6 +964,7 @@ void drawImage(Canvas& c, const Image& img) {
     if (k == "weapon" || k == "armor") return drawItem(c, img);
     if (k == "treasure" || k == "skill") return drawTile(c, img);
     if (k == "effect") return drawEffect(c, img);
+    if (k == "fireworks") return drawFireworks(c, img);
     drawDefault(c, img);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "core/bridge/NativeLauncher.h"
@@ -12,6 +13,7 @@
 #include "host/DesktopHost.h"
 #include "support/RecordingMainLayer.h"
 #include "support/ScriptedHost.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -33,9 +35,9 @@ std::string readAll(const std::filesystem::path& p) {
 }  // namespace
 
 TEST(Password, NeverReachesTheLogOrTheStore) {
-    char tmpl[] = "/tmp/tervolk-pw-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    std::filesystem::path dir = tmpl;
+    test_support::TempDir tmp("tervolk-pw");
+    ASSERT_FALSE(tmp.path.empty());
+    std::filesystem::path dir = tmp.dir();
     eng::Files::get()->setWritablePath(dir.string() + "/");
     ASSERT_TRUE(eng::Store::get()->open((dir / "store.db").string()));
 

@@ -4,13 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/AppDelegate.h"
 #include "core/CommonUtils.h"
+#include "core/OrderSet.h"
 #include "engine/Engine.h"
-#include "party/OrderSet.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -37,9 +39,9 @@ bool isUnset(const orderInfo& o) {
 class OrderSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tervolk-orderset-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        tmp_ = std::make_unique<test_support::TempDir>("tervolk-orderset");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->dir();
         eng::Files::get()->setAssetsRoot(TERVOLK_ASSETS_DIR);
         eng::Files::get()->setSearchPaths(AppDelegate::searchPaths());
         eng::Files::get()->setWritablePath(dir_ + "/");
@@ -61,6 +63,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
+    std::unique_ptr<test_support::TempDir> tmp_;  // removed with everything in it
     std::string dir_;
     std::vector<std::string> log_;
     int sink_ = -1;
