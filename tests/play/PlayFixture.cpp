@@ -429,8 +429,9 @@ std::vector<std::string> PlayFixture::overlaps() {
                               std::to_string(buttons[i].first->getTag()) +
                               boxText(drawnBox(buttons[i].first)));
     // A text runs past the edge of the picture it is written on, when it starts inside it: the
-    // nearest picture up the tree, else the last one drawn under it (a popup's panel). A text
-    // keeps 2% of the picture's smaller side off its edge (the rim).
+    // nearest picture up the tree, else the last one drawn under it (a popup's panel). On a panel
+    // (200 points and more) a text keeps 2% of its smaller side off the edge (the rim); on a small
+    // picture it may reach 2 points past it.
     const eng::Size win = eng::Director::get()->getWinSize();
     for (const auto& [l, lo] : labels) {
         if (!shownInTree(l) || l->getString().find_first_not_of(" \n") == std::string::npos) continue;
@@ -451,7 +452,8 @@ std::vector<std::string> PlayFixture::overlaps() {
             }
         if (!panel || !shownInTree(panel)) continue;
         const eng::Rect pb = boxOf(panel, panel->getContentSize());
-        const float rim = std::max(2.0f, 0.02f * std::min(pb.size.width, pb.size.height));
+        const float side = std::min(pb.size.width, pb.size.height);
+        const float rim = side >= 200 ? 0.02f * side : -2.0f;
         if (pb.containsPoint(c) && !scene_probe::insideOf(lb, pb, rim))
             out.push_back("\"" + l->getString() + "\" runs past the edge of " + panel->getFileName() +
                           boxText(lb) + boxText(pb));

@@ -539,7 +539,7 @@ void drawFrame(Canvas& c, const Image& img) {
     }
     // Small corners and a thin edge: the game writes close to a frame's corners.
     const float r = std::min(std::min(W, H) * 0.16f, 10.0f);
-    const float e = std::max(2.0f, std::min({W, H, 120.0f}) / 18);
+    const float e = std::max(2.0f, std::min({W, H, 120.0f}) / 30);
     fill(c, roundRect(0, 0, W, H, r), rgb(214, 170, 86));
     fill(c, roundRect(e * 0.5f, e * 0.5f, W - e, H - e, r),
          vertical(0, H, rgb(250, 220, 140), rgb(170, 120, 50)));
