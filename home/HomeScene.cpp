@@ -65,10 +65,7 @@ void notYet(const char* what) {
 
 // The party carry of one amount: remainders above 999,999 go into the millions (capped).
 void carry(MValue& v) {
-    if (v.value > kMValueValueMax) {
-        v.mega = std::min(v.mega + v.value / kMValueUnit, kMValueMegaCap);
-        v.value = v.value % kMValueUnit;
-    }
+    if (v.value > kMValueValueMax) v = CommonUtils::addCapped(v, 0);
 }
 
 }  // namespace

@@ -54,11 +54,7 @@ int soulToNextRank(const RankTable& need, int rank, int mega, int low) {
 }
 
 MValue toMValue(int64_t amount) {
-    amount = std::max<int64_t>(amount, 0);
-    MValue v;
-    v.mega = int32_t(std::min<int64_t>(amount / kMValueUnit, kMValueMegaCap));
-    v.value = int32_t(amount % kMValueUnit);
-    return v;
+    return CommonUtils::addCapped(MValue{}, std::max<int64_t>(amount, 0));
 }
 
 Gains computeGains(int floor, int soulRank, int soulKeyGrade, int incenseCount, float movieRate,

@@ -90,8 +90,8 @@ protected:
 };
 
 TEST_F(VersusBattleTest, BothSidesAreRebuiltOnEqualTerms) {
-    store()->setInt("key_chara_lv_pre_0", 300);
-    store()->setInt("key_soul_rank", 40);
+    store()->setInt(SK::indexed(SK::kCharaLvPre, 0), 300);
+    store()->setInt(SK::kSoulRank, 40);
     store()->flush();
     GameScene* g = startVersus();
     ASSERT_NE(g, nullptr);
