@@ -6,6 +6,7 @@
 #include "battle/PrologueScene.h"
 #include "core/HubLink.h"
 #include "core/ItemBox.h"
+#include "core/OrderSet.h"
 #include "core/SaveFiles.h"
 #include "core/SceneRegistry.h"
 #include "core/ui/LoadingScene.h"
@@ -21,7 +22,6 @@
 #include "online/settings/SettingScene.h"
 #include "party/FormationScene.h"
 #include "party/MemberScene.h"
-#include "party/OrderSet.h"
 #include "party/TacticsScene.h"
 
 namespace {

@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
         }
         std::vector<play::Step> steps;
         if (!playFile.empty() && !play::load(playFile, steps)) return 2;
+        opts.settle = host::waitForBackend;
         PlayedApp app(std::move(steps));
         return eng::run(app, opts);
     }

@@ -8,10 +8,17 @@
 #include <cstdint>
 
 #include "battle/CombatRules.h"
+#include "core/OrderSet.h"
 #include "core/Records.h"
-#include "party/OrderSet.h"
 
 constexpr int kBattleSlots = 3;
+
+// One combatant of the battle: side 0 the party, 1 the enemies or the rival; slot 0..2.
+struct Combatant {
+    int side = 0;
+    int slot = 0;
+    bool operator==(const Combatant&) const = default;
+};
 
 struct BattleState {
     // Combatants: base = the record as built (base hp is the maximum); now = the record that

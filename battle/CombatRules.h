@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "battle/BattleRules.h"
+#include "core/OrderSet.h"
 #include "core/Records.h"
-#include "party/OrderSet.h"
 
 namespace CombatRules {
 

@@ -265,7 +265,7 @@ void GameScene::initSetupOnlineRivalInfo() {
         enemySlot[slot].no = no;
         enemySlot[slot].lv = pvpLv;
         enemySlot[slot].plus = 0;
-        updateHpEffect(slot, 1);
+        updateHpEffect({1, slot});
     }
     initSetupEternalEffect(1);
 }
@@ -273,7 +273,7 @@ void GameScene::initSetupOnlineRivalInfo() {
 // First gauges of the party.
 void GameScene::initSetupFirstGauges() {
     for (int slot = 0; slot < kBattleSlots; ++slot)
-        gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+        gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
 }
 
 // Event milestones.
@@ -371,7 +371,7 @@ void GameScene::initSetupMychara() {
         const int lv = pvpFlg ? pvpLv : st->getInt(key(StoreKeys::kCharaLvPre, no), 1);
         initSetupTartgetChara(slot, lv);
         needExp[slot] = st->getInt(key(StoreKeys::kCharaNeedExpPre, no), CommonUtils::getNeedExpForLv(lv));
-        updateHpEffect(slot, 0);
+        updateHpEffect({0, slot});
     }
     initSetupEternalEffect(0);
 }

@@ -38,11 +38,11 @@
 #include "battle/ItemBoxAnswers.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
+#include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
 #include "core/Purse.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
-#include "party/OrderSet.h"
 
 // Plan codes of a member's next action (besides an order index 0..13): the rules' own.
 using CombatRules::kPlanFallback;
@@ -177,7 +177,7 @@ public:
     void updateSkillCooldowns(int S);
     void restartBattle();
     // Wait time in seconds between two actions of a combatant.
-    float getWaitTimeForChara(int side, int slot);
+    float getWaitTimeForChara(Combatant who);
     bool getCheckMoving();
     void checkUpdate();
     bool checkVictory();
@@ -191,7 +191,7 @@ public:
     void pushCombatSpeedChangeBtn();
     void createCombatSpeedChangeBtn();
     // Passive 8's second action, after 0.25 / S seconds.
-    void actAgainLater(int side, int slot);
+    void actAgainLater(Combatant who);
 
     // =====================================================================================
     // --- floors, enemies and bosses (GameSceneFloor.cpp) ---
@@ -202,60 +202,59 @@ public:
     // =====================================================================================
     // --- orders, actions, status, passives, party skills (GameSceneOrder/Action/Status/Passive/Skill.cpp)
     // --- The loop calls these (names the loop relies on):
-    //   planCharaAction (side, slot): fills planOrder / planTarget for the member (every frame);
-    //   execCharaAction (side, slot) -> true when a planned order (index 0..13) succeeded;
-    //   turnStartProc (side, slot): defend bonus and counter stance end (before acting);
-    //   turnEndProc (side, slot): the turn counters (charge, cover, curse, poison, regeneration);
-    //   regenSkillProc (side, slot): passives 9 and 10 at the member's turn (fighting only);
+    //   planCharaAction (combatant): fills planOrder / planTarget for the member (every frame);
+    //   execCharaAction (combatant) -> true when a planned order (index 0..13) succeeded;
+    //   turnStartProc (combatant): defend bonus and counter stance end (before acting);
+    //   turnEndProc (combatant): the turn counters (charge, cover, curse, poison, regeneration);
+    //   regenSkillProc (combatant): passives 9 and 10 at the member's turn (fighting only);
     //   enemyAttackProc (slot): a normal-mode enemy's targeting and attack;
     //   floorStartPassiveProc (): the instant-kill and brainwash rolls when a floor starts.
     // =====================================================================================
-    void planCharaAction(int side, int slot);
-    bool execCharaAction(int side, int slot);
-    void turnStartProc(int side, int slot);
-    void turnEndProc(int side, int slot);
-    void regenSkillProc(int side, int slot);
+    void planCharaAction(Combatant who);
+    bool execCharaAction(Combatant who);
+    void turnStartProc(Combatant who);
+    void turnEndProc(Combatant who);
+    void regenSkillProc(Combatant who);
     void enemyAttackProc(int slot);
     void floorStartPassiveProc();
-    // taihiTurnHealProc (slot, side) is a retreated combatant's turn (the retreat heal, then the return
+    // taihiTurnHealProc is a retreated combatant's turn (the retreat heal, then the return
     // at full HP); taihiHealProc is the passive-28 heal run once a retreat has moved (backFromBattle).
-    // Planning (planCharaAction, getTargetNoForCond, charaAction with exec false) makes no draw and
-    // changes nothing; the pure rules are in battle/CombatRules.h.
-    // The member's records are read from the scene (the two given are the member's own).
+    // Planning (planCharaAction, charaAction with exec false) makes no draw and changes nothing;
+    // the pure rules are in battle/CombatRules.h.
     bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
     bool updateMyCharaHp(int slot, int delta);
     bool updateEnemyHp(int slot, int delta, bool instantKill = false);
-    void updateStBySec(int side, int slot);
-    void taihiHealProc(int slot, int side);
-    void taihiTurnHealProc(int slot, int side);
-    int checkCharaSkill(int kind, int slot, int side = 0);
+    void updateStBySec(Combatant who);
+    void taihiHealProc(Combatant who);
+    void taihiTurnHealProc(Combatant who);
+    int checkCharaSkill(int kind, Combatant who);
     void initSetupEternalEffect(int side);
-    void updateHpEffect(int slot, int side);
+    void updateHpEffect(Combatant who);
     void pushSkillBtn(int slot);
     void pushSkillAutoBtn();
     void pushOrderScrollItem(eng::Node* item);
     // Attack and defence sums of a combatant's current record.
-    int getAtkForChara(int side, int slot);
-    int getDefForChara(int side, int slot);
+    int getAtkForChara(Combatant who);
+    int getDefForChara(Combatant who);
     // HP change of either side: updateMyCharaHp (side 0) or updateEnemyHp (side 1); true when down.
-    bool updateCharaHp(int side, int slot, int delta);
+    bool updateCharaHp(Combatant who, int delta);
     // Status operations: mode 0 start, 1 end; side and slot of the combatant affected. Curse and
     // poison take the debuff-turn bonus of the other side (the caster's).
-    void actionTame(int mode, int side, int slot);
-    void actionEngo(int mode, int side, int slot);
+    void actionTame(int mode, Combatant who);
+    void actionEngo(int mode, Combatant who);
     void actionTyohatu(int mode, int side, int target, int taunter);
-    void actionNorou(int mode, int side, int slot);
-    void actionDoku(int mode, int side, int slot);
-    void actionBikaihuku(int mode, int side, int slot);
-    void actionBogyo(int mode, int side, int slot);
-    void actionHangeki(int mode, int side, int slot);
+    void actionNorou(int mode, Combatant who);
+    void actionDoku(int mode, Combatant who);
+    void actionBikaihuku(int mode, Combatant who);
+    void actionBogyo(int mode, Combatant who);
+    void actionHangeki(int mode, Combatant who);
     // Every taunt by or of this combatant ends.
-    void releaseTyohatu(int side, int slot);
+    void releaseTyohatu(Combatant who);
     // Passives: the value of kind for the combatant (0 when not its own; no chance test).
-    int getCharaSkillValue(int kind, int slot, int side);
+    int getCharaSkillValue(int kind, Combatant who);
     void checkCharaSkillWhenKill(int actor, int victim, int side);
-    void otherHealProc(int slot, int amount, int side);
-    void skill27Proc(int slot, int amount, int side);
+    void otherHealProc(Combatant who, int amount);
+    void skill27Proc(Combatant who, int amount);
     void blackAttackProc(int side);
     void brainWashProc(int slot);
     // Party skills by type (skill number).
@@ -273,7 +272,7 @@ public:
     void jibakuProc(int side, int actor, int target);
     // After a hit that downed the target: the actor's kill (party) and its kill passives.
     void killProc(int side, int actor, int target);
-    void stunProc(int side, int slot);
+    void stunProc(Combatant who);
     // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
     static constexpr int kMaxCounterChain = 4;
     int32_t counterChain = 0;
@@ -370,7 +369,7 @@ public:
     // Wipe, retreat, escape and save (GameSceneEnd.cpp; the versus end and the back button in
     // GameSceneVersus.cpp).
     // mode 0 retreat, 1 return, 2 revive in place.
-    void backFromBattle(int slot, int mode, int side);
+    void backFromBattle(Combatant who, int mode);
     void zenmetuProc();
     void escapeProc();
     void pushBackBtn();

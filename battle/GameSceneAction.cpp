@@ -40,15 +40,18 @@ int32_t clampHp(int64_t v) {
 
 }  // namespace
 
-int GameScene::getAtkForChara(int side, int slot) {
+int GameScene::getAtkForChara(Combatant who) {
+    const int side = who.side, slot = who.slot;
     return CombatRules::atkSum(nowInfo[side][slot]);
 }
 
-int GameScene::getDefForChara(int side, int slot) {
+int GameScene::getDefForChara(Combatant who) {
+    const int side = who.side, slot = who.slot;
     return CombatRules::defSum(nowInfo[side][slot]);
 }
 
-bool GameScene::updateCharaHp(int side, int slot, int delta) {
+bool GameScene::updateCharaHp(Combatant who, int delta) {
+    const int side = who.side, slot = who.slot;
     return side == 0 ? updateMyCharaHp(slot, delta) : updateEnemyHp(slot, delta);
 }
 
@@ -67,15 +70,15 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
             hissatuProc(side, actor, target);
             break;
         case orderActionTame:
-            actionTame(0, side, actor);
+            actionTame(0, {side, actor});
             break;
         case orderActionEngo:
-            actionEngo(0, ts, target);
+            actionEngo(0, {ts, target});
             break;
         case orderActionKaihuku: {
             const int h = CombatRules::healAmount(baseInfo[ts][target].hp, getHihouEffect(12));
-            updateCharaHp(ts, target, h);
-            skill27Proc(target, h, ts);
+            updateCharaHp({ts, target}, h);
+            skill27Proc({ts, target}, h);
             effectForTarget(spriteTag(ts, target), 13, ts);
             CommonUtils::cmPlayEffect("kaihuku");
             if (GameManager::sharedGameManager()->tutorialNo[0] == 12) createTutorialLayer(1, 13, 0, 0.5f);
@@ -85,16 +88,16 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
             actionTyohatu(0, ts, target, actor);
             break;
         case orderActionTaihi:
-            backFromBattle(actor, 0, side);
+            backFromBattle({side, actor}, 0);
             break;
         case orderActionNorou:
-            actionNorou(0, ts, target);
+            actionNorou(0, {ts, target});
             break;
         case orderActionDoku:
-            actionDoku(0, ts, target);
+            actionDoku(0, {ts, target});
             break;
         case orderActionBikaihuku:
-            actionBikaihuku(0, ts, target);
+            actionBikaihuku(0, {ts, target});
             break;
         case orderActionJibaku:
             jibakuProc(side, actor, target);
@@ -105,10 +108,10 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
             CommonUtils::cmPlayEffect("kotai");
             break;
         case orderActionBogyo:
-            actionBogyo(0, ts, targetKind == orderTargetSelf ? actor : target);
+            actionBogyo(0, {ts, targetKind == orderTargetSelf ? actor : target});
             break;
         case orderActionHangeki:
-            actionHangeki(0, ts, targetKind == orderTargetSelf ? actor : target);
+            actionHangeki(0, {ts, targetKind == orderTargetSelf ? actor : target});
             break;
         default:
             break;
@@ -124,7 +127,7 @@ void GameScene::attackProc(int side, int actor, int target) {
     // 1. The targets: the chosen one, and with passive 12 every other fighting enemy.
     bool hit[kBattleSlots] = {false, false, false};
     hit[target] = true;
-    if (checkCharaSkill(12, actor, side) > 0)
+    if (checkCharaSkill(12, {side, actor}) > 0)
         for (int k = 0; k < kBattleSlots; ++k)
             if (CombatRules::isFighting(view, other, k) && (pvpFlg || nowInfo[other][k].brainWashFlg == 0))
                 hit[k] = true;
@@ -135,39 +138,39 @@ void GameScene::attackProc(int side, int actor, int target) {
         if (!CombatRules::isFighting(view, side, actor)) break;  // the attacker has left the line
         if (!CombatRules::isFighting(view, other, t)) continue;
 
-        const int sum = getAtkForChara(side, actor);
+        const int sum = getAtkForChara({side, actor});
         int atk = sum;
-        if (checkCharaSkill(18, actor, side) > 0) {
+        if (checkCharaSkill(18, {side, actor}) > 0) {
             atk = clampHp(int64_t{sum} * 2);
             effectForTarget(spriteTag(other, t), 50, side);
         }
         const charaStatusInfo& victim = nowInfo[other][t];
-        if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, actor, side) > 0)
-            atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, actor, side));
+        if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, {side, actor}) > 0)
+            atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, {side, actor}));
         // A combatant in counter stance strikes back harder.
         if (nowInfo[side][actor].counterFlg == 1) atk = CombatRules::counterAtk(atk);
 
-        int k = CombatRules::calcDamage(atk, getDefForChara(other, t));
+        int k = CombatRules::calcDamage(atk, getDefForChara({other, t}));
         k = CombatRules::applyHitModifiers(k, damageUp[side], guildDamageUp, damageCut[other]);
 
         bool instantKill = false;
         bool actorDown = false;
         if (!pvpFlg) {
-            if (side == 0 && checkCharaSkill(15, actor, side) > 0 && enemySlot[t].no < kFirstRankedBoss)
+            if (side == 0 && checkCharaSkill(15, {side, actor}) > 0 && enemySlot[t].no < kFirstRankedBoss)
                 instantKill = true;
         } else {
-            if (checkCharaSkill(6, t, other) > 0) {
+            if (checkCharaSkill(6, {other, t}) > 0) {
                 k = 0;
                 effectForTarget(spriteTag(other, t), 45, side);
             } else {
                 k = std::min(k, CombatRules::kVersusHitCap);
             }
-            if (checkCharaSkill(4, t, other) > 0) {
+            if (checkCharaSkill(4, {other, t}) > 0) {
                 effectForTarget(spriteTag(side, actor), 47, other);
-                actorDown = updateCharaHp(side, actor,
-                                          -CombatRules::reflectAmount(k, getCharaSkillValue(4, t, other)));
-            } else if (checkCharaSkill(5, t, other) > 0) {
-                updateCharaHp(other, t, CombatRules::reflectAmount(k, getCharaSkillValue(5, t, other)));
+                actorDown = updateCharaHp({side, actor},
+                                          -CombatRules::reflectAmount(k, getCharaSkillValue(4, {other, t})));
+            } else if (checkCharaSkill(5, {other, t}) > 0) {
+                updateCharaHp({other, t}, CombatRules::reflectAmount(k, getCharaSkillValue(5, {other, t})));
             }
         }
 
@@ -175,16 +178,16 @@ void GameScene::attackProc(int side, int actor, int target) {
         if (down) {
             killProc(side, actor, t);
         } else {
-            if (checkCharaSkill(16, actor, side) > 0) stunProc(other, t);
+            if (checkCharaSkill(16, {side, actor}) > 0) stunProc({other, t});
             if (!actorDown && nowInfo[other][t].counterFlg == 1 && counterChain < kMaxCounterChain) {
                 ++counterChain;
                 charaAction(orderActionAttack, other, t, orderTargetOtherSide, actor, true);
                 --counterChain;
             }
         }
-        if (checkCharaSkill(13, actor, side) > 0) {
-            const int heal = CombatRules::percentOf(k, getCharaSkillValue(13, actor, side));
-            if (heal > 0) updateCharaHp(side, actor, heal);
+        if (checkCharaSkill(13, {side, actor}) > 0) {
+            const int heal = CombatRules::percentOf(k, getCharaSkillValue(13, {side, actor}));
+            if (heal > 0) updateCharaHp({side, actor}, heal);
         }
         weaponEffectForAttack(side, actor, t);
     }
@@ -199,15 +202,15 @@ void GameScene::hissatuProc(int side, int actor, int target) {
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
-    const int sum = getAtkForChara(side, actor);
+    const int sum = getAtkForChara({side, actor});
     int atk = sum;
     const charaStatusInfo& victim = nowInfo[other][target];
-    if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, actor, side) > 0)
-        atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, actor, side));
-    int k = CombatRules::hissatuDamage(atk, getDefForChara(other, target));
+    if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, {side, actor}) > 0)
+        atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, {side, actor}));
+    int k = CombatRules::hissatuDamage(atk, getDefForChara({other, target}));
     k = CombatRules::applyHitModifiers(k, damageUp[side], guildDamageUp, damageCut[other]);
     if (pvpFlg) {
-        if (checkCharaSkill(6, target, other) > 0) {
+        if (checkCharaSkill(6, {other, target}) > 0) {
             k = 0;
             effectForTarget(spriteTag(other, target), 45, side);
         } else {
@@ -215,8 +218,8 @@ void GameScene::hissatuProc(int side, int actor, int target) {
         }
     }
     const int cost = CombatRules::hissatuCost(baseInfo[side][actor].hp);
-    if (cost > 0) updateCharaHp(side, actor, -cost);
-    if (updateCharaHp(other, target, -k)) killProc(side, actor, target);
+    if (cost > 0) updateCharaHp({side, actor}, -cost);
+    if (updateCharaHp({other, target}, -k)) killProc(side, actor, target);
     effectForTarget(spriteTag(other, target), 39, side);
     CommonUtils::cmPlayEffect("hissatu");
 }
@@ -226,8 +229,8 @@ void GameScene::jibakuProc(int side, int actor, int target) {
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
     const int before = nowInfo[side][actor].hp;
-    updateCharaHp(side, actor, -baseInfo[side][actor].hp);
-    if (updateCharaHp(other, target, -before)) killProc(side, actor, target);
+    updateCharaHp({side, actor}, -baseInfo[side][actor].hp);
+    if (updateCharaHp({other, target}, -before)) killProc(side, actor, target);
     effectForTarget(spriteTag(other, target), 10, side);
     CommonUtils::cmPlayEffect("jibaku");
 }
@@ -237,7 +240,8 @@ void GameScene::killProc(int side, int actor, int target) {
     checkCharaSkillWhenKill(actor, target, side);
 }
 
-void GameScene::stunProc(int side, int slot) {
+void GameScene::stunProc(Combatant who) {
+    const int side = who.side, slot = who.slot;
     stunCnt[side][slot] = BattleRules::kStunFrames;
     if (eng::Node* sp = getChildByTag(spriteTag(side, slot))) sp->setColor(eng::Color3B::GRAY);
 }
@@ -251,7 +255,7 @@ void GameScene::enemyAttackProc(int s) {
         const int victim = CombatRules::brainwashVictim(view, s);
         if (victim < 0) return;
         if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, s))) frontMoveTargetSp(sp, 1);
-        const int k = CombatRules::calcDamage(getAtkForChara(1, s), getDefForChara(1, victim));
+        const int k = CombatRules::calcDamage(getAtkForChara({1, s}), getDefForChara({1, victim}));
         effectForTarget(spriteTag(1, victim), 2, 0);
         updateEnemyHp(victim, -k);
         return;
@@ -272,11 +276,11 @@ void GameScene::enemyAttackProc(int s) {
         const int m = targets[i];
         if (nowInfo[1][s].battleSt != 0) break;  // fallen to a reflect or a counter
         if (!CombatRules::isFighting(view, 0, m)) continue;
-        int atk = getAtkForChara(1, s);
+        int atk = getAtkForChara({1, s});
         if (boss && n == 1) atk = clampHp(int64_t{atk} * 3);
-        int k = CombatRules::calcDamage(atk, getDefForChara(0, m));
+        int k = CombatRules::calcDamage(atk, getDefForChara({0, m}));
         k = CombatRules::applyEnemyHitModifiers(k, damageCut[0], guildDamageCut);
-        if (checkCharaSkill(6, m, 0) > 0) {
+        if (checkCharaSkill(6, {0, m}) > 0) {
             k = 0;
             effectForTarget(spriteTag(0, m), 45, 1);
         } else {
@@ -284,11 +288,11 @@ void GameScene::enemyAttackProc(int s) {
         }
         const bool memberDown = updateMyCharaHp(m, -k);
         bool enemyDown = false;
-        if (checkCharaSkill(4, m, 0) > 0) {
+        if (checkCharaSkill(4, {0, m}) > 0) {
             effectForTarget(spriteTag(1, s), 47, 0);
-            enemyDown = updateEnemyHp(s, -CombatRules::reflectAmount(k, getCharaSkillValue(4, m, 0)));
-        } else if (checkCharaSkill(5, m, 0) > 0) {
-            updateMyCharaHp(m, CombatRules::reflectAmount(k, getCharaSkillValue(5, m, 0)));
+            enemyDown = updateEnemyHp(s, -CombatRules::reflectAmount(k, getCharaSkillValue(4, {0, m})));
+        } else if (checkCharaSkill(5, {0, m}) > 0) {
+            updateMyCharaHp(m, CombatRules::reflectAmount(k, getCharaSkillValue(5, {0, m})));
         }
         if (!memberDown && !enemyDown && nowInfo[0][m].battleSt == 0 && nowInfo[1][s].battleSt == 0 &&
             nowInfo[0][m].counterFlg == 1 && counterChain < kMaxCounterChain) {
@@ -318,18 +322,18 @@ bool GameScene::updateMyCharaHp(int slot, int delta) {
         if (now.battleSt != 0) {
             now.hp = 0;  // already out of the line (poison on a retreated member)
             down = true;
-        } else if (checkCharaSkill(21, slot, 0) > 0) {
+        } else if (checkCharaSkill(21, {0, slot}) > 0) {
             now.hp = maxHp;
-            backFromBattle(slot, 2, 0);
+            backFromBattle({0, slot}, 2);
         } else {
             now.hp = 0;
             down = true;
-            backFromBattle(slot, 0, 0);
+            backFromBattle({0, slot}, 0);
         }
     } else {
         now.hp = n;
     }
-    if (now.hp > 0) updateHpEffect(slot, 0);
+    if (now.hp > 0) updateHpEffect({0, slot});
     updateBarForTargetSp(spriteTag(0, slot), maxHp, old, now.hp, kHpBar);
     updateCharaInfoDetail(slot);
     if (delta != 0) dispZogenNumber(std::abs(delta), spriteTag(0, slot), delta > 0);
@@ -352,16 +356,16 @@ bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
     if (instantKill || n <= 0) {
         eng::debugLog("updateEnemyHp death %d", slot);
         now.hp = 0;
-        releaseTyohatu(1, slot);
+        releaseTyohatu({1, slot});
         if (pvpFlg) {
             if (now.battleSt != 0) {
                 down = true;
-            } else if (checkCharaSkill(21, slot, 1) > 0) {
+            } else if (checkCharaSkill(21, {1, slot}) > 0) {
                 now.hp = maxHp;
-                backFromBattle(slot, 2, 1);
+                backFromBattle({1, slot}, 2);
             } else {
                 down = true;
-                backFromBattle(slot, 0, 1);
+                backFromBattle({1, slot}, 0);
             }
         } else {
             down = true;
@@ -370,7 +374,7 @@ bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
         }
     } else {
         now.hp = n;
-        if (pvpFlg) updateHpEffect(slot, 1);
+        if (pvpFlg) updateHpEffect({1, slot});
     }
     updateBarForTargetSp(spriteTag(1, slot), maxHp, old, now.hp, kHpBar);
     if (delta != 0) dispZogenNumber(std::abs(delta), spriteTag(1, slot), delta > 0);

@@ -761,8 +761,8 @@ void GameScene::updateCharaInfoDetail(int slot) {
     setLabel(block, kLvLabel, fmt("Lv:%d", b.lv));
     setLabel(block, kMsLvLabel, fmt("(%d)", std::max(b.msLv, 0)));
     setLabel(block, kHpLabel, fmt("HP:%d/%d", n.hp, b.hp));
-    setLabel(block, kAtkLabel, fmt("攻撃力:%d", getAtkForChara(0, slot)));
-    setLabel(block, kDefLabel, fmt("防御力:%d", getDefForChara(0, slot)));
+    setLabel(block, kAtkLabel, fmt("攻撃力:%d", getAtkForChara({0, slot})));
+    setLabel(block, kDefLabel, fmt("防御力:%d", getDefForChara({0, slot})));
 }
 
 void GameScene::updateNextActionLabel(int slot, const std::string& text) {

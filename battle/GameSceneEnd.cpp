@@ -27,7 +27,8 @@ using gamescene::key;
 
 }  // namespace
 
-void GameScene::backFromBattle(int slot, int mode, int side) {
+void GameScene::backFromBattle(Combatant who, int mode) {
+    const int side = who.side, slot = who.slot;
     if (slot < 0 || slot >= kBattleSlots || side < 0 || side > 1) return;
     const float S = static_cast<float>(std::max(combatSpeed, 1));
     eng::Node* sp = getChildByTag(spriteTag(side, slot));
@@ -40,9 +41,11 @@ void GameScene::backFromBattle(int slot, int mode, int side) {
             sp->stopAllActions();
             sp->runAction(eng::Sequence::create(
                 eng::MoveTo::create(0.7f / S, eng::Vec2(retreatX(side), sp->getPosition().y)),
-                eng::CallFunc::create([this, slot, side] { taihiHealProc(slot, side); })));
+                eng::CallFunc::create([this, slot, side] {
+                    taihiHealProc({side, slot});
+                })));
         } else {
-            taihiHealProc(slot, side);
+            taihiHealProc({side, slot});
         }
 
         // The wipe: the whole side is out of the line.

@@ -114,7 +114,7 @@ void GameScene::createEnemy() {
             sp->addChild(glow);
         }
 
-        gauge[1][j] = pvpFlg ? BattleRules::firstGauge(getWaitTimeForChara(1, j), firstStrike[1])
+        gauge[1][j] = pvpFlg ? BattleRules::firstGauge(getWaitTimeForChara({1, j}), firstStrike[1])
                              : BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
         stunCnt[1][j] = 0;
     }

@@ -19,7 +19,8 @@ using gamescene::spriteTag;
 
 }  // namespace
 
-float GameScene::getWaitTimeForChara(int side, int slot) {
+float GameScene::getWaitTimeForChara(Combatant who) {
+    const int side = who.side, slot = who.slot;
     const charaStatusInfo& base = baseInfo[side][slot];
     const charaStatusInfo& now = nowInfo[side][slot];
     return BattleRules::waitTime(base.attackSpeed, now.skillSpeed, now.passiveSpeed, now.battleSt,
@@ -77,7 +78,8 @@ void GameScene::backgroundScrolled() {
     checkUpdate();
 }
 
-void GameScene::actAgainLater(int side, int slot) {
+void GameScene::actAgainLater(Combatant who) {
+    const int side = who.side, slot = who.slot;
     const float delay = 0.25f / static_cast<float>(combatSpeed);
     scheduleOnce(
         [this, side, slot](float) {
@@ -139,28 +141,28 @@ bool GameScene::updateOrderTurns(int side, int S) {
                 if (eng::Node* sp = getChildByTag(spriteTag(side, i))) sp->setColor(eng::Color3B::WHITE);
             continue;
         }
-        const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara(side, i));
+        const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara({side, i}));
         updateBarForTargetSp(spriteTag(side, i), fullGauge, gauge[side][i] + S, gauge[side][i], kTurnBar);
-        planCharaAction(side, i);
+        planCharaAction({side, i});
         if (party && detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
 
         const bool runOut = BattleRules::stepGauge(gauge[side][i], S);
         if (runOut || now.actAgainFlg == 1) {
-            turnStartProc(side, i);
+            turnStartProc({side, i});
             if (now.battleSt == 0) {
-                const bool fired = execCharaAction(side, i);
+                const bool fired = execCharaAction({side, i});
                 if (party && fired && detailOpenFlg && detailChara == i) orderSelectAction(planOrder[0][i]);
                 if (now.actAgainFlg == 1) {
                     now.actAgainFlg = 0;
-                } else if (checkCharaSkill(8, i, side) > 0) {
-                    actAgainLater(side, i);
+                } else if (checkCharaSkill(8, {side, i}) > 0) {
+                    actAgainLater({side, i});
                 }
-                regenSkillProc(side, i);
+                regenSkillProc({side, i});
             } else if (now.battleSt == 1) {
-                taihiTurnHealProc(i, side);  // the retreat heal instead of an action
+                taihiTurnHealProc({side, i});  // the retreat heal instead of an action
             }
-            turnEndProc(side, i);
-            gauge[side][i] = BattleRules::gaugeFromWait(getWaitTimeForChara(side, i));
+            turnEndProc({side, i});
+            gauge[side][i] = BattleRules::gaugeFromWait(getWaitTimeForChara({side, i}));
             actSeq[side][i] = ++actCounter;
             anyActed = true;
             if (party) updateCharaInfoDetail(i);
@@ -197,7 +199,7 @@ bool GameScene::updateEnemyTurns(int S) {
                              gauge[1][j], kTurnBar);
         if (runOut) {
             enemyAttackProc(j);
-            turnEndProc(1, j);
+            turnEndProc({1, j});
             gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
             actSeq[1][j] = ++actCounter;
             anyActed = true;
@@ -209,8 +211,8 @@ bool GameScene::updateEnemyTurns(int S) {
 // The per-second tick: statuses and timed skills.
 void GameScene::updateSecondTick(int S) {
     if (BattleRules::stepSecond(secAccum, S)) {
-        for (int i = 0; i < kBattleSlots; ++i) updateStBySec(0, i);
-        for (int j = 0; j < kBattleSlots; ++j) updateStBySec(1, j);
+        for (int i = 0; i < kBattleSlots; ++i) updateStBySec({0, i});
+        for (int j = 0; j < kBattleSlots; ++j) updateStBySec({1, j});
         for (TimedSkill* t : {&moneyUpSkill, &expUpSkill}) {
             if (t->sec > 0 && --t->sec == 0) t->per = 0;
         }

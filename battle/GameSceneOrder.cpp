@@ -5,17 +5,19 @@
 #include "battle/GameScene.h"
 #include "core/CommonUtils.h"
 
-void GameScene::planCharaAction(int side, int slot) {
+void GameScene::planCharaAction(Combatant who) {
+    const int side = who.side, slot = who.slot;
     const CombatRules::Plan p = CombatRules::planMember(view(), orders[side][slot], side, slot);
     planOrder[side][slot] = p.order;
     planTarget[side][slot] = p.target;
 }
 
-bool GameScene::execCharaAction(int side, int slot) {
+bool GameScene::execCharaAction(Combatant who) {
+    const int side = who.side, slot = who.slot;
     const int plan = planOrder[side][slot];
     const int target = planTarget[side][slot];
     if (plan == kPlanRetreat) {
-        taihiTurnHealProc(slot, side);
+        taihiTurnHealProc({side, slot});
         return false;
     }
     if (target < 0) return false;

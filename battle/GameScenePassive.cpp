@@ -19,7 +19,8 @@ using gamescene::validSlot;
 
 }  // namespace
 
-int GameScene::getCharaSkillValue(int kind, int slot, int side) {
+int GameScene::getCharaSkillValue(int kind, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (kind < 0 || kind >= kPassiveRows || !validSide(side) || !validSlot(slot)) return 0;
     if (side == 1 && !pvpFlg) return 0;
     if (baseInfo[side][slot].lv <= 0) return 0;
@@ -29,8 +30,9 @@ int GameScene::getCharaSkillValue(int kind, int slot, int side) {
     return CombatRules::passiveValue(row.initper, row.addper, baseInfo[side][slot].rank);
 }
 
-int GameScene::checkCharaSkill(int kind, int slot, int side) {
-    const int v = getCharaSkillValue(kind, slot, side);
+int GameScene::checkCharaSkill(int kind, Combatant who) {
+    const int side = who.side, slot = who.slot;
+    const int v = getCharaSkillValue(kind, {side, slot});
     if (v == 0) return 0;
     if (passiveSkill[kind].always == 1) return v;
     if (!pvpFlg) {
@@ -49,7 +51,7 @@ void GameScene::initSetupEternalEffect(int side) {
         bool applied = false;
         for (int kind : kValueKinds) {
             if (kind == 24 && side != 0) continue;
-            const int v = checkCharaSkill(kind, slot, side);
+            const int v = checkCharaSkill(kind, {side, slot});
             if (v <= 0) continue;
             const float f = static_cast<float>(v) / 100;
             switch (kind) {
@@ -82,7 +84,7 @@ void GameScene::initSetupEternalEffect(int side) {
         }
         if (applied) continue;
         for (int kind : {29, 30, 31}) {
-            const int v = checkCharaSkill(kind, slot, side);
+            const int v = checkCharaSkill(kind, {side, slot});
             if (v > 0) {
                 instantKillPer[side] += static_cast<float>(v) / 100;
                 break;
@@ -91,12 +93,13 @@ void GameScene::initSetupEternalEffect(int side) {
     }
 }
 
-void GameScene::updateHpEffect(int slot, int side) {
+void GameScene::updateHpEffect(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || (side == 1 && !pvpFlg)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     const charaStatusInfo& base = baseInfo[side][slot];
-    const int v7 = getCharaSkillValue(7, slot, side), v22 = getCharaSkillValue(22, slot, side),
-              v23 = getCharaSkillValue(23, slot, side);
+    const int v7 = getCharaSkillValue(7, {side, slot}), v22 = getCharaSkillValue(22, {side, slot}),
+              v23 = getCharaSkillValue(23, {side, slot});
     const CombatRules::HpEffect e =
         CombatRules::hpEffect(v7, v22, v23, now.hp, base.hp, base.attack, base.deffence);
     if (e.speedKind) {
@@ -109,51 +112,54 @@ void GameScene::updateHpEffect(int slot, int side) {
 
 void GameScene::checkCharaSkillWhenKill(int actor, int victim, int side) {
     if (!validSide(side) || !validSlot(actor) || !validSlot(victim)) return;
-    if (checkCharaSkill(19, actor, side) > 0) {
+    if (checkCharaSkill(19, {side, actor}) > 0) {
         const int h =
-            CombatRules::percentOfMax(baseInfo[side][actor].hp, getCharaSkillValue(19, actor, side));
-        if (h > 0) updateCharaHp(side, actor, h);
-    } else if (checkCharaSkill(20, actor, side) > 0) {
+            CombatRules::percentOfMax(baseInfo[side][actor].hp, getCharaSkillValue(19, {side, actor}));
+        if (h > 0) updateCharaHp({side, actor}, h);
+    } else if (checkCharaSkill(20, {side, actor}) > 0) {
         const int vs = 1 - side;
         const int damage =
-            CombatRules::percentOfMax(baseInfo[vs][victim].hp, getCharaSkillValue(20, actor, side));
+            CombatRules::percentOfMax(baseInfo[vs][victim].hp, getCharaSkillValue(20, {side, actor}));
         if (damage <= 0) return;
         for (int k = 0; k < kBattleSlots; ++k) {
             if (k == victim || baseInfo[vs][k].lv <= 0 || nowInfo[vs][k].battleSt != 0) continue;
             if (vs == 1 && !pvpFlg && nowInfo[vs][k].brainWashFlg != 0) continue;
             effectForTarget(spriteTag(vs, k), 49, side);
-            updateCharaHp(vs, k, -damage);
+            updateCharaHp({vs, k}, -damage);
         }
     }
 }
 
-void GameScene::otherHealProc(int slot, int amount, int side) {
+void GameScene::otherHealProc(Combatant who, int amount) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || amount <= 0) return;
     for (int k = 0; k < kBattleSlots; ++k) {
         if (k == slot || baseInfo[side][k].lv <= 0) continue;
         if (side == 1 && nowInfo[side][k].battleSt == 2) continue;
         if (nowInfo[side][k].hp >= baseInfo[side][k].hp) continue;  // already full
-        updateCharaHp(side, k, amount);
+        updateCharaHp({side, k}, amount);
     }
 }
 
-void GameScene::skill27Proc(int slot, int amount, int side) {
-    if (amount <= 0 || checkCharaSkill(27, slot, side) <= 0) return;
-    otherHealProc(slot, CombatRules::percentOf(amount, getCharaSkillValue(27, slot, side)), side);
+void GameScene::skill27Proc(Combatant who, int amount) {
+    const int side = who.side, slot = who.slot;
+    if (amount <= 0 || checkCharaSkill(27, {side, slot}) <= 0) return;
+    otherHealProc({side, slot}, CombatRules::percentOf(amount, getCharaSkillValue(27, {side, slot})));
 }
 
-void GameScene::regenSkillProc(int side, int slot) {
+void GameScene::regenSkillProc(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || nowInfo[side][slot].battleSt != 0) return;
-    if (checkCharaSkill(9, slot, side) > 0) {
-        const int h = CombatRules::percentOfMax(baseInfo[side][slot].hp, getCharaSkillValue(9, slot, side));
-        if (h > 0 && nowInfo[side][slot].hp < baseInfo[side][slot].hp) updateCharaHp(side, slot, h);
-    } else if (checkCharaSkill(10, slot, side) > 0) {
-        const int v = getCharaSkillValue(10, slot, side);
+    if (checkCharaSkill(9, {side, slot}) > 0) {
+        const int h = CombatRules::percentOfMax(baseInfo[side][slot].hp, getCharaSkillValue(9, {side, slot}));
+        if (h > 0 && nowInfo[side][slot].hp < baseInfo[side][slot].hp) updateCharaHp({side, slot}, h);
+    } else if (checkCharaSkill(10, {side, slot}) > 0) {
+        const int v = getCharaSkillValue(10, {side, slot});
         for (int k = 0; k < kBattleSlots; ++k) {
             if (baseInfo[side][k].lv <= 0 || nowInfo[side][k].hp >= baseInfo[side][k].hp) continue;
             if (side == 1 && nowInfo[side][k].battleSt == 2) continue;
             const int h = CombatRules::percentOfMax(baseInfo[side][k].hp, v);
-            if (h > 0) updateCharaHp(side, k, h);
+            if (h > 0) updateCharaHp({side, k}, h);
         }
     }
 }
@@ -187,9 +193,10 @@ void GameScene::floorStartPassiveProc() {
     if (instantKillPer[0] > 0 && CommonUtils::getRandomDecimal() < instantKillPer[0]) blackAttackProc(0);
     // 2. Brainwash, one roll per member.
     for (int slot = 0; slot < kBattleSlots; ++slot) {
-        const float e = static_cast<float>(getCharaSkillValue(32, slot, 0) + getCharaSkillValue(33, slot, 0) +
-                                           getCharaSkillValue(34, slot, 0)) /
-                        100;
+        const float e =
+            static_cast<float>(getCharaSkillValue(32, {0, slot}) + getCharaSkillValue(33, {0, slot}) +
+                               getCharaSkillValue(34, {0, slot})) /
+            100;
         if (e <= 0 || !(e > CommonUtils::getRandomDecimal())) continue;
         bool eligible[kBattleSlots];
         bool any = false;

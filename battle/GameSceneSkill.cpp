@@ -75,13 +75,13 @@ void GameScene::pushSkillAutoBtn() {
 void GameScene::execSkillType0(int no) {
     int64_t sum = 0;
     for (int i = 0; i < kBattleSlots; ++i)
-        if (baseInfo[0][i].lv > 0) sum += getAtkForChara(0, i);
+        if (baseInfo[0][i].lv > 0) sum += getAtkForChara({0, i});
     const int atk = CombatRules::skillPercent(static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX)),
                                               skills[no].effectPer);
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].battleSt == 2) continue;
         effectForTarget(spriteTag(1, j), skills[no].effect, 0);
-        updateEnemyHp(j, -CombatRules::calcDamage(atk, getDefForChara(1, j)));
+        updateEnemyHp(j, -CombatRules::calcDamage(atk, getDefForChara({1, j})));
     }
 }
 
@@ -133,7 +133,7 @@ void GameScene::execSkillType4(int no) {
         base.hp += now.skillHp;
         const int old = now.hp;
         if (now.hp > base.hp) now.hp = base.hp;
-        if (now.hp > 0) updateHpEffect(i, 0);
+        if (now.hp > 0) updateHpEffect({0, i});
         updateBarForTargetSp(spriteTag(0, i), base.hp, old, now.hp, kHpBar);
         effectForTarget(spriteTag(0, i), skills[no].effect, 0);
         updateCharaInfoDetail(i);

@@ -17,7 +17,8 @@ using gamescene::validSlot;
 
 }  // namespace
 
-void GameScene::actionTame(int mode, int side, int slot) {
+void GameScene::actionTame(int mode, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     if (mode == 0) {
@@ -30,7 +31,8 @@ void GameScene::actionTame(int mode, int side, int slot) {
     }
 }
 
-void GameScene::actionEngo(int mode, int side, int slot) {
+void GameScene::actionEngo(int mode, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     if (mode == 0) {
@@ -68,7 +70,8 @@ void GameScene::actionTyohatu(int mode, int side, int target, int taunter) {
     }
 }
 
-void GameScene::releaseTyohatu(int side, int slot) {
+void GameScene::releaseTyohatu(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     const int other = 1 - side;
     for (int k = 0; k < kBattleSlots; ++k)
@@ -77,7 +80,8 @@ void GameScene::releaseTyohatu(int side, int slot) {
     nowInfo[side][slot].tyohatuTarget = -1;
 }
 
-void GameScene::actionNorou(int mode, int side, int slot) {
+void GameScene::actionNorou(int mode, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     if (mode == 0) {
@@ -92,7 +96,8 @@ void GameScene::actionNorou(int mode, int side, int slot) {
     }
 }
 
-void GameScene::actionDoku(int mode, int side, int slot) {
+void GameScene::actionDoku(int mode, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     if (mode == 0) {
@@ -104,7 +109,8 @@ void GameScene::actionDoku(int mode, int side, int slot) {
     }
 }
 
-void GameScene::actionBikaihuku(int mode, int side, int slot) {
+void GameScene::actionBikaihuku(int mode, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     if (mode == 0) {
@@ -116,7 +122,8 @@ void GameScene::actionBikaihuku(int mode, int side, int slot) {
     }
 }
 
-void GameScene::actionBogyo(int mode, int side, int slot) {
+void GameScene::actionBogyo(int mode, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     if (mode == 0) {
@@ -128,7 +135,8 @@ void GameScene::actionBogyo(int mode, int side, int slot) {
     }
 }
 
-void GameScene::actionHangeki(int mode, int side, int slot) {
+void GameScene::actionHangeki(int mode, Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     if (mode == 0) {
@@ -140,40 +148,43 @@ void GameScene::actionHangeki(int mode, int side, int slot) {
     }
 }
 
-void GameScene::turnStartProc(int side, int slot) {
+void GameScene::turnStartProc(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     const charaStatusInfo& now = nowInfo[side][slot];
-    if (now.defendDef > 0) actionBogyo(1, side, slot);
-    if (now.counterFlg > 0) actionHangeki(1, side, slot);
+    if (now.defendDef > 0) actionBogyo(1, {side, slot});
+    if (now.counterFlg > 0) actionHangeki(1, {side, slot});
 }
 
-void GameScene::turnEndProc(int side, int slot) {
+void GameScene::turnEndProc(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     charaStatusInfo& now = nowInfo[side][slot];
     // Charge: the turn it started counts; it ends after the turn that finds 1 or less left.
     if (now.tameAtk > 0) {
         const int before = now.tameTurn;
         now.tameTurn = before - 1;
-        if (before <= 1) actionTame(1, side, slot);
+        if (before <= 1) actionTame(1, {side, slot});
     }
-    if (now.hojoTurn > 0 && --now.hojoTurn == 0) actionEngo(1, side, slot);
-    if (now.norouTurn > 0 && --now.norouTurn == 0) actionNorou(1, side, slot);
+    if (now.hojoTurn > 0 && --now.hojoTurn == 0) actionEngo(1, {side, slot});
+    if (now.norouTurn > 0 && --now.norouTurn == 0) actionNorou(1, {side, slot});
     if (now.dokuTurn > 0) {
         const int p = CombatRules::poisonDamage(now.hp, side == 1, getHihouEffect(14));
-        updateCharaHp(side, slot, -p);
-        if (now.dokuTurn > 0 && --now.dokuTurn == 0) actionDoku(1, side, slot);
+        updateCharaHp({side, slot}, -p);
+        if (now.dokuTurn > 0 && --now.dokuTurn == 0) actionDoku(1, {side, slot});
     }
     // Enemies in normal mode have no regeneration.
     if ((side == 0 || pvpFlg) && now.regenTurn > 0) {
         --now.regenTurn;
         const int h = CombatRules::regenAmount(baseInfo[side][slot].hp, getHihouEffect(15));
-        updateCharaHp(side, slot, h);
-        skill27Proc(slot, h, side);
-        if (now.regenTurn < 1) actionBikaihuku(1, side, slot);
+        updateCharaHp({side, slot}, h);
+        skill27Proc({side, slot}, h);
+        if (now.regenTurn < 1) actionBikaihuku(1, {side, slot});
     }
 }
 
-void GameScene::updateStBySec(int side, int slot) {
+void GameScene::updateStBySec(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     charaStatusInfo& now = nowInfo[side][slot];
     charaStatusInfo& base = baseInfo[side][slot];
@@ -198,7 +209,7 @@ void GameScene::updateStBySec(int side, int slot) {
             base.hp = std::max(base.hp - now.skillHp, 1);
             if (now.hp > base.hp) now.hp = base.hp;
             now.skillHp = now.skillHpSec = 0;
-            if (now.hp > 0) updateHpEffect(slot, side);
+            if (now.hp > 0) updateHpEffect({side, slot});
             updateBarForTargetSp(spriteTag(side, slot), base.hp, old, now.hp, kHpBar);
             changed = true;
         }
@@ -206,24 +217,27 @@ void GameScene::updateStBySec(int side, int slot) {
     if (changed && side == 0) updateCharaInfoDetail(slot);
 }
 
-void GameScene::taihiTurnHealProc(int slot, int side) {
+void GameScene::taihiTurnHealProc(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     const int maxHp = baseInfo[side][slot].hp;
     const int h = CombatRules::retreatHealAmount(maxHp, getHihouEffect(9));
-    updateCharaHp(side, slot, h);
-    if (checkCharaSkill(17, slot, side) > 0)
-        otherHealProc(slot, CombatRules::percentOf(h, getCharaSkillValue(17, slot, side)), side);
-    if (nowInfo[side][slot].battleSt == 1 && nowInfo[side][slot].hp >= maxHp) backFromBattle(slot, 1, side);
+    updateCharaHp({side, slot}, h);
+    if (checkCharaSkill(17, {side, slot}) > 0)
+        otherHealProc({side, slot}, CombatRules::percentOf(h, getCharaSkillValue(17, {side, slot})));
+    if (nowInfo[side][slot].battleSt == 1 && nowInfo[side][slot].hp >= maxHp) backFromBattle({side, slot}, 1);
 }
 
-void GameScene::taihiHealProc(int slot, int side) {
+void GameScene::taihiHealProc(Combatant who) {
+    const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     // Passive 28 of another member of the side: the first owner heals the one who retreated.
     for (int k = 0; k < kBattleSlots; ++k) {
         if (k == slot) continue;
-        if (checkCharaSkill(28, k, side) > 0) {
-            const int h = CombatRules::percentOfMax(baseInfo[side][slot].hp, getCharaSkillValue(28, k, side));
-            if (h > 0) updateCharaHp(side, slot, h);
+        if (checkCharaSkill(28, {side, k}) > 0) {
+            const int h =
+                CombatRules::percentOfMax(baseInfo[side][slot].hp, getCharaSkillValue(28, {side, k}));
+            if (h > 0) updateCharaHp({side, slot}, h);
             break;
         }
     }

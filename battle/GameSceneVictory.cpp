@@ -137,7 +137,7 @@ bool GameScene::victoryGrowParty(int32_t G) {
             if (eng::Node* sp = getChildByTag(spriteTag(0, slot)))
                 dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
         }
-        updateHpEffect(slot, 0);
+        updateHpEffect({0, slot});
         updateCharaInfoDetail(slot);
     }
     return anyLevel;
@@ -147,7 +147,7 @@ bool GameScene::victoryGrowParty(int32_t G) {
 void GameScene::victoryPartyHeal() {
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (baseInfo[0][slot].lv <= 0) continue;
-        const int v = getCharaSkillValue(11, slot, 0);
+        const int v = getCharaSkillValue(11, {0, slot});
         if (v <= 0) continue;
         for (int k = 0; k < kBattleSlots; ++k) {
             if (baseInfo[0][k].lv <= 0) continue;
@@ -258,7 +258,7 @@ void GameScene::victoryNextEnemies() {
 void GameScene::victoryPartyRuns() {
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (baseInfo[0][slot].lv > 0)
-            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara(0, slot), firstStrike[0]);
+            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
         floorKill[slot] = 0;
     }
     if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(kFloorLabelTag)))

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "battle/BattleRules.h"
+#include "core/OrderSet.h"
 #include "core/Records.h"
 #include "core/StoreKeys.h"
 #include "engine/Value.h"
-#include "party/OrderSet.h"
 
 namespace VictoryRules {
 

@@ -219,6 +219,15 @@ public:
         passOn(ExCb::dbUpdateRestoreFlgSuc, &ExLayer::dbUpdateRestoreFlgSuc);
     }
 
+    // Named refusals of the backend, for the screens that can mend them (the others see dbError):
+    // the object id sent is no player this device holds (lostIdentity: the player is there, held
+    // by another device key), or the guild sent is no longer there.
+    virtual void dbUnknownPlayer(bool lostIdentity) {
+        (void)lostIdentity;
+        dbError();
+    }
+    virtual void dbUnknownOffice() { dbError(); }
+
     // Answers of the shared popups to the screen that opened them (no-ops unless that screen
     // overrides them).
     // The floor picker's sortie (on the main layer).

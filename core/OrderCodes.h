@@ -1,6 +1,6 @@
 // Order codes: the parts of an order (target, condition, detail, action), their integer form, the
 // checks of outside input and the display texts. The battle, the tactics screens and the save all
-// read them; the order sets themselves are kept in party/OrderSet.
+// read them; the order sets themselves are kept in core/OrderSet.
 #pragma once
 
 #include <cstdint>

@@ -92,12 +92,19 @@ void Clock::useReal() {
 
 namespace {
 
+// SplitMix64: the next output of a stream whose state advances by the golden-ratio step.
+uint64_t splitMix64(uint64_t& state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
 struct Chance {
     std::mutex mutex;
     bool deterministic = false;
     std::deque<uint32_t> script;
-    uint32_t base = 0;
-    uint32_t counter = 0;
+    uint64_t state = 0;  // the game's seeds: SplitMix64 from the run's seed
     std::mt19937 display;
     bool displaySeeded = false;
 
@@ -106,9 +113,18 @@ struct Chance {
         return rd;
     }
 
-    // Display stream seed for scripted runs: fixed, so that drawn runs repeat too.
+    void start(uint32_t base) {
+        deterministic = true;
+        state = base;
+        seedDisplay();
+    }
+    uint32_t next() { return uint32_t(splitMix64(state) >> 32); }
+
+    // Display stream seed for scripted runs: from the run's seed on a stream of its own, so that
+    // drawn runs repeat too and never move the game's seeds.
     void seedDisplay() {
-        display.seed(deterministic ? base ^ 0x9e3779b9u : device()());
+        uint64_t other = state ^ 0x6a09e667f3bcc909ull;
+        display.seed(deterministic ? uint32_t(splitMix64(other) >> 32) : device()());
         displaySeeded = true;
     }
 };
@@ -128,7 +144,7 @@ uint32_t Random::seed() {
         c.script.pop_front();
         return s;
     }
-    if (c.deterministic) return c.base + c.counter++;
+    if (c.deterministic) return c.next();
     return Chance::device()();
 }
 
@@ -147,22 +163,14 @@ void Random::script(const std::vector<uint32_t>& seeds) {
     Chance& c = chance();
     std::lock_guard<std::mutex> lock(c.mutex);
     c.script.assign(seeds.begin(), seeds.end());
-    if (!c.deterministic) {
-        c.deterministic = true;
-        c.base = 0;
-        c.counter = 0;
-        c.seedDisplay();
-    }
+    if (!c.deterministic) c.start(0);
 }
 
 void Random::setDeterministic(uint32_t base) {
     Chance& c = chance();
     std::lock_guard<std::mutex> lock(c.mutex);
     c.script.clear();
-    c.deterministic = true;
-    c.base = base;
-    c.counter = 0;
-    c.seedDisplay();
+    c.start(base);
 }
 
 void Random::useDevice() {

@@ -1,6 +1,7 @@
 // Director, scheduler, touch dispatch, views, renderers and the application object.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -262,6 +263,9 @@ struct RunOptions {
     long long seed = -1;                          // --seed: fixed random seeds; -1 the device's
     long long clock = -1;   // --clock: the clock stands at this epoch second; -1 the real clock
     bool debugLog = false;  // --debug-log: debug lines (per-hit battle lines and the like) too
+    // Before each frame of a seeded headless run: waits until other threads (a host's worker) have
+    // answered what was asked, as the runner does for HTTP.
+    std::function<void()> settle;
 };
 
 // Parses the runner's flags; on a bad flag prints usage and sets ok = false.

@@ -61,8 +61,10 @@ public:
     // Display-only source (its own stream, never mixed with the game's).
     static uint32_t displayNext();
     static float displayFloat();  // [0, 1)
-    // Tests: the next seeds come from this list in order (then from base + counter).
+    // Tests: the next seeds come from this list in order (then from the deterministic stream).
     static void script(const std::vector<uint32_t>& seeds);
+    // Seeds from a SplitMix64 stream started at base: the same base repeats exactly, and
+    // neighbouring bases share nothing.
     static void setDeterministic(uint32_t base);
     static void useDevice();
 };

@@ -395,9 +395,12 @@ int run(Application& app, const RunOptions& opts) {
             float t = float(dragDone) / float(dragN);
             d->injectTouchMoved(dragFrom + (dragTo - dragFrom) * t);
         }
-        // A seeded headless run waits for the network answers under way, so that each arrives on
-        // the same frame in every run of the same script.
-        if (opts.headless && opts.seed >= 0) Http::waitIdle();
+        // A seeded headless run waits for the network and host answers under way, so that each
+        // arrives on the same frame in every run of the same script.
+        if (opts.headless && opts.seed >= 0) {
+            Http::waitIdle();
+            if (opts.settle) opts.settle();
+        }
         d->stepFrame();
         ++frame;
         if (waitLeft > 0) --waitLeft;

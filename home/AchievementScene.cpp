@@ -154,10 +154,18 @@ int64_t AchievementScene::rowValue(int i) const {
     return archiveKbn == 0 ? dayValue[i] : crValue[i];
 }
 
+bool AchievementScene::dailyClaimable(int i) const {
+    return dailyDispFlg && i >= 0 && i < achieve::kDailyTypes && dayGet[i] != 1 &&
+           dayValue[i] >= dayTarget[i];
+}
+
+bool AchievementScene::cumulativeClaimable(int type) const {
+    return type >= 0 && type < achieve::kTypes && getLv[type] <= achieve::kTopLevel - 1 &&
+           crValue[type] >= achieve::goalFor(archiveGoal, type, getLv[type]);
+}
+
 bool AchievementScene::rowClaimable(int i) const {
-    if (i < 0 || i >= rowCount()) return false;
-    if (archiveKbn == 0) return dayGet[i] != 1 && rowValue(i) >= dayTarget[i];
-    return getLv[i] <= achieve::kTopLevel - 1 && rowValue(i) >= rowGoal(i);
+    return archiveKbn == 0 ? dailyClaimable(i) : cumulativeClaimable(i);
 }
 
 eng::MenuItem* AchievementScene::claimButton(int i) const {
@@ -197,7 +205,8 @@ void AchievementScene::updateBulkGetBtn() {
     auto* bulk = menu ? dynamic_cast<eng::MenuItem*>(menu->getChildByTag(kTagBulk)) : nullptr;
     if (!bulk) return;
     bool any = false;
-    for (int i = 0; i < rowCount(); ++i) any = any || rowClaimable(i);
+    for (int i = 0; i < achieve::kDailyTypes; ++i) any = any || dailyClaimable(i);
+    for (int t = 0; t < achieve::kTypes; ++t) any = any || cumulativeClaimable(t);
     popup::setButtonEnabled(bulk, any);
 }
 
@@ -237,23 +246,24 @@ void AchievementScene::pushScrollItem(eng::Ref* sender) {
 }
 
 void AchievementScene::pushBulkGetBtn() {
+    // Both boards, whichever tab is shown.
     eng::Store* s = eng::Store::get();
     int total = 0;
-    for (int i = 0; i < rowCount(); ++i) {
-        if (!rowClaimable(i)) continue;
-        if (archiveKbn == 0) {
-            dayGet[i] = 1;
-            s->setInt(SK::indexed(SK::kDayArchiveGetPre, i), 1);
-            total += achieve::kCubesPerLevel;
-        } else {
-            const int to = achieve::levelAfterClaims(archiveGoal, i, getLv[i], rowValue(i));
-            for (int lv = getLv[i]; lv < to; ++lv) total += achieve::cubesForLevel(lv);
-            getLv[i] = to;
-            s->setInt(achieve::levelKey(i), to);
-        }
-        drawRow(i);
+    for (int i = 0; i < achieve::kDailyTypes; ++i) {
+        if (!dailyClaimable(i)) continue;
+        dayGet[i] = 1;
+        s->setInt(SK::indexed(SK::kDayArchiveGetPre, i), 1);
+        total += achieve::kCubesPerLevel;
+    }
+    for (int t = 0; t < achieve::kTypes; ++t) {
+        if (!cumulativeClaimable(t)) continue;
+        const int to = achieve::levelAfterClaims(archiveGoal, t, getLv[t], crValue[t]);
+        for (int lv = getLv[t]; lv < to; ++lv) total += achieve::cubesForLevel(lv);
+        getLv[t] = to;
+        s->setInt(achieve::levelKey(t), to);
     }
     if (total == 0) return;
+    for (int i = 0; i < rowCount(); ++i) drawRow(i);
     SK::addCapped(SK::kStCrystal, total, SK::kCurrencyCap);
     s->flush();  // every mark and the cubes together
     showReward(total);

@@ -1,6 +1,6 @@
 // AchievementScene: the achievements screen. A daily tab (three achievements the hub resets every
 // day) and a cumulative tab (eight kinds of up to 99 levels each); every achievement reached pays 10
-// cubes, claimed one at a time or all at once. Each claim pays and marks in one flush.
+// cubes, claimed one at a time or all at once (both tabs together). Each claim pays and marks in one flush.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,9 @@ public:
     int32_t rowGoal(int i) const;
     int64_t rowValue(int i) const;
     bool rowClaimable(int i) const;
+    // Claimable on either board (the daily one only while it is today's).
+    bool dailyClaimable(int i) const;
+    bool cumulativeClaimable(int type) const;
     int rowCount() const { return archiveKbn == 0 ? achieve::kDailyTypes : achieve::kTypes; }
     // The claim button and the frame of row i (null when missing).
     eng::MenuItem* claimButton(int i) const;

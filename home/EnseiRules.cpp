@@ -38,6 +38,12 @@ int entryInt(const eng::ValueMap& entry, const std::string& key) {
     return it == entry.end() ? 0 : it->second.asInt(0);
 }
 
+// A member slot: a missing or non-integer value is an empty slot, never character 0.
+int slotInt(const eng::ValueMap& entry, const std::string& key) {
+    auto it = entry.find(key);
+    return it == entry.end() || it->second.getType() != eng::Value::Type::Int ? -1 : it->second.asInt(-1);
+}
+
 }  // namespace
 
 std::string plistSlotKey(int s) {
@@ -70,7 +76,7 @@ void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
         bool ok = run.enseiStatus >= kIdle && run.enseiStatus <= kFinished && run.tanshukuKbn >= 0 &&
                   run.tanshukuKbn <= kCubeFinish;
         for (int s = 0; s < 3 && ok; ++s) {
-            run.startCharaNo[s] = entryInt(*entry, plistSlotKey(s));
+            run.startCharaNo[s] = slotInt(*entry, plistSlotKey(s));
             const int c = run.startCharaNo[s];
             // A character goes on one expedition, in one slot.
             ok = c >= -1 && c < kCharaCount &&
@@ -83,6 +89,9 @@ void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
         }
         if (run.enseiStatus == kIdle) {
             resetRun(run);
+        } else if (std::all_of(run.startCharaNo, run.startCharaNo + 3, [](int32_t c) { return c < 0; })) {
+            eng::log("%s: the run of entry %d has no member, dropped", kPlistFile, i);
+            continue;
         } else if (run.startTime == collectedStart(i)) {
             eng::log("%s: the run of entry %d was already collected, dropped", kPlistFile, i);
             continue;

@@ -54,9 +54,10 @@ void resetRun(enseiInfo& row);
 // --- the save file "enseiData.plist" ---
 // The key of member slot s (0-2) in a run's entry.
 std::string plistSlotKey(int s);
-// The runs of the file (its whole root) put over the rows of the table. An entry without a row, not
-// a dictionary, with a state, shortening or character outside its table, or with a character
-// already away on another entry or in two of its slots is dropped (logged); a run whose start equals
+// The runs of the file (its whole root) put over the rows of the table. A missing or non-integer
+// slot is empty (-1). An entry without a row, not a dictionary, with a state, shortening or
+// character outside its table, with a character already away on another entry or in two of its
+// slots, or a run with no member is dropped (logged); a run whose start equals
 // collectedStart(i) was already paid and is dropped; a negative time left runs for its whole time.
 void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
                    const std::function<int32_t(int i)>& collectedStart);

@@ -230,6 +230,7 @@ HostValue handle(const Method& m, const HostArgs& args) {
 void registerDesktopHost(const std::string& backendFile) {
     auto* reg = eng::HostRegistry::get();
     reg->clearMethods();
+    forgetClientKeys();
     std::shared_ptr<BackendService> service;
     if (!backendFile.empty()) service = std::make_shared<BackendService>(backendFile);
     {

@@ -1,12 +1,16 @@
 #include "host/LocalBackend.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -36,10 +40,13 @@ constexpr int kListRows = 70;  // what a list answer holds (the game reads 70)
 constexpr int kMemberRows = 50;
 constexpr int kRivalRows = 20;
 constexpr int kKihuKinds = 5;
-constexpr int kLeagueTop = 10671;  // the most total souls of the lower league
+constexpr int kMaxDonation = 999999;  // what the game's donation box takes, in one log
+constexpr int kLeagueTop = 10671;     // the most total souls of the lower league
 constexpr int kPlayerCells = 77;
 constexpr int kUploadValues = 68;
-constexpr char kSep = '\x1f';  // joins the cells of a stored row
+constexpr char kSep = '\x1f';       // joins the cells of a stored row
+constexpr int kGuessesAllowed = 5;  // wrong passwords for one cloud ID ...
+constexpr int kGuessWindow = 60;    // ... within this many seconds lock it for as long
 
 // --- replies ---
 BackendReply none(const char* native) {
@@ -59,6 +66,9 @@ std::vector<BackendReply> one(BackendReply r) {
 }
 std::vector<BackendReply> dbError() {
     return one(none("dbError"));
+}
+std::vector<BackendReply> unknownOffice() {
+    return one(none("dbUnknownOffice"));
 }
 
 // --- SQLite, always with bound parameters ---
@@ -91,6 +101,7 @@ public:
         if (st_) sqlite3_bind_null(st_, i);
         return *this;
     }
+    bool ok() const { return st_ != nullptr; }
     // True while a row is there.
     bool row() { return st_ && sqlite3_step(st_) == SQLITE_ROW; }
     // Runs a statement without rows; true when it did.
@@ -186,6 +197,8 @@ CREATE TABLE IF NOT EXISTS files(name TEXT PRIMARY KEY, player_id INTEGER NOT NU
 CREATE TABLE IF NOT EXISTS codes(code TEXT PRIMARY KEY, item_kbn INTEGER NOT NULL, cnt INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS code_uses(code TEXT NOT NULL, client_id INTEGER NOT NULL, PRIMARY KEY(code, client_id));
 CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS pw_guard(user_id TEXT PRIMARY KEY, fails INTEGER NOT NULL, first_at INTEGER NOT NULL,
+  locked_until INTEGER NOT NULL DEFAULT 0);
 )sql";
 
 // --- checks of what a request carries ---
@@ -212,6 +225,54 @@ bool localPathIn(const std::string& path, const std::string& dir) {
     if (dir.empty() || path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0) return false;
     std::string name = path.substr(dir.size());
     return name.find('/') == std::string::npos && name != "." && name != ".." && plainText(name, 255);
+}
+
+// Reads a regular file of the data directory, never through a link (nor a device or a pipe).
+bool readLocalFile(const std::string& path, std::vector<uint8_t>& data) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        eng::log("LocalBackend: the file to send cannot be opened (%s)", std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+              uint64_t(st.st_size) <= kMaxFileBytes;
+    if (!ok) eng::log("LocalBackend: the file to send is not a regular file of a sendable size");
+    if (ok) {
+        data.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < data.size()) {
+            ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        ok = got == data.size();
+    }
+    ::close(fd);
+    return ok;
+}
+// Writes a file of the data directory whole: a fresh temporary file renamed over the name, so a link
+// there is replaced, never followed.
+bool writeLocalFile(const std::string& path, const std::vector<uint8_t>& data) {
+    std::string tmp = path + ".part";
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t put = 0;
+    while (put < data.size()) {
+        ssize_t n = ::write(fd, data.data() + put, data.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        put += size_t(n);
+    }
+    bool ok = put == data.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool argsAre(const HostArgs& a, std::initializer_list<HostValue::Type> types) {
@@ -293,6 +354,27 @@ std::vector<std::string> cellsFromUpload(const HostArgs& a) {
     return c;
 }
 
+// What the game can send: floors 0 to 2,000,000,000, a versus rate of 1 to 999,999 (-1 before the
+// first versus battle), counts and amounts 0 or more.
+constexpr int kMaxFloorValue = 2000000000;
+constexpr int kMaxRate = 999999;
+bool floorInRange(int v) {
+    return v >= 0 && v <= kMaxFloorValue;
+}
+bool uploadInRange(const HostArgs& a) {
+    for (int pos : {7, 8})
+        if (!floorInRange(a[size_t(pos)].asInt())) return false;
+    const int rate = a[24].asInt();
+    if (rate != -1 && (rate < 1 || rate > kMaxRate)) return false;
+    for (int pos = 1; pos < kUploadValues; ++pos) {
+        const bool count = (pos >= 1 && pos <= 10) || pos == 19 || (pos >= 21 && pos <= 23) ||
+                           (pos >= 25 && pos <= 41) || (pos >= 47 && pos <= 56) || pos == 61 ||
+                           (pos >= 63 && pos <= 66);
+        if (count && a[size_t(pos)].asInt() < 0) return false;
+    }
+    return true;
+}
+
 bool validUpload(const HostArgs& a) {
     if (a.size() != size_t(kUploadValues)) return false;
     for (int pos = 0; pos < kUploadValues; ++pos) {
@@ -305,28 +387,43 @@ bool validUpload(const HostArgs& a) {
             return false;
         }
     }
-    return true;
+    return uploadInRange(a);
 }
 
 }  // namespace
 
 // --- client keys ---
 
+namespace {
+std::mutex gKeyMutex;
+std::map<std::string, std::string> gKeys;  // data directory -> its key, as read or made
+}  // namespace
+
+void forgetClientKeys() {
+    std::lock_guard<std::mutex> lock(gKeyMutex);
+    gKeys.clear();
+}
+
 std::string clientKeyFor(const std::string& writableDir) {
     if (writableDir.empty()) return "";
-    static std::mutex mutex;
-    static std::map<std::string, std::string> cache;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(gKeyMutex);
+    auto& cache = gKeys;
     if (auto it = cache.find(writableDir); it != cache.end()) return it->second;
     std::string path = writableDir + kClientKeyFile;
     std::string key;
+    bool there = false;
     {
         std::ifstream in(path);
+        there = bool(in);
         std::getline(in, key);
     }
     bool good = key.size() == 64 &&
                 std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
     if (!good) {
+        if (there)
+            eng::log(
+                "LocalBackend: the client key file is damaged; a new key is made, which holds no "
+                "player yet");
         if (sodium_init() < 0) return "";
         unsigned char raw[32];
         randombytes_buf(raw, sizeof raw);
@@ -374,6 +471,18 @@ struct LocalBackend::Ctx {
         q.bind(1, objId);
         return q.row() ? q.i64(0) : 0;
     }
+    // The answer to an object id that is no player of the caller's: the game registers anew. Whether
+    // the player is there (held by another key: this device lost its own) is said too.
+    BackendReply unknownPlayerReply(bool held) {
+        eng::log("LocalBackend: a player this device does not hold (%s)",
+                 held ? "held by another key" : "unknown here");
+        return {"dbUnknownPlayer", "(I)V", {HostValue(held ? 1 : 0)}};
+    }
+    std::vector<BackendReply> unknownPlayer(const std::string& objId) {
+        Stmt q(db, "SELECT 1 FROM players WHERE obj_id = ?");
+        q.bind(1, objId);
+        return {unknownPlayerReply(q.row())};
+    }
     void grant(int64_t player) {
         Stmt(db, "INSERT OR IGNORE INTO access(client_id, player_id) VALUES(?, ?)")
             .bind(1, client)
@@ -383,6 +492,37 @@ struct LocalBackend::Ctx {
 };
 
 namespace {
+
+// The tables of a database and their column names (SQLite's own tables left out); false when it
+// cannot be read.
+bool tablesOf(sqlite3* db, std::map<std::string, std::vector<std::string>>& out) {
+    Stmt q(db,
+           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    if (!q.ok()) return false;
+    while (q.row()) out[q.str(0)];
+    for (auto& [name, columns] : out) {
+        Stmt c(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
+        c.bind(1, name);
+        while (c.row()) columns.push_back(c.str(0));
+    }
+    return true;
+}
+
+// An empty file, or one whose every table is one of ours with our columns.
+bool schemaIsOurs(sqlite3* db, std::string& why) {
+    std::map<std::string, std::vector<std::string>> found, ours;
+    if (!tablesOf(db, found)) return why = std::string("not a backend file: ") + sqlite3_errmsg(db), false;
+    sqlite3* mem = nullptr;
+    bool made = sqlite3_open(":memory:", &mem) == SQLITE_OK && execSql(mem, kSchema) && tablesOf(mem, ours);
+    sqlite3_close(mem);
+    if (!made) return why = "cannot create the tables", false;
+    for (const auto& [name, columns] : found) {
+        auto it = ours.find(name);
+        if (it == ours.end() || it->second != columns)
+            return why = "not a backend file (foreign table " + name + ")", false;
+    }
+    return true;
+}
 
 const char* kPlayerColumns = "p.obj_id, p.cells, p.disp_kbn, p.pvp_rate, p.invest0, p.office_stop";
 
@@ -437,6 +577,13 @@ void LocalBackend::open(const std::string& file) {
         return;
     }
     sqlite3_busy_timeout(db_, 5000);  // other players' processes share the file
+    // A file that is not ours is left exactly as it is.
+    if (std::string why; !schemaIsOurs(db_, why)) {
+        error_ = why;
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
     execSql(db_, "PRAGMA journal_mode=WAL");
     execSql(db_, "PRAGMA synchronous=NORMAL");
     if (!execSql(db_, kSchema)) {
@@ -519,7 +666,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "updateDBRanking") {
         if (!validUpload(a)) return dbError();
         int64_t player = ctx.ownPlayer(txt(0));
-        if (!player) return dbError();
+        if (!player) return ctx.unknownPlayer(txt(0));
         Stmt up(db_,
                 "UPDATE players SET cells = ?, name = ?, max_floor = ?, total_soul = ?, league = ?, pvp_rate "
                 "= ? WHERE id = ?");
@@ -565,9 +712,9 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         return one(none(q.row() ? "dbBattleIdUniqueError" : "dbDataCheckBattleIdComplete"));
     }
     if (m == "updateBattleId") {
-        if (!argsAre(a, {T, T, I}) || !idText(txt(1)) || num(2) < 0) return dbError();
+        if (!argsAre(a, {T, T, I}) || !idText(txt(1)) || num(2) < 0 || num(2) > kMaxRate) return dbError();
         int64_t player = ctx.ownPlayer(txt(0));
-        if (!player) return dbError();
+        if (!player) return ctx.unknownPlayer(txt(0));
         Stmt up(db_, "UPDATE players SET battle_id = ?, pvp_rate = ? WHERE id = ?");
         up.bind(1, txt(1)).bind(2, num(2)).bind(3, player);
         return up.exec() ? one(none("dbBattleIdUpdateComplete")) : dbError();  // a taken id fails
@@ -600,7 +747,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
             return dbError();
         Stmt reg(db_, "SELECT 1 FROM access WHERE client_id = ?");
         reg.bind(1, ctx.client);
-        if (!reg.row()) return dbError();  // only registered players found guilds
+        if (!reg.row()) return one(ctx.unknownPlayerReply(false));  // only registered players found guilds
         Stmt ins(db_,
                  "INSERT INTO offices(obj_id, name, code, create_date, created_by) VALUES(?, ?, ?, ?, ?)");
         ins.bind(1, randomId())
@@ -648,7 +795,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "getOfficeMember") {
         if (!argsAre(a, {T, I}) || (num(1) != 0 && num(1) != 1)) return dbError();
         int64_t office = ctx.officeId(txt(0));
-        if (!office) return dbError();
+        if (!office) return unknownOffice();
         Stmt q(db_, (std::string("SELECT ") + kPlayerColumns +
                      " FROM players p WHERE p.office_id = ? AND p.cells IS NOT NULL ORDER BY p.invest0 DESC, "
                      "p.id LIMIT ?")
@@ -659,7 +806,8 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "addOffice") {
         if (!argsAre(a, {T, T})) return dbError();
         int64_t player = ctx.ownPlayer(txt(0)), office = ctx.officeId(txt(1));
-        if (!player || !office) return dbError();
+        if (!player) return ctx.unknownPlayer(txt(0));
+        if (!office) return unknownOffice();
         // A guild with the most members takes nobody new.
         Stmt count(db_, "SELECT COUNT(*) FROM players WHERE office_id = ? AND id <> ?");
         count.bind(1, office).bind(2, player);
@@ -672,13 +820,16 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         if (!argsAre(a, {T})) return dbError();
         Stmt q(db_, (std::string("SELECT ") + kOfficeColumns + " FROM offices WHERE obj_id = ?").c_str());
         q.bind(1, txt(0));
-        if (!q.row()) return dbError();
+        if (!q.row()) return unknownOffice();
         return one(cells("dbGetOfficeInfoComplete", officeRow(q)));
     }
     if (m == "addOfficeStockLog") {
-        if (!argsAre(a, {T, T, I, I}) || num(2) <= 0 || num(3) < 0 || num(3) >= kKihuKinds) return dbError();
+        if (!argsAre(a, {T, T, I, I}) || num(2) < 1 || num(2) > kMaxDonation || num(3) < 0 ||
+            num(3) >= kKihuKinds)
+            return dbError();
         int64_t player = ctx.ownPlayer(txt(1)), office = ctx.officeId(txt(0));
-        if (!player || !office) return dbError();
+        if (!player) return ctx.unknownPlayer(txt(1));
+        if (!office) return unknownOffice();
         Stmt in(db_, "SELECT 1 FROM players WHERE id = ? AND office_id = ?");
         in.bind(1, player).bind(2, office);
         if (!in.row()) return dbError();
@@ -690,7 +841,8 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "updateOfficeStock") {
         if (!argsAre(a, {T, I, I}) || num(1) <= 0 || num(2) < 0 || num(2) >= kKihuKinds) return dbError();
         int64_t office = ctx.officeId(txt(0));
-        if (!office || !ctx.memberOf(office)) return dbError();
+        if (!office) return unknownOffice();
+        if (!ctx.memberOf(office)) return dbError();
         // A stock grows only by a donation the caller logged before and that was not booked yet.
         Tx tx(db_);
         Stmt log(
@@ -713,17 +865,41 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "updateInvestment") {
         if (!argsAre(a, {T, I, I})) return dbError();
         int64_t player = ctx.ownPlayer(txt(0));
-        if (!player) return dbError();
+        if (!player) return ctx.unknownPlayer(txt(0));
         if (num(1) < 0 || num(2) < 0 || num(2) >= kKihuKinds) return one(none("updateInvestError"));
+        // A member's investment is the sum of its booked donations: the request books the donations
+        // of that member that reached the guild's stock and were not booked yet (none: refused).
+        Tx tx(db_);
+        Stmt book(db_,
+                  "UPDATE office_logs SET applied = 2 WHERE player_id = ?1 AND kind = ?2 AND applied = 1 AND "
+                  "office_id = (SELECT office_id FROM players WHERE id = ?1)");
+        book.bind(1, player).bind(2, num(2));
+        if (!tx.ok() || !book.exec()) return one(none("updateInvestError"));
+        if (sqlite3_changes(db_) == 0) {
+            eng::log("LocalBackend: an investment with no donation to book refused");
+            return one(none("updateInvestError"));
+        }
         std::string col = "invest" + std::to_string(num(2));
-        Stmt up(db_, ("UPDATE players SET " + col + " = ? WHERE id = ?").c_str());
-        up.bind(1, num(1)).bind(2, player);
-        return up.exec() ? one(none("updateInvestComplete")) : one(none("updateInvestError"));
+        Stmt up(db_,
+                ("UPDATE players SET " + col +
+                 " = (SELECT MIN(COALESCE(SUM(amount), 0), 2147483647) FROM office_logs WHERE player_id = ?1"
+                 " AND kind = ?2 AND applied = 2 AND office_id = players.office_id) WHERE id = ?1")
+                    .c_str());
+        up.bind(1, player).bind(2, num(2));
+        if (!up.exec() || !tx.commit()) return one(none("updateInvestError"));
+        return one(none("updateInvestComplete"));
     }
     if (m == "updateOfficeComment") {
         if (!argsAre(a, {T, T}) || !plainText(txt(1), kMaxTextBytes)) return dbError();
         int64_t office = ctx.officeId(txt(0));
-        if (!office || !ctx.memberOf(office)) return dbError();
+        if (!office) return unknownOffice();
+        if (!ctx.memberOf(office)) return dbError();
+        // Only the top donor (the first of the member list) sets the comment.
+        Stmt top(db_,
+                 "SELECT 1 FROM access WHERE client_id = ? AND player_id = (SELECT id FROM players WHERE "
+                 "office_id = ? AND cells IS NOT NULL ORDER BY invest0 DESC, id LIMIT 1)");
+        top.bind(1, ctx.client).bind(2, office);
+        if (!top.row()) return dbError();
         Stmt up(db_, "UPDATE offices SET comment = ? WHERE id = ?");
         up.bind(1, txt(1)).bind(2, office);
         return up.exec() ? one(none("dbUpdateOfficeCommentComplete")) : dbError();
@@ -731,7 +907,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "officeExit") {
         if (!argsAre(a, {T})) return dbError();
         int64_t player = ctx.ownPlayer(txt(0));
-        if (!player) return dbError();
+        if (!player) return ctx.unknownPlayer(txt(0));
         Stmt up(db_, "UPDATE players SET office_id = NULL WHERE id = ?");
         up.bind(1, player);
         return up.exec() ? one(none("dbOfficeExitComplete")) : dbError();
@@ -739,7 +915,8 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "officeClose") {
         if (!argsAre(a, {T})) return dbError();
         int64_t office = ctx.officeId(txt(0));
-        if (!office || !ctx.memberOf(office)) return dbError();
+        if (!office) return unknownOffice();
+        if (!ctx.memberOf(office)) return dbError();
         Stmt count(db_, "SELECT COUNT(*) FROM players WHERE office_id = ?");
         count.bind(1, office);
         if (!count.row() || count.i64(0) > 1) return dbError();  // only the last member closes it
@@ -756,7 +933,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     if (m == "createDailyRanking") {
         if (!argsAre(a, {T, I, I}) || !plausibleDay(num(1))) return dbError();
         int64_t player = ctx.ownPlayer(txt(0));
-        if (!player) return dbError();
+        if (!player) return ctx.unknownPlayer(txt(0));
         // One entry a player and day: asking again answers the same entry.
         Stmt ins(db_, "INSERT OR IGNORE INTO daily(obj_id, player_id, day, floor_day) VALUES(?, ?, ?, ?)");
         ins.bind(1, randomId()).bind(2, player).bind(3, num(1)).bind(4, std::max(0, num(2)));
@@ -767,13 +944,19 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     }
     if (m == "updateDailyRanking") {
         if (!argsAre(a, {T, I, I, I, I, A, T}) || a[5].asIntArray().size() != 3 ||
-            !plainText(txt(6), kMaxTextBytes))
+            !plainText(txt(6), kMaxTextBytes) || num(1) < 0 || num(2) < 0 || num(3) < 0 ||
+            !floorInRange(num(4)))
             return dbError();
         Stmt own(db_,
                  "SELECT d.id FROM daily d JOIN access a ON a.player_id = d.player_id WHERE d.obj_id = ? AND "
                  "a.client_id = ?");
         own.bind(1, txt(0)).bind(2, ctx.client);
-        if (!own.row()) return dbError();
+        if (!own.row()) {
+            // An entry of no player of this device's: its player is unknown here too.
+            Stmt any(db_, "SELECT 1 FROM daily WHERE obj_id = ?");
+            any.bind(1, txt(0));
+            return one(ctx.unknownPlayerReply(any.row()));
+        }
         const auto& party = a[5].asIntArray();
         std::string partyText =
             std::to_string(party[0]) + "," + std::to_string(party[1]) + "," + std::to_string(party[2]);
@@ -841,6 +1024,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         int64_t player = 0, cloudId = 0;
         if (m == "createSaveData") {
             player = ctx.ownPlayer(txt(0));
+            if (!player) return ctx.unknownPlayer(txt(0));
         } else {
             Stmt q(db_,
                    "SELECT c.id, c.player_id FROM cloud c JOIN access a ON a.player_id = c.player_id WHERE "
@@ -872,7 +1056,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         Stmt q(db_, "SELECT pw_hash, player_id, restored, file_name FROM cloud WHERE user_id = ?");
         q.bind(1, txt(0));
         bool found = q.row();
-        // An unknown ID costs the same as a wrong password.
+        // An unknown ID costs the same as a wrong password, and a locked ID the same again.
         static const std::string dummy = [] {
             char h[crypto_pwhash_STRBYTES];
             if (crypto_pwhash_str(h, "x", 1, crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -880,10 +1064,19 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
                 return std::string();
             return std::string(h);
         }();
-        std::string stored = found ? q.str(0) : dummy;
+        const bool locked = passwordLocked(txt(0), caller.now);
+        std::string stored = found && !locked ? q.str(0) : dummy;
         bool match =
             !stored.empty() && crypto_pwhash_str_verify(stored.c_str(), txt(1).data(), txt(1).size()) == 0;
-        if (!found || !match) return one(none("dbCheckSaveDataErr"));
+        if (locked) {
+            eng::log("LocalBackend: a cloud ID is locked after five wrong passwords; not checked");
+            return one(none("dbCheckSaveDataErr"));
+        }
+        if (!found || !match) {
+            passwordFailed(txt(0), caller.now);
+            return one(none("dbCheckSaveDataErr"));
+        }
+        Stmt(db_, "DELETE FROM pw_guard WHERE user_id = ?").bind(1, txt(0)).exec();
         ctx.grant(q.i64(1));  // the right ID and password hand the game over
         return one(cells("dbCheckSaveDataSuc", {std::to_string(q.i32(2)), q.str(3)}));
     }
@@ -906,10 +1099,8 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         q.bind(1, txt(1)).bind(2, ctx.client);
         if (!q.row()) return dbError();
         int64_t player = q.i64(0);
-        std::ifstream in(txt(0), std::ios::binary);
-        std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) return dbError();
-        if (data.empty() || data.size() > kMaxFileBytes) return dbError();
+        std::vector<uint8_t> data;
+        if (!readLocalFile(txt(0), data)) return dbError();
         Stmt owner(db_, "SELECT player_id FROM files WHERE name = ?");
         owner.bind(1, txt(1));
         if (owner.row() && owner.i64(0) != player) return dbError();
@@ -931,13 +1122,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         q.bind(1, txt(1)).bind(2, ctx.client);
         if (!q.row()) return dbError();
         std::vector<uint8_t> data = q.blob(0);
-        std::string tmp = txt(0) + ".part";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-            if (!out) return dbError();
-        }
-        if (std::rename(tmp.c_str(), txt(0).c_str()) != 0) return dbError();
+        if (!writeLocalFile(txt(0), data)) return dbError();
         return one(none("dbGetFileSuc"));
     }
 
@@ -945,10 +1130,40 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     return dbError();
 }
 
+// --- password guessing ---
+
+bool LocalBackend::passwordLocked(const std::string& userId, int64_t now) {
+    Stmt q(db_, "SELECT locked_until FROM pw_guard WHERE user_id = ?");
+    q.bind(1, userId);
+    return q.row() && q.i64(0) > now;
+}
+
+void LocalBackend::passwordFailed(const std::string& userId, int64_t now) {
+    // Five wrong passwords within a minute lock the ID for the next minute.
+    Tx tx(db_);
+    Stmt up(
+        db_,
+        "INSERT INTO pw_guard(user_id, fails, first_at) VALUES(?1, 1, ?2) ON CONFLICT(user_id) DO UPDATE SET"
+        " fails = CASE WHEN first_at > ?2 - ?3 THEN fails + 1 ELSE 1 END,"
+        " first_at = CASE WHEN first_at > ?2 - ?3 THEN first_at ELSE ?2 END");
+    up.bind(1, userId).bind(2, now).bind(3, kGuessWindow);
+    Stmt lock(db_,
+              "UPDATE pw_guard SET locked_until = ?2 + ?3, fails = 0, first_at = ?2 WHERE user_id = ?1 AND "
+              "fails >= ?4");
+    lock.bind(1, userId).bind(2, now).bind(3, kGuessWindow).bind(4, kGuessesAllowed);
+    if (!tx.ok() || !up.exec() || !lock.exec()) return;
+    if (sqlite3_changes(db_) == 1)
+        eng::log("LocalBackend: five wrong passwords for one cloud ID within a minute; locked for a minute");
+    tx.commit();
+}
+
 // --- administration ---
 
 bool LocalBackend::addCode(const std::string& code, int kind, int count, std::string& err) {
-    static const int kinds[] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 201};
+    // The reward kinds and the most a player can hold of each (millions for 101-106).
+    static const std::map<int, int> caps = {
+        {100, 999999999}, {101, 999999}, {102, 999999},    {103, 999999},    {104, 999999},
+        {105, 999999},    {106, 999999}, {107, 999999999}, {108, 999999999}, {201, 999999999}};
     if (!db_) return err = error_, false;
     // The game's code box takes 1 to 10 letters, digits, '-' or '_'; a longer code could never be typed.
     const bool typeable =
@@ -956,9 +1171,11 @@ bool LocalBackend::addCode(const std::string& code, int kind, int count, std::st
             return std::isalnum(c) || c == '-' || c == '_';
         });
     if (!typeable) return err = "a code is 1 to 10 letters, digits, '-' or '_'", false;
-    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
-        return err = "unknown reward kind (100-108, 201)", false;
-    if (count <= 0) return err = "the amount must be positive", false;
+    auto cap = caps.find(kind);
+    if (cap == caps.end()) return err = "unknown reward kind (100-108, 201)", false;
+    // An amount no player could ever receive is refused.
+    if (count <= 0 || count > cap->second)
+        return err = "the amount must be 1 to " + std::to_string(cap->second) + " for this kind", false;
     Stmt ins(db_, "INSERT OR REPLACE INTO codes(code, item_kbn, cnt) VALUES(?, ?, ?)");
     ins.bind(1, code).bind(2, kind).bind(3, count);
     return ins.exec() || (err = sqlite3_errmsg(db_), false);

@@ -47,6 +47,8 @@ struct BackendCaller {
 // missing. Empty when the directory cannot be written.
 std::string clientKeyFor(const std::string& writableDir);
 constexpr const char* kClientKeyFile = "backendClient.key";
+// Forgets the keys read so far: the next request reads each key file again (a new host).
+void forgetClientKeys();
 
 class LocalBackend {
 public:
@@ -83,6 +85,8 @@ private:
     struct Ctx;
     void open(const std::string& file);
     int64_t clientId(const std::string& key);
+    bool passwordLocked(const std::string& userId, int64_t now);
+    void passwordFailed(const std::string& userId, int64_t now);
 
     sqlite3* db_ = nullptr;
     std::string error_;

@@ -132,6 +132,20 @@ void OfficeMainScene::dbError() {
     failLoading();
 }
 
+void OfficeMainScene::dbUnknownOffice() {
+    // The guild was closed elsewhere (another device, or before a restore): the player is in none.
+    if (errorFlg) return;
+    errorFlg = true;
+    eng::log("OfficeMainScene: the guild is no longer there; the player's guild keys are cleared");
+    eng::Store* s = eng::Store::get();
+    office::forgetMembership(s);
+    s->flush();
+    stopActionByTag(kTimeoutAction);
+    unscheduleUpdate();
+    eng::MessageBox::show("所属していたギルドは解散されました。", "");
+    eng::Director::get()->replaceScene(SceneRegistry::create(office::entrySceneName()));
+}
+
 void OfficeMainScene::failLoading() {
     if (infoState == 2 || errorFlg) return;
     eng::MessageBox::show("データ取得中にエラーが発生しました。再度お試しください。", "");

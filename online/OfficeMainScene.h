@@ -53,6 +53,7 @@ public:
     void dbGetOfficeInfoComplete(officeInfo* office) override;
     void getDataFromDB(playerSt* rows) override;
     void dbError() override;
+    void dbUnknownOffice() override;
     void update(float dt) override;
 
     // The donation result's confirm button and the comment popup: reload the screen.

@@ -326,12 +326,8 @@ void OfficeExitLayer::dbOfficeCloseComplete() {
 
 void OfficeExitLayer::dbOfficeExitComplete() {
     if (step != 3 || exitState != 0) return;
-    eng::Store* s = eng::Store::get();
-    s->setString(SK::kMyOfficeObjId, SK::kNoOfficeObjId);
-    s->setString(SK::kMyOfficeName, "");
-    for (int k = 0; k < office::kKinds; ++k) s->setInt(office::investKey(k), 0);
-    s->setInt(SK::kMyOfficeRank, -1);
-    s->flush();
+    office::forgetMembership(eng::Store::get());
+    eng::Store::get()->flush();
     exitState = 1;
 }
 

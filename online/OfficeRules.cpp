@@ -70,6 +70,13 @@ int presentMembers(const playerSt* rows, int n) {
     return count;
 }
 
+void forgetMembership(eng::Store* s) {
+    s->setString(StoreKeys::kMyOfficeObjId, StoreKeys::kNoOfficeObjId);
+    s->setString(StoreKeys::kMyOfficeName, "");
+    for (int k = 0; k < kKinds; ++k) s->setInt(investKey(k), 0);
+    s->setInt(StoreKeys::kMyOfficeRank, -1);
+}
+
 int donorIndex(const playerSt* rows, int n, const std::string& rankingObjId) {
     if (!rows || rankingObjId.empty()) return -1;
     int found = -1;

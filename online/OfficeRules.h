@@ -9,6 +9,10 @@
 
 #include "core/PlayerRecords.h"
 
+namespace eng {
+class Store;
+}
+
 namespace office {
 
 constexpr int kKinds = 5;                     // gold, gem 1-3, magic sand (kihuKbn 0-4)
@@ -53,6 +57,9 @@ struct DonationVerdict {
 DonationVerdict checkDonation(const DonationInput& in);
 // The message box text of a refusal; empty for Ok and Empty.
 const char* donationMessage(DonationCheck c);
+
+// Forgets the player's guild: its id, name, own donation totals and rank (the caller flushes once).
+void forgetMembership(eng::Store* s);
 
 // Records present among the first n (a record with maxFloor -1 is empty).
 int presentMembers(const playerSt* rows, int n);

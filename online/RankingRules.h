@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
 #include "core/bridge/NativeLauncher.h"
-#include "party/OrderSet.h"
 
 namespace eng {
 class Store;

@@ -12,6 +12,7 @@
 #include "core/ui/ItemDetailLayer.h"
 #include "core/ui/PopupParts.h"
 #include "core/ui/ScrollMenuView.h"
+#include "online/OnlineIdentity.h"
 #include "online/RankingPlayerLayer.h"
 #include "online/RankingRules.h"
 
@@ -47,10 +48,7 @@ bool RankingScene::init() {
             } else if (upload.objId != SK::kNoObjId) {
                 updateRankingDataProc();
             } else {
-                const std::string id = getNewDBObjectID();
-                NativeLauncher::createDBRanking(id, upload.playerName);
-                eng::Store::get()->setString(SK::kRankingUserId, id);
-                eng::Store::get()->flush();
+                OnlineIdentity::sendCreate(eng::Store::get(), getNewDBObjectID(), upload.playerName);
             }
         },
         kStepDelay, "rankingStart");
@@ -184,24 +182,35 @@ void RankingScene::leaveHome() {
 // --- the conversation with the backend ---
 
 void RankingScene::dbDataCreateComplete() {
-    const std::string id = eng::Store::get()->getString(SK::kRankingUserId, SK::kNoUserId);
-    if (id == SK::kNoUserId) return dbError();
+    const std::string id = OnlineIdentity::pendingUserId(eng::Store::get());
+    if (id.empty()) return dbError();
     NativeLauncher::checkUserIdUnique(id);
 }
 
 void RankingScene::dbDataCreateError() {
-    eng::Store::get()->setString(SK::kRankingUserId, SK::kNoUserId);
-    eng::Store::get()->flush();
+    OnlineIdentity::createRefused(eng::Store::get());
     dbError();
 }
 
 void RankingScene::dbDataCheckUserIdUniqueComplete(std::string objId) {
     // An empty or unusable answer is a failure; the identity is written only for a real id.
-    if (objId.empty() || objId == SK::kNoObjId) return dbError();
-    eng::Store::get()->setString(SK::kRankingObjId, objId);
-    eng::Store::get()->flush();
+    if (!OnlineIdentity::registered(eng::Store::get(), objId)) return dbError();
     upload.objId = objId;
+    // A daily entry hangs on the player: one registered anew makes its entry first.
+    if (mode == 1) return dailyStep();
     updateRankingDataProc();
+}
+
+void RankingScene::dbUnknownPlayer(bool lostIdentity) {
+    // Registered anew once per opening; the chain then goes on with the new id.
+    if (reRegistered || dataState != kWaiting) return dbError();
+    reRegistered = true;
+    eng::Store* s = eng::Store::get();
+    OnlineIdentity::forget(s, lostIdentity);
+    upload.objId = SK::kNoObjId;
+    upload.battleId = s->getString(SK::kBattleId, "empty");
+    dRankingObjId = SK::kNoObjId;
+    OnlineIdentity::sendCreate(s, getNewDBObjectID(), upload.playerName);
 }
 
 void RankingScene::updateRankingDataProc() {

@@ -73,6 +73,7 @@ public:
     void dbUpdateComplete() override;
     void getDataFromDB(playerSt* rows) override;
     void dbError() override;
+    void dbUnknownPlayer(bool lostIdentity) override;
     void dbDataCheckVersionSuc() override;
     void dbDataCheckVersionFail() override;
     void dbDRankingDataCreateComplete(std::string objId) override;
@@ -103,7 +104,8 @@ public:
     bool cardAwaited;
     int32_t cardArrived;
     playerSt cardRecord;
-    int32_t rewardPaid;  // the reward of this opening (0 when none was paid)
+    int32_t rewardPaid;         // the reward of this opening (0 when none was paid)
+    bool reRegistered = false;  // the player was registered anew in this opening
 
 private:
     void showWaiting();

@@ -253,14 +253,17 @@ void ClassUpLayer::updateUniqueSkillLv() {
 }
 
 void ClassUpLayer::pushClassUpBtn(int n) {
-    if (charaInfo.rank >= classLvMax || charaInfo.rank >= ClassUpRules::kClassLvTop) return;
+    // Stops at the current cap (100 before the awakening), however it is called.
+    const int cap = std::min<int>(classLvMax, ClassUpRules::kClassLvTop);
+    if (n <= 0 || charaInfo.rank >= cap) return;
+    n = std::min(n, cap - charaInfo.rank);
     const int64_t cost = getSoulForClassUp(charaInfo.rank, n);
     if (!CommonUtils::getHaveValue64(sphere, cost)) {
         eng::log("ClassUpLayer: %lld spheres needed for +%d", static_cast<long long>(cost), n);
         return;
     }
     sphere = CommonUtils::getMValueAfterMinus64(sphere, cost);
-    charaInfo.rank = std::min(charaInfo.rank + n, ClassUpRules::kClassLvTop);
+    charaInfo.rank += n;
     const int stars = CommonUtils::getStarCntForChara(charaInfo.rank, charaInfo.kakuLv);
     if (stars != starCnt) {
         addStars(starCnt + 1, stars);

@@ -4,6 +4,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/OrderSet.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "core/ui/AlertLayer.h"
@@ -12,7 +13,6 @@
 #include "party/EquipmentLvUpLayer.h"
 #include "party/FormationScene.h"
 #include "party/MemberCard.h"
-#include "party/OrderSet.h"
 #include "party/PartyRules.h"
 #include "party/SkillSelectLayer.h"
 #include "party/TacticsScene.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "party/OrderSet.h"
+#include "core/OrderSet.h"
 
 namespace TacticsRules {
 

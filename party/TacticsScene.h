@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/ExLayer.h"
-#include "party/OrderSet.h"
+#include "core/OrderSet.h"
 
 class TacticsScene : public ExLayer, public eng::EditBoxDelegate {
 public:

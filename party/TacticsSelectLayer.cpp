@@ -1,9 +1,9 @@
 #include "party/TacticsSelectLayer.h"
 
 #include "core/CommonUtils.h"
+#include "core/OrderSet.h"
 #include "core/ui/PopupParts.h"
 #include "party/MemberCard.h"
-#include "party/OrderSet.h"
 
 using eng::Vec2;
 

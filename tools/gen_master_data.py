@@ -326,6 +326,58 @@ def office_rank_rows():
 
 
 # ---------------------------------------------------------------------------------------------
+# Soul ranks
+# ---------------------------------------------------------------------------------------------
+
+# Points the game's own numbers fix: the treasure awakening asks 4,114 souls for rank 40, 71,795 for
+# 70 and 1,252,783 for 100, and the exchange hub calls 10,672 souls rank 50.
+SOUL_RANK_POINTS = [(40, 4114), (50, 10672), (70, 71795), (100, 1252783)]
+SOUL_TOP_RANK = 999
+INT32_MAX = 2 ** 31 - 1
+
+
+def reincarnation_souls(floor):
+    """Base souls of a reincarnation from this floor (the game's soul formula)."""
+    return int(floor * ((floor - 100) / 100 + 1)) + 5 * floor
+
+
+# A long game: a player past the last floor (10000) who reincarnates there with the full soul bonuses
+# (soul key +50 %, ten soul incenses +50 %), one hundred times.
+LONG_GAME_SOULS = 100 * int(reincarnation_souls(10000) * 2.0)
+
+
+def need_soul(rank):
+    """Souls soul rank `rank` needs.
+
+    Between the fixed points the need grows geometrically, by about 10 % a rank, which is the
+    growth the four points themselves show (each segment is exact at both its ends). Below rank 40
+    and above rank 100 it grows with the square of the rank: a reincarnation's souls grow with the
+    square of the floor reached, so each rank there asks for a similar step of climbing. The square
+    keeps rank 999 (about 125 million) well inside 32 bits and within a long game's souls, and rank
+    400 (about 20 million) within a tenth of it.
+    """
+    (r0, s0), (r1, _) = SOUL_RANK_POINTS[0], SOUL_RANK_POINTS[-1]
+    if rank <= r0:
+        return int(round(s0 * (rank / r0) ** 2))
+    if rank >= r1:
+        return int(round(SOUL_RANK_POINTS[-1][1] * (rank / r1) ** 2))
+    for (ra, sa), (rb, sb) in zip(SOUL_RANK_POINTS, SOUL_RANK_POINTS[1:]):
+        if ra <= rank <= rb:
+            return int(round(sa * (sb / sa) ** ((rank - ra) / (rb - ra))))
+    raise AssertionError(rank)
+
+
+def soul_rank_rows():
+    need = [need_soul(r) for r in range(SOUL_TOP_RANK + 1)]
+    for rank, souls in SOUL_RANK_POINTS:
+        assert need[rank] == souls, (rank, need[rank])
+    assert all(a < b for a, b in zip(need, need[1:])), "soul ranks must rise"
+    assert need[-1] <= INT32_MAX
+    assert need[400] * 10 <= LONG_GAME_SOULS and need[SOUL_TOP_RANK] <= LONG_GAME_SOULS
+    return ["soulRank", "needSoul"], [[r, n] for r, n in enumerate(need)]
+
+
+# ---------------------------------------------------------------------------------------------
 # Sound lists
 # ---------------------------------------------------------------------------------------------
 
@@ -527,6 +579,7 @@ def main():
         "orderActionData.csv": order_action_rows(),
         "lvData.csv": lv_rows(),
         "officeRank.csv": office_rank_rows(),
+        "soulRank.csv": soul_rank_rows(),
         "music_se_file.csv": (["file"], [[n + ".mp3"] for n in SOUND_EFFECTS]),
         "music_bgm_file.csv": (["file"], [[n + ".mp3"] for n in BACKGROUND_MUSIC]),
     }

@@ -256,6 +256,11 @@ SIMPLE_CALLBACK(dbDRankingDataUpdateComplete, dbDRankingDataUpdateComplete)
 SIMPLE_CALLBACK(rewardVideoCallBack, movieRewardGetReward)
 SIMPLE_CALLBACK(rewardVideoCloseCallBack, movieRewardCloseAd)
 SIMPLE_CALLBACK(dbCodeError, dbCodeError)
+SIMPLE_CALLBACK(dbUnknownOffice, dbUnknownOffice)
+
+void dbUnknownPlayer(int32_t lostIdentity) {
+    deliver("dbUnknownPlayer", [lost = lostIdentity != 0](ExLayer* l) { l->dbUnknownPlayer(lost); });
+}
 SIMPLE_CALLBACK(dbSendFileSuc, dbSendFileSuc)
 SIMPLE_CALLBACK(dbSendFileSucDeleteErr, dbSendFileSucDeleteErr)
 SIMPLE_CALLBACK(dbUpdateSaveDataSuc, dbUpdateSaveDataSuc)
@@ -400,6 +405,12 @@ void registerAll() {
     none("dbCheckSaveDataErr", dbCheckSaveDataErr);
     none("dbGetFileSuc", dbGetFileSuc);
     none("dbUpdateRestoreFlgSuc", dbUpdateRestoreFlgSuc);
+    none("dbUnknownOffice", dbUnknownOffice);
+    reg->registerNative(kHostActivityClass, "dbUnknownPlayer", "(I)V", [](const HostArgs& args) {
+        checkType("dbUnknownPlayer", args, HostValue::Type::Int);
+        dbUnknownPlayer(arg0(args).asInt());
+        return HostValue();
+    });
 }
 
 // Linked in with the bridge, so the natives are there before the first frame.

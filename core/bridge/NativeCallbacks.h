@@ -59,6 +59,8 @@ void dbCheckSaveDataSuc(const DbRow& cells);
 void dbCheckSaveDataErr();
 void dbGetFileSuc();
 void dbUpdateRestoreFlgSuc();
+void dbUnknownPlayer(int32_t lostIdentity);
+void dbUnknownOffice();
 }
 
 // The conversions, for the callbacks and their tests. Host answers are outside input: a missing

@@ -45,10 +45,12 @@ CodeCheck checkCode(const std::string& code) {
     return CodeCheck::Ok;
 }
 
-std::optional<int32_t> grantedValue(int32_t current, int32_t amount, int32_t cap) {
-    if (amount < 1 || amount > cap) return std::nullopt;
-    const int64_t sum = int64_t{std::max(current, 0)} + amount;
-    return static_cast<int32_t>(std::min<int64_t>(sum, cap));
+std::optional<Grant> grantedValue(int32_t current, int32_t amount, int32_t cap) {
+    if (amount < 1) return std::nullopt;
+    const int64_t before = std::clamp<int64_t>(current, 0, cap);
+    const int64_t sum = before + amount;
+    const auto value = static_cast<int32_t>(std::min<int64_t>(sum, cap));
+    return Grant{value, static_cast<int32_t>(value - before), sum > cap};
 }
 
 std::string usedKey(const std::string& code) {

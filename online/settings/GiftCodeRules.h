@@ -26,9 +26,17 @@ enum class CodeCheck { Ok, Empty, TooLong, BadCharacter };
 // could only be a typing mistake, and never reaches the request).
 CodeCheck checkCode(const std::string& code);
 
-// What the stored value becomes: current + amount, cut to the cap, computed without overflow.
-// Nothing when the amount is not 1 to the cap (a malformed answer, never added).
-std::optional<int32_t> grantedValue(int32_t current, int32_t amount, int32_t cap);
+// A grant: the stored value it leaves, what it added, and whether the cap cut it.
+struct Grant {
+    int32_t value;
+    int32_t added;
+    bool cut;
+    bool operator==(const Grant&) const = default;
+};
+// What the stored value becomes: current + amount, cut to the cap, computed without overflow (an
+// amount beyond the cap adds what fits under it). Nothing when the amount is below 1 (a malformed
+// answer, never added).
+std::optional<Grant> grantedValue(int32_t current, int32_t amount, int32_t cap);
 
 // The key that marks the code as used on this device.
 std::string usedKey(const std::string& code);

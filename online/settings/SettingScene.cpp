@@ -280,13 +280,18 @@ void SettingScene::dbGetCodeComplete(CodoInputResultInfo* result) {
         return;
     }
     eng::Store* store = eng::Store::get();
-    const auto value = GiftCode::grantedValue(store->getInt(reward->key, 0), result->cnt, reward->cap);
-    if (!value) {
+    const int32_t current = store->getInt(reward->key, 0);
+    const auto grant = GiftCode::grantedValue(current, result->cnt, reward->cap);
+    if (!grant) {
         eng::log("SettingScene: gift-code amount %d of kind %d refused", result->cnt, result->itemKbn);
         eng::MessageBox::show(kCommError, "");
         return;
     }
-    store->setInt(reward->key, *value);
+    if (grant->cut)
+        eng::log("SettingScene: gift code of kind %d cut to the cap %d: %d of %d added", result->itemKbn,
+                 reward->cap, grant->added, result->cnt);
+    // The grant and the used-code mark in one flush.
+    store->setInt(reward->key, grant->value);
     store->setInt(GiftCode::usedKey(codeText), 1);
     store->flush();
     eng::MessageBox::show(std::string(reward->name) + "が追加されました。", "");

@@ -52,7 +52,7 @@ TEST_F(BattleSceneTest, SetUpFromTheFirstRunStore) {
         EXPECT_EQ(g->nowInfo[0][slot].hp, g->baseInfo[0][slot].hp);
         EXPECT_EQ(g->baseInfo[0][slot].tacticsNo, slot == 1 ? 2 : 0);
         EXPECT_EQ(g->gauge[0][slot],
-                  BattleRules::firstGauge(g->getWaitTimeForChara(0, slot), g->firstStrike[0]));
+                  BattleRules::firstGauge(g->getWaitTimeForChara({0, slot}), g->firstStrike[0]));
     }
     // No saved order sets: the package defaults, every order enabled.
     const OrderSets defaults = OrderSetStore::loadDefaultSets();

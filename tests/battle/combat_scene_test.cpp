@@ -29,7 +29,7 @@ protected:
     }
     // The hit the party's plain attack deals (member slot on enemy j), with the side modifiers.
     static int plainHit(GameScene* g, int slot, int j) {
-        const int k = CombatRules::calcDamage(g->getAtkForChara(0, slot), g->getDefForChara(1, j));
+        const int k = CombatRules::calcDamage(g->getAtkForChara({0, slot}), g->getDefForChara({1, j}));
         return CombatRules::applyHitModifiers(k, g->damageUp[0], g->guildDamageUp, g->damageCut[1]);
     }
     // A party character in slot 0 instead of character 0.
@@ -45,7 +45,7 @@ TEST_F(CombatSceneTest, InfeasibleOrdersFallBackToThePlainAttack) {
     holdEveryone(g);
     // Heal an ally at 10 % or less: nobody is hurt, so no order can be carried out.
     setOrders(g, 0, order(1, 0, 10, orderActionKaihuku));
-    g->planCharaAction(0, 0);
+    g->planCharaAction({0, 0});
     EXPECT_EQ(g->planOrder[0][0], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][0], 0);
 
@@ -59,7 +59,7 @@ TEST_F(CombatSceneTest, InfeasibleOrdersFallBackToThePlainAttack) {
 
     // A brainwashed first enemy is passed over.
     g->nowInfo[1][0].brainWashFlg = 1;
-    g->planCharaAction(0, 0);
+    g->planCharaAction({0, 0});
     EXPECT_EQ(g->planOrder[0][0], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][0], 1);
 }
@@ -72,7 +72,7 @@ TEST_F(CombatSceneTest, ATauntedMemberIgnoresItsOrders) {
     g->actionTyohatu(0, 0, 1, 2);                                       // enemy 2 taunts member 1
     EXPECT_EQ(g->nowInfo[0][1].tyohatuFrom, 2);
     EXPECT_EQ(g->nowInfo[1][2].tyohatuTarget, 1);
-    g->planCharaAction(0, 1);
+    g->planCharaAction({0, 1});
     EXPECT_EQ(g->planOrder[0][1], kPlanFallback);
     EXPECT_EQ(g->planTarget[0][1], 2);
 
@@ -85,7 +85,7 @@ TEST_F(CombatSceneTest, ATauntedMemberIgnoresItsOrders) {
     // The taunt ends when the taunter falls.
     g->updateEnemyHp(2, -g->baseInfo[1][2].hp);
     EXPECT_EQ(g->nowInfo[0][1].tyohatuFrom, -1);
-    g->planCharaAction(0, 1);
+    g->planCharaAction({0, 1});
     EXPECT_EQ(g->planOrder[0][1], 0);
     EXPECT_EQ(g->planTarget[0][1], 0);
 }
@@ -98,7 +98,7 @@ TEST_F(CombatSceneTest, PlanningDrawsNothingAndChangesNothing) {
     const auto acc = g->pvpPassiveAcc[0][0];
     eng::Random::script({111, 222});
     for (int n = 0; n < 50; ++n)
-        for (int i = 0; i < kBattleSlots; ++i) g->planCharaAction(0, i);
+        for (int i = 0; i < kBattleSlots; ++i) g->planCharaAction({0, i});
     EXPECT_EQ(eng::Random::seed(), 111u) << "planning took a seed";
     EXPECT_EQ(g->pvpPassiveAcc[0][0], acc);
     g->pvpFlg = 0;
@@ -141,11 +141,12 @@ TEST_F(CombatSceneTest, ACounterStrikesBackOnceAndHarder) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     g->baseInfo[0][0].hp = g->nowInfo[0][0].hp = 100000;
-    g->actionHangeki(0, 0, 0);
+    g->actionHangeki(0, {0, 0});
     g->actionTyohatu(0, 1, 1, 0);  // member 0 taunts enemy 1, which then aims at member 0 alone
     const int hp = g->nowInfo[1][1].hp;
     const int k = CombatRules::applyHitModifiers(
-        CombatRules::calcDamage(CombatRules::counterAtk(g->getAtkForChara(0, 0)), g->getDefForChara(1, 1)),
+        CombatRules::calcDamage(CombatRules::counterAtk(g->getAtkForChara({0, 0})),
+                                g->getDefForChara({1, 1})),
         g->damageUp[0], g->guildDamageUp, g->damageCut[1]);
     clearLog();
     g->enemyAttackProc(1);
@@ -153,7 +154,7 @@ TEST_F(CombatSceneTest, ACounterStrikesBackOnceAndHarder) {
     EXPECT_EQ(loggedCount("updateEnemyHp "), 1) << "one counter strike";
     EXPECT_EQ(g->nowInfo[1][1].hp, std::max(hp - k, 0));
     // The stance ends at the member's own next turn.
-    g->turnStartProc(0, 0);
+    g->turnStartProc({0, 0});
     EXPECT_EQ(g->nowInfo[0][0].counterFlg, 0);
 }
 
@@ -168,7 +169,7 @@ TEST_F(CombatSceneTest, LowHpPassiveWaitsForThirtyPercent) {
     g->updateMyCharaHp(0, -1);  // the first point of damage
     EXPECT_EQ(g->nowInfo[0][0].passiveAtk, 0);
     EXPECT_EQ(g->nowInfo[0][0].passiveDef, 0);
-    const int v = g->getCharaSkillValue(22, 0, 0);
+    const int v = g->getCharaSkillValue(22, {0, 0});
     ASSERT_GT(v, 0);
     g->updateMyCharaHp(0, -(g->nowInfo[0][0].hp - maxHp * 3 / 10));
     EXPECT_EQ(g->nowInfo[0][0].passiveAtk, CombatRules::percentOf(g->baseInfo[0][0].attack, v));
@@ -181,7 +182,7 @@ TEST_F(CombatSceneTest, FullHpPassiveHoldsOnlyAtFullHp) {
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    const int v = g->getCharaSkillValue(7, 0, 0);
+    const int v = g->getCharaSkillValue(7, {0, 0});
     ASSERT_GT(v, 0);
     EXPECT_EQ(g->nowInfo[0][0].passiveAtk, CombatRules::percentOf(g->baseInfo[0][0].attack, v));
     g->updateMyCharaHp(0, -1);
@@ -198,23 +199,23 @@ TEST_F(CombatSceneTest, AlwaysPassivesOfTheFirstPartyFillTheSideModifiers) {
     EXPECT_FLOAT_EQ(g->damageCut[0], 0.05f);
     EXPECT_FLOAT_EQ(g->slowPer[0], 0.05f);
     EXPECT_FLOAT_EQ(g->damageUp[1], 0);
-    EXPECT_EQ(g->checkCharaSkill(0, 0, 0), 5);
-    EXPECT_EQ(g->checkCharaSkill(0, 1, 0), 0) << "not its owner";
-    EXPECT_EQ(g->checkCharaSkill(1, 0, 1), 0) << "enemies have no passives";
+    EXPECT_EQ(g->checkCharaSkill(0, {0, 0}), 5);
+    EXPECT_EQ(g->checkCharaSkill(0, {0, 1}), 0) << "not its owner";
+    EXPECT_EQ(g->checkCharaSkill(1, {1, 0}), 0) << "enemies have no passives";
 }
 
 TEST_F(CombatSceneTest, ChargeCoversThreeFollowingActions) {
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    g->actionTame(0, 0, 0);
+    g->actionTame(0, {0, 0});
     EXPECT_EQ(g->nowInfo[0][0].tameTurn, 4);
     const int bonus = g->nowInfo[0][0].tameAtk;
     EXPECT_EQ(bonus, CombatRules::tameAtk(g->baseInfo[0][0].attack, 0));
-    g->turnEndProc(0, 0);  // the turn that charged
+    g->turnEndProc({0, 0});  // the turn that charged
     for (int turn = 1; turn <= 3; ++turn) {
         EXPECT_EQ(g->nowInfo[0][0].tameAtk, bonus) << "following action " << turn;
-        g->turnEndProc(0, 0);
+        g->turnEndProc({0, 0});
     }
     EXPECT_EQ(g->nowInfo[0][0].tameAtk, 0);
     EXPECT_EQ(g->nowInfo[0][0].tameTurn, 0);
@@ -229,7 +230,7 @@ TEST_F(CombatSceneTest, CoverAndCurseEndAfterTheirTurns) {
     struct Case {
         const char* what;
         int side, slot, bonus;
-        void (GameScene::*start)(int, int, int);
+        void (GameScene::*start)(int, Combatant);
         int32_t charaStatusInfo::*turns;
         int32_t charaStatusInfo::*value;
     };
@@ -243,18 +244,18 @@ TEST_F(CombatSceneTest, CoverAndCurseEndAfterTheirTurns) {
         g->buffTurnBonus[c.side] = c.bonus;
         g->debuffTurnBonus[1 - c.side] = c.bonus;
         charaStatusInfo& now = g->nowInfo[c.side][c.slot];
-        (g->*c.start)(0, c.side, c.slot);
+        (g->*c.start)(0, {c.side, c.slot});
         const int turns = 3 + c.bonus;
         ASSERT_EQ(now.*c.turns, turns) << c.what;
         ASSERT_NE(now.*c.value, 0) << c.what;
         for (int t = 1; t < turns; ++t) {
-            g->turnEndProc(c.side, c.slot);
+            g->turnEndProc({c.side, c.slot});
             EXPECT_NE(now.*c.value, 0) << c.what << " after turn " << t;
         }
-        g->turnEndProc(c.side, c.slot);
+        g->turnEndProc({c.side, c.slot});
         EXPECT_EQ(now.*c.value, 0) << c.what << " after its last turn";
         EXPECT_EQ(now.*c.turns, 0) << c.what;
-        g->turnEndProc(c.side, c.slot);
+        g->turnEndProc({c.side, c.slot});
         EXPECT_EQ(now.*c.turns, 0) << c.what << " stays ended";
         g->buffTurnBonus[c.side] = 0;
         g->debuffTurnBonus[1 - c.side] = 0;
@@ -267,12 +268,12 @@ TEST_F(CombatSceneTest, PoisonRegenerationAndTheRetreat) {
     holdEveryone(g);
     // Poison on a member with 5 HP takes 1; at 1 HP it downs the member, who retreats.
     g->nowInfo[0][2].hp = 5;
-    g->actionDoku(0, 0, 2);
+    g->actionDoku(0, {0, 2});
     EXPECT_EQ(g->nowInfo[0][2].dokuTurn, 3);
-    g->turnEndProc(0, 2);
+    g->turnEndProc({0, 2});
     EXPECT_EQ(g->nowInfo[0][2].hp, 4);
     g->nowInfo[0][2].hp = 1;
-    g->turnEndProc(0, 2);
+    g->turnEndProc({0, 2});
     EXPECT_EQ(g->nowInfo[0][2].hp, 0);
     EXPECT_EQ(g->nowInfo[0][2].battleSt, 1);
     EXPECT_EQ(g->nowInfo[0][2].dokuTurn, 1);
@@ -280,8 +281,8 @@ TEST_F(CombatSceneTest, PoisonRegenerationAndTheRetreat) {
     // Slight regeneration heals a tenth of the maximum per turn for three turns.
     const int maxHp = g->baseInfo[0][0].hp;
     g->nowInfo[0][0].hp = 1;
-    g->actionBikaihuku(0, 0, 0);
-    for (int t = 0; t < 3; ++t) g->turnEndProc(0, 0);
+    g->actionBikaihuku(0, {0, 0});
+    for (int t = 0; t < 3; ++t) g->turnEndProc({0, 0});
     EXPECT_EQ(g->nowInfo[0][0].hp, 1 + 3 * CombatRules::regenAmount(maxHp, 0));
     EXPECT_EQ(g->nowInfo[0][0].regenTurn, 0);
 
@@ -292,7 +293,7 @@ TEST_F(CombatSceneTest, PoisonRegenerationAndTheRetreat) {
     int turns = 0;
     while (r.battleSt == 1 && turns < 100) {
         const int before = r.hp;
-        g->taihiTurnHealProc(2, 0);
+        g->taihiTurnHealProc({0, 2});
         EXPECT_EQ(r.hp, std::min(before + CombatRules::retreatHealAmount(rMax, 0), rMax));
         ++turns;
     }
@@ -319,7 +320,7 @@ TEST_F(CombatSceneTest, ZeroTimesNeverDivideByZero) {
         g->nowInfo[0][i].skillSpeed = 100;
         g->nowInfo[0][i].skillSpeedSec = 1000;
     }
-    EXPECT_FLOAT_EQ(g->getWaitTimeForChara(0, 0), 0);
+    EXPECT_FLOAT_EQ(g->getWaitTimeForChara({0, 0}), 0);
     const int64_t acts = g->actCounter;
     const int enemyHp = g->nowInfo[1][0].hp;
     stepFrames(30);
@@ -367,7 +368,7 @@ TEST_F(CombatSceneTest, PartySkillsFireAndTheHpBoostDoesNotStack) {
     g->pushSkillBtn(1);
     EXPECT_EQ(g->baseInfo[0][0].hp, maxHp + boost) << "a second boost replaces the first";
     // The boost runs out with the per-second tick.
-    for (int s = 0; s < g->skills[hpSkill].effectTime; ++s) g->updateStBySec(0, 0);
+    for (int s = 0; s < g->skills[hpSkill].effectTime; ++s) g->updateStBySec({0, 0});
     EXPECT_EQ(g->baseInfo[0][0].hp, maxHp);
     EXPECT_EQ(g->nowInfo[0][0].skillHp, 0);
     // During a walk-in nothing fires.
@@ -385,10 +386,10 @@ TEST_F(CombatSceneTest, AFloorOfBrainwashedEnemiesIsBeaten) {
     g->brainWashProc(0);
     g->brainWashProc(2);
     EXPECT_FALSE(g->checkVictory());
-    g->planCharaAction(0, 0);
+    g->planCharaAction({0, 0});
     EXPECT_EQ(g->planTarget[0][0], 1) << "brainwashed enemies are not fought";
     g->brainWashProc(1);
-    g->planCharaAction(0, 0);
+    g->planCharaAction({0, 0});
     EXPECT_EQ(g->planOrder[0][0], kPlanIdle);
     EXPECT_TRUE(g->checkVictory()) << "nobody left to fight: the floor is won";
 }

@@ -90,8 +90,8 @@ protected:
 };
 
 TEST_F(VersusBattleTest, BothSidesAreRebuiltOnEqualTerms) {
-    store()->setInt("key_chara_lv_pre_0", 300);
-    store()->setInt("key_soul_rank", 40);
+    store()->setInt(SK::indexed(SK::kCharaLvPre, 0), 300);
+    store()->setInt(SK::kSoulRank, 40);
     store()->flush();
     GameScene* g = startVersus();
     ASSERT_NE(g, nullptr);
@@ -196,7 +196,7 @@ TEST_F(VersusBattleTest, AWipedSideLosesAndTheOtherEndChangesNothing) {
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
         g->pvpSec = 37;
-        for (int k = 0; k < kBattleSlots; ++k) g->updateCharaHp(side, k, -(g->nowInfo[side][k].hp + 1));
+        for (int k = 0; k < kBattleSlots; ++k) g->updateCharaHp({side, k}, -(g->nowInfo[side][k].hp + 1));
         EXPECT_EQ(g->pvpEndFlg, 1);
         EXPECT_FALSE(g->updateScheduled);
         EXPECT_EQ(gm()->pvpBattleResult, side == 1 ? 1 : 2);

@@ -97,7 +97,7 @@ TEST_F(VictorySceneTest, Floor10000AgainAfterAReincarnationAdvancesNormally) {
     EXPECT_GE(g->stageNo, 10001);
     EXPECT_EQ(gm()->prologueKbn, 0);
     EXPECT_FALSE(requested("PrologueScene"));
-    EXPECT_FALSE(fileExists(ItemBox::kPlistName));
+    EXPECT_FALSE(fileExists(OrderAbleFile::kPlistName));  // (the item box is written by any drop)
     EXPECT_EQ(store()->getInt("key_max_floor", -1), 25000);
 }
 

@@ -18,7 +18,7 @@ using bench::percentile;
 // Keys like the game's: a mix of ints, bools and short texts.
 void writeKeys(eng::Store& s, int count, int round, int offset = 0) {
     for (int i = 0; i < count; ++i) {
-        std::string key = "key_bench_pre_" + std::to_string(offset + i);
+        std::string key = "key_bench_pre_" + std::to_string(offset + i);  // made-up key
         switch (i % 4) {
             case 0:
             case 1:
@@ -64,7 +64,7 @@ int main() {
         auto t0 = Clock::now();
         if (!o.open(path)) return 1;
         open.push_back(ms(Clock::now() - t0));
-        if (o.getInt("key_bench_pre_0", -1) < 0) return 1;
+        if (o.getInt("key_bench_pre_0", -1) < 0) return 1;  // made-up key
     }
 
     eng::log(

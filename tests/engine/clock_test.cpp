@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "engine/Services.h"
 #include "files_tempdir.h"
@@ -55,17 +56,35 @@ TEST(Clock, LocalDateAndTimeFollowTheTimeZone) {
     Clock::useReal();
 }
 
-TEST(Random, ScriptThenDeterministicCounter) {
+// The seeds of a base, in order.
+static std::vector<uint32_t> seedsOf(uint32_t base, int n) {
+    Random::setDeterministic(base);
+    std::vector<uint32_t> v;
+    for (int i = 0; i < n; ++i) v.push_back(Random::seed());
+    return v;
+}
+
+TEST(Random, SeedsAreMixedFromTheBaseAndRepeat) {
+    // SplitMix64 from 0 first gives 0xe220a8397b1dcdaf; a seed is its upper half.
+    EXPECT_EQ(seedsOf(0, 1)[0], 0xe220a839u);
+    const std::vector<uint32_t> seven = seedsOf(7, 1000), eight = seedsOf(8, 1000);
+    EXPECT_EQ(seedsOf(7, 1000), seven);
+    // Neighbouring bases share no seed: 8 is not 7 shifted by a draw.
+    const std::set<uint32_t> sevens(seven.begin(), seven.end());
+    int shared = 0;
+    for (uint32_t s : eight) shared += int(sevens.count(s));
+    EXPECT_EQ(shared, 0);
+    // A script comes first, then the stream goes on where it stood.
+    const std::vector<uint32_t> hundred = seedsOf(100, 2);
     Random::setDeterministic(100);
-    EXPECT_EQ(Random::seed(), 100u);
-    EXPECT_EQ(Random::seed(), 101u);
+    EXPECT_EQ(Random::seed(), hundred[0]);
     Random::script({7, 9});
     EXPECT_EQ(Random::seed(), 7u);
     EXPECT_EQ(Random::seed(), 9u);
-    EXPECT_EQ(Random::seed(), 102u);  // back to base + counter
+    EXPECT_EQ(Random::seed(), hundred[1]);
     Random::setDeterministic(5);
     std::mt19937 a = Random::fresh();
-    EXPECT_EQ(a(), std::mt19937(5)());
+    EXPECT_EQ(a(), std::mt19937(seedsOf(5, 1)[0])());
 }
 
 TEST(Random, DisplayStreamNeverMovesTheGameSeeds) {

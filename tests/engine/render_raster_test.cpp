@@ -195,6 +195,28 @@ TEST_F(RenderTest, NestedClipRectsIntersect) {
     EXPECT_TRUE(near(f.at(500, 500), 0, 255, 0, 0));
 }
 
+// An inner clip wider and taller than its parent is cut at each of the parent's four edges.
+TEST_F(RenderTest, AnInnerClipCrossingEveryEdgeIsCutAtEachOne) {
+    ClippingRectNode* outer = ClippingRectNode::create(Rect(0, 0, 200, 160));
+    outer->setPosition(150, 420);  // 150..350 x 420..580 in the world
+    scene->addChild(outer);
+    ClippingRectNode* inner = ClippingRectNode::create(Rect(0, 0, 400, 400));
+    inner->setPosition(-100, -120);  // 50..450 x 300..700: past every edge of the parent
+    outer->addChild(inner);
+    inner->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 640, 1136));
+
+    render_test::Frame f = render_test::drawFrame();
+    struct Case {
+        const char* edge;
+        float inX, inY, outX, outY;
+    };
+    for (const Case& c : {Case{"left", 150.5f, 500, 149.5f, 500}, Case{"right", 349.5f, 500, 350.5f, 500},
+                          Case{"bottom", 250, 420.5f, 250, 419.5f}, Case{"top", 250, 579.5f, 250, 580.5f}}) {
+        EXPECT_TRUE(near(f.at(c.inX, c.inY), 255, 0, 0, 0)) << c.edge << " inside";
+        EXPECT_TRUE(near(f.at(c.outX, c.outY), 0, 0, 0, 0)) << c.edge << " outside";
+    }
+}
+
 TEST_F(RenderTest, ShowAllLetterboxesAnotherFrameShape) {
     Director::get()->getView()->setFrameSize(800, 800);
     scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));

@@ -1,7 +1,7 @@
 // The CSV reader, the default order sets read from CSV text, and the monster table loader.
 #include "FuzzSupport.h"
 #include "core/CommonData.h"
-#include "party/OrderSet.h"
+#include "core/OrderSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();

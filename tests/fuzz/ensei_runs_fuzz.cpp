@@ -19,10 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const enseiInfo& r : rows) {
         if (r.enseiStatus < ensei::kIdle || r.enseiStatus > ensei::kFinished || r.needTime < 0)
             __builtin_trap();
+        int members = 0;
         for (int32_t c : r.startCharaNo) {
             if (c < -1 || c >= ensei::kCharaCount) __builtin_trap();
             if (c >= 0 && r.enseiStatus != ensei::kIdle && !away.insert(c).second) __builtin_trap();
+            members += c >= 0;
         }
+        // A run under way holds somebody.
+        if (r.enseiStatus != ensei::kIdle && members == 0) __builtin_trap();
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The order enable flags file ("orderAbleInfo.plist") applied to the default sets.
 #include "FuzzSupport.h"
 #include "battle/VictoryRules.h"
-#include "party/OrderSet.h"
+#include "core/OrderSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();

@@ -1,6 +1,6 @@
 // The order sets file ("tacticsData.plist").
 #include "FuzzSupport.h"
-#include "party/OrderSet.h"
+#include "core/OrderSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();

@@ -152,6 +152,60 @@ TEST_F(AchievementTest, ClaimAllOverSeveralLevelsPaysAndMarksInOneFlush) {
     EXPECT_EQ(store()->getInt(SK::kGetLvReinCnt, 0), 3);
 }
 
+// Claim all takes the daily rows and the cumulative types together, whichever tab is shown; after a
+// restart nothing claimed can be claimed again.
+TEST_F(AchievementTest, ClaimAllTakesBothBoardsOnEitherTab) {
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        store()->setInt(SK::kDailyArchiveSetDate, kToday);
+        const int type[3] = {0, 1, 2}, target[3] = {50, 2, 1};
+        for (int n = 0; n < 3; ++n) {
+            store()->setInt(SK::indexed(SK::kDayArchiveTypePre, n), type[n]);
+            store()->setInt(SK::indexed(SK::kDayArchiveCntPre, n), target[n]);
+            store()->setInt(SK::indexed(SK::kDayArchiveGetPre, n), 0);
+        }
+        store()->setInt(SK::kDayKillZako, 40);
+        store()->setInt(SK::kDayKillBoss, 10);  // daily rows 0 and 1 met, row 2 (a reincarnation) not
+        store()->setInt(SK::kDayRein, 0);
+        for (int t = 0; t < achieve::kTypes; ++t) store()->setInt(achieve::levelKey(t), 0);
+        store()->setInt(SK::kReinCnt, 8);  // goals 3, 5, 8: three levels
+        store()->setInt(SK::kKillZako, 0);
+        store()->setInt(SK::kKillBoss, 0);
+        store()->setInt(SK::kStCrystal, 7);
+        store()->flush();
+        gm()->archiveKbn = tab;
+        runScene(AchievementScene::createScene());
+        AchievementScene* a = running();
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->archiveKbn, tab);
+        tap(findButton(a, AchievementScene::kTagBulk));
+        step();
+        EXPECT_TRUE(contains(labelsOf(a->getChildByTag(popupTag)), "キューブ:50個入手"));
+        EXPECT_FALSE(findButton(a, AchievementScene::kTagBulk)->isEnabled());
+
+        // A restart: the marks, the levels and the cubes were stored, and paid once.
+        eng::Director::get()->reset();
+        reopenStore();
+        EXPECT_EQ(store()->getInt(SK::indexed(SK::kDayArchiveGetPre, 0), 0), 1);
+        EXPECT_EQ(store()->getInt(SK::indexed(SK::kDayArchiveGetPre, 1), 0), 1);
+        EXPECT_EQ(store()->getInt(SK::indexed(SK::kDayArchiveGetPre, 2), 0), 0);
+        EXPECT_EQ(store()->getInt(SK::kGetLvReinCnt, 0), 3);
+        EXPECT_EQ(store()->getInt(SK::kStCrystal, 0), 57);
+        for (int other : {0, 1}) {
+            gm()->archiveKbn = other;
+            runScene(AchievementScene::createScene());
+            a = running();
+            ASSERT_NE(a, nullptr);
+            EXPECT_FALSE(findButton(a, AchievementScene::kTagBulk)->isEnabled()) << other;
+            for (int i = 0; i < a->rowCount(); ++i)
+                EXPECT_FALSE(a->claimButton(i)->isEnabled()) << other << i;
+            a->pushBulkGetBtn();
+            EXPECT_EQ(store()->getInt(SK::kStCrystal, 0), 57);
+        }
+        eng::Director::get()->reset();
+    }
+}
+
 TEST_F(AchievementTest, TopLevelAndAStaleDailyBoard) {
     store()->setInt(SK::kGetLvPlayDayCnt, 99);
     store()->setInt(SK::kDailyArchiveSetDate, kToday - 1);
@@ -173,8 +227,8 @@ class StatusTest : public AchievementTest {};
 TEST_F(StatusTest, TheSheetFromTheHub) {
     useOffscreenView();
     eng::Store* s = store();
-    s->setInt("key_st_soul", 1000);  // 30 r^2 + 100 r: rank 4 (880) to rank 5 (1250)
-    s->setInt(SK::kSoulRank, 9);     // disagrees with the souls
+    s->setInt(SK::kStSoul, 1000);  // the package: rank 19 (928) to rank 20 (1028)
+    s->setInt(SK::kSoulRank, 9);   // disagrees with the souls
     s->setInt(SK::kCrClearStage, 33);
     s->setInt(SK::kMaxFloor, 77);
     s->setInt(SK::kKillZako, 400);
@@ -190,15 +244,15 @@ TEST_F(StatusTest, TheSheetFromTheHub) {
     step();
     auto* st = dynamic_cast<StatusLayer*>(h->getChildByTag(popupTag));
     ASSERT_NE(st, nullptr);
-    EXPECT_EQ(st->soulRank, 4);
+    EXPECT_EQ(st->soulRank, 19);
     {
         eng::Store fresh;
         ASSERT_TRUE(fresh.open(s->path()));
-        EXPECT_EQ(fresh.getInt(SK::kSoulRank, 0), 4);  // corrected and flushed
+        EXPECT_EQ(fresh.getInt(SK::kSoulRank, 0), 19);  // corrected and flushed
     }
     const auto texts = labelsOf(st);
     for (const char* t :
-         {"ソウルランク:4", "次のランクまで:250", "0.54", "+ 2.0％", "現在の階層:33", "最大到達階:77",
+         {"ソウルランク:19", "次のランクまで:28", "0.69", "+ 9.5％", "現在の階層:33", "最大到達階:77",
           "転生回数:6", "倒した敵の数:421", "倒したボスの数:21", "秘宝取得数:2/80", "1:5"})
         EXPECT_TRUE(contains(texts, t)) << t;
     EXPECT_FALSE(contains(texts, "ギルド名:"));

@@ -459,6 +459,43 @@ TEST_F(EnseiTest, RestoreDropsWhatLiesOutsideItsTablesAndFreesStrayMembers) {
     EXPECT_TRUE(logged("character 20 was marked away without an expedition"));
 }
 
+TEST_F(EnseiTest, AMissingOrNonIntegerSlotIsAnEmptySlotNeverTheMainMember) {
+    store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 0), 11);
+    for (int n : {5, 6, 7}) store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, n), 51);
+    eng::ValueMap list;
+    eng::ValueMap one = runEntry(int(kNow) - 100, 3600, 1, {5, -1, -1});
+    one.erase("startCharaNo1");
+    eng::ValueMap two = runEntry(int(kNow) - 100, 3600, 1, {-1, 6, -1});
+    two.erase("startCharaNo0");
+    two["startCharaNo2"] = "0";
+    eng::ValueMap none = runEntry(int(kNow) - 100, 3600, 1, {7, -1, -1});
+    for (int s = 0; s < 3; ++s) none.erase("startCharaNo" + std::to_string(s));
+    list["0"] = one;
+    list["1"] = two;
+    list["2"] = none;
+    writePlist(list);
+    EnseiScene* e = openEnsei();
+    const std::vector<std::vector<int>> slots = {{5, -1, -1}, {-1, 6, -1}, {-1, -1, -1}};
+    for (int i = 0; i < 3; ++i)
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(e->enseiList[size_t(i)].startCharaNo[s], slots[size_t(i)][size_t(s)]);
+    EXPECT_EQ(e->enseiList[0].enseiStatus, ensei::kAway);
+    EXPECT_EQ(e->enseiList[1].enseiStatus, ensei::kAway);
+    EXPECT_EQ(e->enseiList[2].enseiStatus, ensei::kIdle);
+    EXPECT_TRUE(logged("the run of entry 2 has no member, dropped"));
+    EXPECT_EQ(member(7), 1);
+
+    // The next save marks only the members away; the main member keeps its place.
+    e->saveEnseiData();
+    store()->flush();
+    EXPECT_EQ(member(0), 11);
+    EXPECT_EQ(member(5), 51);
+    EXPECT_EQ(member(6), 51);
+    EXPECT_EQ(entry(plist(), 0, "startCharaNo1"), -1);
+    EXPECT_EQ(entry(plist(), 1, "startCharaNo0"), -1);
+    EXPECT_EQ(entry(plist(), 1, "startCharaNo2"), -1);
+}
+
 TEST_F(EnseiTest, AClockMovedBackDoesNotFinishARunEarly) {
     store()->setInt(StoreKeys::indexed(StoreKeys::kMemberStPre, 9), 51);
     eng::ValueMap list;

@@ -155,17 +155,17 @@ TEST_F(ReinTest, WholeReincarnationFromTheHub) {
     EXPECT_EQ(s->getInt(key(StoreKeys::kShopItemCntPre, 12), -1), 1);
     EXPECT_EQ(s->getInt(key(StoreKeys::kShopItemCntPre, 13), -1), 1);
     EXPECT_EQ(s->getInt(key(StoreKeys::kShopItemCntPre, 18), -1), 3);
-    // 999,900 + 182 souls carry into the millions; rank 180 (990,000 <= 1,000,082 < 1,000,930).
+    // 999,900 + 182 souls carry into the millions; rank 97 (941,234 <= 1,000,082 < 1,035,358).
     EXPECT_EQ(loadMValue(MValueKeys::soul()), (MValue{1, 82}));
     EXPECT_EQ(loadMValue(MValueKeys::sphere()), (MValue{0, 594}));
-    EXPECT_EQ(s->getInt(StoreKeys::kSoulRank, 0), 180);
+    EXPECT_EQ(s->getInt(StoreKeys::kSoulRank, 0), 97);
     EXPECT_EQ(s->getInt(StoreKeys::kReinCnt, 0), 5);
     EXPECT_EQ(s->getInt(StoreKeys::kDayRein, 0), 1);
     // All of it flushed: a fresh reader of the file sees it.
     {
         eng::Store fresh;
         ASSERT_TRUE(fresh.open(s->path()));
-        EXPECT_EQ(fresh.getInt(StoreKeys::kSoulRank, 0), 180);
+        EXPECT_EQ(fresh.getInt(StoreKeys::kSoulRank, 0), 97);
         EXPECT_EQ(fresh.getInt(key(StoreKeys::kShopItemCntPre, 13), -1), 1);
     }
     EXPECT_EQ(h->crClearStage, 1);
@@ -181,8 +181,8 @@ TEST_F(ReinTest, WholeReincarnationFromTheHub) {
     EXPECT_EQ(result->getLocalZOrder(), HomeScene::kZPopup);
     const auto texts = labelsOf(result);
     EXPECT_TRUE(contains(texts, "ソウルランクアップ"));
-    EXPECT_TRUE(contains(texts, "現在のソウルランク:180"));
-    EXPECT_TRUE(contains(texts, "次のソウルランクまで:848"));
+    EXPECT_TRUE(contains(texts, "現在のソウルランク:97"));
+    EXPECT_TRUE(contains(texts, "次のソウルランクまで:35276"));
     EXPECT_TRUE(contains(texts, "999,900"));
     EXPECT_TRUE(contains(texts, "1M"));
     EXPECT_TRUE(contains(texts, "500"));

@@ -2,6 +2,7 @@
 // directories (two players) share one backend file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/Services.h"
 #include "host/DesktopHost.h"
 #include "host/LocalBackend.h"
+#include "online/RankingRules.h"
 #include "support/RecordingMainLayer.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
@@ -163,17 +165,46 @@ TEST_F(LocalBackendTest, TwoPlayersRegisterUploadAndSeeEachOther) {
     EXPECT_EQ(rowsShown(), 0);
 }
 
+// The league split at its edge: 10,671 souls is the lower league, 10,672 the upper one; with the
+// bounds the ranking screen asks for, each player is listed in its own league and in no other.
+TEST_F(LocalBackendTest, TheLeagueSplitAtItsEdge) {
+    const std::string low = registerPlayer("20260101093000-123", "アリス");
+    upload(record(low, "アリス", 300, RankingRules::kUpperLeagueSouls - 1, 0, 1000));
+    as(dirB());
+    const std::string high = registerPlayer("20260101093001-456", "ボブ");
+    upload(record(high, "ボブ", 250, RankingRules::kUpperLeagueSouls, 0, 1100));
+    struct Case {
+        int league;
+        std::string listed;
+    };
+    for (const Case& c : {Case{RankingRules::kLeagueLower, low}, Case{RankingRules::kLeagueUpper, high}}) {
+        EXPECT_EQ(RankingRules::league(0, c.listed == low ? RankingRules::kUpperLeagueSouls - 1
+                                                          : RankingRules::kUpperLeagueSouls),
+                  c.league);
+        const RankingRules::Bounds b = RankingRules::leagueBounds(c.league);
+        for (int tab = 0; tab < 3; ++tab) {
+            SCOPED_TRACE("league " + std::to_string(c.league) + " tab " + std::to_string(tab));
+            ask([&] { NativeLauncher::getDBRanking(tab, b.lower, b.upper); }, "getDataFromDB");
+            ASSERT_EQ(rowsShown(), 1);
+            EXPECT_EQ(layer_->players[0].objId, c.listed);
+        }
+    }
+}
+
 TEST_F(LocalBackendTest, RequestsForAnotherPlayerAreRefused) {
     std::string a = registerPlayer("user-a", "アリス");
     upload(record(a, "アリス", 30, 5, 0, -1));
     as(dirB());
     std::string b = registerPlayer("user-b", "ボブ");
-    ask([&] { NativeLauncher::updateDBRanking(record(a, "偽物", 9999, 0, 0, -1)); }, "dbError");
-    ask([&] { NativeLauncher::updateBattleId(a, "zzzzzzzzzz", 1000); }, "dbError");
-    ask([&] { NativeLauncher::createDailyRanking(a, 20260101, 30); }, "dbError");
-    ask([&] { NativeLauncher::createSaveData(a, "takeover", "pw", "20260101093000x"); }, "dbError");
-    ask([&] { NativeLauncher::updateInvestment(a, 5, 0); }, "dbError");
-    ask([&] { NativeLauncher::officeExit(a); }, "dbError");
+    // Refused as no player of this device's: the player is there, held by another key.
+    const std::string notHeld = "dbUnknownPlayer:lost";
+    ask([&] { NativeLauncher::updateDBRanking(record(a, "偽物", 9999, 0, 0, -1)); }, notHeld);
+    ask([&] { NativeLauncher::updateBattleId(a, "zzzzzzzzzz", 1000); }, notHeld);
+    ask([&] { NativeLauncher::createDailyRanking(a, 20260101, 30); }, notHeld);
+    ask([&] { NativeLauncher::createSaveData(a, "takeover", "pw", "20260101093000x"); }, notHeld);
+    ask([&] { NativeLauncher::updateInvestment(a, 5, 0); }, notHeld);
+    ask([&] { NativeLauncher::officeExit(a); }, notHeld);
+    ask([&] { NativeLauncher::updateBattleId("no-such-player", "zzzzzzzzzz", 1000); }, "dbUnknownPlayer");
     ask([&] { NativeLauncher::getPlayerDataForObjId(a); }, "getDataFromDB");
     EXPECT_EQ(layer_->players[0].playerName, "アリス");
     EXPECT_EQ(layer_->players[0].maxFloor, 30);
@@ -211,7 +242,7 @@ TEST_F(LocalBackendTest, EveryRequestWithBadFieldsGetsItsErrorCallback) {
     ask([&] { NativeLauncher::updateInvestment(a, 5, 7); }, "updateInvestError");
     ask([&] { NativeLauncher::updateInvestment(a, -1, 0); }, "updateInvestError");
     ask([&] { NativeLauncher::createDailyRanking(a, 20261341, 1); }, "dbError");
-    ask([] { NativeLauncher::getOfficeMember("nothing", 1); }, "dbError");
+    ask([] { NativeLauncher::getOfficeMember("nothing", 1); }, "dbUnknownOffice");
     ask([] { NativeLauncher::officeSearchForName("100%_"); }, "dbGetOfficeComplete");  // wildcards are text
 }
 
@@ -284,7 +315,8 @@ TEST_F(LocalBackendTest, DailyRankingOneEntryADayListedBySoulsOfTheDay) {
     upload(record(b, "ボブ", 30, 5, 0, -1));
     ask([&] { NativeLauncher::createDailyRanking(b, 20260101, 30); }, "dbDRankingDataCreateComplete");
     std::string dayB = layer_->text;
-    ask([&] { NativeLauncher::updateDailyRanking(dayA, 1, 99, 1, 1, party, "x"); }, "dbError");  // not B's
+    ask([&] { NativeLauncher::updateDailyRanking(dayA, 1, 99, 1, 1, party, "x"); },
+        "dbUnknownPlayer:lost");  // not B's
     ask([&] { NativeLauncher::updateDailyRanking(dayB, 999999, 0, 999999, 12, party, "ボブ"); },
         "dbDRankingDataUpdateComplete");
     ask([] { NativeLauncher::getDailyRanking(20260101, 0, 99999999); }, "getDataFromDB");
@@ -348,7 +380,7 @@ TEST_F(LocalBackendTest, GuildFoundJoinDonateCommentLeaveAndClose) {
     as(dirA());
     ask([&] { NativeLauncher::officeClose(office); }, "dbOfficeCloseComplete");
     ask([&] { NativeLauncher::officeExit(a); }, "dbOfficeExitComplete");
-    ask([&] { NativeLauncher::getOfficeInfo(office); }, "dbError");
+    ask([&] { NativeLauncher::getOfficeInfo(office); }, "dbUnknownOffice");
 }
 
 TEST_F(LocalBackendTest, AGuildWithFiftyMembersRefusesAJoin) {
@@ -442,4 +474,258 @@ TEST_F(LocalBackendTest, OfflinePlayersFillTheListsInOrder) {
     ask([] { NativeLauncher::getDBRanking(2, 0, 2000000001); }, "getDataFromDB");
     EXPECT_EQ(layer_->players[0].objId, first);
     EXPECT_EQ(layer_->players[0].dispKbn, 2);
+}
+
+// A guild of two uploaded players, A its founder; returns the guild's object id.
+class LocalBackendGuildTest : public LocalBackendTest {
+protected:
+    void SetUp() override {
+        LocalBackendTest::SetUp();
+        a_ = registerPlayer("user-a", "アリス");
+        upload(record(a_, "アリス", 30, 5, 0, -1));
+        ask([] { NativeLauncher::createOffice("月の家", "MOON01"); }, "dbCreateOffceComplete");
+        ask([] { NativeLauncher::checkOfficeUnique("MOON01"); }, "dbDataCheckOfficeUniqueComplete");
+        office_ = layer_->text;
+        ask([&] { NativeLauncher::addOffice(a_, office_); }, "dbAddOfficeComplete");
+        as(dirB());
+        b_ = registerPlayer("user-b", "ボブ");
+        upload(record(b_, "ボブ", 20, 5, 0, -1));
+        ask([&] { NativeLauncher::addOffice(b_, office_); }, "dbAddOfficeComplete");
+    }
+    // The members' investments of a kind, as the member list shows them (A, B).
+    std::pair<int, int> investments() {
+        ask([&] { NativeLauncher::getOfficeMember(office_, 1); }, "getDataFromDB");
+        int ia = -1, ib = -1;
+        for (const auto& p : layer_->players) {
+            if (p.objId == a_) ia = p.kihuGold;
+            if (p.objId == b_) ib = p.kihuGold;
+        }
+        return {ia, ib};
+    }
+    void donate(const std::string& who, int amount) {
+        ask([&] { NativeLauncher::addOfficeStockLog(office_, who, amount, 0); }, "dbOfficeLogComplete");
+        ask([&] { NativeLauncher::updateOfficeStock(office_, amount, 0); }, "dbUpdateOfficeStockComplete");
+    }
+    std::string a_, b_, office_;
+};
+
+TEST_F(LocalBackendGuildTest, AnInvestmentIsTheSumOfTheMembersBookedDonations) {
+    // B never donated: no amount makes it the top donor.
+    ask([&] { NativeLauncher::updateInvestment(b_, 2000000000, 0); }, "updateInvestError");
+    EXPECT_EQ(investments(), std::make_pair(0, 0));
+    // A logged donation not yet in the stock books nothing.
+    ask([&] { NativeLauncher::addOfficeStockLog(office_, b_, 5, 0); }, "dbOfficeLogComplete");
+    ask([&] { NativeLauncher::updateInvestment(b_, 5, 0); }, "updateInvestError");
+    ask([&] { NativeLauncher::updateOfficeStock(office_, 5, 0); }, "dbUpdateOfficeStockComplete");
+    // The amount asked is not taken: the booked donations are.
+    ask([&] { NativeLauncher::updateInvestment(b_, 999999, 0); }, "updateInvestComplete");
+    EXPECT_EQ(investments(), std::make_pair(0, 5));
+    ask([&] { NativeLauncher::updateInvestment(b_, 999999, 0); }, "updateInvestError");  // booked once
+    // Another kind's donation books nothing for gold.
+    ask([&] { NativeLauncher::addOfficeStockLog(office_, b_, 9, 2); }, "dbOfficeLogComplete");
+    ask([&] { NativeLauncher::updateOfficeStock(office_, 9, 2); }, "dbUpdateOfficeStockComplete");
+    ask([&] { NativeLauncher::updateInvestment(b_, 14, 0); }, "updateInvestError");
+    // Two donations whose booking failed between are booked together by the next.
+    donate(b_, 11);
+    donate(b_, 13);
+    ask([&] { NativeLauncher::updateInvestment(b_, 29, 0); }, "updateInvestComplete");
+    EXPECT_EQ(investments(), std::make_pair(0, 29));
+    // A cannot book B's donations.
+    donate(b_, 1);
+    as(dirA());
+    ask([&] { NativeLauncher::updateInvestment(a_, 30, 0); }, "updateInvestError");
+}
+
+TEST_F(LocalBackendGuildTest, DonationLogsHoldOneToNineHundredNinetyNineThousandNineHundredNinetyNine) {
+    for (int amount : {0, -1, 1000000, 2147483647})
+        ask([&] { NativeLauncher::addOfficeStockLog(office_, b_, amount, 0); }, "dbError");
+    for (int amount : {1, 999999})
+        ask([&] { NativeLauncher::addOfficeStockLog(office_, b_, amount, 0); }, "dbOfficeLogComplete");
+}
+
+TEST_F(LocalBackendGuildTest, OnlyTheTopDonorSetsTheComment) {
+    as(dirA());
+    donate(a_, 3);
+    ask([&] { NativeLauncher::updateInvestment(a_, 3, 0); }, "updateInvestComplete");
+    as(dirB());
+    ask([&] { NativeLauncher::updateOfficeComment(office_, "乗っ取り"); }, "dbError");
+    donate(b_, 4);
+    ask([&] { NativeLauncher::updateInvestment(b_, 4, 0); }, "updateInvestComplete");
+    ask([&] { NativeLauncher::updateOfficeComment(office_, "ボブの家"); }, "dbUpdateOfficeCommentComplete");
+    as(dirA());
+    ask([&] { NativeLauncher::updateOfficeComment(office_, "アリスの家"); }, "dbError");
+    ask([&] { NativeLauncher::getOfficeInfo(office_); }, "dbGetOfficeInfoComplete");
+    EXPECT_EQ(layer_->office.comment, "ボブの家");
+}
+
+TEST_F(LocalBackendGuildTest, AClosedGuildIsNamedUnknownToItsFormerMembers) {
+    ask([&] { NativeLauncher::officeExit(b_); }, "dbOfficeExitComplete");
+    as(dirA());
+    ask([&] { NativeLauncher::officeClose(office_); }, "dbOfficeCloseComplete");
+    ask([&] { NativeLauncher::getOfficeInfo(office_); }, "dbUnknownOffice");
+    ask([&] { NativeLauncher::getOfficeMember(office_, 1); }, "dbUnknownOffice");
+    ask([&] { NativeLauncher::addOfficeStockLog(office_, a_, 1, 0); }, "dbUnknownOffice");
+    ask([&] { NativeLauncher::updateOfficeComment(office_, "x"); }, "dbUnknownOffice");
+    ask([&] { NativeLauncher::addOffice(a_, office_); }, "dbUnknownOffice");
+}
+
+TEST_F(LocalBackendTest, SnapshotsOutsideTheirRangesAreRefused) {
+    std::string a = registerPlayer("user-a", "アリス");
+    struct Case {
+        int position, value;
+        bool ok;
+    };
+    for (const Case& c : std::vector<Case>{{8, -1, false},
+                                           {8, 0, true},
+                                           {8, 2000000000, true},
+                                           {8, 2000000001, false},
+                                           {7, -5, false},
+                                           {24, -1, true},  // no versus battle yet
+                                           {24, 0, false},
+                                           {24, 1, true},
+                                           {24, 999999, true},
+                                           {24, 1000000, false},
+                                           {24, -2, false},
+                                           {3, -1, false},
+                                           {21, -1, false},
+                                           {61, -1, false},
+                                           {50, -1, false},
+                                           {58, -1, true}}) {  // a master level not reached yet
+        RankingUpload r = record(a, "アリス", 30, 5, 0, -1);
+        r.setInt(c.position, c.value);
+        ask([&] { NativeLauncher::updateDBRanking(r); }, c.ok ? "dbUpdateComplete" : "dbError");
+    }
+    ask([] { NativeLauncher::getDBRanking(0, 0, 10672); }, "getDataFromDB");
+    ASSERT_EQ(rowsShown(), 1);
+    EXPECT_EQ(layer_->players[0].maxFloor, 30);  // the last good upload
+    ask([&] { NativeLauncher::createDailyRanking(a, 20260101, 30); }, "dbDRankingDataCreateComplete");
+    const std::string day = layer_->text;
+    int32_t party[3] = {1, 2, 3};
+    ask([&] { NativeLauncher::updateDailyRanking(day, -1, 0, 0, 1, party, "アリス"); }, "dbError");
+    ask([&] { NativeLauncher::updateDailyRanking(day, 1, 0, 1, -1, party, "アリス"); }, "dbError");
+    ask([&] { NativeLauncher::updateDailyRanking(day, 1, 0, 1, 1, party, "アリス"); },
+        "dbDRankingDataUpdateComplete");
+}
+
+TEST_F(LocalBackendTest, CloudFilesAreNeverReadOrWrittenThroughALink) {
+    std::string a = registerPlayer("user-a", "アリス");
+    ask([&] { NativeLauncher::createSaveData(a, "alice", "s3cret-pass", "20260101093000abc"); },
+        "dbCreateSaveDataSuc");
+    const std::string name = "20260101093000abc.plist";
+    // A link inside the data directory to a file outside it, a pipe and a directory are not sent.
+    std::ofstream(tmp_ / "secret.txt") << "not the game's";
+    std::filesystem::create_symlink(tmp_ / "secret.txt", dirA() + name);
+    ask([&] { NativeLauncher::sendFile(dirA() + name, name, ""); }, "dbError");
+    std::filesystem::remove(dirA() + name);
+    ASSERT_EQ(::mkfifo((dirA() + name).c_str(), 0600), 0);
+    ask([&] { NativeLauncher::sendFile(dirA() + name, name, ""); }, "dbError");
+    std::filesystem::remove(dirA() + name);
+    std::filesystem::create_directory(dirA() + name);
+    ask([&] { NativeLauncher::sendFile(dirA() + name, name, ""); }, "dbError");
+    std::filesystem::remove(dirA() + name);
+    std::ofstream(dirA() + name) << "<plist>save of alice</plist>";
+    ask([&] { NativeLauncher::sendFile(dirA() + name, name, ""); }, "dbSendFileSuc");
+
+    // A download onto a link (and onto a planted temporary link) replaces the link, not its target.
+    const std::string target = dirA() + "DBGetFile.plist";
+    std::filesystem::create_symlink(tmp_ / "secret.txt", target);
+    std::filesystem::create_symlink(tmp_ / "secret.txt", target + ".part");
+    ask([&] { NativeLauncher::getFile(target, name); }, "dbGetFileSuc");
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+    auto read = [](const std::string& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(target), "<plist>save of alice</plist>");
+    EXPECT_EQ(read(tmp_ / "secret.txt"), "not the game's");
+}
+
+TEST_F(LocalBackendTest, FiveWrongPasswordsLockACloudIdForAMinute) {
+    std::string a = registerPlayer("user-a", "アリス");
+    ask([&] { NativeLauncher::createSaveData(a, "alice", "s3cret-pass", "20260101093000abc"); },
+        "dbCreateSaveDataSuc");
+    as(dirB());
+    test_support::LogCapture log;
+    // Four wrong ones, spread over the minute, then the right one: it opens and clears the count.
+    for (int i = 0; i < 4; ++i) {
+        ask([] { NativeLauncher::checkSaveData("alice", "guess"); }, "dbCheckSaveDataErr");
+        eng::Clock::advance(10);
+    }
+    ask([] { NativeLauncher::checkSaveData("alice", "s3cret-pass"); }, "dbCheckSaveDataSuc");
+    // Five wrong ones within a minute: even the right password is refused for the next minute.
+    for (int i = 0; i < 5; ++i) {
+        ask([] { NativeLauncher::checkSaveData("alice", "guess"); }, "dbCheckSaveDataErr");
+        eng::Clock::advance(11);
+    }
+    EXPECT_EQ(log.count("locked for a minute"), 1);
+    ask([] { NativeLauncher::checkSaveData("alice", "s3cret-pass"); }, "dbCheckSaveDataErr");
+    EXPECT_TRUE(log.contains("locked after five wrong passwords"));
+    eng::Clock::advance(48);  // 59 s after the fifth
+    ask([] { NativeLauncher::checkSaveData("alice", "s3cret-pass"); }, "dbCheckSaveDataErr");
+    eng::Clock::advance(1);
+    ask([] { NativeLauncher::checkSaveData("alice", "s3cret-pass"); }, "dbCheckSaveDataSuc");
+    // Wrong ones spread wider than a minute never lock.
+    for (int i = 0; i < 8; ++i) {
+        ask([] { NativeLauncher::checkSaveData("alice", "guess"); }, "dbCheckSaveDataErr");
+        eng::Clock::advance(i % 4 == 3 ? 61 : 1);
+    }
+    ask([] { NativeLauncher::checkSaveData("alice", "s3cret-pass"); }, "dbCheckSaveDataSuc");
+    // An unknown ID locks alike, so a lock tells nothing about which IDs exist.
+    for (int i = 0; i < 5; ++i)
+        ask([] { NativeLauncher::checkSaveData("nobody", "x"); }, "dbCheckSaveDataErr");
+    EXPECT_EQ(log.count("locked for a minute"), 2);
+}
+
+TEST_F(LocalBackendTest, AFileThatIsNotOursIsLeftAsItIs) {
+    const std::string file = tmp_ / "foreign.sqlite";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto before = std::filesystem::file_size(file);
+    std::ifstream in0(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in0)), {});
+    {
+        host::LocalBackend backend(file);
+        EXPECT_FALSE(backend.ok());
+        EXPECT_NE(backend.error().find("not a backend file"), std::string::npos) << backend.error();
+    }
+    std::ifstream in1(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in1), {}), bytes);
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
+    // A table of ours with other columns is as foreign.
+    const std::string other = tmp_ / "other.sqlite";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE players(name TEXT);", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_FALSE(host::LocalBackend(other).ok());
+    // Ours, and an empty file, open.
+    EXPECT_TRUE(host::LocalBackend(tmp_ / "backend.sqlite").ok());
+    EXPECT_TRUE(host::LocalBackend(tmp_ / "new.sqlite").ok());
+}
+
+TEST_F(LocalBackendTest, AGiftCodeNoPlayerCouldReceiveIsRefused) {
+    host::LocalBackend admin(tmp_ / "backend.sqlite");
+    std::string err;
+    struct Case {
+        int kind, count;
+        bool ok;
+    };
+    for (const Case& c : std::vector<Case>{{101, 1000000, false},
+                                           {101, 999999, true},
+                                           {103, 0, false},
+                                           {104, -5, false},
+                                           {100, 999999999, true},
+                                           {100, 1000000000, false},
+                                           {201, 1, true}})
+        EXPECT_EQ(admin.addCode("CAP01", c.kind, c.count, err), c.ok) << c.kind << " x " << c.count;
 }

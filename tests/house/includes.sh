@@ -2,8 +2,12 @@
 # The include rules of the house: arrows point down.
 #   engine <- core <- party, battle, home, online <- app (the screen list, main)
 # engine includes nothing of the game or the host; the host only the engine; core no subsystem;
-# home and battle not each other; no game folder includes app/; a rule file (*Rules.h/.cpp) includes
-# only the engine headers it uses, never engine/Engine.h or engine/Services.h.
+# party, battle, home and online not each other; no game folder includes app/; an include is
+# written "folder/File.h" from the repository root (engine's own headers may name a file of engine/
+# alone), never with "../"; a rule file (*Rules.h/.cpp) includes only the engine headers it uses,
+# never engine/Engine.h or engine/Services.h.
+# The build enforces the same arrows (each library sees only the folders below it); this check
+# names every offending line at once.
 # Usage: includes.sh [repository root]. Prints each upward include and fails when there is one.
 set -u
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -14,10 +18,10 @@ rules=(
   'engine/'                    'core|battle|party|home|online|host|app'
   'host/'                      'core|battle|party|home|online|app'
   'core/'                      'battle|party|home|online|host|app'
-  'battle/'                    'home|host|app'
-  'home/'                      'battle|host|app'
-  'party/'                     'host|app'
-  'online/'                    'host|app'
+  'battle/'                    'party|home|online|host|app'
+  'home/'                      'party|battle|online|host|app'
+  'party/'                     'battle|home|online|host|app'
+  'online/'                    'party|battle|home|host|app'
 )
 
 bad=0
@@ -31,6 +35,13 @@ for ((i = 0; i < ${#rules[@]}; i += 2)); do
     bad=1
   fi
 done
+# No include climbs out of its folder with "../".
+hits=$(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*\.\./' \
+  engine host core party battle home online app 2>/dev/null)
+if [ -n "$hits" ]; then
+  printf '%s\n' "$hits"
+  bad=1
+fi
 # A rule file includes only the engine headers it uses, never the umbrella ones.
 hits=$(find . -path ./build -prune -o -path './build-*' -prune -o -name '*Rules.h' -print -o -name '*Rules.cpp' -print |
   xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"engine/(Engine|Services)\.h"' 2>/dev/null)

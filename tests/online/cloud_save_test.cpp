@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "core/ItemBox.h"
+#include "core/OrderSet.h"
 #include "core/SaveFiles.h"
+#include "core/StoreKeys.h"
 #include "online/EventLayer.h"
 #include "online/settings/CloudSave.h"
 #include "online/settings/DataInheritedLayer.h"
-#include "party/OrderSet.h"
 #include "settings_support.h"
 #include "support/KillMidway.h"
 
@@ -155,12 +156,13 @@ TEST(CloudSaveRules, RowsExpandToTheirKeys) {
     ASSERT_EQ(chara.size(), 35u);
     EXPECT_EQ(chara.front(), "key_chara_lv_pre_0");
     EXPECT_EQ(chara.back(), "key_chara_lv_pre_34");
-    EXPECT_EQ(CloudSave::expandRow(KeyRow{"key_x_", 0, "0", "2", 1, "3", 0, "_"}),
-              (std::vector<std::string>{"key_x_1_0", "key_x_1_1", "key_x_1_2", "key_x_2_0", "key_x_2_1",
-                                        "key_x_2_2"}));
-    EXPECT_EQ(CloudSave::expandRow(KeyRow{"key_single", 0, "0", "-1", 0, "-1", 0, ""}),
-              std::vector<std::string>{"key_single"});
-    EXPECT_TRUE(CloudSave::expandRow(KeyRow{"key_none_", 0, "0", "", 0, "-1", 0, ""}).empty());
+    // Keys made up for the expansion alone.
+    const std::string x = "key_x_", single = "key_single", none = "key_none_";  // made-up key
+    EXPECT_EQ(CloudSave::expandRow(KeyRow{x, 0, "0", "2", 1, "3", 0, "_"}),
+              (std::vector<std::string>{x + "1_0", x + "1_1", x + "1_2", x + "2_0", x + "2_1", x + "2_2"}));
+    EXPECT_EQ(CloudSave::expandRow(KeyRow{single, 0, "0", "-1", 0, "-1", 0, ""}),
+              std::vector<std::string>{single});
+    EXPECT_TRUE(CloudSave::expandRow(KeyRow{none, 0, "0", "", 0, "-1", 0, ""}).empty());
     for (auto [name, v] : {std::pair{"DAILY_ARCHIEVE_CNT", 3},
                            {"HIHOU_CNT", 80},
                            {"SKILL_MAX", 46},
@@ -262,6 +264,147 @@ TEST_F(CloudSaveTest, ASavedGameRestoresWholeOverAnotherGame) {
     (void)saved;
 }
 
+// What a player owns, listed by hand (not taken from the key table the save reads): saved, then
+// restored on a fresh data directory, every piece of it is back.
+TEST_F(CloudSaveTest, WhatAPlayerOwnsComesBackOnAFreshDataDirectory) {
+    namespace SK = StoreKeys;
+    const int c = 4;  // the character that was grown
+    const std::vector<std::pair<std::string, int>> ints = {
+        // the character: level, class level, awakening, master level and points, party place, gear
+        {SK::indexed(SK::kCharaLvPre, c), 9999},
+        {SK::indexed(SK::kCharaClassLvPre, c), 163},
+        {SK::indexed(SK::kCharaKakuLvPre, c), 1},
+        {SK::indexed(SK::kCharaMsLvPre, c), 17},
+        {SK::indexed2(SK::kCharaMsLvDivPre, c, 0), 5},
+        {SK::indexed2(SK::kCharaMsLvDivPre, c, 1), 7},
+        {SK::indexed2(SK::kCharaMsLvDivPre, c, 2), 3},
+        {SK::indexed(SK::kMemberStPre, c), 11},
+        {SK::indexed(SK::kCharaWeaponLvPre, c), 37},
+        {SK::indexed(SK::kCharaWeaponKakuLvPre, c), 2},
+        {SK::indexed(SK::kCharaArmorLvPre, c), 29},
+        {SK::indexed(SK::kCharaArmorKakuLvPre, c), 1},
+        // a character away on the expedition
+        {SK::indexed(SK::kMemberStPre, 7), 51},
+        // treasures and skills
+        {SK::indexed(SK::kHihouKeyPre, 12), 233},
+        {SK::indexed(SK::kHihouKakuseiPre, 12), 1},
+        {SK::indexed(SK::kSkillKeyPre, 3), 1},
+        // the six sand studies
+        {SK::indexed(SK::kSandItemPre, 0), 11},
+        {SK::indexed(SK::kSandItemPre, 1), 23},
+        {SK::indexed(SK::kSandItemPre, 2), 37},
+        {SK::indexed(SK::kSandItemPre, 3), 41},
+        {SK::indexed(SK::kSandItemPre, 4), 53},
+        {SK::indexed(SK::kSandItemPre, 5), 199},
+        // currencies and materials
+        {SK::kStMoney, 654321},
+        {SK::kStMoneyMega, 12},
+        {SK::indexed(SK::kStGemPre, 0), 111},
+        {SK::indexed(SK::kStGemMegaPre, 0), 1},
+        {SK::indexed(SK::kStGemPre, 1), 222},
+        {SK::indexed(SK::kStGemPre, 2), 333},
+        {SK::kStSoul, 10673},
+        {SK::kStSoulMega, 2},
+        {SK::kSoulRank, 105},
+        {SK::kStSphere, 777777},
+        {SK::kStSphereMega, 4},
+        {SK::kStMagicSand, 4321},
+        {SK::kStCrystal, 98765},
+        {SK::kStKoryujoTuka, 4567},
+        {SK::kStMagicStone, 321},
+        // progress
+        {SK::kMaxFloor, 1234},
+        {SK::kCrClearStage, 1233},
+        {SK::kReinCnt, 9},
+        {SK::kReleaseMahojin, 2},
+    };
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {SK::indexed(SK::kCharaWeaponInfoPre, c), "0000000000000000000000001203"},
+        {SK::indexed(SK::kCharaArmorInfoPre, c), "0000000000000000000000002107"},
+    };
+    for (const auto& [k, v] : ints) store()->setInt(k, v);
+    for (const auto& [k, v] : texts) store()->setString(k, v);
+
+    // Tactics, the item box, an expedition away and a circle growing.
+    OrderSets sets = OrderSetStore::loadDefaultSets();
+    sets[2][1].action = 5;
+    std::array<std::string, kTacticsCount> names;
+    for (int n = 0; n < kTacticsCount; ++n) names[n] = "作戦" + std::to_string(n);
+    ASSERT_TRUE(OrderSetStore::saveSets(sets, names));
+    GetItemInfo piece;
+    piece.itemKbn = 1;
+    piece.itemNo = 6;
+    piece.itemRank = 17;
+    piece.targetCharaNo = 0;
+    piece.soldCoin = 425;
+    piece.itemGetDate = 20240130;
+    piece.itemGetTime = 101112;
+    ASSERT_TRUE(ItemBox::save({piece, piece, piece}));
+    const eng::ValueMap ensei{
+        {"enseiListMap", eng::Value(eng::ValueMap{{"1", eng::Value(eng::ValueMap{
+                                                            {"startTime", eng::Value(int(kNow) - 600)},
+                                                            {"time", eng::Value(3600)},
+                                                            {"enseiStatus", eng::Value(1)},
+                                                            {"tanshukuKbn", eng::Value(0)},
+                                                            {"sucPro", eng::Value(87)},
+                                                            {"startCharaNo0", eng::Value(7)},
+                                                            {"startCharaNo1", eng::Value(-1)},
+                                                            {"startCharaNo2", eng::Value(-1)},
+                                                        })}})}};
+    const eng::ValueMap circles{
+        {"drillMonsterListMap",
+         eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{
+                                            {"mahojinStatus", eng::Value(1)},
+                                            {"enemyNo", eng::Value(3)},
+                                            {"enemyRank", eng::Value(5)},
+                                            {"enemyLv", eng::Value(5)},
+                                            {"createStartTime", eng::Value(int(kNow) - 60)},
+                                            {"needTime", eng::Value(1800)},
+                                            {"initNeedTime", eng::Value(1800)},
+                                            {"tanshukuKbn", eng::Value(0)},
+                                        })}})}};
+    ASSERT_TRUE(eng::Files::get()->writePlist(ensei, writable() + "enseiData.plist"));
+    ASSERT_TRUE(eng::Files::get()->writePlist(circles, writable() + "drillMonsterData.plist"));
+    store()->setBool(SK::kEnseiDataExistFlg, true);
+    store()->setBool(SK::kDrillMonsterDataExist, true);
+    store()->setString(SK::kRankingObjId, "RANK1");
+    store()->flush();
+
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    save(s);
+    ASSERT_FALSE(backendFile_.empty());
+
+    // A new device: a fresh data directory through the first start, then the restore.
+    eng::Director::get()->reset();
+    const std::string fresh = dir_ + "/fresh/";
+    std::filesystem::create_directories(fresh);
+    playAs(fresh);
+    launchFirstRun();
+    gm()->tutorialNo[0] = 99;
+    ASSERT_NE(store()->getInt(SK::indexed(SK::kCharaLvPre, c), 1), 9999);
+    s = openSettings();
+    ASSERT_NE(s, nullptr);
+    restore(s, backendFile_);
+    ASSERT_EQ(s->resultKbn, 2);
+
+    reopenStore();
+    for (const auto& [k, v] : ints) EXPECT_EQ(store()->getInt(k, -12345), v) << k;
+    for (const auto& [k, v] : texts) EXPECT_EQ(store()->getString(k, "<none>"), v) << k;
+    EXPECT_EQ(OrderSetStore::loadSets()[2][1].action, 5);
+    EXPECT_EQ(OrderSetStore::loadSetName(5), "作戦5");
+    int32_t id = 0;
+    const std::vector<GetItemInfo> box =
+        ItemBox::restore(store()->getInt(SK::kDropItemDataCnt, -1), [&id] { return id++; });
+    ASSERT_EQ(box.size(), 3u);
+    EXPECT_EQ(box[2].itemRank, 17);
+    EXPECT_EQ(box[2].itemNo, 6);
+    EXPECT_TRUE(store()->getBool(SK::kEnseiDataExistFlg, false));
+    EXPECT_TRUE(store()->getBool(SK::kDrillMonsterDataExist, false));
+    EXPECT_TRUE(eng::Files::get()->readPlistMap(fresh + "enseiData.plist") == ensei);
+    EXPECT_TRUE(eng::Files::get()->readPlistMap(fresh + "drillMonsterData.plist") == circles);
+}
+
 // The period whose event souls were last reset travels with the souls: a restored game does not
 // reset them once more for the same period.
 TEST_F(CloudSaveTest, TheEventResetTravelsSoTheSoulsAreNotResetAgain) {
@@ -358,7 +501,13 @@ TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
         {"a file that is no dictionary",
          variant([](eng::ValueMap& m) { m["tacticsList"] = eng::Value("x"); })},
         {"orders that do not read", variant([](eng::ValueMap& m) {
-             eng::ValueMap t = *m["tacticsList"].mapValue();
+             auto at = m.find("tacticsList");
+             const eng::ValueMap* tactics = at == m.end() ? nullptr : at->second.mapValue();
+             if (!tactics) {
+                 ADD_FAILURE() << "the saved file holds no tactics";
+                 return;
+             }
+             eng::ValueMap t = *tactics;
              t["1"] = eng::Value(eng::ValueMap{{"0", eng::Value(eng::ValueMap{{"target", eng::Value(99)}})}});
              m["tacticsList"] = eng::Value(t);
          })},

@@ -55,6 +55,7 @@ protected:
         r.playerName = name;
         r.setInt(8, 40);
         r.setInt(9, 40);
+        r.setInt(24, -1);  // no versus rate yet
         for (int k = 0; k < 3; ++k) {
             r.partyCharaNo[k] = k;
             for (int o = 0; o < kDbPartyOrders; ++o) r.partyOrder[k][o] = -1;
@@ -207,6 +208,70 @@ TEST_F(OfficeOnBackend, TwoPlayersFoundJoinDonateAndCloseAGuild) {
     EXPECT_EQ(store()->getInt("key_my_office_rank", 0), -1);
     s = find(1, code);
     EXPECT_EQ(s->shownCount, 0);
+}
+
+TEST_F(OfficeOnBackend, AGuildTheOtherMemberClosedSendsToTheEntryScreen) {
+    registerPlayer("user-a", "アリス");
+    as(dirB_);
+    registerPlayer("user-b", "ボブ");
+
+    // A founds the guild, B joins it by its code.
+    as(dirA_);
+    auto* c = open<OfficeCreateScene>("OfficeCreateScene");
+    c->nameBox()->setText("月の家");
+    tap(findButton(c, OfficeCreateScene::kTagSeturitu));
+    settle(6);
+    OfficeMainScene* m = openMain();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->infoState, 2);
+    const std::string guild = store()->getString(SK::kMyOfficeObjId, "");
+    const std::string code = m->info.officeCd;
+    as(dirB_);
+    OfficeSearchScene* s = find(1, code);
+    ASSERT_EQ(s->shownCount, 1);
+    tap(officeui::listRow(s->getChildByTag(OfficeSearchScene::kTagList), OfficeSearchScene::kTagRow0));
+    settle(3);
+    auto* card = dynamic_cast<RankingOfficeInfoLayer*>(s->getChildByTag(popupTag));
+    ASSERT_NE(card, nullptr);
+    tap(findButton(card, RankingOfficeInfoLayer::kTagKanyu));
+    step();
+    tap(findButton(card, 31));
+    settle(4);
+    ASSERT_EQ(store()->getString(SK::kMyOfficeObjId, ""), guild);
+
+    // A's save from before it left (a cloud restore brings it back later): A leaves, then B, the last
+    // member, leaves and so closes the guild.
+    as(dirA_);
+    const std::string name = store()->getString(SK::kMyOfficeName, "");
+    m = openMain();
+    ASSERT_NE(m, nullptr);
+    leave(m);
+    as(dirB_);
+    m = openMain();
+    ASSERT_NE(m, nullptr);
+    leave(m);
+    EXPECT_EQ(find(1, code)->shownCount, 0);
+
+    as(dirA_);
+    store()->setString(SK::kMyOfficeObjId, guild);
+    store()->setString(SK::kMyOfficeName, name);
+    store()->setInt(SK::kMyOfficeRank, 1);
+    store()->flush();
+    eng::MessageBox::clearRecorded();
+    open<OfficeMainScene>(office::entrySceneName());
+    settle(50);
+    EXPECT_EQ(running<OfficeMainScene>(), nullptr);
+    EXPECT_NE(running<OfficeInitScene>(), nullptr);
+    EXPECT_EQ(lastMessage(), "所属していたギルドは解散されました。");
+    EXPECT_EQ(store()->getString(SK::kMyOfficeObjId, ""), SK::kNoOfficeObjId);
+    EXPECT_EQ(store()->getInt(SK::kMyOfficeRank, 0), -1);
+    EXPECT_EQ(office::entrySceneName(), "OfficeInitScene");
+    // Pressed again: the entry screen at once, no error.
+    eng::MessageBox::clearRecorded();
+    open<OfficeInitScene>(office::entrySceneName());
+    settle(5);
+    EXPECT_NE(running<OfficeInitScene>(), nullptr);
+    EXPECT_EQ(lastMessage(), "");
 }
 
 }  // namespace

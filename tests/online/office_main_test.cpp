@@ -126,6 +126,54 @@ TEST_F(OfficeMain, AFailureAnywhereInTheChainLeadsHome) {
     EXPECT_EQ(running<OfficeMainScene>(), nullptr);
 }
 
+TEST_F(OfficeMain, AGuildTheBackendNoLongerKnowsIsLeftForTheEntryScreen) {
+    struct Case {
+        const char* failing;
+        ScriptedHost::Reply answer;
+        bool closed;
+    };
+    for (const Case& c : {Case{"getOfficeInfo", ScriptedHost::none("dbUnknownOffice"), true},
+                          Case{"getOfficeMember", ScriptedHost::none("dbUnknownOffice"), true},
+                          Case{"getOfficeInfo", ScriptedHost::none("dbError"), false}}) {
+        SCOPED_TRACE(std::string(c.failing) + (c.closed ? " unknown" : " error"));
+        eng::MessageBox::clearRecorded();
+        SceneRegistry::clearRequested();
+        const std::string f = c.failing;
+        host_->answerOnce("getOfficeInfo",
+                          {f == "getOfficeInfo" ? c.answer
+                                                : ScriptedHost::cells("dbGetOfficeInfoComplete",
+                                                                      officeRow(kGuild, "月", 56))});
+        host_->answerOnce("getOfficeMember", {c.answer});
+        store()->setString(SK::kMyOfficeObjId, kGuild);
+        store()->setString(SK::kMyOfficeName, "月");
+        store()->setInt(SK::kMyOfficeRank, 5);
+        store()->setInt("key_my_office_invest", 56);
+        store()->flush();
+        open<OfficeMainScene>("OfficeMainScene");
+        step(45);
+        EXPECT_EQ(running<OfficeMainScene>(), nullptr);
+        ASSERT_FALSE(SceneRegistry::requested().empty());
+        reopenStore();
+        if (c.closed) {
+            EXPECT_EQ(lastMessage(), "所属していたギルドは解散されました。");
+            EXPECT_EQ(SceneRegistry::requested().back(), "OfficeInitScene");
+            EXPECT_EQ(store()->getString(SK::kMyOfficeObjId, ""), SK::kNoOfficeObjId);
+            EXPECT_EQ(store()->getString(SK::kMyOfficeName, "x"), "");
+            EXPECT_EQ(store()->getInt(SK::kMyOfficeRank, 0), -1);
+            EXPECT_EQ(store()->getInt("key_my_office_invest", -1), 0);
+        } else {
+            // A network error keeps the guild: only the error, then home.
+            EXPECT_EQ(lastMessage(), "データ取得中にエラーが発生しました。再度お試しください。");
+            EXPECT_EQ(SceneRegistry::requested().back(), "HomeScene");
+            EXPECT_EQ(store()->getString(SK::kMyOfficeObjId, ""), kGuild);
+            EXPECT_EQ(store()->getInt(SK::kMyOfficeRank, 0), 5);
+            EXPECT_EQ(store()->getInt("key_my_office_invest", -1), 56);
+        }
+        host_->silence("getOfficeInfo");
+        host_->silence("getOfficeMember");
+    }
+}
+
 TEST_F(OfficeMain, APlayerBlockedFromGuildsGoesHome) {
     openMain(officeRow(kGuild, "月の家", 56), {memberRow(kMe, "わたし")},
              memberRow(kMe, "わたし", 100, 0, {0, 1, 2}, 1));

@@ -2,6 +2,8 @@
 // local backend, register, upload, and see each other in their lists and cards. Also the
 // screenshots of the exchange hub, a list, a card with its tactics and the daily mode.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "backend_players.h"
 #include "core/StoreKeys.h"
@@ -11,6 +13,7 @@
 #include "online/RankingPlayerLayer.h"
 #include "online/RankingScene.h"
 #include "support/HomeFixture.h"
+#include "support/TempDir.h"
 
 using namespace home_test;
 namespace SK = StoreKeys;
@@ -148,4 +151,89 @@ TEST_F(RankingBackendTest, Screenshots) {
     EXPECT_EQ(d->ownPlace, 1);
     EXPECT_NE(store()->getString(SK::kDRankingObjId, "no_objId"), "no_objId");
     screenshot("ranking_daily.png");
+}
+
+// Swaps the backend file for a fresh one between two runs (a reset backend, or another one).
+static void replaceBackendFile(const online_test::BackendPlayers& players) {
+    host::unregisterDesktopHost();
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(players.backend + end);
+    host::registerDesktopHost(players.backend);
+}
+
+TEST_F(RankingBackendTest, APlayerTheBackendNoLongerKnowsIsRegisteredAgainAndListed) {
+    setPlayer("アリス", 1, 300, 0);
+    store()->setInt(SK::kStSphereMega, 77);
+    store()->setString(SK::kBattleId, "oldbattle1");
+    store()->setString(SK::kMyOfficeObjId, "gone-guild");
+    store()->setInt(SK::kMyOfficeRank, 4);
+    store()->flush();
+    ASSERT_NE(openAndSettle(), nullptr);
+    const std::string idA = store()->getString(SK::kRankingObjId, SK::kNoObjId);
+    ASSERT_NE(idA, SK::kNoObjId);
+    playAs(players_.dirB);
+    setPlayer("ボブ", 2, 250, 1);
+    ASSERT_NE(openAndSettle(), nullptr);
+    const std::string idB = store()->getString(SK::kRankingObjId, SK::kNoObjId);
+
+    replaceBackendFile(players_);
+    playAs(players_.dirA);
+    test_support::LogCapture log;
+    eng::MessageBox::clearRecorded();
+    RankingScene* a = openAndSettle();
+    ASSERT_NE(a, nullptr);
+    const std::string newA = store()->getString(SK::kRankingObjId, SK::kNoObjId);
+    EXPECT_NE(newA, SK::kNoObjId);
+    EXPECT_NE(newA, idA);
+    ASSERT_EQ(a->shown.size(), 1u);
+    EXPECT_EQ(a->shown[0].objId, newA);
+    EXPECT_EQ(a->shown[0].playerName, "アリス");
+    EXPECT_EQ(a->shown[0].maxFloor, 300);
+    EXPECT_EQ(a->ownPlace, 1);
+    EXPECT_TRUE(log.contains("registering anew, progress kept"));
+    EXPECT_TRUE(eng::MessageBox::recorded().empty());  // a reset backend is only logged
+    // Progress stays; what hung on the old identity goes.
+    EXPECT_EQ(store()->getInt(SK::kStSphereMega, 0), 77);
+    EXPECT_EQ(store()->getInt(SK::kMaxFloor, 0), 300);
+    EXPECT_EQ(store()->getString(SK::kBattleId, "x"), "");
+    EXPECT_EQ(store()->getString(SK::kMyOfficeObjId, ""), SK::kNoOfficeObjId);
+    EXPECT_EQ(store()->getInt(SK::kMyOfficeRank, 0), -1);
+
+    // The second player too; both meet again.
+    playAs(players_.dirB);
+    RankingScene* b = openAndSettle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(store()->getString(SK::kRankingObjId, SK::kNoObjId), idB);
+    ASSERT_EQ(b->shown.size(), 2u);
+    EXPECT_EQ(b->shown[0].objId, newA);
+    // The next opening only uploads.
+    playAs(players_.dirA);
+    ASSERT_NE(openAndSettle(), nullptr);
+    EXPECT_EQ(store()->getString(SK::kRankingObjId, ""), newA);
+}
+
+TEST_F(RankingBackendTest, ALostDeviceKeyRegistersAnewAndTellsTheRestoreOnce) {
+    setPlayer("アリス", 1, 300, 0);
+    ASSERT_NE(openAndSettle(), nullptr);
+    const std::string idA = store()->getString(SK::kRankingObjId, SK::kNoObjId);
+    // The key file is damaged (or gone): the host makes a new key, which holds no player.
+    host::unregisterDesktopHost();
+    std::ofstream(players_.dirA + host::kClientKeyFile, std::ios::trunc) << "damaged";
+    host::registerDesktopHost(players_.backend);
+    eng::MessageBox::clearRecorded();
+    RankingScene* a = openAndSettle();
+    ASSERT_NE(a, nullptr);
+    const std::string newA = store()->getString(SK::kRankingObjId, SK::kNoObjId);
+    EXPECT_NE(newA, idA);
+    EXPECT_NE(newA, SK::kNoObjId);
+    ASSERT_EQ(eng::MessageBox::recorded().size(), 1u);
+    EXPECT_NE(eng::MessageBox::recorded()[0].find("オンライン登録情報が失われた"), std::string::npos);
+    EXPECT_NE(eng::MessageBox::recorded()[0].find("クラウドセーブを復元"), std::string::npos);
+    // The old player stays listed (a restore brings it back); the new one is this device's.
+    ASSERT_EQ(a->shown.size(), 2u);
+    EXPECT_EQ(a->shown[size_t(a->ownPlace - 1)].objId, newA);
+    // Told once: the next opening just uploads.
+    eng::MessageBox::clearRecorded();
+    ASSERT_NE(openAndSettle(), nullptr);
+    EXPECT_TRUE(eng::MessageBox::recorded().empty());
+    EXPECT_EQ(store()->getString(SK::kRankingObjId, ""), newA);
 }

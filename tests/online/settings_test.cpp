@@ -1,5 +1,7 @@
 // The settings screen from the hub: the switches, the gift code, the help lists and the story
 // replay.
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "backend_players.h"
@@ -14,6 +16,7 @@
 #include "online/settings/StorySelectLayer.h"
 #include "settings_support.h"
 #include "support/HomeFixture.h"
+#include "support/TempDir.h"
 
 using namespace settings_test;
 
@@ -103,10 +106,14 @@ TEST_F(SettingsTest, AGiftCodeAddsItsRewardOnceAndMarksTheCode) {
         {106, 999999, "key_st_gem_mega_2", 5, 999999, "サファイアが追加されました。"},
         {103, 2, "key_st_money_mega", 0, 2, "ゴールドが追加されました。"},
         {201, 41, "key_st_event_pt", 1, 42, "イベントソウルが追加されました。"},
+        // Over the cap: what fits under it is added.
+        {101, 1000000, "key_st_sphere_mega", 1, 999999, "スフィアが追加されました。"},
+        {107, 2147483647, "key_st_koryujo_tuka", 999999990, 999999999, "レッドクリスタルが追加されました。"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
+        test_support::LogCapture log;
         const std::string code = "GIFT" + std::to_string(++n);
         store()->setInt(c.key, c.before);
         SettingScene* s = openSettings();
@@ -123,6 +130,7 @@ TEST_F(SettingsTest, AGiftCodeAddsItsRewardOnceAndMarksTheCode) {
         EXPECT_EQ(store()->getInt(c.key, -1), c.after);
         EXPECT_EQ(store()->getInt("key_code_input_use_key_" + code, 0), 1);
         EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(log.contains("cut to the cap"), int64_t{c.before} + c.amount > c.after) << c.amount;
 
         // The same code again is refused before any request.
         const int requests = host_->count("getHotenInfoForCode");
@@ -155,10 +163,6 @@ TEST_F(SettingsTest, RefusedCodesAndAnswersGrantNothing) {
          {ScriptedHost::cells("dbGetHotenCodeComplete", {"999", "5"})},
          error},
         {"an amount below 1", "ODD2", {ScriptedHost::cells("dbGetHotenCodeComplete", {"100", "-5"})}, error},
-        {"an amount above the cap",
-         "ODD3",
-         {ScriptedHost::cells("dbGetHotenCodeComplete", {"101", "1000000"})},
-         error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +303,52 @@ TEST_F(SettingsBackendTest, ACodePaysEachPlayerOnceThroughTheLocalBackend) {
     EXPECT_EQ(store()->getInt("key_code_input_use_key_SPRING7", 0), 1);
 }
 
+TEST_F(SettingsBackendTest, ACodeOverTheCapPaysWhatFitsToEachPlayer) {
+    {
+        host::LocalBackend admin(players_.backend);
+        std::string err;
+        EXPECT_FALSE(admin.addCode("BIG1", 101, 1000000, err));  // no player could receive it
+        ASSERT_TRUE(admin.addCode("BIG1", 101, 999999, err)) << err;
+    }
+    // A code written before the admin checked the amount, in the same file.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(players_.backend.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO codes(code, item_kbn, cnt) VALUES('OLDBIG', 101, 1000000)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    store()->setInt("key_st_sphere_mega", 500000);
+    store()->flush();
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    redeemAndSettle(s, "BIG1");
+    EXPECT_EQ(lastMessage(), "スフィアが追加されました。");
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_sphere_mega", -1), 999999);
+    EXPECT_EQ(store()->getInt("key_code_input_use_key_BIG1", 0), 1);
+
+    playAs(players_.dirB);
+    eng::Director::get()->replaceScene(SettingScene::createScene());
+    step(2);
+    s = running();
+    ASSERT_NE(s, nullptr);
+    store()->setInt("key_st_sphere_mega", 3);
+    store()->flush();
+    redeemAndSettle(s, "OLDBIG");
+    EXPECT_EQ(lastMessage(), "スフィアが追加されました。");
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_sphere_mega", -1), 999999);
+    EXPECT_EQ(store()->getInt("key_code_input_use_key_OLDBIG", 0), 1);
+    // Used: the backend refuses it again; nothing changes.
+    store()->setInt("key_code_input_use_key_OLDBIG", 0);
+    store()->flush();
+    redeemAndSettle(s, "OLDBIG");
+    EXPECT_EQ(lastMessage(), "入力されたコードに誤りがあります。");
+    EXPECT_EQ(store()->getInt("key_st_sphere_mega", -1), 999999);
+}
+
 TEST(GiftCodeRules, CodesAndGrantedValues) {
     using GiftCode::CodeCheck;
     EXPECT_EQ(GiftCode::checkCode("A1b2-C_3d4"), CodeCheck::Ok);
@@ -308,16 +358,19 @@ TEST(GiftCodeRules, CodesAndGrantedValues) {
     EXPECT_EQ(GiftCode::checkCode("コード"), CodeCheck::BadCharacter);
     EXPECT_EQ(GiftCode::checkCode("A B"), CodeCheck::BadCharacter);
 
+    using Grant = GiftCode::Grant;
     struct Case {
         int current, amount, cap;
-        std::optional<int> want;
+        std::optional<Grant> want;
     };
-    for (const Case& c : std::vector<Case>{{999999995, 10, 999999999, 999999999},
-                                           {2147483000, 999999999, 999999999, 999999999},
-                                           {-4, 3, 999999, 3},
+    for (const Case& c : std::vector<Case>{{999999995, 10, 999999999, Grant{999999999, 4, true}},
+                                           {2147483000, 999999999, 999999999, Grant{999999999, 0, true}},
+                                           {-4, 3, 999999, Grant{3, 3, false}},
                                            {5, 0, 999999, std::nullopt},
-                                           {5, 1000000, 999999, std::nullopt},
-                                           {999998, 1, 999999, 999999}}) {
+                                           {5, -7, 999999, std::nullopt},
+                                           {5, 1000000, 999999, Grant{999999, 999994, true}},
+                                           {0, 2147483647, 999999, Grant{999999, 999999, true}},
+                                           {999998, 1, 999999, Grant{999999, 1, false}}}) {
         EXPECT_EQ(GiftCode::grantedValue(c.current, c.amount, c.cap), c.want)
             << c.current << " + " << c.amount;
     }

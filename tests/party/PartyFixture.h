@@ -11,9 +11,9 @@
 
 #include <string>
 
+#include "core/OrderSet.h"
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
-#include "party/OrderSet.h"
 #include "support/BattleFixture.h"
 #include "support/SceneProbe.h"
 

@@ -78,6 +78,24 @@ TEST_F(ClassUpTest, TenLevelsBelowNinetyThenOneAtATimeUpToTheCap) {
     EXPECT_EQ(ui_test::effectPlays("commonSe"), 2);
 }
 
+// Called directly (as a held button or another caller might), +10 still stops at the cap and
+// charges only the levels it gives.
+TEST_F(ClassUpTest, PlusTenStopsAtTheCurrentCapEvenWhenCalledDirectly) {
+    struct Case {
+        int classLv, kakuLv, to;
+    };
+    for (const Case& c : {Case{95, 0, 100}, Case{100, 0, 100}, Case{195, 1, 200}, Case{195, 2, 200}}) {
+        SCOPED_TRACE(std::to_string(c.classLv) + " awakened " + std::to_string(c.kakuLv));
+        ClassUpLayer* p = open(record(c.classLv, c.kakuLv), 10, 0);
+        p->pushClassUpBtn(10);
+        EXPECT_EQ(p->charaInfo.rank, c.to);
+        int left = 10000000;
+        for (int i = c.classLv + 1; i <= c.to; ++i) left -= price(i);
+        EXPECT_EQ(p->sphere, (MValue{left / 1000000, left % 1000000}));
+        p->removeFromParent();
+    }
+}
+
 TEST_F(ClassUpTest, ButtonStatesWhenThePopupOpens) {
     struct Case {
         int classLv, kakuLv;

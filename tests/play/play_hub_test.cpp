@@ -1,4 +1,6 @@
 // The play-through of the hub and the popups it opens.
+#include <cmath>
+
 #include "PlayFixture.h"
 #include "core/MValue.h"
 #include "core/StoreKeys.h"
@@ -108,8 +110,16 @@ const std::vector<Visit> kHub = {
       tap(EnseiResultLayer::kBtnClose),
       closed()}},
     {"villager",
-     {act([] { hubNow()->createVillager(); }), frames(90), shot(),
-      tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
+     {act([] { hubNow()->createVillager(); }),
+      // Tapped in the middle of the hub, clear of the circles at its sides, whatever lane it took.
+      until(
+          "the villager walks to the middle",
+          [] {
+              eng::Node* v = hubNow()->getChildByTag(HomeScene::kTagVillager);
+              return v && std::abs(v->getPositionX() - 320) < 60;
+          },
+          900),
+      shot(), tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
       until("the villager was tapped", [] { return hubNow()->villagerTouchFlg == 1; })}},
     {"login-bonus",
      {act([] {
@@ -118,7 +128,12 @@ const std::vector<Visit> kHub = {
       }),
       newHub(), opens("LoginBonusLayer"), frames(20), shot(), tap(LoginBonusLayer::kTagOk), closed()}},
     {"reincarnation",
-     {hub(HomeScene::kBtnRein), opens("ReinLayer"), shot(), tap(ReinLayer::kTagRein), frames(2), shot(),
+     {act([] {
+          // No forbidden key owned (the gacha may have given one): no warning before the result.
+          for (int row = 9; row <= 14; ++row) store()->setInt(SK::indexed(SK::kShopItemCntPre, row), 0);
+          store()->flush();
+      }),
+      hub(HomeScene::kBtnRein), opens("ReinLayer"), shot(), tap(ReinLayer::kTagRein), frames(2), shot(),
       opens("AfterReinLayer"), shot(), tap(AfterReinLayer::kTagClose), frames(30), opens("AlertLayer"),
       shot(), tap(AlertLayer::kTagClose), closed(),
       until("three reincarnations", [] { return store()->getInt(SK::kReinCnt, 0) == 3; })}},

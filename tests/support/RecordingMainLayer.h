@@ -76,6 +76,10 @@ public:
         withText("dbDataCheckOfficeUniqueComplete", objId);
     }
     void dbCreateSaveDataSuc(std::string objId) override { withText("dbCreateSaveDataSuc", objId); }
+    // "dbUnknownPlayer:lost" when the player is there, held by another device key.
+    void dbUnknownPlayer(bool lostIdentity) override {
+        events.push_back(lostIdentity ? "dbUnknownPlayer:lost" : "dbUnknownPlayer");
+    }
 
 #define RECORD(cb)             \
     void cb() override {       \
@@ -109,6 +113,7 @@ public:
     RECORD(dbCheckSaveDataErr)
     RECORD(dbGetFileSuc)
     RECORD(dbUpdateRestoreFlgSuc)
+    RECORD(dbUnknownOffice)
 #undef RECORD
 
 private:

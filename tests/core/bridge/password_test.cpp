@@ -74,7 +74,7 @@ TEST(Password, NeverReachesTheLogOrTheStore) {
     }
     EXPECT_EQ(layer->events, std::vector<std::string>(6, "dbError"));  // every request answered
 
-    eng::Store::get()->setInt("key_probe", 1);
+    eng::Store::get()->setInt("key_probe", 1);  // made-up key
     ASSERT_TRUE(eng::Store::get()->flush());
     std::string storePath = eng::Store::get()->path();
     eng::Store::get()->close();

@@ -1,4 +1,4 @@
-#include "party/OrderSet.h"
+#include "core/OrderSet.h"
 
 #include "core/CommonData.h"
 #include "core/StoreKeys.h"

@@ -10,8 +10,8 @@
 
 #include "core/AppDelegate.h"
 #include "core/CommonUtils.h"
+#include "core/OrderSet.h"
 #include "engine/Engine.h"
-#include "party/OrderSet.h"
 #include "support/TempDir.h"
 
 namespace {
