@@ -49,12 +49,9 @@ void BattleItemUseLayer::initSetupShopItemInfo() {
     eng::Store* st = eng::Store::get();
     int kind10 = 0;
     shopRowCount = 0;
-    for (const CsvRow& row : CommonUtils::getCsvData("shopData.csv")) {
-        if (shopRowCount >= kShopRows) {
-            eng::log("csv shopData.csv line %d: more than %d rows, row skipped", row.line(), kShopRows);
-            continue;
-        }
-        shopItemInfo& s = shopItemList[shopRowCount++];
+    for (const auto& [n, row] : CommonUtils::loadTable("shopData.csv", kShopRows, nullptr)) {
+        shopItemInfo& s = shopItemList[n];
+        shopRowCount = n + 1;
         s.no = CommonUtils::csvInt(row, "no");
         s.name = CommonUtils::csvText(row, "name");
         s.file = CommonUtils::csvText(row, "file");
@@ -188,18 +185,11 @@ void BattleItemUseLayer::createScrollView() {
     }
 
     ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
-    menu->setContentSize(eng::Size(vs.width, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    for (eng::Node* f : frames) view->getContainer()->addChild(f, 0);
     const float viewH = std::min(contentH, kViewMaxH);
     const float viewY = contentH < kViewMaxH ? 958 - contentH : 141;
-    view->setViewSize(eng::Size(kViewW, viewH));
-    view->setPosition(kViewX, viewY);
-    view->setContentOffset(Vec2(0, viewH - contentH));
-    menu->setScrollViewPosition(Vec2(kViewX, viewY));
-    menu->setScrollViewContentSize(eng::Size(kViewW, viewH));
+    ScrollMenuView* view = ScrollMenuView::createList(menu, eng::Size(vs.width, contentH),
+                                                      eng::Size(kViewW, viewH), Vec2(kViewX, viewY));
+    for (eng::Node* f : frames) view->getContainer()->addChild(f, 0);
     addChild(view, 7, kListTag);
 }
 

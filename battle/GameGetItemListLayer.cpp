@@ -63,15 +63,8 @@ void GameGetItemListLayer::createScrollMenu(std::vector<GetItemInfo> box) {
         tiles.push_back(item);
     }
     ScrollMenu* menu = ScrollMenu::createWithArray(tiles);
-    menu->setContentSize(eng::Size(kGridW, kContentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(kGridW, kGridH));
-    view->setPosition(kGridX, kGridY);
-    view->setContentOffset(Vec2(0, kGridH - kContentH));
-    menu->setScrollViewPosition(Vec2(kGridX, kGridY));
-    menu->setScrollViewContentSize(eng::Size(kGridW, kGridH));
+    ScrollMenuView* view = ScrollMenuView::createList(menu, eng::Size(kGridW, kContentH),
+                                                      eng::Size(kGridW, kGridH), Vec2(kGridX, kGridY));
     addChild(view, 2, kGridTag);
 }
 

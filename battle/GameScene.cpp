@@ -290,13 +290,7 @@ void GameScene::initSetupEventMilestones() {
 
 void GameScene::initCharaSkillInfo() {
     passiveOfChara.clear();
-    for (const CsvRow& row : CommonUtils::getCsvData("charaSkillData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (!inRange(no, kPassiveRows)) {
-            eng::log("csv charaSkillData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kPassiveRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("charaSkillData.csv", kPassiveRows)) {
         PassiveRow& p = passiveSkill[no];
         p.no = no;
         p.charano = CommonUtils::csvInt(row, "charano");
@@ -326,13 +320,7 @@ void GameScene::initSetupAllCharaEquip() {
 }
 
 void GameScene::initSetupWeaponAction() {
-    for (const CsvRow& row : CommonUtils::getCsvData("weaponData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (!inRange(no, kWeaponActionRows)) {
-            eng::log("csv weaponData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kWeaponActionRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("weaponData.csv", kWeaponActionRows)) {
         weaponAction[no].action = CommonUtils::csvInt(row, "action");
         weaponAction[no].effect = CommonUtils::csvInt(row, "effect");
         weaponAction[no].rotaion = CommonUtils::csvInt(row, "rotaion");
@@ -404,25 +392,15 @@ void GameScene::initSetupTartgetChara(int slot, int lv) {
 }
 
 void GameScene::initSetupMyCharaEquip(int slot) {
-    eng::Store* st = store();
     const int no = charaNo[0][slot];
     if (!inRange(no, kCharaMstCount)) return;
     charaStatusInfo& c = baseInfo[0][slot];
-    c.weaponLv = st->getInt(key(StoreKeys::kCharaWeaponLvPre, no), 1);
-    c.weaponKakuLv = st->getInt(key(StoreKeys::kCharaWeaponKakuLvPre, no), 0);
-    const GetItemInfo weapon =
-        CommonUtils::getItemInfoForSt(st->getString(key(StoreKeys::kCharaWeaponInfoPre, no), kItemStDefault));
-    const GetItemInfo armor =
-        CommonUtils::getItemInfoForSt(st->getString(key(StoreKeys::kCharaArmorInfoPre, no), kItemStDefault));
-    const int V = CommonUtils::getWeaponCorrectValue(c.weaponLv, weapon.itemRank, c.weaponKakuLv);
+    CommonUtils::loadEquipment(c, no);
+    const int V = CommonUtils::getWeaponCorrectValue(c.weaponLv, c.weaponInfo.itemRank, c.weaponKakuLv);
     const int kind = BattleRules::weaponTypeHihouKind(c.weaponType);
     c.weaponAtk = BattleRules::weaponAttack(V, getHihouEffect(1), kind >= 0 ? getHihouEffect(kind) : 0);
-    c.weaponInfo = weapon;
-    c.armorLv = st->getInt(key(StoreKeys::kCharaArmorLvPre, no), 1);
-    c.armorKakuLv = st->getInt(key(StoreKeys::kCharaArmorKakuLvPre, no), 0);
-    const int A = CommonUtils::getArmorCorrectValue(c.armorLv, armor.itemRank, c.armorKakuLv);
+    const int A = CommonUtils::getArmorCorrectValue(c.armorLv, c.armorInfo.itemRank, c.armorKakuLv);
     c.armorDef = A + static_cast<int32_t>(A * getHihouEffect(2));
-    c.armorInfo = armor;
 }
 
 void GameScene::initSetupEnemyInfo() {
@@ -456,13 +434,7 @@ void GameScene::initSetupMyCharaOrder() {
 }
 
 void GameScene::initSetupEffectInfo() {
-    for (const CsvRow& row : CommonUtils::getCsvData("effectData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (!inRange(no, kEffectRows)) {
-            eng::log("csv effectData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kEffectRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("effectData.csv", kEffectRows)) {
         EffectRow& e = effectInfo[no];
         e.width = CommonUtils::csvInt(row, "width");
         e.hight = CommonUtils::csvInt(row, "hight");
@@ -495,16 +467,9 @@ void GameScene::initSetupStoryData() {
 }
 
 void GameScene::initSetupSpBossDropPer() {
-    int r = 0;
-    for (const CsvRow& row : CommonUtils::getCsvData("spBossDropPer.csv")) {
-        if (r >= kSpBossDropRows) {
-            eng::log("csv spBossDropPer.csv line %d: more than %d rows, row skipped", row.line(),
-                     kSpBossDropRows);
-            continue;
-        }
+    for (const auto& [r, row] : CommonUtils::loadTable("spBossDropPer.csv", kSpBossDropRows, nullptr)) {
         for (int c = 0; c < kSpBossDropCols; ++c)
             spBossDropPer[r][c] = CommonUtils::csvFloat(row, std::to_string(c * 100));
-        ++r;
     }
 }
 

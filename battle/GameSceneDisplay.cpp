@@ -832,15 +832,9 @@ void GameScene::createCharaOrder() {
         rows.push_back(row);
     }
     ScrollMenu* menu = ScrollMenu::createWithArray(rows);
-    menu->setContentSize(eng::Size(kOrderViewW, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(kOrderViewW, kOrderViewH));
-    view->setPosition(kOrderViewX, kOrderViewY);
-    view->setContentOffset(Vec2(0, kOrderViewH - contentH));
-    menu->setScrollViewPosition(Vec2(kOrderViewX, kOrderViewY));
-    menu->setScrollViewContentSize(eng::Size(kOrderViewW, kOrderViewH));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(menu, eng::Size(kOrderViewW, contentH),
+                                   eng::Size(kOrderViewW, kOrderViewH), Vec2(kOrderViewX, kOrderViewY));
 
     eng::Label* mark = ttf("次ターン行動予定", 20, eng::Color3B::RED, Vec2(0, 0.5f));
     mark->setVisible(false);

@@ -1,5 +1,6 @@
 #include "core/CommonAmount.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -14,14 +15,14 @@ int32_t clampToInt(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
-// Carries the remainder into the millions and caps the millions. Works in 64 bits so that sums
-// near the caps cannot wrap.
+// Carries the remainder into the millions; past the top the amount is the top. Works in 64 bits so
+// that sums near the caps cannot wrap.
 MValue normalise(int64_t mega, int64_t value) {
     if (value > kMValueValueMax) {
         mega += value / kMValueUnit;
         value %= kMValueUnit;
     }
-    if (mega > kMValueMegaCap) mega = kMValueMegaCap;
+    if (mega > kMValueMegaCap) return {kMValueMegaCap, kMValueValueMax};
     return {clampToInt(mega), clampToInt(value)};
 }
 
@@ -55,6 +56,16 @@ void storeMValue(const MValueKeys& keys, const MValue& v) {
     auto* store = eng::Store::get();
     store->setInt(keys.value, v.value);
     store->setInt(keys.mega, v.mega);
+}
+
+MValue CommonAmount::addCapped(const MValue& have, int64_t n) {
+    // Far past the top either way, so that no sum below can overflow.
+    constexpr int64_t kFar = int64_t{1} << 50;
+    return plus(have.mega, have.value, std::clamp(n, -kFar, kFar));
+}
+
+int32_t CommonAmount::addCapped(int32_t have, int64_t n, int32_t cap) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{have} + n, 0, cap));
 }
 
 MValue CommonAmount::getMValueAfterPlus(int mega, int value, int n) {

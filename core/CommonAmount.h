@@ -9,8 +9,14 @@
 
 class CommonAmount {
 public:
-    // Adds n (a negative n subtracts -n). Carries above 999,999 go into mega, which is capped at
-    // 999,999 (the remainder stays as computed).
+    // Every addition to a stored amount goes through addCapped, so that no amount wraps at its top.
+    // An MValue stops at 999,999 millions and 999,999 (a negative n subtracts, with no floor).
+    static MValue addCapped(const MValue& have, int64_t n);
+    // A plain amount stops at cap and never goes below 0 (cap: one of StoreKeys' caps).
+    static int32_t addCapped(int32_t have, int64_t n, int32_t cap);
+
+    // Adds n (a negative n subtracts -n). Carries above 999,999 go into mega; past the top the
+    // amount stays at the top (addCapped).
     static MValue getMValueAfterPlus(int mega, int value, int n);
     // Adds an amount given as a pair.
     static MValue getMValueAfterPlusM(int mega, int value, int addMega, int addValue);

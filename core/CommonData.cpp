@@ -37,18 +37,6 @@ void checkColumns(const CsvRow& row, const char* file, std::initializer_list<con
     }
 }
 
-// The table entry the row's index cell names (minus offset); -1 (logged) when outside [0, size).
-int tableIndex(const CsvRow& row, const char* file, const char* column, int offset, int size) {
-    const int n = CommonData::toInt(row.at(column)) - offset;
-    if (n < 0 || n >= size) {
-        const std::string cell(row.at(column));
-        eng::log("csv %s line %d: %s %s outside the table (0-%d), row skipped", file, row.line(), column,
-                 cell.c_str(), size - 1 + offset);
-        return -1;
-    }
-    return n;
-}
-
 template <class T, size_t N>
 T entryOrZero(const std::array<T, N>& table, int no) {
     if (no < 0 || no >= static_cast<int>(N)) return T{};
@@ -228,6 +216,48 @@ std::vector<CsvRow> CommonData::getCsvData(const std::string& fileName) {
     return parseCsvText(eng::Files::get()->getStringFromFile(fileName), fileName);
 }
 
+int CommonData::tableIndex(const CsvRow& row, const std::string& fileName, const char* column, int size,
+                           int first) {
+    if (!row.has(column)) {
+        eng::log("csv %s line %d: no column \"%s\", row skipped", fileName.c_str(), row.line(), column);
+        return -1;
+    }
+    const int n = toInt(row.at(column));
+    if (n < first || n - first >= size) {
+        const std::string cell(row.at(column));
+        eng::log("csv %s line %d: %s %s outside the table (%d-%d), row skipped", fileName.c_str(), row.line(),
+                 column, cell.c_str(), first, first + size - 1);
+        return -1;
+    }
+    return n - first;
+}
+
+std::vector<CommonData::TableRow> CommonData::tableRows(const std::vector<CsvRow>& rows,
+                                                        const std::string& fileName, int size,
+                                                        const char* column, int first) {
+    std::vector<TableRow> out;
+    out.reserve(std::min(rows.size(), size_t(std::max(size, 0))));
+    for (const CsvRow& row : rows) {
+        int n = int(out.size());
+        if (!column) {
+            if (n >= size) {
+                eng::log("csv %s line %d: more than %d rows, row skipped", fileName.c_str(), row.line(),
+                         size);
+                continue;
+            }
+        } else if ((n = tableIndex(row, fileName, column, size, first)) < 0) {
+            continue;
+        }
+        out.push_back({n, row});
+    }
+    return out;
+}
+
+std::vector<CommonData::TableRow> CommonData::loadTable(const std::string& fileName, int size,
+                                                        const char* column, int first) {
+    return tableRows(getCsvData(fileName), fileName, size, column, first);
+}
+
 int CommonData::toInt(std::string_view text) {
     const char* p = skipSpace(text.data(), text.data() + text.size());
     const char* const end = text.data() + text.size();
@@ -266,9 +296,7 @@ double CommonData::toReal(std::string_view text) {
 void CommonData::initSetupCharaMst() {
     static const char* const file = "charaData.csv";
     zeroTable(g_charaMst);
-    for (const CsvRow& row : getCsvData(file)) {
-        const int no = tableIndex(row, file, "no", 0, kCharaMstCount);
-        if (no < 0) continue;
+    for (const auto& [no, row] : loadTable(file, kCharaMstCount)) {
         checkColumns(row, file,
                      {"name", "hp", "mp", "attack", "deffence", "attackSpeed", "weaponType", "weaponNo",
                       "armorNo", "releaseCost", "releaseRank"});
@@ -291,9 +319,7 @@ void CommonData::initSetupCharaMst() {
 void CommonData::initSetupMonsterMst() {
     static const char* const file = "monsterData.csv";
     zeroTable(g_monsterMst);
-    for (const CsvRow& row : getCsvData(file)) {
-        const int no = tableIndex(row, file, "no", 0, kMonsterMstCount);
-        if (no < 0) continue;
+    for (const auto& [no, row] : loadTable(file, kMonsterMstCount)) {
         checkColumns(row, file,
                      {"name", "file", "rank", "hp", "mp", "attack", "deffence", "attackSpeed", "exp"});
         charaStatusInfo m;
@@ -315,9 +341,7 @@ namespace {
 template <size_t N>
 void loadHihouFile(const char* file, std::array<hihouInfo, N>& table, bool story) {
     zeroTable(table);
-    for (const CsvRow& row : CommonData::getCsvData(file)) {
-        const int no = tableIndex(row, file, "no", 0, static_cast<int>(N));
-        if (no < 0) continue;
+    for (const auto& [no, row] : CommonData::loadTable(file, static_cast<int>(N))) {
         checkColumns(row, file,
                      {"name", "fileName", "type", "needKbn", "discript", "baseEffect", "needCube", "rank"});
         if (story) checkColumns(row, file, {"noGetDiscript"});
@@ -346,9 +370,7 @@ void CommonData::initSetupHihouData() {
 void CommonData::initSetupSkillData() {
     static const char* const file = "skillData.csv";
     zeroTable(g_skill);
-    for (const CsvRow& row : getCsvData(file)) {
-        const int no = tableIndex(row, file, "no", 0, kSkillCount);
-        if (no < 0) continue;
+    for (const auto& [no, row] : loadTable(file, kSkillCount)) {
         checkColumns(row, file,
                      {"name", "discription", "time", "type", "fileName", "effectPer", "effectTime",
                       "needCube", "needKoryuCoin", "rank", "effect", "semusic", "order"});
@@ -376,9 +398,7 @@ void CommonData::initSetupSkillData() {
 void CommonData::initSetupOrderActionData() {
     static const char* const file = "orderActionData.csv";
     zeroTable(g_orderAction);
-    for (const CsvRow& row : getCsvData(file)) {
-        const int no = tableIndex(row, file, "no", 0, kOrderActionCount);
-        if (no < 0) continue;
+    for (const auto& [no, row] : loadTable(file, kOrderActionCount)) {
         checkColumns(row, file, {"name", "discript", "target"});
         orderActionInfo a;
         a.no = no;
@@ -393,9 +413,7 @@ void CommonData::initSetupNeedExpData() {
     static const char* const file = "lvData.csv";
     zeroTable(g_needExp);
     g_needExp[0] = 0;
-    for (const CsvRow& row : getCsvData(file)) {
-        const int lv = tableIndex(row, file, "lv", 0, kNeedExpCount);
-        if (lv < 0) continue;
+    for (const auto& [lv, row] : loadTable(file, kNeedExpCount, "lv")) {
         checkColumns(row, file, {"needexp"});
         g_needExp[static_cast<size_t>(lv)] = csvInt(row, "needexp");
     }
@@ -404,9 +422,7 @@ void CommonData::initSetupNeedExpData() {
 void CommonData::initOfficeRankArray() {
     static const char* const file = "officeRank.csv";
     zeroTable(g_officeRank);
-    for (const CsvRow& row : getCsvData(file)) {
-        const int k = tableIndex(row, file, "officerank", 1, kOfficeRankCount);
-        if (k < 0) continue;
+    for (const auto& [k, row] : loadTable(file, kOfficeRankCount, "officerank", 1)) {
         checkColumns(row, file, {"needStock"});
         g_officeRank[static_cast<size_t>(k)] = csvInt(row, "needStock");
     }

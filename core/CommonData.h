@@ -126,6 +126,27 @@ public:
         return std::string(row.at(column));
     }
 
+    // --- tables read from CSV rows ---
+    // A row with the table entry it fills.
+    struct TableRow {
+        int index;
+        CsvRow row;
+    };
+    // The rows that fit a table of size entries, in file order, each with its entry. With a column,
+    // a row's entry is that cell's number minus first (the number of the table's first entry);
+    // without one (nullptr), rows take the entries one after another. A row without the column, with
+    // a number outside the table, or past its end is skipped with one log line naming the file and
+    // line.
+    static std::vector<TableRow> tableRows(const std::vector<CsvRow>& rows, const std::string& fileName,
+                                           int size, const char* column = "no", int first = 0);
+    // tableRows of a package CSV file found by bare name.
+    static std::vector<TableRow> loadTable(const std::string& fileName, int size, const char* column = "no",
+                                           int first = 0);
+    // The entry one more cell of a row names in a table (its number minus first); -1, logged as
+    // above, when the row has no such cell or the number lies outside [first, first + size).
+    static int tableIndex(const CsvRow& row, const std::string& fileName, const char* column, int size,
+                          int first = 0);
+
     // --- loaders (the launch runs them in this order); a row whose number lies outside its table
     // is skipped with a log line naming the file and line ---
     static void initSetupCharaMst();

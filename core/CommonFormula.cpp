@@ -130,6 +130,30 @@ charaStatusInfo CommonFormula::getMonsterInfoForLv(int no, int lv, int floor, in
     return c;
 }
 
+void CommonFormula::loadEquipment(charaStatusInfo& c, int no) {
+    using namespace StoreKeys;
+    eng::Store* store = eng::Store::get();
+    c.weaponLv = store->getInt(indexed(kCharaWeaponLvPre, no), 1);
+    c.armorLv = store->getInt(indexed(kCharaArmorLvPre, no), 1);
+    c.weaponKakuLv = store->getInt(indexed(kCharaWeaponKakuLvPre, no), 0);
+    c.armorKakuLv = store->getInt(indexed(kCharaArmorKakuLvPre, no), 0);
+    c.weaponInfo =
+        CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaWeaponInfoPre, no), kItemStDefault));
+    c.armorInfo =
+        CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaArmorInfoPre, no), kItemStDefault));
+}
+
+void CommonFormula::copyEquipment(charaStatusInfo& c, const charaStatusInfo& from) {
+    c.weaponLv = from.weaponLv;
+    c.armorLv = from.armorLv;
+    c.weaponKakuLv = from.weaponKakuLv;
+    c.armorKakuLv = from.armorKakuLv;
+    c.weaponInfo = from.weaponInfo;
+    c.armorInfo = from.armorInfo;
+    c.weaponAtk = from.weaponAtk;
+    c.armorDef = from.armorDef;
+}
+
 int CommonFormula::getWeaponCorrectValue(int base, int lv, int kakuLv) {
     const double scaled = static_cast<double>(int64_t{base} * std::max(lv, 1));
     const double kaku = static_cast<double>(kEquipmentKakuTable[kakuStage(kakuLv)] + 1.0f);

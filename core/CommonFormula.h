@@ -41,6 +41,12 @@ public:
     // Monster no scaled for a floor.
     static charaStatusInfo getMonsterInfoForLv(int no, int lv, int floor, int plus);
 
+    // Character no's stored equipment: the two levels, awakening levels and pieces (weaponAtk and
+    // armorDef are left for the caller, who adds its own bonuses).
+    static void loadEquipment(charaStatusInfo& c, int no);
+    // The equipment of from (levels, awakening levels, pieces and their values) put on c.
+    static void copyEquipment(charaStatusInfo& c, const charaStatusInfo& from);
+
     static int getWeaponCorrectValue(int base, int lv, int kakuLv);
     static int getArmorCorrectValue(int base, int lv, int kakuLv);
     // The awakening factor of stage kakuLv (0-8).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CommonAmount.h"
 #include "engine/Engine.h"
 
 namespace StoreKeys {
@@ -25,12 +26,12 @@ std::string donationKey(const std::string& base, int kind) {
 }
 
 int32_t capped(int64_t v, int32_t cap) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, cap));
+    return CommonAmount::addCapped(0, v, cap);
 }
 
 int32_t addCapped(const std::string& key, int64_t delta, int32_t cap, int32_t def) {
     eng::Store* store = eng::Store::get();
-    const int32_t v = capped(int64_t{store->getInt(key, def)} + delta, cap);
+    const int32_t v = CommonAmount::addCapped(store->getInt(key, def), delta, cap);
     store->setInt(key, v);
     return v;
 }

@@ -30,7 +30,8 @@ constexpr int32_t kMegaCap = 999999;            // the high word of an amount
 constexpr int32_t kShopItemCap = 99;            // key_shop_item_cnt_ + row
 constexpr int32_t kShopItemCapKind20 = 10;      // ... for rows of shop kind 20
 
-// v limited to [0, cap] (computed in 64 bits, so a sum that would overflow is capped too).
+// v limited to [0, cap] (CommonAmount::addCapped; computed in 64 bits, so a sum that would
+// overflow is capped too).
 int32_t capped(int64_t v, int32_t cap);
 // Reads key (default def), adds delta, writes the result limited to [0, cap], returns it.
 // Does not flush.

@@ -1,5 +1,8 @@
 #include "core/StoryTable.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/CommonUtils.h"
 #include "engine/Engine.h"
 
@@ -9,11 +12,8 @@ ReplayMaker replayMaker = nullptr;
 
 std::vector<StoryEntry> readStoryTable(size_t maxRows) {
     std::vector<StoryEntry> out;
-    for (const CsvRow& row : CommonUtils::getCsvData("storyData.csv")) {
-        if (out.size() >= maxRows) {
-            eng::log("csv storyData.csv line %d: more than %zu rows, row skipped", row.line(), maxRows);
-            continue;
-        }
+    const int rows = int(std::min<size_t>(maxRows, INT_MAX));
+    for (const auto& [n, row] : CommonUtils::loadTable("storyData.csv", rows, nullptr)) {
         StoryEntry e;
         e.floor = CommonUtils::csvInt(row, "floor");
         e.storyNo = CommonUtils::csvInt(row, "storyNo");

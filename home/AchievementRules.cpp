@@ -13,15 +13,9 @@ namespace achieve {
 GoalTable loadGoalTable() {
     GoalTable goals{};
     const char* file = "archieveData.csv";
-    for (const CsvRow& row : CommonUtils::getCsvData(file)) {
-        const int cnt = CommonUtils::csvInt(row, "archiveCnt");
-        if (!row.has("archiveCnt") || cnt < 1 || cnt > kRows) {
-            eng::log("csv %s line %d: archiveCnt %d outside 1..%d, row skipped", file, row.line(), cnt,
-                     kRows);
-            continue;
-        }
+    for (const auto& [level, row] : CommonUtils::loadTable(file, kRows, "archiveCnt", 1)) {
         for (int t = 0; t < kTypes; ++t)
-            goals[size_t(t)][size_t(cnt - 1)] = CommonUtils::csvInt(row, std::to_string(t));
+            goals[size_t(t)][size_t(level)] = CommonUtils::csvInt(row, std::to_string(t));
     }
     return goals;
 }

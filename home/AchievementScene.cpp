@@ -129,16 +129,9 @@ void AchievementScene::createScrollView() {
     }
     ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
     menu->setName("menu");
-    menu->setContentSize(eng::Size(w, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
+    ScrollMenuView* view =
+        ScrollMenuView::createList(menu, eng::Size(w, contentH), eng::Size(w, kDailyHeight), Vec2(0, kViewY));
     for (eng::Node* f : frames) view->getContainer()->addChild(f, 0, f->getTag());
-    view->setViewSize(eng::Size(w, kDailyHeight));
-    view->setPosition(0, kViewY);
-    view->setContentOffset(Vec2(0, kDailyHeight - contentH));
-    menu->setScrollViewPosition(Vec2(0, kViewY));
-    menu->setScrollViewContentSize(eng::Size(w, kDailyHeight));
     addChild(view, 2, kTagList);
     for (int i = 0; i < rowCount(); ++i) drawRow(i);
     updateBulkGetBtn();

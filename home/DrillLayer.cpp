@@ -68,23 +68,11 @@ bool DrillLayer::init() {
 }
 
 void DrillLayer::readTables() {
-    for (const CsvRow& row : CommonUtils::getCsvData("weaponData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (no < 0 || no >= kWeaponRows) {
-            eng::log("csv weaponData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kWeaponRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("weaponData.csv", kWeaponRows)) {
         weapon_[no] = {CommonUtils::csvInt(row, "action"), CommonUtils::csvInt(row, "effect"),
                        CommonUtils::csvInt(row, "rotaion")};
     }
-    for (const CsvRow& row : CommonUtils::getCsvData("effectData.csv")) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (no < 0 || no >= kEffectRows) {
-            eng::log("csv effectData.csv line %d: no %d outside 0-%d, row skipped", row.line(), no,
-                     kEffectRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable("effectData.csv", kEffectRows)) {
         effect_[no] = {CommonUtils::csvInt(row, "width"), CommonUtils::csvInt(row, "hight"),
                        CommonUtils::csvInt(row, "yokomas"), CommonUtils::csvInt(row, "tatemas"),
                        CommonUtils::csvInt(row, "direction")};

@@ -219,18 +219,11 @@ void EnseiScene::createScrollView() {
     }
 
     ScrollMenu* menu = ScrollMenu::createWithArray(buttons);
-    menu->setContentSize(eng::Size(w, H));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->getContainer()->addChild(content, 0, kTagContent);
     const float viewH = std::min(H, kListMaxHeight);
     const float viewY = H < kListMaxHeight ? kListTop - H : kListBottom;
-    view->setViewSize(eng::Size(w, viewH));
-    view->setPosition(0, viewY);
-    view->setContentOffset(Vec2(0, viewH - H));
-    menu->setScrollViewPosition(Vec2(0, viewY));
-    menu->setScrollViewContentSize(eng::Size(w, viewH));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(menu, eng::Size(w, H), eng::Size(w, viewH), Vec2(0, viewY));
+    view->getContainer()->addChild(content, 0, kTagContent);
     addChild(view, 2, kTagScrollView);
 }
 

@@ -65,10 +65,7 @@ void notYet(const char* what) {
 
 // The party carry of one amount: remainders above 999,999 go into the millions (capped).
 void carry(MValue& v) {
-    if (v.value > kMValueValueMax) {
-        v.mega = std::min(v.mega + v.value / kMValueUnit, kMValueMegaCap);
-        v.value = v.value % kMValueUnit;
-    }
+    if (v.value > kMValueValueMax) v = CommonUtils::addCapped(v, 0);
 }
 
 }  // namespace
@@ -226,16 +223,7 @@ void HomeScene::createCharaPosArray() {
 
     const char* file = "characterTile.csv";
     int blocked = 0;
-    for (const CsvRow& row : CommonUtils::getCsvData(file)) {
-        if (!row.has("unable")) {
-            eng::log("csv %s line %d: no column \"unable\", row skipped", file, row.line());
-            continue;
-        }
-        const int n = CommonUtils::csvInt(row, "unable");
-        if (n < 0 || n >= kTileRows * kTileCols) {
-            eng::log("csv %s line %d: tile %d outside the grid, row skipped", file, row.line(), n);
-            continue;
-        }
+    for (const auto& [n, row] : CommonUtils::loadTable(file, kTileRows * kTileCols, "unable")) {
         if (charaPos[n / kTileCols][n % kTileCols] != Vec2(0, 0)) ++blocked;
         charaPos[n / kTileCols][n % kTileCols] = Vec2(0, 0);
     }

@@ -45,15 +45,8 @@ void MagicSandUseLayer::initSetup() {
     ExLayer::makeModal(this);
     eng::Store* store = eng::Store::get();
     for (int k = 0; k < SandRules::kStudyCount; ++k) sandItem[size_t(k)].no = k;
-    for (const CsvRow& r : CommonUtils::getCsvData("sandItemData.csv")) {
-        const int no = CommonUtils::csvInt(r, "no");
-        if (no < 0 || no >= SandRules::kStudyCount) {
-            eng::log("sandItemData.csv line %d: study %d outside 0-%d, row refused", r.line(), no,
-                     SandRules::kStudyCount - 1);
-            continue;
-        }
+    for (const auto& [no, r] : CommonUtils::loadTable("sandItemData.csv", SandRules::kStudyCount))
         sandItem[size_t(no)].discript = r["discript"];
-    }
     for (SandItem& s : sandItem) {
         s.level = store->getInt(StoreKeys::indexed(StoreKeys::kSandItemPre, s.no), 0);
         if (s.level < 0 || s.level > SandRules::kLvTop)

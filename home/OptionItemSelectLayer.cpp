@@ -65,17 +65,10 @@ void OptionItemSelectLayer::createItemList(int kind) {
     }
 
     ScrollMenu* menu = ScrollMenu::createWithArray(rows);
-    menu->setContentSize(eng::Size(kViewW, contentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
     // A short list is as high as its rows and starts at the top of the window.
     const float viewH = std::min(contentH, kViewH);
-    view->setViewSize(eng::Size(kViewW, viewH));
-    view->setPosition(kViewX, kViewY + kViewH - viewH);
-    view->setContentOffset(Vec2(0, viewH - contentH));
-    menu->setScrollViewPosition(view->getPosition());
-    menu->setScrollViewContentSize(eng::Size(kViewW, viewH));
+    ScrollMenuView* view = ScrollMenuView::createList(
+        menu, eng::Size(kViewW, contentH), eng::Size(kViewW, viewH), Vec2(kViewX, kViewY + kViewH - viewH));
     addChild(view, 3, kTagList);
 }
 

@@ -22,16 +22,11 @@ int64_t truncated(double v) {
 RankTable loadSoulRankTable() {
     RankTable need{};
     const char* file = "soulRank.csv";
-    const std::vector<CsvRow> rows = CommonUtils::getCsvData(file);
+    const auto rows = CommonUtils::loadTable(file, kRankCount, "soulRank");
     if (rows.empty()) eng::log("csv %s: no rows; every rank needs 0 souls", file);
-    for (const CsvRow& row : rows) {
-        if (!row.has("soulRank") || !row.has("needSoul")) {
-            eng::log("csv %s line %d: no column soulRank or needSoul, row skipped", file, row.line());
-            continue;
-        }
-        const int rank = CommonUtils::csvInt(row, "soulRank");
-        if (rank < 0 || rank >= kRankCount) {
-            eng::log("csv %s line %d: rank %d outside 0..%d, row skipped", file, row.line(), rank, kTopRank);
+    for (const auto& [rank, row] : rows) {
+        if (!row.has("needSoul")) {
+            eng::log("csv %s line %d: no column \"needSoul\", row skipped", file, row.line());
             continue;
         }
         need[size_t(rank)] = CommonUtils::csvInt(row, "needSoul");
@@ -54,11 +49,7 @@ int soulToNextRank(const RankTable& need, int rank, int mega, int low) {
 }
 
 MValue toMValue(int64_t amount) {
-    amount = std::max<int64_t>(amount, 0);
-    MValue v;
-    v.mega = int32_t(std::min<int64_t>(amount / kMValueUnit, kMValueMegaCap));
-    v.value = int32_t(amount % kMValueUnit);
-    return v;
+    return CommonUtils::addCapped(MValue{}, std::max<int64_t>(amount, 0));
 }
 
 Gains computeGains(int floor, int soulRank, int soulKeyGrade, int incenseCount, float movieRate,
@@ -90,13 +81,7 @@ std::array<ShopRow, kShopRows> loadShopRows() {
     std::array<ShopRow, kShopRows> rows{};
     eng::Store* store = eng::Store::get();
     const char* file = "shopData.csv";
-    for (const CsvRow& row : CommonUtils::getCsvData(file)) {
-        const int no = CommonUtils::csvInt(row, "no");
-        if (no < 0 || no >= kShopRows) {
-            eng::log("csv %s line %d: row %d outside 0..%d, row skipped", file, row.line(), no,
-                     kShopRows - 1);
-            continue;
-        }
+    for (const auto& [no, row] : CommonUtils::loadTable(file, kShopRows)) {
         ShopRow& s = rows[size_t(no)];
         s.no = no;
         s.name = CommonUtils::csvText(row, "name");

@@ -27,12 +27,7 @@ std::array<shopItemInfo, kRows> loadRows(int32_t maxFloor) {
     for (int i = 0; i < kRows; ++i) rows[i].no = i, rows[i].getCnt = -1;
     eng::Store* st = eng::Store::get();
     int32_t lastIncrement = 0;
-    for (const CsvRow& r : CommonUtils::getCsvData("shopData.csv")) {
-        const int no = CommonUtils::csvInt(r, "no");
-        if (no < 0 || no >= kRows) {
-            eng::log("csv shopData.csv line %d: row %d outside 0-%d, skipped", r.line(), no, kRows - 1);
-            continue;
-        }
+    for (const auto& [no, r] : CommonUtils::loadTable("shopData.csv", kRows)) {
         shopItemInfo& s = rows[no];
         s.no = no;
         s.name = CommonUtils::csvText(r, "name");
@@ -106,13 +101,8 @@ int32_t gatyaPrice(int kind, int count) {
 std::vector<gatyaItem> loadGatyaTable(int t) {
     const std::string file = "gatya_" + std::to_string(t + 1) + "_Data.csv";
     std::vector<gatyaItem> table(kGatyaRows);
-    for (const CsvRow& r : CommonUtils::getCsvData(file)) {
-        const int no = CommonUtils::csvInt(r, "no");
-        if (no < 1 || no > kGatyaRows) {
-            eng::log("csv %s line %d: row %d outside 1-%d, skipped", file.c_str(), r.line(), no, kGatyaRows);
-            continue;
-        }
-        gatyaItem& g = table[no - 1];
+    for (const auto& [n, r] : CommonUtils::loadTable(file, kGatyaRows, "no", 1)) {
+        gatyaItem& g = table[n];
         g.name = CommonUtils::csvText(r, "name");
         g.rate = CommonUtils::csvFloat(r, "rate");
         g.kbn = CommonUtils::csvInt(r, "kbn");

@@ -126,15 +126,8 @@ void StatusLayer::createScrollMenu() {
         radios.push_back(r);
     }
     ScrollMenu* menu = ScrollMenu::createWithArray(radios);
-    menu->setContentSize(eng::Size(w, H));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(kViewW, kViewH));
-    view->setPosition(kViewX, kViewY);
-    view->setContentOffset(Vec2(0, kViewH - H));
-    menu->setScrollViewPosition(Vec2(kViewX, kViewY));
-    menu->setScrollViewContentSize(eng::Size(kViewW, kViewH));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(menu, eng::Size(w, H), eng::Size(kViewW, kViewH), Vec2(kViewX, kViewY));
     addChild(view, 2, kTagSheet);
     eng::Node* c = view->getContainer();
 

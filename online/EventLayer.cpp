@@ -176,9 +176,8 @@ void EventShopLayer::initSetup() {
     ExLayer::makeModal(this);
     eventPt = eng::Store::get()->getInt(StoreKeys::kStEventPt, 0);
     items = EventRules::loadOffers();
-    for (const CsvRow& r : CommonUtils::getCsvData("charaSkillData.csv"))
-        passives[CommonUtils::csvInt(r, "charano")] = {CommonUtils::csvText(r, "name"),
-                                                       CommonUtils::csvText(r, "discript")};
+    for (const auto& [chara, r] : CommonUtils::loadTable("charaSkillData.csv", kCharaMstCount, "charano"))
+        passives[chara] = {CommonUtils::csvText(r, "name"), CommonUtils::csvText(r, "discript")};
 }
 
 void EventShopLayer::createBackground() {

@@ -10,13 +10,7 @@ namespace CaravanRules {
 std::array<shopItemInfo, kPlaces> loadOffers() {
     std::array<shopItemInfo, kPlaces> offers{};
     for (int i = 0; i < kPlaces; ++i) offers[i].no = i;
-    for (const CsvRow& r : CommonUtils::getCsvData("caravanData.csv")) {
-        const int no = CommonUtils::csvInt(r, "no");
-        if (no < 0 || no >= kPlaces) {
-            eng::log("csv caravanData.csv line %d: place %d outside 0-%d, skipped", r.line(), no,
-                     kPlaces - 1);
-            continue;
-        }
+    for (const auto& [no, r] : CommonUtils::loadTable("caravanData.csv", kPlaces)) {
         shopItemInfo& o = offers[no];
         o.no = no;
         o.name = CommonUtils::csvText(r, "name");
@@ -59,11 +53,7 @@ void sortByOrder(std::vector<eventItemInfo>& offers) {
 std::vector<eventItemInfo> loadOffers() {
     std::vector<eventItemInfo> offers;
     eng::Store* st = eng::Store::get();
-    for (const CsvRow& r : CommonUtils::getCsvData("eventItemData.csv")) {
-        if (int(offers.size()) >= kPlaces) {
-            eng::log("csv eventItemData.csv line %d: more than %d offers, row skipped", r.line(), kPlaces);
-            continue;
-        }
+    for (const auto& [n, r] : CommonUtils::loadTable("eventItemData.csv", kPlaces, nullptr)) {
         eventItemInfo e;
         e.no = CommonUtils::csvInt(r, "no");
         e.kbn = CommonUtils::csvInt(r, "kbn");

@@ -67,15 +67,7 @@ eng::Node* rowList(int count, float V, int tagBase, const std::function<void(eng
     const Vec2 pos(0, 154 + V - viewH);
     ScrollMenu* menu = ScrollMenu::createWithArray(rows);
     menu->setName("menu");
-    menu->setContentSize(eng::Size(w, H));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(w, viewH));
-    view->setPosition(pos);
-    view->setContentOffset(Vec2(0, viewH - H));
-    menu->setScrollViewPosition(pos);
-    menu->setScrollViewContentSize(eng::Size(w, viewH));
+    ScrollMenuView* view = ScrollMenuView::createList(menu, eng::Size(w, H), eng::Size(w, viewH), pos);
     return view;
 }
 

@@ -59,14 +59,10 @@ void ClassUpLayer::initSetupForCsLvSph() {
 }
 
 void ClassUpLayer::initCharaSkillInfo() {
-    for (const CsvRow& r : CommonUtils::getCsvData("charaSkillData.csv")) {
-        const int no = CommonUtils::csvInt(r, "no");
-        const int chara = CommonUtils::csvInt(r, "charano");
-        if (no < 0 || no >= kCharaMstCount || chara < 0 || chara >= kCharaMstCount) {
-            eng::log("charaSkillData.csv line %d: skill %d of character %d outside 0-%d, row skipped",
-                     r.line(), no, chara, kCharaMstCount - 1);
-            continue;
-        }
+    static constexpr const char* kFile = "charaSkillData.csv";
+    for (const auto& [no, r] : CommonUtils::loadTable(kFile, kCharaMstCount)) {
+        const int chara = CommonUtils::tableIndex(r, kFile, "charano", kCharaMstCount);
+        if (chara < 0) continue;
         charaSkillList[no] = r;
         charaSkillNo[chara] = no;
     }

@@ -10,15 +10,8 @@ namespace ClassUpRules {
 
 NeedTable needTableFromRows(const std::vector<CsvRow>& rows, const std::string& fileName) {
     NeedTable t{};
-    for (const CsvRow& r : rows) {
-        const int lv = CommonUtils::csvInt(r, "clLv");
-        if (lv < 0 || lv > kClassLvTop) {
-            eng::log("%s line %d: class level %d outside 0-%d, row skipped", fileName.c_str(), r.line(), lv,
-                     kClassLvTop);
-            continue;
-        }
+    for (const auto& [lv, r] : CommonUtils::tableRows(rows, fileName, kClassLvTop + 1, "clLv"))
         t[lv] = CommonUtils::csvInt(r, "needExp");
-    }
     t[0] = 0;
     return t;
 }

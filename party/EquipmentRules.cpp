@@ -10,15 +10,8 @@ namespace EquipmentRules {
 
 PriceTable priceTableFromRows(const std::vector<CsvRow>& rows, const std::string& fileName) {
     PriceTable t{};
-    for (const CsvRow& r : rows) {
-        const int lv = CommonUtils::csvInt(r, "lv");
-        if (lv < 0 || lv > kLvTop) {
-            eng::log("%s line %d: level %d outside 0-%d, row skipped", fileName.c_str(), r.line(), lv,
-                     kLvTop);
-            continue;
-        }
+    for (const auto& [lv, r] : CommonUtils::tableRows(rows, fileName, kLvTop + 1, "lv"))
         t[lv] = CommonUtils::csvInt(r, "needMoney");
-    }
     t[0] = 0;
     return t;
 }

@@ -85,15 +85,11 @@ void FormationScene::initSetupCharaInfo() {
 
 void FormationScene::initCharaSkillInfo() {
     static constexpr const char* kFile = "charaSkillData.csv";
-    for (const CsvRow& row : CommonUtils::getCsvData(kFile)) {
+    for (const auto& [no, row] : CommonUtils::loadTable(kFile, kCharaMstCount)) {
         CharaSkill s;
-        s.no = CommonUtils::csvInt(row, "no");
-        s.charano = CommonUtils::csvInt(row, "charano");
-        if (s.no < 0 || s.no >= kCharaMstCount || s.charano < 0 || s.charano >= kCharaMstCount) {
-            eng::log("csv %s line %d: no %d / charano %d outside 0-34, row skipped", kFile, row.line(), s.no,
-                     s.charano);
-            continue;
-        }
+        s.no = no;
+        s.charano = CommonUtils::tableIndex(row, kFile, "charano", kCharaMstCount);
+        if (s.charano < 0) continue;
         s.name = CommonUtils::csvText(row, "name");
         s.discript = CommonUtils::csvText(row, "discript");
         charaSkillList[s.no] = s;
@@ -217,15 +213,8 @@ void FormationScene::createScrollView() {
         items.push_back(item);
     }
     ScrollMenu* menu = ScrollMenu::createWithArray(items);
-    menu->setContentSize(eng::Size(w, H));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(w, kViewH));
-    view->setPosition(0, kViewY);
-    view->setContentOffset(Vec2(0, kViewH - H));
-    menu->setScrollViewPosition(Vec2(0, kViewY));
-    menu->setScrollViewContentSize(eng::Size(w, kViewH));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(menu, eng::Size(w, H), eng::Size(w, kViewH), Vec2(0, kViewY));
     addChild(view, 2, kTagList);
 }
 

@@ -86,17 +86,10 @@ void OrderElementsLayer::createScrollView(int kind, int side) {
     }
 
     ScrollMenu* menu = ScrollMenu::createWithArray(items);
-    menu->setContentSize(eng::Size(kListW, H));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
     const float viewH = std::min(H, kListMaxH);
     const Vec2 pos(kListX, H < kListMaxH ? kListBottom + kListMaxH - H : kListBottom);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(kListW, viewH));
-    view->setPosition(pos);
-    view->setContentOffset(Vec2(0, viewH - H));
-    menu->setScrollViewPosition(pos);
-    menu->setScrollViewContentSize(eng::Size(kListW, viewH));
+    ScrollMenuView* view =
+        ScrollMenuView::createList(menu, eng::Size(kListW, H), eng::Size(kListW, viewH), pos);
     addChild(view, 3, kTagList);
 }
 

@@ -44,14 +44,7 @@ charaStatusInfo loadCharaRecord(int no, int soulRank) {
     for (int i = 0; i < 3; ++i) ms[i] = store->getInt(indexed2(kCharaMsLvDivPre, no, i), 0);
     charaStatusInfo c =
         CommonUtils::getCharaInfo(no, classLv, lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
-    c.weaponLv = store->getInt(indexed(kCharaWeaponLvPre, no), 1);
-    c.armorLv = store->getInt(indexed(kCharaArmorLvPre, no), 1);
-    c.weaponKakuLv = store->getInt(indexed(kCharaWeaponKakuLvPre, no), 0);
-    c.armorKakuLv = store->getInt(indexed(kCharaArmorKakuLvPre, no), 0);
-    c.weaponInfo =
-        CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaWeaponInfoPre, no), kItemStDefault));
-    c.armorInfo =
-        CommonUtils::getItemInfoForSt(store->getString(indexed(kCharaArmorInfoPre, no), kItemStDefault));
+    CommonUtils::loadEquipment(c, no);
     c.weaponAtk = CommonUtils::getWeaponCorrectValue(c.weaponLv, c.weaponInfo.itemRank, c.weaponKakuLv);
     c.armorDef = CommonUtils::getArmorCorrectValue(c.armorLv, c.armorInfo.itemRank, c.armorKakuLv);
     return c;
@@ -76,14 +69,7 @@ charaStatusInfo rebuildAfterClassUp(const charaStatusInfo& old, int no, int clas
     for (int i = 0; i < 3; ++i) ms[i] = store->getInt(indexed2(kCharaMsLvDivPre, no, i), 0);
     charaStatusInfo c =
         CommonUtils::getCharaInfo(no, classLv, old.lv, soulRank, kakuLv, ms[0], ms[1], ms[2], true);
-    c.weaponLv = old.weaponLv;
-    c.armorLv = old.armorLv;
-    c.weaponKakuLv = old.weaponKakuLv;
-    c.armorKakuLv = old.armorKakuLv;
-    c.weaponInfo = old.weaponInfo;
-    c.armorInfo = old.armorInfo;
-    c.weaponAtk = old.weaponAtk;
-    c.armorDef = old.armorDef;
+    CommonUtils::copyEquipment(c, old);
     c.tacticsNo = old.tacticsNo;
     return c;
 }

@@ -101,15 +101,8 @@ void SkillSelectLayer::createScrollView() {
         y -= item->getContentSize().height + 20;
     }
     ScrollMenu* menu = ScrollMenu::createWithArray(items);
-    menu->setContentSize(eng::Size(visibleSize.width, kContentH));
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    ScrollMenuView* view = ScrollMenuView::create(menu);
-    view->setViewSize(eng::Size(kListW, kListH));
-    view->setPosition(kListX, kListY);
-    view->setContentOffset(Vec2(0, kListH - kContentH));
-    menu->setScrollViewPosition(Vec2(kListX, kListY));
-    menu->setScrollViewContentSize(eng::Size(kListW, kListH));
+    ScrollMenuView* view = ScrollMenuView::createList(menu, eng::Size(visibleSize.width, kContentH),
+                                                      eng::Size(kListW, kListH), Vec2(kListX, kListY));
     addChild(view, 3, kTagList);
 }
 

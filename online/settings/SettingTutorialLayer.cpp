@@ -22,14 +22,9 @@ bool SettingTutorialLayer::init() {
 void SettingTutorialLayer::setKbn(int kbn) {
     const char* file = kbn == 1 ? "hint.csv" : "how2play.csv";
     tutorialCnt = 0;
-    for (const CsvRow& row : CommonUtils::getCsvData(file)) {
-        const int no = CommonUtils::csvInt(row, "no");
-        // Topics are numbered 1 to 39 without gaps; any other number would land outside the list.
-        if (no < 1 || no > kMaxTopics) {
-            eng::log("csv %s line %d: topic %d outside 1-%d, row skipped", file, row.line(), no, kMaxTopics);
-            continue;
-        }
-        entries[no - 1] = {CommonUtils::csvText(row, "head"), CommonUtils::csvText(row, "content")};
+    // Topics are numbered 1 to 39 without gaps.
+    for (const auto& [n, row] : CommonUtils::loadTable(file, kMaxTopics, "no", 1)) {
+        entries[n] = {CommonUtils::csvText(row, "head"), CommonUtils::csvText(row, "content")};
         ++tutorialCnt;
     }
     createScrollMenu();

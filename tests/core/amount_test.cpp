@@ -10,6 +10,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/MValue.h"
+#include "core/StoreKeys.h"
 #include "engine/Services.h"
 #include "support/TempDir.h"
 
@@ -25,9 +26,11 @@ TEST(AmountTest, Plus) {
         {0, 0, 5, {0, 5}},
         {0, 999999, 1, {1, 0}},
         {3, 500000, 2600000, {6, 100000}},
-        {999999, 999999, 1, {999999, 0}},  // mega capped, remainder wraps
-        {999998, 999999, 5000001, {999999, 0}},
-        {999999, 999999, INT_MAX, {999999, 483646}},  // no 32-bit overflow near the caps
+        {999999, 999998, 1, {999999, 999999}},        // the top
+        {999999, 999999, 1, {999999, 999999}},        // stays at the top, no wrap
+        {999998, 999999, 5000001, {999999, 999999}},  // a carry past the top
+        {999999, 999999, INT_MAX, {999999, 999999}},  // no 32-bit overflow near the caps
+        {INT_MAX, 0, 2146, {999999, 999999}},         // a stored count of millions past the top
         {5, 10, -20, {4, 999990}},                    // a negative n subtracts
         {0, 0, INT_MIN, {-2148, 516352}},             // -INT_MIN has no int
     };
@@ -44,9 +47,9 @@ TEST(AmountTest, PlusM) {
     };
     const Case cases[] = {
         {1, 600000, 2, 500000, {4, 100000}},
-        {999000, 0, 5000, 0, {999999, 0}},
-        {999999, 999999, 999999, 999999, {999999, 999998}},
-        {INT_MAX, 0, INT_MAX, 0, {999999, 0}},
+        {999000, 0, 5000, 0, {999999, 999999}},
+        {999999, 999999, 999999, 999999, {999999, 999999}},
+        {INT_MAX, 0, INT_MAX, 0, {999999, 999999}},
         {0, INT_MAX, 0, INT_MAX, {4294, 967294}},
     };
     for (const auto& c : cases) {
@@ -70,7 +73,55 @@ TEST(AmountTest, MinusAndZobun) {
     EXPECT_EQ(CommonUtils::getMValueAfterZobun(5, 10, -20), (MValue{4, 999990}));
     EXPECT_EQ(CommonUtils::getMValueAfterZobun(0, 999999, 1), (MValue{1, 0}));
     EXPECT_EQ(CommonUtils::getMValueAfterZobun(0, 0, INT_MIN), (MValue{-2148, 516352}));
-    EXPECT_EQ(CommonUtils::getMValueAfterZobun(999999, 999999, INT_MAX), (MValue{999999, 483646}));
+    EXPECT_EQ(CommonUtils::getMValueAfterZobun(999999, 999999, INT_MAX), (MValue{999999, 999999}));
+}
+
+// Every kind of stored amount at its top: one more stays at the top, a big gain too.
+TEST(AmountTest, AdditionsStopAtTheTopOfEachKind) {
+    const MValue top{999999, 999999};
+    struct MCase {
+        MValue have;
+        int64_t n;
+        MValue expected;
+    };
+    const MCase mvalues[] = {
+        {top, 1, top},
+        {top, 0, top},
+        {{999999, 999990}, 9, top},
+        {{999999, 999990}, 11, top},
+        {top, int64_t{1} << 62, top},  // no 64-bit overflow either
+        {{0, 0}, 999999999999, top},
+        {{0, 0}, 1000000000000, top},
+        {top, -1, {999999, 999998}},
+    };
+    for (const auto& c : mvalues) {
+        EXPECT_EQ(CommonUtils::addCapped(c.have, c.n), c.expected)
+            << c.have.mega << " " << c.have.value << " + " << c.n;
+    }
+
+    struct Case {
+        int32_t have;
+        int64_t n;
+        int32_t cap, expected;
+    };
+    const Case plain[] = {
+        {StoreKeys::kCurrencyCap, 1, StoreKeys::kCurrencyCap, StoreKeys::kCurrencyCap},  // cubes, crystals
+        {StoreKeys::kCurrencyCap - 2, 5, StoreKeys::kCurrencyCap, StoreKeys::kCurrencyCap},
+        {StoreKeys::kCurrencyCap - 2, 2, StoreKeys::kCurrencyCap, StoreKeys::kCurrencyCap},
+        {StoreKeys::kCurrencyCap - 2, 1, StoreKeys::kCurrencyCap, StoreKeys::kCurrencyCap - 1},
+        {INT_MAX, 1, StoreKeys::kCurrencyCap, StoreKeys::kCurrencyCap},  // stored past its top
+        {StoreKeys::kCounterCap, 1, StoreKeys::kCounterCap, StoreKeys::kCounterCap},
+        {StoreKeys::kBigCounterCap - 1, INT_MAX, StoreKeys::kBigCounterCap, StoreKeys::kBigCounterCap},
+        {StoreKeys::kRenshoCap, 1, StoreKeys::kRenshoCap, StoreKeys::kRenshoCap},
+        {StoreKeys::kShopItemCap, 1, StoreKeys::kShopItemCap, StoreKeys::kShopItemCap},
+        {StoreKeys::kShopItemCapKind20, 1, StoreKeys::kShopItemCapKind20, StoreKeys::kShopItemCapKind20},
+        {INT_MAX, INT64_MAX / 2, INT_MAX, INT_MAX},
+        {5, -7, StoreKeys::kCurrencyCap, 0},  // never below 0
+    };
+    for (const auto& c : plain) {
+        EXPECT_EQ(CommonUtils::addCapped(c.have, c.n, c.cap), c.expected)
+            << c.have << " + " << c.n << " cap " << c.cap;
+    }
 }
 
 TEST(AmountTest, HaveValue) {

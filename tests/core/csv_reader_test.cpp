@@ -205,3 +205,67 @@ TEST_F(CsvFileTest, FilesAreFoundByBareNameThroughTheSearchPaths) {
 }
 
 }  // namespace
+
+// Rows placed in a table: by a numbered column (from 0 or 1) or in file order, with one log line
+// for each row that does not fit.
+TEST(CsvTable, RowsTakeTheirEntriesOrAreSkippedWithOneLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int size;
+        const char* column;
+        int first;
+        std::vector<std::pair<int, std::string>> placed;  // entry, cell "v"
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"entries 0 to size - 1", "no,v\n0,a\n2,c\n1,b\n", 3, "no", 0, {{0, "a"}, {2, "c"}, {1, "b"}}, {}},
+        {"one past the end and below 0",
+         "no,v\n3,x\n-1,y\n2,z\n",
+         3,
+         "no",
+         0,
+         {{2, "z"}},
+         {"csv t.csv line 2: no 3 outside the table (0-2), row skipped",
+          "csv t.csv line 3: no -1 outside the table (0-2), row skipped"}},
+        {"numbered from 1",
+         "lv,v\n0,x\n1,a\n4,d\n5,y\n",
+         4,
+         "lv",
+         1,
+         {{0, "a"}, {3, "d"}},
+         {"csv t.csv line 2: lv 0 outside the table (1-4), row skipped",
+          "csv t.csv line 5: lv 5 outside the table (1-4), row skipped"}},
+        {"a row without the column is not entry 0",
+         "v,no\nshort\nb,1\n",
+         2,
+         "no",
+         0,
+         {{1, "b"}},
+         {"csv t.csv line 2: no column \"no\", row skipped"}},
+        {"a file without the column",
+         "v\na\n",
+         2,
+         "no",
+         0,
+         {},
+         {"csv t.csv line 2: no column \"no\", row skipped"}},
+        {"file order, rows past the end skipped",
+         "v\na\nb\nc\nd\n",
+         2,
+         nullptr,
+         0,
+         {{0, "a"}, {1, "b"}},
+         {"csv t.csv line 4: more than 2 rows, row skipped",
+          "csv t.csv line 5: more than 2 rows, row skipped"}},
+    };
+    for (const Case& c : cases) {
+        test_support::LogCapture log;
+        const auto rows = CommonUtils::tableRows(CommonUtils::parseCsvText(c.text, "t.csv"), "t.csv", c.size,
+                                                 c.column, c.first);
+        std::vector<std::pair<int, std::string>> placed;
+        for (const auto& [n, row] : rows) placed.emplace_back(n, std::string(row.at("v")));
+        EXPECT_EQ(placed, c.placed) << c.name;
+        EXPECT_EQ(log.lines, c.logged) << c.name;
+    }
+}

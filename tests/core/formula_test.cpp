@@ -262,8 +262,8 @@ TEST_F(FormulaTest, InterstitialAdRewardAtTheCaps) {
     eng::Random::script({111});
     InterAdBonus gold = CommonUtils::getInterAdBonus();
     EXPECT_EQ(gold.amount, 15 * 100000);
-    EXPECT_EQ(key("key_st_money_mega"), 999999);  // carry at the mega cap
-    EXPECT_EQ(key("key_st_money"), 499999);
+    EXPECT_EQ(key("key_st_money_mega"), 999999);  // stays at the top
+    EXPECT_EQ(key("key_st_money"), 999999);
     eng::Random::script({49});
     CommonUtils::getInterAdBonus();
     EXPECT_EQ(key("key_st_crystal"), 999999999);

@@ -280,7 +280,7 @@ TEST_F(HubTest, CountersShowTheStoreAndCarryIntoTheMillions) {
         const char* text;
     };
     for (const Case& c :
-         {Case{1500000, 999999, 500000, 999999, "999,999M"}, Case{2500000, 0, 500000, 2, "2M"},
+         {Case{1500000, 999999, 999999, 999999, "999,999M"}, Case{2500000, 0, 500000, 2, "2M"},
           Case{999999, 0, 999999, 0, "999,999"}, Case{12, 3, 12, 3, "3M"}}) {
         SCOPED_TRACE(c.text);
         store()->setInt("key_st_money", c.low);
