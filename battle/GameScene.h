@@ -1,5 +1,7 @@
 // GameScene: the dungeon battle. One full-screen layer that holds the whole battle in plain fixed
 // arrays and runs it on the per-frame update.
+// Opened by the hub's sortie (through the floor picker), by LoadingScene when a wiped party restarts, and by
+// the versus lobby (PvPScene).
 //
 // Index conventions used everywhere in the battle:
 //   side 0 = the party, side 1 = the enemies (in versus: the rival's party);

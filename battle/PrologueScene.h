@@ -6,6 +6,7 @@
 //   GameManager::prologueKbn 1: "ending.txt", music "ending"; the roll never moves on by itself:
 //     its button (tag 6) opens EndingReviewLayer, which goes on to the home hub.
 // The scene holds its layer without mainLayerTag: callbacks that need a main layer skip it.
+// Opened by the launch on a first start and by the battle at the first clear of floor 10000.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // AchievementScene: the achievements screen. A daily tab (three achievements the hub resets every
 // day) and a cumulative tab (eight kinds of up to 99 levels each); every achievement reached pays 10
 // cubes, claimed one at a time or all at once (both tabs together). Each claim pays and marks in one flush.
+// Opened by the hub's achievements button.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // row with its state (idle, away, finished), members, time left and bar; opens the start and
 // in-progress dialogs (EnseiStartLayer) and collects finished runs through the result popup
 // (EnseiResultLayer). Runs live on the wall clock and are kept in "enseiData.plist".
+// Opened by the hub's expedition button.
 #pragma once
 
 #include <cstdint>

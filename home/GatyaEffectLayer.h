@@ -10,6 +10,7 @@
 // GatyaEffectLayer: the opening after a pull: a box per prize flies in, fades, and the prize bursts
 // out of it; then the list of what was won. Skip jumps to the end. Its list's close button calls
 // the callback the hub set (the counters are redrawn) and the layer removes itself.
+// Opened by the hub when the gacha (GatyaMenuLayer) has drawn its prizes.
 class GatyaEffectLayer : public ExLayer {
 public:
     EX_CREATE_FUNC(GatyaEffectLayer)

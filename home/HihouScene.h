@@ -2,6 +2,7 @@
 // gems one or ten levels at a time up to its cap, and awakened at the cap with spheres and gems
 // (which raises the cap by 100 and adds a bonus); in story mode the 4 story treasures, shown only.
 // Every change is written and flushed at once.
+// Opened by the hub's treasure button.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // counters sit at the top, eight feature buttons in two rows, five navigation buttons at the bottom
 // and the six magic circles at the sides. Most progression popups are added to it (z 13, popupTag)
 // and answer through its ExLayer callbacks or the named methods below.
+// Opened by the launch, and by every screen's back button.
 //
 // The class is defined in six files:
 //   HomeScene.cpp          state, creation, the picture, buttons and gates, currencies, save, tutorials

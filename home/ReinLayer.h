@@ -50,7 +50,7 @@ public:
     void reinProc();
     void addMovieBonus();
     void afterOptionItemSelectLayer(int grade) override;
-    void afterReinConfirm();
+    void afterReinConfirm() override;
     void movieRewardGetReward() override { movie_.onReward(); }
     void movieRewardCloseAd() override { movie_.onClosed(); }
     void update(float dt) override;

@@ -2,6 +2,7 @@
 // its members and the player's own record in a chain, stores the guild's rank, stocks and the
 // player's donor index (the guild bonuses read them), shows the guild and opens its popups:
 // donations and assets, members, comment, leaving, the guild ranking and the rank-up celebration.
+// Opened by the exchange hub's guild button for a player in a guild, and after joining or founding one.
 #pragma once
 
 #include <cstdint>

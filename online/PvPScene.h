@@ -2,6 +2,7 @@
 // the rate and the win streak, and offers the daily present; on request it searches a rival and
 // shows it on PvPRivalDispLayer, from which the battle starts. Coming back from a battle it settles
 // the result first and shows PvPResultLayer.
+// Opened by the exchange hub (KoryujoLayer) and again by the battle when a versus battle ends.
 #pragma once
 
 #include <cstdint>

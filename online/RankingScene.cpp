@@ -21,7 +21,6 @@ using eng::Vec2;
 
 namespace {
 
-constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
 constexpr int kMaxAmount = 999999999;
 
 // A bitmap-font label; while the package lacks the font, the same text in the TTF font.

@@ -3,6 +3,7 @@
 // day (today or the last day), with the version check, the day's entry and the last day's reward.
 // Every opening uploads the player's snapshot before it asks for a list, registering the player
 // first when needed.
+// Opened by the exchange hub (KoryujoLayer) and by the hub's daily-ranking step.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 // skills and the balances of spheres, gold and magic stones. The bottom bar leads back to the hub,
 // to the tactics editor through the set picker, and to the roster. It also drives steps 5-11 of the
 // first tutorial and the skill and master-level tutorials.
+// Opened by the hub's party button (編成) and on leaving the tactics editor.
 #pragma once
 
 #include <array>

@@ -3,6 +3,7 @@
 // opens the order editor (OrderEditLayer); holding a filled frame and dragging it more than 20
 // points reorders the set. Everything lives in memory until the back button saves it and goes to
 // the member screen; a save that fails tells the player and keeps the screen and its edits.
+// Opened by the member screen's tactics button.
 #pragma once
 
 #include <array>

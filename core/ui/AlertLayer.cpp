@@ -49,7 +49,7 @@ bool AlertLayer::init() {
     return true;
 }
 
-bool AlertLayer::onTouchBegan(eng::Touch* touch) {
+bool AlertLayer::onTouchBegan(eng::Touch*) {
     return true;
 }
 

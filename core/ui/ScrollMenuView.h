@@ -16,6 +16,7 @@ public:
     // parent, which lies at the world origin), shows the top of the list, and tells the menu its window.
     static ScrollMenuView* createList(ScrollMenu* menu, const eng::Size& contentSize,
                                       const eng::Size& viewSize, const eng::Vec2& pos);
+    using eng::ScrollView::init;
     bool init(ScrollMenu* menu);
     ScrollMenu* getMenu() const;
 

@@ -126,8 +126,9 @@ TEST(ItemBoxKillTest, ALongClimbEndedBySigkillOrSigtermKeepsEveryPiece) {
         }
         // Nothing is sold in this climb: the box only grows at the front.
         ASSERT_GE(box.size(), before.size());
-        if (box.size() < size_t(ItemBox::kMax))
+        if (box.size() < size_t(ItemBox::kMax)) {
             EXPECT_TRUE(std::equal(before.rbegin(), before.rend(), box.rbegin())) << "pieces lost";
+        }
         picked += int(box.size() - before.size());
         before = box;
     }

@@ -67,7 +67,9 @@ protected:
     }
     GameScene* runningVersus() {
         GameScene* g = startVersus();
-        if (g) EXPECT_TRUE(runUntilLoop(g));
+        if (g) {
+            EXPECT_TRUE(runUntilLoop(g));
+        }
         return g;
     }
     static bool lobbyAsked() {

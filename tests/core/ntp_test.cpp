@@ -82,9 +82,10 @@ TEST(NtpVerdictTest, Table) {
         EXPECT_EQ(NtpChecker::verdict(c.response, kDevice), c.expected) << c.what;
         eng::removeLogSink(sink);
         EXPECT_EQ(lines.size(), c.expected == NtpResult::OK ? 0u : 1u) << c.what;
-        if (c.expected == NtpResult::NG && !lines.empty())
+        if (c.expected == NtpResult::NG && !lines.empty()) {
             EXPECT_NE(lines[0].find("clock check: the device clock is off by"), std::string::npos)
                 << lines[0];
+        }
     }
     // The offset is named with its sign.
     std::vector<std::string> lines;

@@ -89,7 +89,9 @@ TEST_F(VersusOutcomeTest, BadStoredValuesAreLoggedAndNeverSettleAWrongRecord) {
             EXPECT_EQ(o.rivalRate, c.wantRate) << c.rate;
             EXPECT_EQ(o.giveDamage, c.wantDamage) << c.damage;
         }
-        if (c.logPart) EXPECT_TRUE(log.contains(c.logPart)) << c.logPart;
+        if (c.logPart) {
+            EXPECT_TRUE(log.contains(c.logPart)) << c.logPart;
+        }
     }
 }
 

@@ -279,6 +279,8 @@ TEST(Plist, WrittenTextIsLibplistsOwn) {
         else
             ASSERT_TRUE(f.writePlist(*value.vectorValue(), path));
         EXPECT_EQ(eng_test::readFile(path), libplistXml(value));
-        if (value.mapValue()) EXPECT_TRUE(f.readPlistMap(path) == *value.mapValue());
+        if (value.mapValue()) {
+            EXPECT_TRUE(f.readPlistMap(path) == *value.mapValue());
+        }
     }
 }

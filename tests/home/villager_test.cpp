@@ -233,9 +233,10 @@ TEST_F(VillagerTest, TheLoginBoardForEachDay) {
             EXPECT_EQ(stamped, k < day) << k;
             stamps += stamped;
             for (eng::Node* c : frame->getChildren())
-                if (auto* l = dynamic_cast<eng::Label*>(c))
+                if (auto* l = dynamic_cast<eng::Label*>(c)) {
                     EXPECT_TRUE(scene_probe::insideOf(scene_probe::boxOf(l), scene_probe::boxOf(frame)))
                         << k << " " << l->getString();
+                }
         }
         EXPECT_EQ(stamps, day - 1);
         eng::Node* today = board->getChildByTag(LoginBonusLayer::kTagToday);

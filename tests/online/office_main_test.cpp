@@ -88,7 +88,9 @@ TEST_F(OfficeMain, RankUpShownOnlyOverASavedLowerRank) {
         for (eng::Node* n : m->getChildren())
             if (auto* l = dynamic_cast<OfficeRankUpLayer*>(n)) up = l;
         EXPECT_EQ(up != nullptr, c.shown) << c.saved << " gold " << c.gold;
-        if (up) EXPECT_EQ(up->rank, 5);
+        if (up) {
+            EXPECT_EQ(up->rank, 5);
+        }
         EXPECT_EQ(store()->getInt("key_my_office_rank", -9), c.storedRank);
     }
 }
@@ -371,9 +373,10 @@ TEST_F(OfficeMain, FullStockTakesNoDonation) {
     const eng::Rect fullBox = scene_probe::boxOf(full);
     for (eng::Node* c : board->getChildren()) {
         auto* pic = dynamic_cast<eng::Sprite*>(c);
-        if (pic && pic->getTexture() && pic->getTexture()->path().find("coinMoney") != std::string::npos)
+        if (pic && pic->getTexture() && pic->getTexture()->path().find("coinMoney") != std::string::npos) {
             EXPECT_FALSE(fullBox.intersectsRect(scene_probe::boxOf(pic)))
                 << "the label covers the gold picture";
+        }
     }
     EXPECT_TRUE(findButton(board, OfficeAssetLayer::kTagKihu0 + 1)->isVisible());
     screenshot("office_assets.png");

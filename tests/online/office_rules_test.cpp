@@ -50,8 +50,9 @@ TEST(OfficeRules, DonationChecksComeInTheirOrderWithTheirMessages) {
         const auto v = office::checkDonation(in);
         EXPECT_EQ(v.check, c.expected) << c.what;
         EXPECT_STREQ(office::donationMessage(v.check), c.message) << c.what;
-        if (c.expected == DonationCheck::Ok)
+        if (c.expected == DonationCheck::Ok) {
             EXPECT_EQ(std::to_string(v.value), std::to_string(std::stoll(c.text)));
+        }
     }
 }
 

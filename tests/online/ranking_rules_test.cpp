@@ -145,10 +145,14 @@ TEST(RankingRules, TextsOfTheListAndTheCard) {
     EXPECT_EQ(listValue(1, 1, p), "3 M");
     EXPECT_EQ(listTitle(0, 0), "到達階");
     EXPECT_EQ(listTitle(1, 0), "獲得ソウル");
-    EXPECT_EQ(newDBObjectID(
-                  std::tm{.tm_sec = 9, .tm_min = 8, .tm_hour = 7, .tm_mday = 6, .tm_mon = 4, .tm_year = 126},
-                  12345),
-              "20260506070809-345");
+    std::tm at{};
+    at.tm_sec = 9;
+    at.tm_min = 8;
+    at.tm_hour = 7;
+    at.tm_mday = 6;
+    at.tm_mon = 4;
+    at.tm_year = 126;
+    EXPECT_EQ(newDBObjectID(at, 12345), "20260506070809-345");
 }
 
 TEST(RankingRules, TacticsAreShownOnlyAsTheOwnerAllows) {

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "PlayFixture.h"
-#include "core/MValue.h"
 #include "core/StoreKeys.h"
 #include "core/Tags.h"
 #include "core/ui/AlertLayer.h"
@@ -34,9 +33,6 @@ eng::Store* store() {
 }
 int cubes() {
     return store()->getInt(SK::kStCrystal, 0);
-}
-int64_t amount(const MValue& m) {
-    return int64_t{m.mega} * 1000000 + m.value;
 }
 HomeScene* hubNow() {
     eng::Node* n = PlayFixture::mainLayer();
