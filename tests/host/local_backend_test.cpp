@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "core/bridge/NativeBridge.h"
 #include "core/bridge/NativeLauncher.h"
 #include "engine/Director.h"
 #include "engine/HostRegistry.h"
 #include "engine/Services.h"
+#include "host/BackendAdmin.h"
 #include "host/DesktopHost.h"
 #include "host/LocalBackend.h"
 #include "online/RankingRules.h"
@@ -728,4 +730,11 @@ TEST_F(LocalBackendTest, AGiftCodeNoPlayerCouldReceiveIsRefused) {
                                            {100, 1000000000, false},
                                            {201, 1, true}})
         EXPECT_EQ(admin.addCode("CAP01", c.kind, c.count, err), c.ok) << c.kind << " x " << c.count;
+    // The admin command says why.
+    std::ostringstream out, why;
+    EXPECT_EQ(host::runBackendAdmin(tmp_ / "backend.sqlite", {"add-code", "BIG", "101", "1000000"}, out, why),
+              1);
+    EXPECT_EQ(why.str(), "add-code: the amount must be 1 to 999999 for this kind\n");
+    EXPECT_EQ(host::runBackendAdmin(tmp_ / "backend.sqlite", {"add-code", "BIG", "101", "999999"}, out, why),
+              0);
 }
