@@ -1,5 +1,9 @@
 #include "battle/BattleState.h"
 
+#include <algorithm>
+
+#include "battle/BattleRules.h"
+
 void BattleState::resetSides() {
     for (int s = 0; s < 2; ++s) {
         damageUp[s] = damageCut[s] = slowPer[s] = firstStrike[s] = instantKillPer[s] = 0;
@@ -11,4 +15,32 @@ void BattleState::resetSides() {
         }
     }
     coolCut = 0;
+}
+
+float BattleState::getWaitTimeForChara(Combatant c) const {
+    const charaStatusInfo& base = baseInfo[c.side][c.slot];
+    const charaStatusInfo& now = nowInfo[c.side][c.slot];
+    return BattleRules::waitTime(base.attackSpeed, now.skillSpeed, now.passiveSpeed, now.battleSt,
+                                 slowPer[c.side == 0 ? 1 : 0]);
+}
+
+BattleState::GaugeStep BattleState::stepGauge(Combatant c, int32_t S) {
+    GaugeStep r;
+    int32_t& stun = stunCnt[c.side][c.slot];
+    int32_t& g = gauge[c.side][c.slot];
+    r.before = r.after = g;
+    if (stun != 0) {
+        stun = std::max(stun - S, 0);
+        r.stunned = true;
+        r.stunEnded = stun < 1;
+        return r;
+    }
+    r.turn = BattleRules::stepGauge(g, S);
+    r.after = g;
+    return r;
+}
+
+void BattleState::endTurn(Combatant c, int32_t refill) {
+    gauge[c.side][c.slot] = refill;
+    actSeq[c.side][c.slot] = ++actCounter;
 }

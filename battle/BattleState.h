@@ -1,8 +1,9 @@
 // The state of a battle apart from its drawing: the combatants' records, gauges, orders and plans
-// ([side][slot], side 0 the party, 1 the enemies or the rival), stuns and the side modifiers. The
-// per-frame rules read and write it; the battle screen is built on one (GameScene derives from it)
-// and draws what it holds; versus mode, the training fight and tests use one without a screen.
-// Every field starts at 0 when the holder is value-initialised (no constructor of its own).
+// ([side][slot], side 0 the party, 1 the enemies or the rival), stuns, the side modifiers and the
+// order of turns, with the per-frame gauge and turn steps. The per-frame rules read and write it; the battle
+// screen is built on one (GameScene derives from it) and draws what it holds; versus mode, the training fight
+// and tests use one without a screen. Every field starts at 0 when the holder is value-initialised (no
+// constructor of its own).
 #pragma once
 
 #include <cstdint>
@@ -45,8 +46,29 @@ struct BattleState {
     // Versus: the rival's characters live in side 1.
     uint8_t pvpFlg = 0;
 
+    // The order of actions: actSeq[side][slot] is the value of actCounter at that combatant's last
+    // turn (tests and logs).
+    int64_t actCounter = 0;
+    int64_t actSeq[2][kBattleSlots];
+
     // What planning reads: both sides' records and the mode.
     CombatRules::BattleView view() const { return CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0); }
     // The side modifiers, plans (none, no target) and stuns back to their start.
     void resetSides();
+
+    // --- gauges and turns ---
+    // Seconds between two actions of a combatant: its speed and boosts, a retreat, and the other
+    // side's slow.
+    float getWaitTimeForChara(Combatant c) const;
+    // What one frame at speed S did to a combatant's gauge.
+    struct GaugeStep {
+        bool stunned = false;    // the frame went to the stun; the gauge stood still
+        bool stunEnded = false;  // the stun ran out this frame
+        bool turn = false;       // the gauge ran out: the combatant's turn
+        int32_t before = 0;      // the gauge before and after the frame
+        int32_t after = 0;
+    };
+    GaugeStep stepGauge(Combatant c, int32_t S);
+    // The turn was taken: the gauge starts again from refill, and the turn is counted.
+    void endTurn(Combatant c, int32_t refill);
 };

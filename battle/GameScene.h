@@ -178,8 +178,6 @@ public:
     void updateSecondTick(int S);
     void updateSkillCooldowns(int S);
     void restartBattle();
-    // Wait time in seconds between two actions of a combatant.
-    float getWaitTimeForChara(Combatant who);
     bool getCheckMoving();
     void checkUpdate();
     bool checkVictory();
@@ -531,10 +529,7 @@ public:
 
     // The loop's schedule state (true while update() is scheduled).
     bool updateScheduled = false;
-    // Frames the loop has run, per-second ticks run, and the order of actions: actSeq[side][slot]
-    // is the value of actCounter at that combatant's last action (tests and logs).
+    // Frames the loop has run and per-second ticks run (the order of turns is the state's).
     int64_t frameCount = 0;
     int64_t secondCount = 0;
-    int64_t actCounter = 0;
-    int64_t actSeq[2][kBattleSlots];
 };

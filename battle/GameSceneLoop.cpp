@@ -19,14 +19,6 @@ using gamescene::spriteTag;
 
 }  // namespace
 
-float GameScene::getWaitTimeForChara(Combatant who) {
-    const int side = who.side, slot = who.slot;
-    const charaStatusInfo& base = baseInfo[side][slot];
-    const charaStatusInfo& now = nowInfo[side][slot];
-    return BattleRules::waitTime(base.attackSpeed, now.skillSpeed, now.passiveSpeed, now.battleSt,
-                                 slowPer[side == 0 ? 1 : 0]);
-}
-
 bool GameScene::getCheckMoving() {
     return !bkMovingFlg && !myCharaMovingFlg && !enemyMovingFlg && !storyLayerFlg;
 }
@@ -135,19 +127,18 @@ bool GameScene::updateOrderTurns(int side, int S) {
         // A versus battle that ended on an earlier member's turn stops here.
         if (pvpFlg && pvpEndFlg) break;
         charaStatusInfo& now = nowInfo[side][i];
-        if (stunCnt[side][i] != 0) {
-            stunCnt[side][i] = std::max(stunCnt[side][i] - S, 0);
-            if (stunCnt[side][i] < 1)
+        const GaugeStep step = stepGauge({side, i}, S);
+        if (step.stunned) {
+            if (step.stunEnded)
                 if (eng::Node* sp = getChildByTag(spriteTag(side, i))) sp->setColor(eng::Color3B::WHITE);
             continue;
         }
         const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara({side, i}));
-        updateBarForTargetSp(spriteTag(side, i), fullGauge, gauge[side][i] + S, gauge[side][i], kTurnBar);
+        updateBarForTargetSp(spriteTag(side, i), fullGauge, step.before + S, step.before, kTurnBar);
         planCharaAction({side, i});
         if (party && detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
 
-        const bool runOut = BattleRules::stepGauge(gauge[side][i], S);
-        if (runOut || now.actAgainFlg == 1) {
+        if (step.turn || now.actAgainFlg == 1) {
             turnStartProc({side, i});
             if (now.battleSt == 0) {
                 const bool fired = execCharaAction({side, i});
@@ -162,8 +153,7 @@ bool GameScene::updateOrderTurns(int side, int S) {
                 taihiTurnHealProc({side, i});  // the retreat heal instead of an action
             }
             turnEndProc({side, i});
-            gauge[side][i] = BattleRules::gaugeFromWait(getWaitTimeForChara({side, i}));
-            actSeq[side][i] = ++actCounter;
+            endTurn({side, i}, BattleRules::gaugeFromWait(getWaitTimeForChara({side, i})));
             anyActed = true;
             if (party) updateCharaInfoDetail(i);
         }
@@ -187,21 +177,18 @@ bool GameScene::updateEnemyTurns(int S) {
     bool anyActed = false;
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].hp <= 0 || restartCount != -1) continue;
-        if (stunCnt[1][j] != 0) {
-            stunCnt[1][j] = std::max(stunCnt[1][j] - S, 0);
-            if (stunCnt[1][j] < 1)
+        const GaugeStep step = stepGauge({1, j}, S);
+        if (step.stunned) {
+            if (step.stunEnded)
                 if (eng::Node* sp = getChildByTag(spriteTag(1, j))) sp->setColor(eng::Color3B::WHITE);
             continue;
         }
-        const int before = gauge[1][j];
-        const bool runOut = BattleRules::stepGauge(gauge[1][j], S);
-        updateBarForTargetSp(spriteTag(1, j), BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed), before,
-                             gauge[1][j], kTurnBar);
-        if (runOut) {
+        updateBarForTargetSp(spriteTag(1, j), BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed),
+                             step.before, step.after, kTurnBar);
+        if (step.turn) {
             enemyAttackProc(j);
             turnEndProc({1, j});
-            gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
-            actSeq[1][j] = ++actCounter;
+            endTurn({1, j}, BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]));
             anyActed = true;
         }
     }

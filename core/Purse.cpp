@@ -22,10 +22,10 @@ void Purse::save() const {
     eng::Store::get()->setInt(StoreKeys::kStCrystal, crystal);
 }
 
-void Purse::add(MValue& amount, int n) {
-    amount = CommonAmount::getMValueAfterPlus(amount.mega, amount.value, n);
+void Purse::add(MValue& amount, int64_t n) {
+    amount = CommonAmount::addCapped(amount, n);
 }
 
 void Purse::addCrystal(int64_t n) {
-    crystal = StoreKeys::capped(int64_t{crystal} + n, StoreKeys::kCurrencyCap);
+    crystal = CommonAmount::addCapped(crystal, n, StoreKeys::kCurrencyCap);
 }

@@ -20,8 +20,9 @@ struct Purse {
     // Writes every amount to the store; the caller flushes.
     void save() const;
 
-    // Adds n to an amount (a negative n subtracts), carrying into the millions.
-    static void add(MValue& amount, int n);
+    // Adds n to an amount (a negative n subtracts), carrying into the millions and stopping at the
+    // top (CommonAmount::addCapped).
+    static void add(MValue& amount, int64_t n);
     // Cubes stay within 0 .. kCurrencyCap.
     void addCrystal(int64_t n);
 };
