@@ -690,12 +690,20 @@ TEST_F(LocalBackendTest, AFileThatIsNotOursIsLeftAsItIs) {
         sqlite3_close(db);
     }
     const auto before = std::filesystem::file_size(file);
-    std::ifstream in0(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in0)), {});
+    std::string bytes;
+    {
+        std::ifstream in0(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in0), {});
+    }
     {
         host::LocalBackend backend(file);
         EXPECT_FALSE(backend.ok());
         EXPECT_NE(backend.error().find("not a backend file"), std::string::npos) << backend.error();
+    }
+    // Closed again: no descriptor of the process still points at it.
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        EXPECT_NE(std::filesystem::read_symlink(fd.path(), ec).string(), file);
     }
     std::ifstream in1(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in1), {}), bytes);
