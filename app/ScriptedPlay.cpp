@@ -105,6 +105,7 @@ struct Player {
                     eng::log("play %zu: clock %+lld s", pc + 1, s.n);
                     break;
                 case Step::Op::Shot: {
+                    d->drawIfStale();
                     eng::View* v = d->getView();
                     int w = 0, h = 0;
                     std::vector<uint32_t> px;

@@ -8,7 +8,7 @@
 //   screen NAME [FRAMES]  wait (default 600 frames) until the running screen's main layer is NAME
 //   wait N                let N frames pass
 //   clock +S              move the game clock S seconds on
-//   shot FILE             write the last frame drawn as PNG
+//   shot FILE             write the frame as PNG (a headless run draws it for the shot)
 //   quit                  end the run (the game saves as on any end)
 // Each step done is logged as "play N: ..." (N counts from 1), so a watcher can tell how far the
 // game has come.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
@@ -48,27 +50,50 @@ bool readsBack(const std::string& fileName, const eng::ValueMap& data) {
 bool commit(const Snapshot& s) {
     eng::Files* files = eng::Files::get();
     eng::Store* store = eng::Store::get();
-    // The clear of the last commit's journal goes with the next flush; until then the journal on
-    // disk may still list files, and a pending file written now would be moved into place at the
-    // next start without the values it belongs with. So the clear is written first, alone: values
-    // set and not yet flushed belong with this commit.
-    if (store->pending(StoreKeys::kRestoreJournal) && !store->flushKey(StoreKeys::kRestoreJournal)) {
-        eng::log("SaveFiles: the store could not be written; nothing saved");
-        return false;
-    }
     // Files of an earlier commit that could not be moved yet stay listed.
     std::string journal = store->getString(StoreKeys::kRestoreJournal, "");
+    auto listed = [&](const std::string& name) { return journal.find(name + "\n") != std::string::npos; };
+    std::vector<std::pair<std::string, std::string>> texts;  // the files to write, and their bytes
     for (const auto& [name, content] : s.files) {
         if (name.find_first_of("/\\") != std::string::npos || name.empty()) {
             eng::log("SaveFiles: refused file name %s", name.c_str());
             return false;
         }
-        if (!files->writePlist(content, pending(name))) {
+        std::string text;
+        if (!files->encodePlist(content, pending(name), text)) {
             eng::log("SaveFiles: %s could not be written; nothing saved", name.c_str());
-            for (const auto& [n, c] : s.files) std::remove(pending(n).c_str());
             return false;
         }
-        if (journal.find(name + "\n") == std::string::npos) journal += name + "\n";
+        // A file already in place with these very bytes (and none of it under way) stays as it is.
+        if (!listed(name) && files->getStringFromFile(writable(name)) == text) continue;
+        texts.emplace_back(name, std::move(text));
+    }
+    // The clear of the last commit's journal goes with the next flush; until then the journal on
+    // disk may still list files, and a pending file written now would be moved into place at the
+    // next start without the values it belongs with. So the clear is written first, alone: values
+    // set and not yet flushed belong with this commit.
+    if (!texts.empty() && store->pending(StoreKeys::kRestoreJournal) &&
+        !store->flushKey(StoreKeys::kRestoreJournal)) {
+        eng::log("SaveFiles: the store could not be written; nothing saved");
+        return false;
+    }
+    auto dropPending = [&] {
+        for (const auto& [n, t] : texts) std::remove(pending(n).c_str());
+    };
+    for (const auto& [name, text] : texts) {
+        // One directory sync below serves every file of the commit.
+        if (!files->writeFileAtomic(pending(name), text, eng::Files::SyncDir::No)) {
+            eng::log("SaveFiles: %s could not be written; nothing saved", name.c_str());
+            dropPending();
+            return false;
+        }
+        if (!listed(name)) journal += name + "\n";
+    }
+    // The pending files are on disk before the journal that names them.
+    if (!texts.empty() && !files->syncDirectory(files->getWritablePath())) {
+        eng::log("SaveFiles: the files could not be synced; nothing saved");
+        dropPending();
+        return false;
     }
     for (const auto& [k, v] : s.ints) store->setInt(k, v);
     for (const auto& [k, v] : s.strings) store->setString(k, v);

@@ -436,12 +436,15 @@ void Director::reset() {
     displayStats_ = false;
     animating_ = true;
     ending_ = false;
+    drawsFrames_ = true;
+    drawn_ = false;
     frames_ = 0;
     resetLogOnce();
 }
 
 void Director::setView(View* v) {
     view_.reset(v);
+    drawn_ = false;
 }
 
 void Director::runWithScene(Scene* s) {
@@ -518,7 +521,11 @@ void Director::stepFrame() {
     actions_.beginFrameTick();
     scheduler_.update(dt);
     actions_.update(dt);
-    drawScene();
+    if (drawsFrames_) {
+        drawScene();
+    } else {
+        drawn_ = false;
+    }
     drainReleasePool();
     ++frames_;
 }
@@ -530,6 +537,7 @@ void Director::drawScene() {
     r->beginFrame(Color4B(0, 0, 0, 255));
     if (running_) running_->visit(*r, DrawState());
     r->endFrame();
+    drawn_ = true;
 }
 
 void Director::injectTapOnNode(Node* n) {

@@ -193,7 +193,7 @@ public:
     void purgeCachedData();
 
     // One frame with dt = the animation interval: main-thread tasks, pending scene change,
-    // updates and timers, actions, drawing (when there is a view), release pool.
+    // updates and timers, actions, drawing (when there is a view and frames are drawn), release pool.
     // While the animation is stopped only the main-thread tasks run (and the frame count stays).
     void stepFrame();
     void stepFrames(int n) {
@@ -202,6 +202,13 @@ public:
     uint64_t getTotalFrames() const { return frames_; }
     // Draws the running scene with the view's renderer (stepFrame does it too).
     void drawScene();
+    // Whether stepFrame draws (the default). Off, frames only update; drawIfStale draws on demand.
+    void setDrawsFrames(bool on) { drawsFrames_ = on; }
+    bool drawsFrames() const { return drawsFrames_; }
+    // Draws the scene as it stands unless the renderer already holds the latest frame.
+    void drawIfStale() {
+        if (!drawn_) drawScene();
+    }
 
     Scheduler* getScheduler() { return &scheduler_; }
     ActionManager* getActionManager() { return &actions_; }
@@ -230,6 +237,8 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool ending_ = false;
+    bool drawsFrames_ = true;
+    bool drawn_ = false;  // the renderer holds the scene as of the latest step
     uint64_t frames_ = 0;
     Scheduler scheduler_;
     ActionManager actions_;
@@ -263,6 +272,7 @@ struct RunOptions {
     long long seed = -1;                          // --seed: fixed random seeds; -1 the device's
     long long clock = -1;   // --clock: the clock stands at this epoch second; -1 the real clock
     bool debugLog = false;  // --debug-log: debug lines (per-hit battle lines and the like) too
+    bool drawAll = false;   // --draw-all: a headless run draws every frame, not only its screenshots
     // Before each frame of a seeded headless run: waits until other threads (a host's worker) have
     // answered what was asked, as the runner does for HTTP.
     std::function<void()> settle;

@@ -396,9 +396,9 @@ bool plainXml(const Value& root, std::string& out) {
     return true;
 }
 
-bool writePlistValue(const Files& files, const Value& root, const std::string& path) {
-    std::string text;
-    if (plainXml(root, text)) return files.writeFileAtomic(path, text);
+// The XML text of a property list; false (logged) when it cannot be encoded.
+bool encodePlistValue(const Value& root, const std::string& path, std::string& text) {
+    if (plainXml(root, text)) return true;
     int skipped = 0;
     plist_t p = toPlist(root, 0, skipped);
     if (!p) {
@@ -414,9 +414,32 @@ bool writePlistValue(const Files& files, const Value& root, const std::string& p
         log("Files: cannot write property list %s: encoding failed", path.c_str());
         return false;
     }
-    std::string data(xml, len);
+    text.assign(xml, len);
     plist_to_xml_free(xml);
-    return files.writeFileAtomic(path, data);
+    return true;
+}
+
+bool writePlistValue(const Files& files, const Value& root, const std::string& path, Files::SyncDir sync) {
+    std::string text;
+    return encodePlistValue(root, path, text) && files.writeFileAtomic(path, text, sync);
+}
+
+// Whether the file at path is a regular file holding exactly these bytes.
+bool holdsBytes(const std::string& path, const std::string& data) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == data.size();
+    std::string buf(same ? data.size() : 0, '\0');
+    size_t done = 0;
+    while (same && done < buf.size()) {
+        const ssize_t n = ::read(fd, buf.data() + done, buf.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) same = false;
+        done += n > 0 ? size_t(n) : 0;
+    }
+    ::close(fd);
+    return same && buf == data;
 }
 
 }  // namespace
@@ -576,23 +599,42 @@ ValueVector Files::readPlistVector(const std::string& path) const {
     return *v.vectorValue();
 }
 
-bool Files::writePlist(const ValueMap& root, const std::string& path) const {
-    return writePlistValue(*this, Value(root), path);
+bool Files::writePlist(const ValueMap& root, const std::string& path, SyncDir sync) const {
+    return writePlistValue(*this, Value(root), path, sync);
 }
 
 bool Files::writePlist(const ValueVector& root, const std::string& path) const {
-    return writePlistValue(*this, Value(root), path);
+    return writePlistValue(*this, Value(root), path, SyncDir::Yes);
+}
+
+bool Files::encodePlist(const ValueMap& root, const std::string& path, std::string& text) const {
+    return encodePlistValue(Value(root), path, text);
+}
+
+bool Files::syncDirectory(const std::string& dir) const {
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        log("Files: directory %s cannot be synced: %s", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    // Some file systems cannot sync a directory (EINVAL); there a rename is as durable as it gets.
+    const bool ok = ::fsync(dfd) == 0 || errno == EINVAL;
+    if (!ok) log("Files: directory %s sync failed: %s", dir.c_str(), std::strerror(errno));
+    ::close(dfd);
+    return ok;
 }
 
 // Temporary file beside the target, fsync, rename over the target, fsync the directory: after a
-// crash or a power cut the file is the old one or the new one, never a mix.
-bool Files::writeFileAtomic(const std::string& path, const std::string& data) const {
+// crash or a power cut the file is the old one or the new one, never a mix. A target that already
+// holds these bytes is left as it is.
+bool Files::writeFileAtomic(const std::string& path, const std::string& data, SyncDir sync) const {
     static std::mutex mutex;  // one temporary name per target
     std::lock_guard<std::mutex> lock(mutex);
     if (path.empty() || path.back() == '/') {
         log("Files: cannot write to \"%s\"", path.c_str());
         return false;
     }
+    if (holdsBytes(path, data)) return true;
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string tmp = path + ".tmp";
@@ -624,16 +666,12 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& data) co
     if (::close(fd) != 0) return fail("close");
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
     if (!root_.empty() && path.compare(0, root_.size(), root_) == 0) lookups_.clear();  // the package changed
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
-        log("Files: %s written but its directory cannot be synced: %s", path.c_str(), std::strerror(errno));
+    if (sync == SyncDir::No) return true;
+    if (!syncDirectory(dir)) {
+        log("Files: %s written but its directory may not hold it yet", path.c_str());
         return false;
     }
-    // Some file systems cannot sync a directory (EINVAL); there the rename is as durable as it gets.
-    bool ok = ::fsync(dfd) == 0 || errno == EINVAL;
-    if (!ok) log("Files: %s written but its directory sync failed: %s", path.c_str(), std::strerror(errno));
-    ::close(dfd);
-    return ok;
+    return true;
 }
 
 }  // namespace eng

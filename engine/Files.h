@@ -35,10 +35,17 @@ public:
     // other plist types (data, date) are skipped on read; None values are left out on write.
     ValueMap readPlistMap(const std::string& path) const;
     ValueVector readPlistVector(const std::string& path) const;
-    bool writePlist(const ValueMap& root, const std::string& path) const;
+    // Whether a write syncs its directory too (No: the caller syncs it once for several files).
+    enum class SyncDir { Yes, No };
+    bool writePlist(const ValueMap& root, const std::string& path, SyncDir sync = SyncDir::Yes) const;
     bool writePlist(const ValueVector& root, const std::string& path) const;
-    // Atomic write of raw bytes: "<path>.tmp" beside it, fsync, rename, fsync of the directory.
-    bool writeFileAtomic(const std::string& path, const std::string& data) const;
+    // The XML text writePlist writes (false, logged, when it cannot be encoded).
+    bool encodePlist(const ValueMap& root, const std::string& path, std::string& text) const;
+    // Atomic write of raw bytes: "<path>.tmp" beside it, fsync, rename, fsync of the directory. A
+    // file that already holds exactly these bytes is not written again.
+    bool writeFileAtomic(const std::string& path, const std::string& data, SyncDir sync = SyncDir::Yes) const;
+    // fsync of a directory, so that the renames in it are on disk.
+    bool syncDirectory(const std::string& dir) const;
 
 private:
     struct Lookup {

@@ -22,7 +22,9 @@ namespace {
 
 void usage() {
     log("usage: tervolk [options]");
-    log("  --headless            no display; draws off-screen (needs --frames or --script)");
+    log("  --headless            no display; draws off-screen only the frames shot (needs --frames or "
+        "--script)");
+    log("  --draw-all            with --headless, draws every frame off-screen");
     log("  --frames N            run N frames, then stop");
     log("  --screenshot FILE     write the last frame as PNG");
     log("  --data-dir DIR        writable directory (default $XDG_DATA_HOME/tervolk)");
@@ -141,14 +143,14 @@ std::string defaultDataDir() {
     return "tervolk-data";
 }
 
-bool screenshot(const std::string& file, bool anyFrame) {
+bool screenshot(const std::string& file) {
     Director* d = Director::get();
     View* v = d->getView();
     if (!v || !v->renderer()) {
         log("screenshot %s: no view", file.c_str());
         return false;
     }
-    if (!anyFrame) d->drawScene();
+    d->drawIfStale();
     int w = 0, h = 0;
     std::vector<uint32_t> px;
     if (!v->renderer()->readPixels(w, h, px)) {
@@ -255,6 +257,8 @@ RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
             o.clock = n;
         } else if (a == "--debug-log") {
             o.debugLog = true;
+        } else if (a == "--draw-all") {
+            o.drawAll = true;
         } else {
             if (a != "--help" && a != "-h") log("unknown option: %s", a.c_str());
             ok = false;
@@ -319,6 +323,8 @@ int run(Application& app, const RunOptions& opts) {
         return 1;
     }
     const bool window = view->kind() == ViewKind::Window;
+    // Headless, a frame is drawn only when a screenshot looks at it; updates alone play the game.
+    d->setDrawsFrames(window || opts.drawAll);
 
     int exitCode = 0;
     long long frame = 0;
@@ -361,7 +367,7 @@ int run(Application& app, const RunOptions& opts) {
                     }
                     break;
                 case Command::Op::Screenshot:
-                    if (!screenshot(c.file, frame > 0)) {
+                    if (!screenshot(c.file)) {
                         log("script %s:%d: screenshot failed", opts.script.c_str(), c.line);
                         exitCode = 1;
                         quit = true;
@@ -423,7 +429,7 @@ int run(Application& app, const RunOptions& opts) {
         }
     }
 
-    if (exitCode == 0 && !opts.screenshot.empty() && !screenshot(opts.screenshot, frame > 0)) exitCode = 1;
+    if (exitCode == 0 && !opts.screenshot.empty() && !screenshot(opts.screenshot)) exitCode = 1;
     // However the run ends, the game saves what the player owns.
     app.applicationWillTerminate();
     Store::get()->flush();

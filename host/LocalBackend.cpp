@@ -15,8 +15,11 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 #include "engine/Base.h"
 #include "engine/Director.h"
@@ -72,15 +75,77 @@ std::vector<BackendReply> unknownOffice() {
 }
 
 // --- SQLite, always with bound parameters ---
+
+// The prepared statements of each connection, kept until it closes: a text is prepared once. A
+// statement still in use when its text is asked for again is prepared afresh for that use.
+class StmtCache {
+public:
+    // A statement of the text, reset and unbound; cached says whether it goes back with give.
+    static sqlite3_stmt* take(sqlite3* db, const char* sql, bool& cached) {
+        cached = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            auto& byText = all()[db];
+            auto it = byText.find(sql);
+            if (it != byText.end() && !it->second.busy) {
+                it->second.busy = true;
+                cached = true;
+                return it->second.st;
+            }
+        }
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            eng::log("LocalBackend: %s", sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        std::lock_guard<std::mutex> lock(mutex());
+        auto [it, added] = all()[db].try_emplace(sql, Entry{st, true});
+        cached = added;
+        return st;
+    }
+    static void give(sqlite3* db, sqlite3_stmt* st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        std::lock_guard<std::mutex> lock(mutex());
+        for (auto& [text, e] : all()[db])
+            if (e.st == st) e.busy = false;
+    }
+    // Before the connection closes.
+    static void forget(sqlite3* db) {
+        std::lock_guard<std::mutex> lock(mutex());
+        auto it = all().find(db);
+        if (it == all().end()) return;
+        for (auto& [text, e] : it->second) sqlite3_finalize(e.st);
+        all().erase(it);
+    }
+
+private:
+    struct Entry {
+        sqlite3_stmt* st;
+        bool busy;
+    };
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<sqlite3*, std::unordered_map<std::string, Entry>>& all() {
+        static std::map<sqlite3*, std::unordered_map<std::string, Entry>> m;
+        return m;
+    }
+};
+
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
-            eng::log("LocalBackend: %s", sqlite3_errmsg(db));
-            st_ = nullptr;
+    Stmt(sqlite3* db, const char* sql) : db_(db) { st_ = StmtCache::take(db, sql, cached_); }
+    ~Stmt() {
+        if (!st_) return;
+        if (cached_) {
+            StmtCache::give(db_, st_);
+        } else {
+            sqlite3_finalize(st_);
         }
     }
-    ~Stmt() { sqlite3_finalize(st_); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -127,7 +192,9 @@ public:
     bool isNull(int c) { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
 
 private:
+    sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
+    bool cached_ = false;
 };
 
 bool execSql(sqlite3* db, const char* sql) {
@@ -302,16 +369,14 @@ std::string joinCells(const std::vector<std::string>& c) {
     return out;
 }
 std::vector<std::string> splitCells(const std::string& s, size_t n) {
-    std::vector<std::string> out;
-    out.reserve(n);
+    std::vector<std::string> out(n);
     size_t start = 0;
-    while (true) {
-        size_t p = s.find(kSep, start);
-        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t p = s.find(kSep, start);
+        out[i].assign(s, start, p == std::string::npos ? std::string::npos : p - start);
         if (p == std::string::npos) break;
         start = p + 1;
     }
-    out.resize(n);
     return out;
 }
 
@@ -560,6 +625,7 @@ LocalBackend::LocalBackend(const std::string& file) {
 }
 
 LocalBackend::~LocalBackend() {
+    StmtCache::forget(db_);
     if (db_) sqlite3_close(db_);
 }
 
@@ -588,6 +654,7 @@ void LocalBackend::open(const std::string& file) {
     execSql(db_, "PRAGMA synchronous=NORMAL");
     if (!execSql(db_, kSchema)) {
         error_ = "cannot create the tables";
+        StmtCache::forget(db_);
         sqlite3_close(db_);
         db_ = nullptr;
         return;

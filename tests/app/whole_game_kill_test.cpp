@@ -165,9 +165,11 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
     const std::string data = dir / "data", backend = dir / "backend.sqlite";
     for (int p = 0; p < kPartCount; ++p)
         test_support::writeFile(dir / ("play" + std::to_string(p) + ".txt"), gameFrom(p));
-    const std::vector<std::string> common = {"--headless", "--lang", "ja",
-                                             "--data-dir", data,     "--backend",
-                                             backend,      "--set",  "ntp_url=http://127.0.0.1:9/"};
+    // Every frame drawn: the backend's answers come in wall time, and the plays wait for them in
+    // frames paced as a drawn run paces them.
+    const std::vector<std::string> common = {
+        "--headless", "--draw-all", "--lang", "ja",    "--data-dir",
+        data,         "--backend",  backend,  "--set", "ntp_url=http://127.0.0.1:9/"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> v = common;
         v.insert(v.end(), extra.begin(), extra.end());

@@ -1,11 +1,20 @@
-// Local backend figures on 10,000 ranking records: a ranking list request (each tab, both
-// leagues) and an upload, as the worker answers them (medians and p90).
+// Local backend figures at 10,000, 100,000 and 1,000,000 ranking records: the ranking list requests
+// the game sends (its own league bounds, both leagues, every tab) as the worker answers them, beside
+// the same SQL prepared once on a connection of its own (stepped, its columns read), interleaved
+// request by request; and an upload (medians and p90). Pin it: taskset -c 3.
+//
+//   bench_backend [--max N]   (the largest store, default 1000000)
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench_util.h"
 #include "engine/Base.h"
 #include "host/LocalBackend.h"
+#include "online/RankingRules.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,46 +40,125 @@ HostArgs upload(const std::string& objId, int round) {
     return a;
 }
 
+// The backend's list query for one tab and league (the text the backend builds), prepared once.
+struct PlainList {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st[3][2] = {};
+    size_t sink = 0;  // bytes read, so that the reads stay
+    explicit PlainList(const std::string& file) {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return;
+        const char* order[] = {"p.max_floor", "p.total_soul", "p.pvp_rate"};
+        for (int tab = 0; tab < 3; ++tab)
+            for (int lg = 0; lg < 2; ++lg) {
+                const std::string sql =
+                    std::string(
+                        "SELECT p.obj_id, p.cells, p.disp_kbn, p.pvp_rate, p.invest0, p.office_stop FROM "
+                        "players p WHERE p.cells IS NOT NULL AND p.league = ?4 AND +p.total_soul BETWEEN ?1 "
+                        "AND ?2 ORDER BY ") +
+                    order[tab] + " DESC, p.id LIMIT ?3";
+                sqlite3_prepare_v2(db, sql.c_str(), -1, &st[tab][lg], nullptr);
+            }
+    }
+    ~PlainList() {
+        for (auto& t : st)
+            for (sqlite3_stmt* s : t) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    size_t run(int tab, int league, int lower, int upper) {
+        sqlite3_stmt* s = st[tab][league];
+        if (!s) return 0;
+        sqlite3_bind_int64(s, 1, lower);
+        sqlite3_bind_int64(s, 2, upper);
+        sqlite3_bind_int64(s, 3, 70);
+        sqlite3_bind_int64(s, 4, league);
+        size_t rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < 6; ++c) {
+                const unsigned char* t = sqlite3_column_text(s, c);
+                sink += t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, c)))
+                                .size()
+                          : 0;
+            }
+        }
+        sqlite3_reset(s);
+        return rows;
+    }
+};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int maxRecords = 1000000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--max") == 0) maxRecords = std::max(10000, std::atoi(argv[i + 1]));
     const test_support::TempDir tmp("tervolk-bench");
     if (tmp.path.empty()) return 1;
-    host::LocalBackend backend(tmp / "backend.sqlite");
-    std::string err;
-    if (!backend.ok() || backend.addOfflinePlayers(10000, 1, err) != 10000) {
-        eng::log("backend: %s", err.c_str());
-        return 1;
-    }
+    const std::string file = tmp / "backend.sqlite";
+    host::LocalBackend backend(file);
     host::BackendCaller caller{std::string(64, 'a'), tmp.path, 1767225600, "1.0.0"};
     auto reply = [&](const char* m, const HostArgs& a) { return backend.handle(m, a, caller); };
+    if (!backend.ok()) return 1;
     if (reply("createDBRanking", {HostValue("bench-user"), HostValue("ベンチ")})[0].native !=
         "dbDataCreateComplete")
         return 1;
     std::string objId = reply("checkUserIdUnique", {HostValue("bench-user")})[0].args[0].asText();
 
-    std::vector<double> lists, uploads;
-    size_t rows = 0;
-    for (int round = 0; round < 300; ++round) {
-        HostArgs a = upload(objId, round);
-        auto t0 = Clock::now();
-        auto r = reply("updateDBRanking", a);
-        uploads.push_back(ms(Clock::now() - t0));
-        if (r[0].native != "dbDataUpdateComplete") return 1;
+    int have = 0;
+    for (int records : {10000, 100000, 1000000}) {
+        if (records > maxRecords) break;
+        std::string err;
+        if (backend.addOfflinePlayers(records - have, uint32_t(records), err) != records - have) {
+            eng::log("backend: %s", err.c_str());
+            return 1;
+        }
+        have = records;
+        // Fresh statistics for the new size, as a restart of the backend would take them.
+        {
+            host::LocalBackend again(file);
+            if (!again.ok()) return 1;
+        }
+        PlainList plain(file);
+        std::vector<double> lists, sqls, uploads, ratios;
+        size_t rows = 0;
+        for (int round = 0; round < 300; ++round) {
+            HostArgs a = upload(objId, round);
+            auto t0 = Clock::now();
+            auto r = reply("updateDBRanking", a);
+            uploads.push_back(ms(Clock::now() - t0));
+            if (r[0].native != "dbDataUpdateComplete") return 1;
 
-        bool upper = round % 2;
-        HostArgs q{HostValue(round % 3), HostValue(upper ? 10673 : 0), HostValue(upper ? 2000000001 : 10672)};
-        t0 = Clock::now();
-        r = reply("getDBRanking", q);
-        lists.push_back(ms(Clock::now() - t0));
-        rows += r[0].args[0].asTable().size();
+            const int tab = round % 3, league = (round / 3) % 2;
+            const RankingRules::Bounds b = RankingRules::leagueBounds(
+                league == 0 ? RankingRules::kLeagueLower : RankingRules::kLeagueUpper);
+            HostArgs q{HostValue(tab), HostValue(b.lower), HostValue(b.upper)};
+            // Turn about, so that a busy moment of the machine falls on both.
+            double project = 0, limit = 0;
+            for (int k = 0; k < 2; ++k) {
+                t0 = Clock::now();
+                if ((k == 0) == (round % 2 == 0)) {
+                    r = reply("getDBRanking", q);
+                    project = ms(Clock::now() - t0);
+                    rows += r[0].args[0].asTable().size();
+                } else {
+                    plain.run(tab, league, b.lower, b.upper);
+                    limit = ms(Clock::now() - t0);
+                }
+            }
+            lists.push_back(project);
+            sqls.push_back(limit);
+            ratios.push_back(limit > 0 ? project / limit : 0);
+        }
+        const double ratio = median(lists) / std::max(1e-9, median(sqls));
+        eng::log(
+            "backend list of %d records (the game's league bounds, every tab): p50 %.3f ms, p90 %.3f ms, "
+            "%.1f rows "
+            "a list; the same SQL prepared once: p50 %.3f ms: %.2fx (goal <= 1.2x: %s)",
+            records, median(lists), percentile(lists, 0.9), double(rows) / double(lists.size()), median(sqls),
+            ratio, ratio <= 1.2 ? "met" : "NOT MET");
+        eng::log(
+            "backend upload of a 68-value record at %d records: median %.3f ms, p90 %.3f ms (goal < 2 ms)",
+            records, median(uploads), percentile(uploads, 0.9));
     }
-    eng::log(
-        "backend list of 10000 records: median %.3f ms, p90 %.3f ms, max %.3f ms, %.1f rows a list (goal < 5 "
-        "ms)",
-        median(lists), percentile(lists, 0.9), *std::max_element(lists.begin(), lists.end()),
-        double(rows) / double(lists.size()));
-    eng::log("backend upload of a 68-value record: median %.3f ms, p90 %.3f ms, max %.3f ms (goal < 2 ms)",
-             median(uploads), percentile(uploads, 0.9), *std::max_element(uploads.begin(), uploads.end()));
     return 0;
 }

@@ -1,14 +1,20 @@
 // The dungeon battle simulated headless at combat speed 4: the first-run party climbs from floor 1
 // (nothing is drawn; the scene's nodes and actions still run) for N simulated hours (default 10).
 // Google Benchmark, one run in CPU time: how many times faster than real time (60 frames a second)
-// against the goal, the cost per frame hour by hour and the memory, which must stay flat.
+// against the goal, the cost per frame hour by hour and the memory, which must stay flat; beside
+// it the wall time and the durable writes (sync calls, renames, bytes written to files) per hour.
+// The data directory is made under $TMPDIR: run it once on disk and once on tmpfs
+// (TMPDIR=/dev/shm) to see what the syncs cost.
 //
 //   bench_battle_sim [--hours N] [Google Benchmark flags]
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,6 +32,58 @@
 #include "engine/Engine.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
+
+// The durable writes of the process, counted where they reach the C library: the store's SQLite and
+// the engine's files call these (the executable's definitions come first for both).
+namespace io {
+std::atomic<long long> syncs{0}, renames{0}, bytes{0};
+
+template <class Fn>
+Fn real(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+// Bytes written to regular files (the log's lines to a terminal or /dev/null are not counted).
+void countWrite(int fd, ssize_t n) {
+    struct stat st {};
+    if (n > 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes += n;
+}
+}  // namespace io
+
+extern "C" {
+int fsync(int fd) {
+    static auto fn = io::real<int (*)(int)>("fsync");
+    ++io::syncs;
+    return fn(fd);
+}
+int fdatasync(int fd) {
+    static auto fn = io::real<int (*)(int)>("fdatasync");
+    ++io::syncs;
+    return fn(fd);
+}
+int rename(const char* from, const char* to) {
+    static auto fn = io::real<int (*)(const char*, const char*)>("rename");
+    ++io::renames;
+    return fn(from, to);
+}
+ssize_t write(int fd, const void* buf, size_t n) {
+    static auto fn = io::real<ssize_t (*)(int, const void*, size_t)>("write");
+    const ssize_t r = fn(fd, buf, n);
+    io::countWrite(fd, r);
+    return r;
+}
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
+    static auto fn = io::real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    const ssize_t r = fn(fd, buf, n, at);
+    io::countWrite(fd, r);
+    return r;
+}
+ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at) {
+    static auto fn = io::real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    const ssize_t r = fn(fd, buf, n, at);
+    io::countWrite(fd, r);
+    return r;
+}
+}
 
 namespace {
 
@@ -61,7 +119,8 @@ struct Hour {
 };
 
 struct SimFigures {
-    double cpu = 0, simulated = 0;
+    double cpu = 0, wall = 0, simulated = 0;
+    long long syncs = 0, renames = 0, bytes = 0;
     int floors = 0, topFloor = 1, wipes = 0;
     int64_t frames = 0;
     std::vector<Hour> perHour;
@@ -118,6 +177,8 @@ bool simulate(int hours, SimFigures& out) {
     int lastFloor = runningBattle() ? runningBattle()->stageNo : 1;
     GameScene* last = runningBattle();
     const double t0 = cpuSeconds();
+    const auto wall0 = bench::Clock::now();
+    const long long syncs0 = io::syncs, renames0 = io::renames, bytes0 = io::bytes;
     constexpr int64_t kFramesPerHour = 60LL * 60 * 60;
     const int64_t frameLimit = kFramesPerHour * hours;
     std::vector<Hour>& perHour = out.perHour;
@@ -146,6 +207,10 @@ bool simulate(int hours, SimFigures& out) {
         lastFloor = g->stageNo;
     }
     const double cpu = cpuSeconds() - t0;
+    out.wall = bench::ms(bench::Clock::now() - wall0) / 1e3;
+    out.syncs = io::syncs - syncs0;
+    out.renames = io::renames - renames0;
+    out.bytes = io::bytes - bytes0;
 
     fflush(stderr);
     dup2(savedErr, 2);
@@ -172,6 +237,8 @@ void BM_BattleSim(benchmark::State& state) {
         }
         state.SetIterationTime(f.cpu);
     }
+    state.counters["wall_s"] = f.wall;
+    state.counters["syncs_per_hour"] = double(f.syncs) * 3600.0 / std::max(1.0, f.simulated);
     const std::vector<Hour>& perHour = f.perHour;
     state.counters["x_real_time"] = f.cpu > 0 ? f.simulated / f.cpu : 0;
     state.counters["us_per_frame"] = f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1));
@@ -191,6 +258,14 @@ void BM_BattleSim(benchmark::State& state) {
         "battle_sim: speed 4, headless: %d floors cleared (top floor %d, %d wipes) in %lld frames = %.0f s "
         "of play\n",
         f.floors, f.topFloor, f.wipes, static_cast<long long>(f.frames), f.simulated);
+    const double hours = std::max(1e-9, f.simulated / 3600.0);
+    std::printf(
+        "battle_sim: %.3f s of wall time beside %.3f s of CPU (under %s); per simulated hour: %.0f sync "
+        "calls, "
+        "%.0f renames, %.1f KiB written to files, %.1f floors: %.2f sync calls a floor\n",
+        f.wall, f.cpu, getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp", double(f.syncs) / hours,
+        double(f.renames) / hours, double(f.bytes) / hours / 1024.0, double(f.floors) / hours,
+        f.floors > 0 ? double(f.syncs) / double(f.floors) : 0.0);
     const double times = f.cpu > 0 ? f.simulated / f.cpu : 0.0;
     std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n",
                 f.cpu, f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times,

@@ -85,9 +85,9 @@ TEST_F(ExecutableTest, AHeadlessRunOnAFreshDataDirectoryWritesTheFirstRunKeys) {
     EXPECT_EQ(store()->getInt("key_member_st_key_pre_0", 0), 11);
 }
 
-// Two runs with the same seed, clock, data directory and script play the same game: the same
-// store, box file and log, line for line.
-TEST_F(ExecutableTest, ASeedMakesTwoRunsOfTheSameClimbTheSame) {
+// Runs with the same seed, clock, data directory and script play the same game: the same store,
+// box file and log, line for line, whether every frame is drawn or only the screenshot's.
+TEST_F(ExecutableTest, ASeedPlaysTheSameClimbDrawnOrNot) {
     store()->close();
     namespace fs = std::filesystem;
     const std::string data = dir_ + "/data", pristine = dir_ + "/pristine", script = dir_ + "/climb.txt";
@@ -95,27 +95,34 @@ TEST_F(ExecutableTest, ASeedMakesTwoRunsOfTheSameClimbTheSame) {
         " --seed 7 --clock 1767225600 --set ntp_url=http://127.0.0.1:9/ --data-dir '" + data + "'";
     ASSERT_EQ(runWith("--headless --frames 5" + fixed, dir_ + "/first.log"), 0) << slurp(dir_ + "/first.log");
     fs::copy(data, pristine, fs::copy_options::recursive);
-    std::ofstream(script) << "wait 90\ntap 560 55\nwait 30\ntap 320 380\nwait 2400\n";
+    std::ofstream(script) << "wait 90\ntap 560 55\nwait 30\ntap 320 380\nwait 2400\nscreenshot " << dir_
+                          << "/climb.png\n";
     const std::string climb = "--headless --lang ja --script '" + script + "'" + fixed +
                               " --set key_tutorial_1_no=99 --set key_select_sortie_stage=101"
                               " --set key_cr_clear_stage=300 --set key_chara_lv_pre_0=400"
                               " --set key_chara_lv_pre_1=400 --set key_chara_lv_pre_2=400";
-    std::string stores[2], logs[2], boxes[2];
-    for (int run = 0; run < 2; ++run) {
+    const char* const drawn[] = {"", "", " --draw-all"};
+    std::string stores[3], logs[3], boxes[3], shots[3];
+    for (int run = 0; run < 3; ++run) {
         fs::remove_all(data);
         fs::copy(pristine, data, fs::copy_options::recursive);
         const std::string logFile = dir_ + "/climb" + std::to_string(run) + ".log";
-        ASSERT_EQ(runWith(climb, logFile), 0) << slurp(logFile);
+        ASSERT_EQ(runWith(climb + drawn[run], logFile), 0) << slurp(logFile);
         stores[run] = dump(data + "/store.db");
         // curl's messages carry how long a refused connection took: the one part that may differ.
         logs[run] = std::regex_replace(slurp(logFile), std::regex("after [0-9]+ ms"), "after _ ms");
         boxes[run] = slurp(data + "/dropItemListData.plist");
+        shots[run] = slurp(dir_ + "/climb.png");
     }
     EXPECT_NE(logs[0].find("killenemyCnt"), std::string::npos) << "no fight";
     EXPECT_NE(stores[0].find("key_kill_zako|0|"), std::string::npos);
-    EXPECT_EQ(stores[0], stores[1]);
-    EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_EQ(boxes[0], boxes[1]);
+    for (int run = 1; run < 3; ++run) {
+        EXPECT_EQ(stores[0], stores[run]) << drawn[run];
+        EXPECT_EQ(logs[0], logs[run]) << drawn[run];
+        EXPECT_EQ(boxes[0], boxes[run]) << drawn[run];
+        EXPECT_TRUE(shots[0] == shots[run]) << "the screenshot's pixels differ" << drawn[run];
+    }
+    EXPECT_GT(shots[0].size(), 1000u);
 }
 
 // The runner's own settings (the time service's address) stay in the process: the player's store

@@ -16,9 +16,12 @@ struct RecordingApp : Application {
     std::vector<std::string> touches;
     bool initGL = false;
     int updates = 0;  // frames the scene ran
+    int draws = 0;    // and the times it was drawn
     struct Ticker : Node {
         int* count = nullptr;
+        int* drawn = nullptr;
         void update(float) override { ++*count; }
+        void draw(Renderer&, const DrawState&) override { ++*drawn; }
     };
     void initGLContextAttrs() override { initGL = true; }
     bool applicationDidFinishLaunching() override {
@@ -43,6 +46,7 @@ struct RecordingApp : Application {
         s->addTouchListener(l);
         auto* ticker = makeRef<Ticker>();
         ticker->count = &updates;
+        ticker->drawn = &draws;
         ticker->scheduleUpdate();
         s->addChild(ticker);
         d->runWithScene(s);
@@ -86,10 +90,10 @@ Result runBinary(const std::string& args) {
 
 TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     bool ok = false;
-    RunOptions o = parse(
-        {"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--assets", "/a",
-         "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b", "--script", "run.txt", "--debug-log"},
-        ok);
+    RunOptions o = parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d",
+                          "--assets", "/a", "--lang", "ja", "--set", "key_x=5", "--set", "key_y=a=b",
+                          "--script", "run.txt", "--debug-log", "--draw-all"},
+                         ok);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 12);
@@ -100,12 +104,14 @@ TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
     EXPECT_EQ(o.script, "run.txt");
     EXPECT_EQ(o.settings, (std::map<std::string, std::string>{{"key_x", "5"}, {"key_y", "a=b"}}));
     EXPECT_TRUE(o.debugLog);
+    EXPECT_TRUE(o.drawAll);
 
     RunOptions d = parse({}, ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(d.headless);
     EXPECT_EQ(d.frames, -1);
     EXPECT_FALSE(d.debugLog);
+    EXPECT_FALSE(d.drawAll);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},
@@ -176,6 +182,15 @@ TEST(RunnerScript, CommandsDriveFramesTouchesClockAndTheApplication) {
         EXPECT_EQ(t->height(), 1136);
         EXPECT_EQ(t->pixelAt(320, 568), 0xffc81e1eu);
     }
+    // Headless, only the two screenshots drew their frames; with --draw-all every frame is drawn.
+    EXPECT_EQ(app.updates, 11);
+    EXPECT_EQ(app.draws, 2);
+    RecordingApp all;
+    o.drawAll = true;
+    o.settings.clear();
+    EXPECT_EQ(run(all, o), 0);
+    EXPECT_EQ(all.updates, 11);
+    EXPECT_EQ(all.draws, 11);
 }
 
 TEST(RunnerOptions, SeedClockAndTheEdgesOfAStoredInteger) {
