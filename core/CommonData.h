@@ -52,7 +52,8 @@ public:
         o.text_ = nullptr;
         o.count_ = 0;
     }
-    CsvRow& operator=(const CsvRow& o) {
+    // Holds the new text before it drops the old, so self-assignment is safe.
+    CsvRow& operator=(const CsvRow& o) {  // NOLINT(bugprone-unhandled-self-assignment)
         CsvText::hold(o.text_);
         CsvText::drop(text_);
         text_ = o.text_;

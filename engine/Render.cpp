@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -188,6 +189,82 @@ inline void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, in
     for (; i < n; ++i) put1<Mod, Add>(dst[i], row[cols[i]], c);
 }
 
+// --- eight pixels at a time (AVX2, where the CPU has it): the arithmetic of the four-pixel forms in
+// both 128-bit halves, so the pixels are the same bit for bit ---
+#define TERVOLK_AVX2 __attribute__((target("avx2")))
+
+TERVOLK_AVX2 inline __m256i div255x16(__m256i t) {
+    t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <bool Add>
+TERVOLK_AVX2 inline __m256i blendHalf8(__m256i s, __m256i d) {
+    const __m256i alphaOne = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i rgb = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    s = _mm256_or_si256(_mm256_and_si256(s, rgb), alphaOne);
+    if constexpr (Add) {
+        return div255x16(_mm256_mullo_epi16(s, a));
+    } else {
+        __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+    }
+}
+
+template <int Mod, bool Add>
+TERVOLK_AVX2 inline __m256i blend8(__m256i s8, __m256i d8, __m256i c16) {
+    const __m256i z = _mm256_setzero_si256();
+    if constexpr (Mod == kModAlpha) {  // c16: the alpha in every 32-bit lane
+        __m256i a = div255x16(_mm256_mullo_epi16(_mm256_srli_epi32(s8, 24), c16));
+        s8 = _mm256_or_si256(_mm256_and_si256(s8, _mm256_set1_epi32(0x00ffffff)), _mm256_slli_epi32(a, 24));
+    }
+    __m256i sl = _mm256_unpacklo_epi8(s8, z), sh = _mm256_unpackhi_epi8(s8, z);
+    if constexpr (Mod == kModAll) {
+        sl = div255x16(_mm256_mullo_epi16(sl, c16));
+        sh = div255x16(_mm256_mullo_epi16(sh, c16));
+    }
+    if constexpr (Add) {
+        return _mm256_adds_epu8(d8, _mm256_packus_epi16(blendHalf8<true>(sl, z), blendHalf8<true>(sh, z)));
+    } else {
+        __m256i dl = _mm256_unpacklo_epi8(d8, z), dh = _mm256_unpackhi_epi8(d8, z);
+        return _mm256_packus_epi16(blendHalf8<false>(sl, dl), blendHalf8<false>(sh, dh));
+    }
+}
+
+// Blends eight source texels onto dst[0..7].
+template <int Mod, bool Add>
+TERVOLK_AVX2 inline void put8(uint32_t* dst, __m256i s8, __m256i c16) {
+    const __m256i alpha = _mm256_srli_epi32(s8, 24);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) return;
+    if (Mod == kModNone && !Add &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s8);
+        return;
+    }
+    __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), blend8<Mod, Add>(s8, d8, c16));
+}
+
+// spanTextured's contiguous rows eight pixels at a time; the rest as spanTextured does them.
+template <int Mod, bool Add>
+TERVOLK_AVX2 void spanTexturedAvx2(uint32_t* dst, const uint32_t* row, const int* cols, int n,
+                                   const Color4B& c) {
+    if (n < 8 || cols[n - 1] - cols[0] != n - 1) {
+        spanTextured<Mod, Add>(dst, row, cols, n, c);
+        return;
+    }
+    const __m128i c16 = modLanes<Mod>(c);
+    const __m256i c16x2 = _mm256_broadcastsi128_si256(c16);
+    const uint32_t* src = row + cols[0];
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        put8<Mod, Add>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), c16x2);
+    for (; i + 4 <= n; i += 4)
+        put4<Mod, Add>(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), c16);
+    for (; i < n; ++i) put1<Mod, Add>(dst[i], src[i], c);
+}
+
 // Texels stepped in 16.16 fixed point along the span (rotated or sheared triangles).
 template <int Mod, bool Add>
 void spanTexturedUV(uint32_t* dst, const uint32_t* pix, int stride, int n, int64_t u, int64_t v, int64_t du,
@@ -298,10 +375,24 @@ inline bool alphaOnly(const Color4B& c) {
     return (c.r & c.g & c.b) == 255;
 }
 
+// The blend spans of this CPU: AVX2 where it has it (unless told otherwise), SSE2 otherwise.
+bool gAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+template <int Mod, bool Add, class RowOf>
+TERVOLK_AVX2 void rectTexturedAvx2(uint32_t* dst, int dstStride, int y0, int y1, const uint32_t* pix, int tw,
+                                   RowOf rowOf, const int* cols, int n, const Color4B& c) {
+    for (int y = y0; y < y1; ++y, dst += dstStride)
+        spanTexturedAvx2<Mod, Add>(dst, pix + size_t(rowOf(y)) * size_t(tw), cols, n, c);
+}
+
 // Every row of a textured rectangle: the span loop per row, the row of texels from rowOf(y).
 template <int Mod, bool Add, class RowOf>
 void rectTextured(uint32_t* dst, int dstStride, int y0, int y1, const uint32_t* pix, int tw, RowOf rowOf,
                   const int* cols, int n, const Color4B& c) {
+    if (gAvx2) {
+        rectTexturedAvx2<Mod, Add>(dst, dstStride, y0, y1, pix, tw, rowOf, cols, n, c);
+        return;
+    }
     for (int y = y0; y < y1; ++y, dst += dstStride)
         spanTextured<Mod, Add>(dst, pix + size_t(rowOf(y)) * size_t(tw), cols, n, c);
 }
@@ -397,6 +488,15 @@ inline void texelRange(float a, float b, int size, int& lo, int& hi) {
 }
 
 }  // namespace
+
+bool SoftwareRenderer::setAvx2(bool on) {
+    gAvx2 = on && __builtin_cpu_supports("avx2");
+    return gAvx2;
+}
+
+bool SoftwareRenderer::avx2() {
+    return gAvx2;
+}
 
 // ---------------------------------------------------------------------------------------------
 SoftwareRenderer::SoftwareRenderer(int w, int h) {

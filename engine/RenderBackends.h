@@ -37,6 +37,10 @@ public:
     // Draws as the plain paths do (the pixels the faster ones must match): every triangle on its
     // own, its row ends searched for and its texels fetched one at a time, every frame cleared.
     void setReferencePaths(bool on) { reference_ = on; }
+    // Blend spans eight pixels at a time (AVX2) where the CPU has it, the default; off, four (SSE2).
+    // Both give the same pixels. Returns whether AVX2 is now used.
+    static bool setAvx2(bool on);
+    static bool avx2();
 
     struct IRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, x1/y1 exclusive

@@ -211,6 +211,7 @@ Staff omakase(const int32_t memberSt[kCharaCount], const int32_t lv[kCharaCount]
         int score;
     };
     std::vector<Pair> pairs;
+    pairs.reserve(kCharaCount);
     for (int n = 0; n < kCharaCount; ++n)
         pairs.push_back({n, memberSt[n] == 1 ? score(lv[n], classLv[n]) : -1});
     std::stable_sort(pairs.begin(), pairs.end(),

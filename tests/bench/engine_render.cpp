@@ -2,9 +2,11 @@
 // (actions, scheduler, tree walk) and software render cost of one 640 x 1136 frame, each render
 // beside its limit: a plain loop drawing the same number of faded 32 x 32 sprites with the same
 // blend (SSE2, straight alpha), unrotated and rotated; timed in runs of their own, and frame by
-// frame one after the other. Google Benchmark; the pairs are printed side by side at the end, in
-// CPU time of the drawing thread (pin it to one core: taskset -c 3).
+// frame one after the other; faded and tinted sprites also beside the same plain loop eight pixels at
+// a time (AVX2, where the CPU has it). Google Benchmark; the pairs are printed side by side at the
+// end, in CPU time of the drawing thread (pin it to one core: taskset -c 3).
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +39,10 @@ eng::Texture* discTexture() {
     return eng::Texture::createFromPixels(32, 32, discPixels(), "disc");
 }
 
-eng::Scene* buildScene(int count, bool rotated) {
+// A tint that changes every channel (the sprites' colour times this).
+const eng::Color3B kTint(255, 180, 120);
+
+eng::Scene* buildScene(int count, bool rotated, bool tinted = false) {
     using namespace eng;
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(20, 30, 50, 255)));
@@ -49,6 +54,7 @@ eng::Scene* buildScene(int count, bool rotated) {
         s->setPosition(ux(rng), uy(rng));
         s->setOpacity(uint8_t(uo(rng)));
         if (rotated) s->setRotation(ux(rng));
+        if (tinted) s->setColor(kTint);
         float d = ud(rng);
         Vec2 step(ux(rng) / 8 - 40, uy(rng) / 14 - 40);
         s->runAction(
@@ -63,14 +69,14 @@ eng::Scene* buildScene(int count, bool rotated) {
 constexpr int kSprites = 2000;
 
 // A director running the sprite scene on a view of the given kind.
-void startScene(eng::ViewKind kind, bool rotated) {
+void startScene(eng::ViewKind kind, bool rotated, bool tinted = false) {
     using namespace eng;
     Director* d = Director::get();
     d->reset();
     View::setDefaultKind(kind);
     d->setView(View::create("bench"));
     d->setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
-    d->runWithScene(buildScene(kSprites, rotated));
+    d->runWithScene(buildScene(kSprites, rotated, tinted));
     d->stepFrames(30);  // warm up
 }
 
@@ -134,6 +140,53 @@ inline void over4(uint32_t* dst, __m128i s8, __m128i opacity) {
     const __m128i lo = overHalf(_mm_unpacklo_epi8(s8, z), _mm_unpacklo_epi8(d8, z), opacity);
     const __m128i hi = overHalf(_mm_unpackhi_epi8(s8, z), _mm_unpackhi_epi8(d8, z), opacity);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+}
+
+// The same eight pixels at a time (AVX2); colour: the texel's channels times it (b, g, r, a lanes).
+#define BENCH_AVX2 __attribute__((target("avx2")))
+BENCH_AVX2 inline __m256i div255x16(__m256i t) {
+    t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+BENCH_AVX2 inline __m256i overHalf8(__m256i s, __m256i d, __m256i colour) {
+    s = div255x16(_mm256_mullo_epi16(s, colour));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    s = _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi64x(0x0000ffffffffffffLL)),
+                        _mm256_set1_epi64x(int64_t(0x00ff000000000000LL)));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+}
+BENCH_AVX2 inline void over8(uint32_t* dst, __m256i s8, __m256i colour) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i lo = overHalf8(_mm256_unpacklo_epi8(s8, z), _mm256_unpacklo_epi8(d8, z), colour);
+    const __m256i hi = overHalf8(_mm256_unpackhi_epi8(s8, z), _mm256_unpackhi_epi8(d8, z), colour);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+}
+// Unrotated sprites only: clear, then every sprite eight pixels at a time, the rest one by one.
+BENCH_AVX2 void plainFrameAvx2(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex,
+                               const std::vector<Plain>& sprites, bool tinted) {
+    const int W = 640, H = 1136, n = 32;
+    std::fill(fb.begin(), fb.end(), 0xff32141eu);
+    const eng::Color3B t = tinted ? kTint : eng::Color3B::WHITE;
+    for (const Plain& p : sprites) {
+        const __m256i colour = _mm256_set_epi16(p.opacity, t.r, t.g, t.b, p.opacity, t.r, t.g, t.b, p.opacity,
+                                                t.r, t.g, t.b, p.opacity, t.r, t.g, t.b);
+        const int x0 = int(p.x) - n / 2, y0 = int(p.y) - n / 2;
+        const int xa = std::max(0, x0), xb = std::min(W, x0 + n);
+        for (int y = std::max(0, y0); y < std::min(H, y0 + n); ++y) {
+            uint32_t* d = &fb[size_t(y) * W];
+            const uint32_t* tx = &tex[size_t(y - y0) * n - x0];
+            int x = xa;
+            for (; x + 8 <= xb; x += 8)
+                over8(d + x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tx + x)), colour);
+            for (; x < xb; ++x) {
+                alignas(32) uint32_t one[8] = {d[x]};
+                over8(one, _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, int(tx[x])), colour);
+                d[x] = one[0];
+            }
+        }
+    }
 }
 
 // One frame: clear, then every sprite; rotated sprites map each pixel of their box back to a texel.
@@ -201,6 +254,14 @@ struct PlainSet {
         benchmark::ClobberMemory();
         return bench::threadCpuSeconds() - a;
     }
+    // One unrotated frame eight pixels at a time.
+    double frameAvx2(bool tinted) {
+        const double a = bench::threadCpuSeconds();
+        plainFrameAvx2(fb, tex, sprites, tinted);
+        benchmark::DoNotOptimize(fb.data());
+        benchmark::ClobberMemory();
+        return bench::threadCpuSeconds() - a;
+    }
 };
 
 void plainFrames(benchmark::State& state, bool rotated) {
@@ -235,6 +296,40 @@ void pairedFrames(benchmark::State& state, bool rotated) {
     state.counters["ratio"] = limit > 0 ? project / limit : 0;
 }
 
+// The project's faded or tinted frame beside the plain loop eight pixels at a time, paired the same way.
+void pairedAvx2(benchmark::State& state, bool tinted) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this CPU");
+        return;
+    }
+    startScene(eng::ViewKind::Offscreen, false, tinted);
+    eng::Director* d = eng::Director::get();
+    PlainSet plain;
+    double project = 0, limit = 0;
+    for (auto _ : state) {
+        d->stepFrame();
+        d->drawScene();
+        const double a = bench::threadCpuSeconds();
+        d->drawScene();
+        const double b = bench::threadCpuSeconds() - a;
+        plain.frameAvx2(tinted);
+        const double c = plain.frameAvx2(tinted);
+        project += b;
+        limit += c;
+        state.SetIterationTime(b + c);
+    }
+    d->reset();
+    state.counters["project_ms"] = project * 1e3 / double(state.iterations());
+    state.counters["limit_ms"] = limit * 1e3 / double(state.iterations());
+    state.counters["ratio"] = limit > 0 ? project / limit : 0;
+}
+void BM_PairedFadedAvx2(benchmark::State& state) {
+    pairedAvx2(state, false);
+}
+void BM_PairedTintedAvx2(benchmark::State& state) {
+    pairedAvx2(state, true);
+}
+
 void BM_PairedFaded(benchmark::State& state) {
     pairedFrames(state, false);
 }
@@ -257,6 +352,8 @@ BENCHMARK(BM_RenderRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PairedFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PairedRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedFadedAvx2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedTintedAvx2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffscreenFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessUpdate)->Unit(benchmark::kMillisecond);
 
@@ -267,5 +364,7 @@ int main(int argc, char** argv) {
         {{"frame of 2,000 faded 32 x 32 sprites", "BM_RenderFaded", "BM_PlainFaded", 1.2},
          {"the same sprites rotated", "BM_RenderRotated", "BM_PlainRotated", 1.3},
          {"faded, timed frame by frame with the loop", "BM_PairedFaded", "", 1.2},
-         {"rotated, timed frame by frame with the loop", "BM_PairedRotated", "", 1.3}});
+         {"rotated, timed frame by frame with the loop", "BM_PairedRotated", "", 1.3},
+         {"faded, frame by frame with the AVX2 loop", "BM_PairedFadedAvx2", "", 1.15},
+         {"tinted, frame by frame with the AVX2 loop", "BM_PairedTintedAvx2", "", 1.15}});
 }

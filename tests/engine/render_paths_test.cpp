@@ -1,5 +1,6 @@
 // The software rasteriser's faster paths (quads in one pass, row ends stepped, texel indices four at
-// a time, opaque rows copied, the clear skipped under an opaque first draw) give every pixel
+// a time, blend spans of four or eight pixels, opaque rows copied, the clear skipped under an opaque
+// first draw) give every pixel
 // exactly as the plain paths do, over a table of sprites: odd sizes, fractional positions,
 // rotations, mirrors, tints, both blends, clip edges and letter-box bars.
 #include <cmath>
@@ -160,17 +161,25 @@ TEST_F(PathsTest, FastPathsDrawEveryPixelAsThePlainOnes) {
         {"pillar-boxed, scaled down", false, 333, 1135},
     };
     const std::vector<Placed> table = spriteTable();
-    for (const Frame& f : frames) {
-        Scene* scene = render_test::offscreenScene(dir.path);
-        Director::get()->getView()->setFrameSize(float(f.frameW), float(f.frameH));
-        buildScene(scene, f.background, table);
-        auto [fast, plain] = drawBoth();
-        ASSERT_EQ(fast.w, f.frameW) << f.name;
-        EXPECT_TRUE(samePixels(fast, plain)) << f.name;
-        // Not a blank frame: the sprites drew.
-        std::set<uint32_t> colours(plain.px.begin(), plain.px.end());
-        EXPECT_GT(colours.size(), 500u) << f.name;
+    // Both blend spans: four pixels at a time (SSE2), and eight (AVX2) where the CPU has it.
+    const bool avx2 = SoftwareRenderer::setAvx2(true);
+    if (!avx2) std::printf("no AVX2 on this CPU: the SSE2 spans only\n");
+    for (const bool wide : {false, true}) {
+        if (wide && !avx2) continue;
+        SoftwareRenderer::setAvx2(wide);
+        for (const Frame& f : frames) {
+            Scene* scene = render_test::offscreenScene(dir.path);
+            Director::get()->getView()->setFrameSize(float(f.frameW), float(f.frameH));
+            buildScene(scene, f.background, table);
+            auto [fast, plain] = drawBoth();
+            ASSERT_EQ(fast.w, f.frameW) << f.name;
+            EXPECT_TRUE(samePixels(fast, plain)) << f.name << (wide ? " (AVX2)" : " (SSE2)");
+            // Not a blank frame: the sprites drew.
+            std::set<uint32_t> colours(plain.px.begin(), plain.px.end());
+            EXPECT_GT(colours.size(), 500u) << f.name;
+        }
     }
+    SoftwareRenderer::setAvx2(true);
 }
 
 // The skipped clear leaves nothing of the last frame behind, and a frame with no draw at all is
