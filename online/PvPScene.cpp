@@ -46,7 +46,7 @@ eng::Sprite* memberFrame(eng::Node* parent, int charaNo, const Vec2& pos, int z)
 }
 
 // The lobby's texts stand on the parchment background: dark ink.
-const eng::Color3B kInk = eng::Color3B::BLACK;
+const eng::Color3B kInk = eng::Color3B::WHITE;
 
 std::string recordText(int w, int l, int d) {
     char buf[128];
