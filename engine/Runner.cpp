@@ -20,6 +20,21 @@ namespace eng {
 
 namespace {
 
+// The package: the installed one beside an installed executable (TERVOLK_INSTALLED_ASSETS, relative
+// to the executable's folder), else the repository's.
+std::string defaultAssetsDir() {
+#ifdef TERVOLK_INSTALLED_ASSETS
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            (exe.parent_path() / TERVOLK_INSTALLED_ASSETS).lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+#endif
+    return TERVOLK_ASSETS_DIR;
+}
+
 void usage() {
     log("usage: tervolk [options]");
     log("  --headless            no display; draws off-screen only the frames shot (needs --frames or "
@@ -28,7 +43,7 @@ void usage() {
     log("  --frames N            run N frames, then stop");
     log("  --screenshot FILE     write the last frame as PNG");
     log("  --data-dir DIR        writable directory (default $XDG_DATA_HOME/tervolk)");
-    log("  --assets DIR          package directory (default %s)", TERVOLK_ASSETS_DIR);
+    log("  --assets DIR          package directory (default %s)", defaultAssetsDir().c_str());
     log("  --lang xx             device language (ja, en, ...)");
     log("  --set KEY=VALUE       store a key before launch (integer, true/false, or text)");
     log("  --script FILE         play a command file: wait N, tap X Y, drag X1 Y1 X2 Y2 N,");
@@ -292,7 +307,7 @@ int run(Application& app, const RunOptions& opts) {
     Files::get()->setWritablePath(data);
     // The store of this data directory, even when another one was open in this process.
     Store::get()->open(Files::get()->getWritablePath() + "store.db");
-    std::string assets = opts.assetsDir.empty() ? std::string(TERVOLK_ASSETS_DIR) : opts.assetsDir;
+    std::string assets = opts.assetsDir.empty() ? defaultAssetsDir() : opts.assetsDir;
     if (!std::filesystem::is_directory(assets)) log("assets directory %s not found", assets.c_str());
     Files::get()->setAssetsRoot(assets);
     if (!opts.language.empty()) Device::setLanguage(opts.language);

@@ -292,6 +292,33 @@ void PvPScene::dbBattleIdUpdateComplete() {
     state = kIdReady;
 }
 
+void PvPScene::dbUnknownPlayer(bool lostIdentity) {
+    // Registered anew, then a new versus id for the new player.
+    const bool started =
+        connectKind == kKindEntry && reregistration.start(
+                                         lostIdentity,
+                                         [this](const std::string& objId) {
+                                             rankingObjId = objId;
+                                             battleId.clear();
+                                             newBattleId = createBattleId();
+                                             NativeLauncher::checkBattleIdUnique(newBattleId);
+                                         },
+                                         [this] { dbError(); });
+    if (!started) dbError();
+}
+
+void PvPScene::dbDataCreateComplete() {
+    reregistration.created();
+}
+
+void PvPScene::dbDataCreateError() {
+    reregistration.refused();
+}
+
+void PvPScene::dbDataCheckUserIdUniqueComplete(std::string objId) {
+    reregistration.unique(objId);
+}
+
 void PvPScene::dbError() {
     if (!connectingFlg || backHomeFlg) return;
     eng::MessageBox::show(kErrorText, "");
