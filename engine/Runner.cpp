@@ -47,9 +47,9 @@ void usage() {
     log("  --lang xx             device language (ja, en, ...)");
     log("  --set KEY=VALUE       store a key before launch (integer, true/false, or text)");
     log("  --script FILE         play a command file: wait N, tap X Y, drag X1 Y1 X2 Y2 N,");
-    log("                        screenshot FILE, background, foreground, clock +S, quit");
+    log("                        screenshot FILE, background, foreground, clock +S, clock -S, quit");
     log("  --seed N              fixed random seeds (same data, script and seed: same run)");
-    log("  --clock EPOCH         the clock stands at this second; only 'clock +S' moves it");
+    log("  --clock EPOCH         the clock stands at this second; only 'clock +S' / 'clock -S' move it");
     log("  --debug-log           debug lines too (every hit of a battle, ...)");
 }
 
@@ -140,7 +140,7 @@ bool loadScript(const std::string& path, std::vector<Command>& out) {
                 std::string s = args(1) ? w[1] : "";
                 if (!s.empty() && s[0] == '+') s.erase(0, 1);
                 if (!args(1) || !parseInt(s, -(1LL << 40), 1LL << 40, c.n))
-                    return bad("clock needs +SECONDS");
+                    return bad("clock needs +SECONDS or -SECONDS");
                 c.op = Command::Op::Clock;
             } else {
                 return bad("unknown command");
@@ -228,10 +228,12 @@ RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
             o.frames = int(n);
         } else if (a == "--screenshot") {
             value(o.screenshot);
-        } else if (a == "--data-dir") {
-            value(o.dataDir);
-        } else if (a == "--assets") {
-            value(o.assetsDir);
+        } else if (a == "--data-dir" || a == "--assets") {
+            if (value(v) && v.empty()) {
+                log("%s: an empty directory name", a.c_str());
+                ok = false;
+            }
+            (a == "--data-dir" ? o.dataDir : o.assetsDir) = v;
         } else if (a == "--script") {
             value(o.script);
         } else if (a == "--lang") {
@@ -309,6 +311,10 @@ int run(Application& app, const RunOptions& opts) {
     Store::get()->open(Files::get()->getWritablePath() + "store.db");
     std::string assets = opts.assetsDir.empty() ? defaultAssetsDir() : opts.assetsDir;
     if (!std::filesystem::is_directory(assets)) log("assets directory %s not found", assets.c_str());
+    if (!opts.packageFile.empty() && !std::filesystem::is_regular_file(assets + "/" + opts.packageFile, ec)) {
+        log("assets directory %s holds no package (%s not found)", assets.c_str(), opts.packageFile.c_str());
+        return 2;
+    }
     Files::get()->setAssetsRoot(assets);
     if (!opts.language.empty()) Device::setLanguage(opts.language);
     if (opts.seed >= 0) Random::setDeterministic(uint32_t(opts.seed));
