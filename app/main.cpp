@@ -56,7 +56,7 @@ public:
 
         // A generated sprite image: a gradient square with a bright border.
         const int n = 64;
-        std::vector<uint32_t> px(n * n);
+        std::vector<uint32_t> px(size_t(n) * n);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 bool border = x < 4 || y < 4 || x >= n - 4 || y >= n - 4;

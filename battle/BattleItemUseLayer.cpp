@@ -52,14 +52,7 @@ void BattleItemUseLayer::initSetupShopItemInfo() {
     for (const auto& [n, row] : CommonUtils::loadTable("shopData.csv", kShopRows, nullptr)) {
         shopItemInfo& s = shopItemList[n];
         shopRowCount = n + 1;
-        s.no = CommonUtils::csvInt(row, "no");
-        s.name = CommonUtils::csvText(row, "name");
-        s.file = CommonUtils::csvText(row, "file");
-        s.discript = CommonUtils::csvText(row, "discript");
-        s.getCnt = CommonUtils::csvInt(row, "getCnt");
-        s.needCube = CommonUtils::csvInt(row, "needCube");
-        s.probavility = CommonUtils::csvInt(row, "probavility");
-        s.kbn = CommonUtils::csvInt(row, "kbn");
+        s = CommonUtils::shopItemFromRow(row);
         s.haveCnt = st->getInt(itemCountKey(s.no), 0);
         if (s.kbn == kBattleItemKbn) ++kind10;
     }

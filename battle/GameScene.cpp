@@ -290,17 +290,16 @@ void GameScene::initSetupEventMilestones() {
 
 void GameScene::initCharaSkillInfo() {
     passiveOfChara.clear();
+    static const CsvField<PassiveRow> kFields[] = {
+        {"charano", &PassiveRow::charano},     {"initper", &PassiveRow::initper},
+        {"addper", &PassiveRow::addper},       {"name", &PassiveRow::name},
+        {"discript", &PassiveRow::discript},   {"discript2", &PassiveRow::discript2},
+        {"discript3", &PassiveRow::discript3}, {"always", &PassiveRow::always},
+    };
     for (const auto& [no, row] : CommonUtils::loadTable("charaSkillData.csv", kPassiveRows)) {
         PassiveRow& p = passiveSkill[no];
         p.no = no;
-        p.charano = CommonUtils::csvInt(row, "charano");
-        p.initper = CommonUtils::csvInt(row, "initper");
-        p.addper = CommonUtils::csvInt(row, "addper");
-        p.name = CommonUtils::csvText(row, "name");
-        p.discript = CommonUtils::csvText(row, "discript");
-        p.discript2 = CommonUtils::csvText(row, "discript2");
-        p.discript3 = CommonUtils::csvText(row, "discript3");
-        p.always = CommonUtils::csvInt(row, "always");
+        CommonUtils::readFields(row, p, kFields);
         if (!inRange(p.charano, kCharaMstCount)) {
             eng::log("csv charaSkillData.csv line %d: charano %d outside 0-%d, no owner", row.line(),
                      p.charano, kCharaMstCount - 1);
@@ -434,14 +433,13 @@ void GameScene::initSetupMyCharaOrder() {
 }
 
 void GameScene::initSetupEffectInfo() {
-    for (const auto& [no, row] : CommonUtils::loadTable("effectData.csv", kEffectRows)) {
-        EffectRow& e = effectInfo[no];
-        e.width = CommonUtils::csvInt(row, "width");
-        e.hight = CommonUtils::csvInt(row, "hight");
-        e.yokomas = CommonUtils::csvInt(row, "yokomas");
-        e.tatemas = CommonUtils::csvInt(row, "tatemas");
-        e.direction = CommonUtils::csvInt(row, "direction");
-    }
+    static const CsvField<EffectRow> kFields[] = {
+        {"width", &EffectRow::width},         {"hight", &EffectRow::hight},
+        {"yokomas", &EffectRow::yokomas},     {"tatemas", &EffectRow::tatemas},
+        {"direction", &EffectRow::direction},
+    };
+    for (const auto& [no, row] : CommonUtils::loadTable("effectData.csv", kEffectRows))
+        CommonUtils::readFields(row, effectInfo[no], kFields);
 }
 
 void GameScene::initSetupSkill() {

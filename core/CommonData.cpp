@@ -37,6 +37,15 @@ void checkColumns(const CsvRow& row, const char* file, std::initializer_list<con
     }
 }
 
+// The master tables read every field and log each one the row lacks.
+template <class T, size_t N>
+void readCheckedFields(const CsvRow& row, const char* file, T& out, const CsvField<T> (&fields)[N]) {
+    for (const CsvField<T>& f : fields)
+        if (!row.has(f.column))
+            eng::log("csv %s line %d: no column \"%s\", read as empty", file, row.line(), f.column);
+    CommonData::readFields(row, out, fields);
+}
+
 template <class T, size_t N>
 T entryOrZero(const std::array<T, N>& table, int no) {
     if (no < 0 || no >= static_cast<int>(N)) return T{};
@@ -293,25 +302,44 @@ double CommonData::toReal(std::string_view text) {
 
 // --- loaders ---
 
+shopItemInfo CommonData::shopItemFromRow(const CsvRow& row) {
+    static const CsvField<shopItemInfo> kFields[] = {
+        {"no", &shopItemInfo::no},
+        {"name", &shopItemInfo::name},
+        {"file", &shopItemInfo::file},
+        {"getCnt", &shopItemInfo::getCnt},
+        {"discript", &shopItemInfo::discript},
+        {"needCube", &shopItemInfo::needCube},
+        {"needKoryuCoin", &shopItemInfo::needKoryuCoin},
+        {"probavility", &shopItemInfo::probavility},
+        {"kbn", &shopItemInfo::kbn},
+        {"detailNo", &shopItemInfo::detailNo},
+        {"subtitle", &shopItemInfo::subtitle},
+    };
+    shopItemInfo s;
+    readFields(row, s, kFields);
+    return s;
+}
+
 void CommonData::initSetupCharaMst() {
     static const char* const file = "charaData.csv";
     zeroTable(g_charaMst);
     for (const auto& [no, row] : loadTable(file, kCharaMstCount)) {
-        checkColumns(row, file,
-                     {"name", "hp", "mp", "attack", "deffence", "attackSpeed", "weaponType", "weaponNo",
-                      "armorNo", "releaseCost", "releaseRank"});
+        static const CsvField<charaStatusInfo> kFields[] = {
+            {"name", &charaStatusInfo::name},
+            {"hp", &charaStatusInfo::hp},
+            {"mp", &charaStatusInfo::mp},
+            {"attack", &charaStatusInfo::attack},
+            {"deffence", &charaStatusInfo::deffence},
+            {"attackSpeed", &charaStatusInfo::attackSpeed},
+            {"weaponType", &charaStatusInfo::weaponType},
+            {"weaponNo", &charaStatusInfo::weaponNo},
+            {"armorNo", &charaStatusInfo::armorNo},
+            {"releaseCost", &charaStatusInfo::releaseCost},
+            {"releaseRank", &charaStatusInfo::releaseRank},
+        };
         charaStatusInfo c;
-        c.name = row.at("name");
-        c.hp = csvInt(row, "hp");
-        c.mp = csvInt(row, "mp");
-        c.attack = csvInt(row, "attack");
-        c.deffence = csvInt(row, "deffence");
-        c.attackSpeed = csvFloat(row, "attackSpeed");
-        c.weaponType = csvInt(row, "weaponType");
-        c.weaponNo = csvInt(row, "weaponNo");
-        c.armorNo = csvInt(row, "armorNo");
-        c.releaseCost = csvInt(row, "releaseCost");
-        c.releaseRank = csvInt(row, "releaseRank");
+        readCheckedFields(row, file, c, kFields);
         g_charaMst[static_cast<size_t>(no)] = std::move(c);
     }
 }
@@ -320,18 +348,19 @@ void CommonData::initSetupMonsterMst() {
     static const char* const file = "monsterData.csv";
     zeroTable(g_monsterMst);
     for (const auto& [no, row] : loadTable(file, kMonsterMstCount)) {
-        checkColumns(row, file,
-                     {"name", "file", "rank", "hp", "mp", "attack", "deffence", "attackSpeed", "exp"});
+        static const CsvField<charaStatusInfo> kFields[] = {
+            {"name", &charaStatusInfo::name},
+            {"file", &charaStatusInfo::file},
+            {"rank", &charaStatusInfo::rank},
+            {"hp", &charaStatusInfo::hp},
+            {"mp", &charaStatusInfo::mp},
+            {"attack", &charaStatusInfo::attack},
+            {"deffence", &charaStatusInfo::deffence},
+            {"attackSpeed", &charaStatusInfo::attackSpeed},
+            {"exp", &charaStatusInfo::exp},
+        };
         charaStatusInfo m;
-        m.name = row.at("name");
-        m.file = row.at("file");
-        m.rank = csvInt(row, "rank");
-        m.hp = csvInt(row, "hp");
-        m.mp = csvInt(row, "mp");
-        m.attack = csvInt(row, "attack");
-        m.deffence = csvInt(row, "deffence");
-        m.attackSpeed = csvFloat(row, "attackSpeed");
-        m.exp = csvInt(row, "exp");
+        readCheckedFields(row, file, m, kFields);
         g_monsterMst[static_cast<size_t>(no)] = std::move(m);
     }
 }
@@ -342,20 +371,17 @@ template <size_t N>
 void loadHihouFile(const char* file, std::array<hihouInfo, N>& table, bool story) {
     zeroTable(table);
     for (const auto& [no, row] : CommonData::loadTable(file, static_cast<int>(N))) {
-        checkColumns(row, file,
-                     {"name", "fileName", "type", "needKbn", "discript", "baseEffect", "needCube", "rank"});
-        if (story) checkColumns(row, file, {"noGetDiscript"});
+        static const CsvField<hihouInfo> kFields[] = {
+            {"name", &hihouInfo::name},         {"fileName", &hihouInfo::fileName},
+            {"type", &hihouInfo::type},         {"needKbn", &hihouInfo::needKbn},
+            {"discript", &hihouInfo::discript}, {"baseEffect", &hihouInfo::baseEffect},
+            {"needCube", &hihouInfo::needCube}, {"rank", &hihouInfo::rank},
+        };
+        static const CsvField<hihouInfo> kStoryFields[] = {{"noGetDiscript", &hihouInfo::noGetDiscript}};
         hihouInfo h;
         h.lv = -1;
-        h.name = row.at("name");
-        h.fileName = row.at("fileName");
-        h.type = CommonData::csvInt(row, "type");
-        h.needKbn = CommonData::csvInt(row, "needKbn");
-        h.discript = row.at("discript");
-        h.baseEffect = CommonData::csvInt(row, "baseEffect");
-        h.needCube = CommonData::csvInt(row, "needCube");
-        h.rank = CommonData::csvInt(row, "rank");
-        if (story) h.noGetDiscript = row.at("noGetDiscript");
+        readCheckedFields(row, file, h, kFields);
+        if (story) readCheckedFields(row, file, h, kStoryFields);
         table[static_cast<size_t>(no)] = std::move(h);
     }
 }
@@ -371,26 +397,26 @@ void CommonData::initSetupSkillData() {
     static const char* const file = "skillData.csv";
     zeroTable(g_skill);
     for (const auto& [no, row] : loadTable(file, kSkillCount)) {
-        checkColumns(row, file,
-                     {"name", "discription", "time", "type", "fileName", "effectPer", "effectTime",
-                      "needCube", "needKoryuCoin", "rank", "effect", "semusic", "order"});
+        static const CsvField<skillInfo> kFields[] = {
+            {"name", &skillInfo::name},
+            {"discription", &skillInfo::discription},
+            {"time", &skillInfo::time},
+            {"type", &skillInfo::type},
+            {"fileName", &skillInfo::fileName},
+            {"effectPer", &skillInfo::effectPer},
+            {"effectTime", &skillInfo::effectTime},
+            {"needCube", &skillInfo::needCube},
+            {"needKoryuCoin", &skillInfo::needKoryuCoin},
+            {"rank", &skillInfo::rank},
+            {"effect", &skillInfo::effect},
+            {"semusic", &skillInfo::semusic},
+            {"order", &skillInfo::order},
+        };
         skillInfo s;
-        s.name = row.at("name");
+        readCheckedFields(row, file, s, kFields);
         s.no = no;
-        s.discription = row.at("discription");
-        s.time = csvInt(row, "time");
-        s.type = csvInt(row, "type");
-        s.fileName = row.at("fileName");
-        s.effectPer = csvInt(row, "effectPer");
-        s.effectTime = csvInt(row, "effectTime");
-        s.needCube = csvInt(row, "needCube");
-        s.needKoryuCoin = csvInt(row, "needKoryuCoin");
         s.haveFlg = -1;
         s.setFlg = -1;
-        s.rank = csvInt(row, "rank");
-        s.effect = csvInt(row, "effect");
-        s.semusic = row.at("semusic");
-        s.order = csvInt(row, "order");
         g_skill[static_cast<size_t>(no)] = std::move(s);
     }
 }

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/Records.h"
+#include "core/ShopRecords.h"
 
 // The text of a parsed file with its header and where its cells end: ends holds, for the rows one
 // after another, the offset of the separator before a row's first cell and then the one after each
@@ -52,7 +54,8 @@ public:
         o.text_ = nullptr;
         o.count_ = 0;
     }
-    CsvRow& operator=(const CsvRow& o) {
+    // Holds the new text before it drops the old, so self-assignment is safe.
+    CsvRow& operator=(const CsvRow& o) {  // NOLINT(bugprone-unhandled-self-assignment)
         CsvText::hold(o.text_);
         CsvText::drop(text_);
         text_ = o.text_;
@@ -102,6 +105,14 @@ private:
     int line_ = 0;
 };
 
+// One column of a CSV row read into a member of T: an integer, a real or a text, converted as
+// CommonData::csvInt, csvFloat and csvText do.
+template <class T>
+struct CsvField {
+    const char* column;
+    std::variant<int32_t T::*, float T::*, std::string T::*> member;
+};
+
 class CommonData {
 public:
     // --- CSV reader ---
@@ -125,6 +136,15 @@ public:
     static std::string csvText(const CsvRow& row, std::string_view column) {
         return std::string(row.at(column));
     }
+
+    // Reads each field's column of the row into out (an absent column reads as 0 or "").
+    template <class T, size_t N>
+    static void readFields(const CsvRow& row, T& out, const CsvField<T> (&fields)[N]) {
+        for (const CsvField<T>& f : fields)
+            std::visit([&](auto m) { readCell(row.at(f.column), out.*m); }, f.member);
+    }
+    // A row of the shop, the caravan or the battle's item list: every column of shopItemInfo.
+    static shopItemInfo shopItemFromRow(const CsvRow& row);
 
     // --- tables read from CSV rows ---
     // A row with the table entry it fills.
@@ -182,4 +202,9 @@ public:
 
     // Every master table back to zero (tests).
     static void clearMasterTables();
+
+private:
+    static void readCell(std::string_view cell, int32_t& v) { v = toInt(cell); }
+    static void readCell(std::string_view cell, float& v) { v = static_cast<float>(toReal(cell)); }
+    static void readCell(std::string_view cell, std::string& v) { v = cell; }
 };

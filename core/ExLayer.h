@@ -139,6 +139,7 @@ public:
     virtual void dbDataCreateComplete() {
         passOn(ExCb::dbDataCreateComplete, &ExLayer::dbDataCreateComplete);
     }
+    // The overrides take the text by value. NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void dbDataCheckUserIdUniqueComplete(std::string objId) {
         passOn(ExCb::dbDataCheckUserIdUniqueComplete, &ExLayer::dbDataCheckUserIdUniqueComplete, objId);
     }
@@ -160,6 +161,7 @@ public:
     virtual void dbDataCheckVersionFail() {
         passOn(ExCb::dbDataCheckVersionFail, &ExLayer::dbDataCheckVersionFail);
     }
+    // The overrides take the text by value. NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void dbDRankingDataCreateComplete(std::string objId) {
         passOn(ExCb::dbDRankingDataCreateComplete, &ExLayer::dbDRankingDataCreateComplete, objId);
     }
@@ -169,6 +171,7 @@ public:
     virtual void dbCreateOffceComplete() {
         passOn(ExCb::dbCreateOffceComplete, &ExLayer::dbCreateOffceComplete);
     }
+    // The overrides take the text by value. NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void dbDataCheckOfficeUniqueComplete(std::string objId) {
         passOn(ExCb::dbDataCheckOfficeUniqueComplete, &ExLayer::dbDataCheckOfficeUniqueComplete, objId);
     }
@@ -202,6 +205,7 @@ public:
         passOn(ExCb::dbGetCodeComplete, &ExLayer::dbGetCodeComplete, result);
     }
     virtual void dbCodeError() { passOn(ExCb::dbCodeError, &ExLayer::dbCodeError); }
+    // The overrides take the text by value. NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void dbCreateSaveDataSuc(std::string objId) {
         passOn(ExCb::dbCreateSaveDataSuc, &ExLayer::dbCreateSaveDataSuc, objId);
     }
@@ -210,6 +214,7 @@ public:
         passOn(ExCb::dbSendFileSucDeleteErr, &ExLayer::dbSendFileSucDeleteErr);
     }
     virtual void dbUpdateSaveDataSuc() { passOn(ExCb::dbUpdateSaveDataSuc, &ExLayer::dbUpdateSaveDataSuc); }
+    // The overrides take the text by value. NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void dbCheckSaveDataSuc(std::string fileName, int restoredFlag) {
         passOn(ExCb::dbCheckSaveDataSuc, &ExLayer::dbCheckSaveDataSuc, fileName, restoredFlag);
     }

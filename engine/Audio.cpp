@@ -20,6 +20,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -303,7 +304,7 @@ int Audio::play(const std::string& file, bool loop, float volume) {
             logOnce("audio-channels", "Audio: no free channel (%s)", Mix_GetError());
             return -1;
         }
-        Mix_Volume(ch, int(volume * MIX_MAX_VOLUME + 0.5f));
+        Mix_Volume(ch, int(std::lround(volume * MIX_MAX_VOLUME)));
         v.channel = ch;
         int id = s.nextId++;
         s.channelOwner[ch] = id;
@@ -387,7 +388,7 @@ void Audio::setVolume(int id, float vol) {
     it->second.volume = vol;
     refresh(s, id, it->second);
     if (s.backend == Backend::Mixer && it->second.state != State::Stopped)
-        Mix_Volume(it->second.channel, int(vol * MIX_MAX_VOLUME + 0.5f));
+        Mix_Volume(it->second.channel, int(std::lround(vol * MIX_MAX_VOLUME)));
 }
 
 Audio::State Audio::getState(int id) {

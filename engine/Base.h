@@ -128,7 +128,8 @@ public:
         if (p_) p_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
-    RefPtr& operator=(const RefPtr& o) {
+    // reset() retains the new pointer before it releases the old one, so self-assignment is safe.
+    RefPtr& operator=(const RefPtr& o) {  // NOLINT(bugprone-unhandled-self-assignment)
         reset(o.p_);
         return *this;
     }

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -70,7 +71,7 @@ int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 long toMillis(double seconds) {
     if (!(seconds > 0)) return 0;
     if (seconds > 86400.0 * 365) seconds = 86400.0 * 365;
-    long ms = long(seconds * 1000 + 0.5);
+    long ms = std::lround(seconds * 1000);
     return ms < 1 ? 1 : ms;
 }
 

@@ -296,8 +296,8 @@ void ParticleSystem::draw(Renderer& r, const DrawState& st) {
         if (size <= 0) continue;
         float col[4];
         for (int i = 0; i < 4; ++i) col[i] = c.startColor[i] + (c.endColor[i] - c.startColor[i]) * t;
-        Color4B k(uint8_t(col[0] * st.color.r + 0.5f), uint8_t(col[1] * st.color.g + 0.5f),
-                  uint8_t(col[2] * st.color.b + 0.5f), uint8_t(col[3] * st.opacity + 0.5f));
+        Color4B k(uint8_t(std::lround(col[0] * st.color.r)), uint8_t(std::lround(col[1] * st.color.g)),
+                  uint8_t(std::lround(col[2] * st.color.b)), uint8_t(std::lround(col[3] * st.opacity)));
         if (k.a == 0) continue;
         float h = size / 2;
         Vec2 q[4] = {st.world.apply(p.pos + Vec2(-h, -h)), st.world.apply(p.pos + Vec2(h, -h)),

@@ -13,9 +13,22 @@ namespace ensei {
 
 namespace {
 
-const char* const kColumns[] = {"name",       "file",       "time",        "recommendLv", "getExp",
-                                "getMoney",   "getGem1",    "getGem2",     "getGem3",     "getCrystal",
-                                "getOpStone", "enseiLvKbn", "needSoulRank"};
+// The columns of "enseiData.csv"; a row without any of them ends the table.
+const CsvField<enseiInfo> kFields[] = {
+    {"name", &enseiInfo::name},
+    {"file", &enseiInfo::file},
+    {"time", &enseiInfo::time},
+    {"recommendLv", &enseiInfo::recommendLv},
+    {"getExp", &enseiInfo::getExp},
+    {"getMoney", &enseiInfo::getMoney},
+    {"getGem1", &enseiInfo::getGem1},
+    {"getGem2", &enseiInfo::getGem2},
+    {"getGem3", &enseiInfo::getGem3},
+    {"getCrystal", &enseiInfo::getCrystal},
+    {"getOpStone", &enseiInfo::getOpStone},
+    {"enseiLvKbn", &enseiInfo::enseiLvKbn},
+    {"needSoulRank", &enseiInfo::needSoulRank},
+};
 
 int clampPercent(double v) {
     if (!(v > 0)) return 0;  // also NaN
@@ -111,30 +124,20 @@ void runsFromPlist(const eng::ValueMap& root, std::vector<enseiInfo>& rows,
 std::vector<enseiInfo> readTable(const std::string& fileName) {
     std::vector<enseiInfo> rows;
     for (const CsvRow& r : CommonUtils::getCsvData(fileName)) {
-        for (const char* c : kColumns) {
-            if (!r.has(c)) {
-                eng::log("csv %s line %d: no column \"%s\", reading stops", fileName.c_str(), r.line(), c);
+        for (const CsvField<enseiInfo>& f : kFields) {
+            if (!r.has(f.column)) {
+                eng::log("csv %s line %d: no column \"%s\", reading stops", fileName.c_str(), r.line(),
+                         f.column);
                 return rows;
             }
         }
         enseiInfo e;
-        e.name = CommonUtils::csvText(r, "name");
-        e.file = CommonUtils::csvText(r, "file");
-        e.time = std::max(0, CommonUtils::csvInt(r, "time"));
-        e.recommendLv = CommonUtils::csvInt(r, "recommendLv");
+        CommonUtils::readFields(r, e, kFields);
+        e.time = std::max(0, e.time);
         if (e.recommendLv < 1) {
             eng::log("csv %s line %d: recommendLv %d read as 1", fileName.c_str(), r.line(), e.recommendLv);
             e.recommendLv = 1;
         }
-        e.getExp = CommonUtils::csvInt(r, "getExp");
-        e.getMoney = CommonUtils::csvInt(r, "getMoney");
-        e.getGem1 = CommonUtils::csvInt(r, "getGem1");
-        e.getGem2 = CommonUtils::csvInt(r, "getGem2");
-        e.getGem3 = CommonUtils::csvInt(r, "getGem3");
-        e.getCrystal = CommonUtils::csvInt(r, "getCrystal");
-        e.getOpStone = CommonUtils::csvInt(r, "getOpStone");
-        e.enseiLvKbn = CommonUtils::csvInt(r, "enseiLvKbn");
-        e.needSoulRank = CommonUtils::csvInt(r, "needSoulRank");
         e.needTime = e.time;
         rows.push_back(e);
     }
@@ -211,6 +214,7 @@ Staff omakase(const int32_t memberSt[kCharaCount], const int32_t lv[kCharaCount]
         int score;
     };
     std::vector<Pair> pairs;
+    pairs.reserve(kCharaCount);
     for (int n = 0; n < kCharaCount; ++n)
         pairs.push_back({n, memberSt[n] == 1 ? score(lv[n], classLv[n]) : -1});
     std::stable_sort(pairs.begin(), pairs.end(),

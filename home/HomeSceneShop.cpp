@@ -38,7 +38,8 @@ void HomeScene::afterGatay(int count, const std::vector<gatyaItem>& prizes, int 
                            const StoreMarks& marks) {
     eng::RefPtr<eng::Node> menu(getChildByTag(popupTag));
     if (!GatyaDelivery::payOut(
-            std::vector<gatyaItem>(prizes.begin(), prizes.begin() + std::min<size_t>(count, prizes.size())),
+            std::vector<gatyaItem>(prizes.begin(),
+                                   prizes.begin() + std::ptrdiff_t(std::min<size_t>(count, prizes.size()))),
             price, marks)) {
         eng::log("HomeScene: the pull could not be paid out; nothing taken");
         eng::MessageBox::show("データの保存に失敗しました。", "");

@@ -82,14 +82,9 @@ std::array<ShopRow, kShopRows> loadShopRows() {
     eng::Store* store = eng::Store::get();
     const char* file = "shopData.csv";
     for (const auto& [no, row] : CommonUtils::loadTable(file, kShopRows)) {
+        const shopItemInfo r = CommonUtils::shopItemFromRow(row);
         ShopRow& s = rows[size_t(no)];
-        s.no = no;
-        s.name = CommonUtils::csvText(row, "name");
-        s.file = CommonUtils::csvText(row, "file");
-        s.discript = CommonUtils::csvText(row, "discript");
-        s.getCnt = CommonUtils::csvInt(row, "getCnt");
-        s.needCube = CommonUtils::csvInt(row, "needCube");
-        s.kbn = CommonUtils::csvInt(row, "kbn");
+        s = {no, r.name, r.file, r.discript, r.getCnt, r.needCube, r.kbn, 0};
         const bool counted = s.kbn == kKeyKindInherit || s.kbn == kKeyKindTransfer || s.kbn == kKeyKindSoul ||
                              s.kbn == 10 || s.kbn == 20;
         s.haveCnt = counted ? store->getInt(StoreKeys::indexed(StoreKeys::kShopItemCntPre, no), 0) : 0;

@@ -29,14 +29,7 @@ std::array<shopItemInfo, kRows> loadRows(int32_t maxFloor) {
     int32_t lastIncrement = 0;
     for (const auto& [no, r] : CommonUtils::loadTable("shopData.csv", kRows)) {
         shopItemInfo& s = rows[no];
-        s.no = no;
-        s.name = CommonUtils::csvText(r, "name");
-        s.file = CommonUtils::csvText(r, "file");
-        s.discript = CommonUtils::csvText(r, "discript");
-        s.getCnt = CommonUtils::csvInt(r, "getCnt");
-        s.needCube = CommonUtils::csvInt(r, "needCube");
-        s.probavility = CommonUtils::csvInt(r, "probavility");
-        s.kbn = CommonUtils::csvInt(r, "kbn");
+        s = CommonUtils::shopItemFromRow(r);
         if (s.kbn == 0) {
             if (no <= 4) lastIncrement = materialIncrement(no, maxFloor);
             s.getCnt = int32_t(std::min<int64_t>(int64_t{s.getCnt} + lastIncrement, INT32_MAX));

@@ -1370,7 +1370,7 @@ void BackendService::waitIdle() {
     cv_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }
 
-void BackendService::run(std::string file) {
+void BackendService::run(const std::string& file) {
     std::unique_ptr<LocalBackend> backend;  // opened at the first request
     while (true) {
         Job job;

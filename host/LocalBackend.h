@@ -110,7 +110,7 @@ private:
         eng::HostArgs args;
         BackendCaller caller;
     };
-    void run(std::string file);
+    void run(const std::string& file);
 
     std::mutex mutex_;
     std::condition_variable cv_;

@@ -12,16 +12,7 @@ std::array<shopItemInfo, kPlaces> loadOffers() {
     for (int i = 0; i < kPlaces; ++i) offers[i].no = i;
     for (const auto& [no, r] : CommonUtils::loadTable("caravanData.csv", kPlaces)) {
         shopItemInfo& o = offers[no];
-        o.no = no;
-        o.name = CommonUtils::csvText(r, "name");
-        o.file = CommonUtils::csvText(r, "file");
-        o.getCnt = CommonUtils::csvInt(r, "getCnt");
-        o.discript = CommonUtils::csvText(r, "discript");
-        o.subtitle = CommonUtils::csvText(r, "subtitle");
-        o.needKoryuCoin = CommonUtils::csvInt(r, "needKoryuCoin");
-        o.probavility = CommonUtils::csvInt(r, "probavility");
-        o.kbn = CommonUtils::csvInt(r, "kbn");
-        o.detailNo = CommonUtils::csvInt(r, "detailNo");
+        o = CommonUtils::shopItemFromRow(r);
         if (o.kbn == kSkill) {
             if (o.detailNo < 0 || o.detailNo >= kSkillCount) {
                 eng::log("csv caravanData.csv line %d: skill %d does not exist, offer not listed", r.line(),
@@ -53,20 +44,23 @@ void sortByOrder(std::vector<eventItemInfo>& offers) {
 std::vector<eventItemInfo> loadOffers() {
     std::vector<eventItemInfo> offers;
     eng::Store* st = eng::Store::get();
+    static const CsvField<eventItemInfo> kFields[] = {
+        {"no", &eventItemInfo::no},
+        {"kbn", &eventItemInfo::kbn},
+        {"name", &eventItemInfo::name},
+        {"detail", &eventItemInfo::detail},
+        {"cnt", &eventItemInfo::cnt},
+        {"file", &eventItemInfo::file},
+        {"needpt", &eventItemInfo::needpt},
+        {"discription", &eventItemInfo::discription},
+        {"discription2", &eventItemInfo::discription2},
+        {"order", &eventItemInfo::order},
+        {"fromDate", &eventItemInfo::fromDate},
+        {"endDate", &eventItemInfo::endDate},
+    };
     for (const auto& [n, r] : CommonUtils::loadTable("eventItemData.csv", kPlaces, nullptr)) {
         eventItemInfo e;
-        e.no = CommonUtils::csvInt(r, "no");
-        e.kbn = CommonUtils::csvInt(r, "kbn");
-        e.name = CommonUtils::csvText(r, "name");
-        e.detail = CommonUtils::csvInt(r, "detail");
-        e.cnt = CommonUtils::csvInt(r, "cnt");
-        e.file = CommonUtils::csvText(r, "file");
-        e.needpt = CommonUtils::csvInt(r, "needpt");
-        e.discription = CommonUtils::csvText(r, "discription");
-        e.discription2 = CommonUtils::csvText(r, "discription2");
-        e.order = CommonUtils::csvInt(r, "order");
-        e.fromDate = CommonUtils::csvInt(r, "fromDate");
-        e.endDate = CommonUtils::csvInt(r, "endDate");
+        CommonUtils::readFields(r, e, kFields);
         const bool known = (e.kbn == 0 && e.detail >= 0 && e.detail < kCharaMstCount) ||
                            (e.kbn == 100 && (e.detail == 1 || e.detail == 2) && e.cnt > 0);
         if (!known || e.needpt < 0) {

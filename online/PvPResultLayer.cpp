@@ -118,7 +118,7 @@ void PvPResultLayer::showStreakOffer() {
 
 void PvPResultLayer::adMovieBonusFromAlertLayer() {
     eng::Store* s = eng::Store::get();
-    s->setInt(SK::kMovieAd, std::min<int64_t>(int64_t(s->getInt(SK::kMovieAd, 0)) + 1, SK::kCounterCap));
+    s->setInt(SK::kMovieAd, int(std::min<int64_t>(int64_t(s->getInt(SK::kMovieAd, 0)) + 1, SK::kCounterCap)));
     s->flush();
     newStreak = oldStreak;
     if (auto* l = dynamic_cast<eng::Label*>(getChildByTag(kTagNewStreak))) {

@@ -26,7 +26,7 @@ HostValue intArray(const int32_t* p, size_t n) {
 
 // Calls the host's static method; nothing (and a log line the first time) when it has none.
 // The arguments are never logged: some carry a password.
-HostValue callStatic(const char* name, const char* signature, HostArgs args = {}) {
+HostValue callStatic(const char* name, const char* signature, const HostArgs& args = {}) {
     installNativeCallbacks();
     auto method = eng::HostRegistry::get()->findMethod(kHostActivityClass, name, signature);
     if (!method) {
@@ -83,7 +83,7 @@ void updateDBRankingJNI(const RankingUpload& r) {
     args.push_back(HostValue(int(r.hihouLvSum)));
     args.push_back(HostValue(r.battleId));
     for (int v : r.tail) args.push_back(HostValue(v));
-    callStatic("updateDBRanking", sig, std::move(args));
+    callStatic("updateDBRanking", sig, args);
 }
 
 void getDBRankingJNI(int kind, int lower, int upper) {

@@ -39,18 +39,21 @@ std::vector<std::string> expandRow(const KeyRow& row) {
 }
 
 std::vector<KeyRow> readKeyTable() {
+    static const CsvField<KeyRow> kFields[] = {
+        {"no", &KeyRow::no},
+        {"saveKey", &KeyRow::saveKey},
+        {"type", &KeyRow::type},
+        {"initValueString", &KeyRow::initValueString},
+        {"num1String", &KeyRow::num1String},
+        {"num1Init", &KeyRow::num1Init},
+        {"num2String", &KeyRow::num2String},
+        {"num2Init", &KeyRow::num2Init},
+        {"num2Aida", &KeyRow::num2Aida},
+    };
     std::vector<KeyRow> rows;
     for (const CsvRow& r : CommonUtils::getCsvData("saveKeyData.csv")) {
         KeyRow k;
-        k.no = CommonUtils::csvInt(r, "no");
-        k.saveKey = CommonUtils::csvText(r, "saveKey");
-        k.type = CommonUtils::csvInt(r, "type");
-        k.initValueString = CommonUtils::csvText(r, "initValueString");
-        k.num1String = CommonUtils::csvText(r, "num1String");
-        k.num1Init = CommonUtils::csvInt(r, "num1Init");
-        k.num2String = CommonUtils::csvText(r, "num2String");
-        k.num2Init = CommonUtils::csvInt(r, "num2Init");
-        k.num2Aida = CommonUtils::csvText(r, "num2Aida");
+        CommonUtils::readFields(r, k, kFields);
         if (k.saveKey.rfind("key_", 0) != 0) {
             eng::log("csv saveKeyData.csv line %d: \"%s\" is no store key, row skipped", r.line(),
                      k.saveKey.c_str());

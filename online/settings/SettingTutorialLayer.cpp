@@ -33,6 +33,7 @@ void SettingTutorialLayer::setKbn(int kbn) {
 void SettingTutorialLayer::createScrollMenu() {
     removeChildByTag(kTagList);
     std::vector<settinglist::Row> rows;
+    rows.reserve(tutorialCnt);
     for (int i = 0; i < tutorialCnt; ++i) rows.push_back({entries[i].head, true});
     addChild(settinglist::create(rows, [this](eng::Ref* s) { pushBtn(s); }), 2, kTagList);
 }

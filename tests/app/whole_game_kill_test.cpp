@@ -67,6 +67,10 @@ std::string gameFrom(int p) {
 // counters, and the contents of the save files.
 using Amounts = std::map<std::string, long long>;
 
+// A save ended after its store flush and before its files were renamed into place has its values
+// in the store already and its files waiting beside the old ones, listed in the store's journal;
+// the next start moves them in first. What the player owns is read as that start finds it: the
+// files as they lie would show the old ones (a circle's fight already settled, still under way).
 Amounts amountsOnDisk(const std::string& data, std::vector<std::string>& faults) {
     namespace SK = StoreKeys;
     Amounts a;
@@ -77,6 +81,7 @@ Amounts amountsOnDisk(const std::string& data, std::vector<std::string>& faults)
         faults.push_back("the store does not open");
         return a;
     }
+    SaveFiles::recover();
     auto mvalue = [&](const std::string& name, const std::string& value, const std::string& mega) {
         a[name] = (long long)store->getInt(mega, 0) * kMValueUnit + store->getInt(value, 0);
     };
@@ -157,9 +162,8 @@ int count(const std::string& text, const std::string& what) {
 
 TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcrossRestarts) {
     const auto began = std::chrono::steady_clock::now();
-    // Kills go on for this long (however slow the build or the machine), at least kMinKills.
-    const auto budget = std::chrono::seconds(90);
-    constexpr int kMinKills = 6, kMaxKills = 200;
+    // The same number of ends on every machine: sixteen rounds of the six parts.
+    constexpr int kKills = 16 * kPartCount;
 
     TempDir dir;
     const std::string data = dir / "data", backend = dir / "backend.sqlite";
@@ -213,7 +217,7 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
     long long clock = 1767225600;  // the game clock only moves on, run after run
     int kills = 0, terms = 0;
     std::map<std::string, int> reached;  // what the runs pressed before they were ended
-    while (kills < kMaxKills && (kills < kMinKills || std::chrono::steady_clock::now() - began < budget)) {
+    while (kills < kKills) {
         const int sig = kills % 2 ? SIGTERM : SIGKILL;
         const std::string logFile = dir / ("run" + std::to_string(kills) + ".log");
         SCOPED_TRACE("kill " + std::to_string(kills) + (sig == SIGTERM ? " (SIGTERM)" : " (SIGKILL)"));
@@ -275,11 +279,13 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
         if (HasFatalFailure()) return;
     }
     std::printf(
-        "kills tried: %d (%d SIGKILL, %d SIGTERM); the runs pressed %d buttons (%d not there in time): "
-        "sortie %d, shop %d, expedition %d, circle %d, reincarnation %d\n",
-        kills, kills - terms, terms, reached["presses"], reached["missed"], reached["press 20\n"],
-        reached["press 33\n"], reached["press 19\n"], reached["press 201\n"], reached["press 31\n"]);
-    EXPECT_GE(kills, kMinKills);
+        "kills: %d (%d SIGKILL, %d SIGTERM) in %.0f s; the runs pressed %d buttons "
+        "(%d not there in time): sortie %d, shop %d, expedition %d, circle %d, reincarnation %d\n",
+        kills, kills - terms, terms,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), reached["presses"],
+        reached["missed"], reached["press 20\n"], reached["press 33\n"], reached["press 19\n"],
+        reached["press 201\n"], reached["press 31\n"]);
+    EXPECT_EQ(kills, kKills);
     // The play drives the game: most of its presses found their buttons.
     EXPECT_GT(reached["presses"], 2 * reached["missed"]);
 }

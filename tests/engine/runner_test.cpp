@@ -261,6 +261,26 @@ TEST(RunnerScript, FramesCapTheRunAndQuitEndsIt) {
     }
 }
 
+// A seeded headless run lets the host's worker answer before each frame; other runs never wait.
+TEST(RunnerScript, ASeededHeadlessRunSettlesTheHostBeforeEachFrame) {
+    eng_test::TempDir dir;
+    for (long long seed : {3LL, -1LL}) {
+        RecordingApp app;
+        RunOptions o;
+        o.headless = true;
+        o.frames = 4;
+        o.seed = seed;
+        o.dataDir = dir / "data";
+        std::vector<unsigned long long> settled;
+        o.settle = [&settled] { settled.push_back(Director::get()->getTotalFrames()); };
+        EXPECT_EQ(run(app, o), 0);
+        // Once before each frame, the first before the first frame.
+        const std::vector<unsigned long long> expected =
+            seed >= 0 ? std::vector<unsigned long long>{0, 1, 2, 3} : std::vector<unsigned long long>();
+        EXPECT_EQ(settled, expected) << seed;
+    }
+}
+
 TEST(RunnerBinary, HeadlessScriptWritesItsScreenshots) {
     eng_test::TempDir dir;
     eng_test::writeFile(dir / "s.txt", "wait 30\ntap 320 168\nwait 2\nscreenshot " + dir.path + "a.png\n");
