@@ -7,6 +7,8 @@
 #include "Label.h"
 
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <unordered_map>
 
 #include "Director.h"
+#include "RenderBackends.h"
 #include "Services.h"
 
 namespace eng {
@@ -117,7 +120,7 @@ bool breakBefore(const std::vector<uint32_t>& cps, size_t j) {
 struct Glyph {
     int advance = 0;
     bool rendered = false;
-    // Ink mask (alpha), cropped: its left edge is ox from the pen, its top oy below the cell top.
+    // Ink mask (alpha), cropped: its left edge is ox from the pen, its top oy above the baseline.
     int ox = 0, oy = 0, w = 0, h = 0;
     std::vector<uint8_t> mask;
 };
@@ -131,7 +134,12 @@ struct FontKey {
 struct TtfState {
     bool initOk = false;
     std::map<FontKey, TTF_Font*> fonts;  // null: the file cannot be opened
+    std::map<TTF_Font*, FontKey> keys;   // the file and size of each open font
     std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs;
+    // Glyph ink comes from FreeType itself: SDL_ttf cuts ink that runs past the font's ascent or
+    // descent (an underscore, the tops of some ideographs).
+    FT_Library ft = nullptr;
+    std::map<TTF_Font*, FT_Face> faces;  // null: the file cannot be opened
 };
 
 TtfState& ttf() {
@@ -139,6 +147,10 @@ TtfState& ttf() {
         auto* st = new TtfState();
         st->initOk = TTF_WasInit() || TTF_Init() == 0;
         if (!st->initOk) log("fonts: cannot start SDL_ttf: %s", TTF_GetError());
+        if (FT_Init_FreeType(&st->ft) != 0) {
+            log("fonts: cannot start FreeType; text stays empty");
+            st->ft = nullptr;
+        }
         return st;
     }();
     return *s;
@@ -153,7 +165,35 @@ TTF_Font* openFont(const std::string& path, int px, std::string* err = nullptr) 
     TTF_Font* f = TTF_OpenFont(path.c_str(), px);
     if (!f && err) *err = TTF_GetError();
     st.fonts[k] = f;
+    if (f) st.keys[f] = k;
     return f;
+}
+
+// The FreeType face of an open font, at the size SDL_ttf gives it (the size in pixels at 72 dpi).
+FT_Face faceOf(TTF_Font* font) {
+    TtfState& st = ttf();
+    auto it = st.faces.find(font);
+    if (it != st.faces.end()) return it->second;
+    FT_Face face = nullptr;
+    auto key = st.keys.find(font);
+    if (st.ft && key != st.keys.end()) {
+        if (FT_New_Face(st.ft, key->second.path.c_str(), 0, &face) != 0) {
+            face = nullptr;
+        } else if (FT_Set_Char_Size(face, 0, FT_F26Dot6(key->second.px) * 64, 72, 72) != 0) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+        if (!face)
+            logOnce("face:" + key->second.path, "font %s: FreeType cannot read it", key->second.path.c_str());
+    }
+    st.faces[font] = face;
+    return face;
+}
+
+// The same file as an open font at another size (null when it cannot be opened).
+TTF_Font* sameFontAt(TTF_Font* font, int px) {
+    auto it = ttf().keys.find(font);
+    return it == ttf().keys.end() ? nullptr : openFont(it->second.path, px);
 }
 
 int fontPixels(float size) {
@@ -198,7 +238,6 @@ Glyph& glyphMetrics(TTF_Font* font, uint32_t cp) {
     } else {
         int minx, maxx, miny, maxy, adv = 0;
         if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
-        g.ox = std::min(0, minx);
     }
     return m.emplace(key, std::move(g)).first->second;
 }
@@ -207,37 +246,37 @@ const Glyph& glyphInk(TTF_Font* font, uint32_t cp) {
     Glyph& g = glyphMetrics(font, cp);
     if (g.rendered) return g;
     g.rendered = true;
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
-    if (!s) return g;
-    SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                         ? s
-                         : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (c) {
-        int x0 = c->w, y0 = c->h, x1 = -1, y1 = -1;
-        auto px = [&](int x, int y) {
-            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) +
-                                                     size_t(y) * c->pitch)[x];
-        };
-        for (int y = 0; y < c->h; ++y)
-            for (int x = 0; x < c->w; ++x)
-                if (px(x, y) >> 24) {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
-        if (x1 >= 0) {
-            g.w = x1 - x0 + 1;
-            g.h = y1 - y0 + 1;
-            g.ox += x0;
-            g.oy = y0;
-            g.mask.resize(size_t(g.w) * g.h);
-            for (int y = 0; y < g.h; ++y)
-                for (int x = 0; x < g.w; ++x) g.mask[size_t(y) * g.w + x] = uint8_t(px(x0 + x, y0 + y) >> 24);
-        }
-        if (c != s) SDL_FreeSurface(c);
-    }
-    SDL_FreeSurface(s);
+    FT_Face face = faceOf(font);
+    // Hinted as SDL_ttf hints; a glyph that this hinting leaves without a single row (the
+    // underscore of the Japanese font at many sizes) is hinted lightly instead, which keeps it.
+    auto render = [&](FT_Int32 target, FT_Render_Mode mode) {
+        return FT_Load_Char(face, cp, FT_LOAD_DEFAULT | target) == 0 &&
+               FT_Render_Glyph(face->glyph, mode) == 0;
+    };
+    if (!face || !render(FT_LOAD_TARGET_NORMAL, FT_RENDER_MODE_NORMAL)) return g;
+    if ((face->glyph->bitmap.rows == 0 || face->glyph->bitmap.width == 0) &&
+        face->glyph->outline.n_points > 0 && !render(FT_LOAD_TARGET_LIGHT, FT_RENDER_MODE_LIGHT))
+        return g;
+    const FT_Bitmap& b = face->glyph->bitmap;
+    if (b.pixel_mode != FT_PIXEL_MODE_GRAY || !b.buffer) return g;
+    auto px = [&](int x, int y) { return b.buffer[ptrdiff_t(y) * b.pitch + x]; };
+    int x0 = int(b.width), y0 = int(b.rows), x1 = -1, y1 = -1;
+    for (int y = 0; y < int(b.rows); ++y)
+        for (int x = 0; x < int(b.width); ++x)
+            if (px(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return g;
+    g.w = x1 - x0 + 1;
+    g.h = y1 - y0 + 1;
+    g.ox = face->glyph->bitmap_left + x0;
+    g.oy = face->glyph->bitmap_top - y0;
+    g.mask.resize(size_t(g.w) * g.h);
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) g.mask[size_t(y) * g.w + x] = px(x0 + x, y0 + y);
     return g;
 }
 
@@ -439,14 +478,16 @@ struct Label::Impl {
     // One laid-out code point.
     struct Item {
         uint32_t cp = 0;
-        float x = 0;    // pen position (node space)
-        float top = 0;  // top of its line's glyph cell (node space, y up)
+        float x = 0;     // pen position (node space)
+        float top = 0;   // top of its line's glyph cell (node space, y up)
+        float base = 0;  // its line's baseline (TTF)
         float advance = 0;
         TTF_Font* font = nullptr;  // TTF: the font that draws it
         const BMChar* bm = nullptr;
     };
     TTF_Font* font = nullptr;
     TTF_Font* fallback = nullptr;  // for code points the label's font lacks
+    TTF_Font* tilde = nullptr;     // for "~", which the Japanese font draws as an overline
     std::shared_ptr<BMFontData> bm;
     float bmScale = 1;
     float lineHeightOverride = 0;
@@ -455,7 +496,9 @@ struct Label::Impl {
     // Whole-text texture (TTF), built on first draw after a change.
     RefPtr<Texture> tex;
     bool texDirty = true;
-    Rect texRect;  // node-space rectangle the texture covers
+    Rect texRect;        // node-space rectangle the texture covers
+    float texScale = 1;  // its texels per node unit
+    Texture* bake(float k, const Size& box, const Color4B& text, float size, Rect& covers) const;
 
     // Letter sprites (children of the label), once asked for.
     bool lettersOn = false;
@@ -478,6 +521,7 @@ struct Label::Impl {
         if (bm) return float(bm->lineHeight) * bmScale;
         return font ? float(TTF_FontHeight(font)) : 0;
     }
+    float ascent() const { return font ? float(TTF_FontAscent(font)) : 0; }
     int pad() const {
         int p = outlineWidth + 1;
         if (shadow)
@@ -491,7 +535,7 @@ namespace {
 
 struct Stamp {
     const Glyph* g;
-    int x, top;  // pen x and cell top, node space (integers)
+    int x, base;  // pen x and baseline, node space (integers)
 };
 
 Texture* bakeText(const std::vector<Stamp>& stamps, int left, int bottom, int w, int h, const Color4B& text,
@@ -504,7 +548,7 @@ Texture* bakeText(const std::vector<Stamp>& stamps, int left, int bottom, int w,
     for (const Stamp& s : stamps) {
         const Glyph& g = *s.g;
         int gx = s.x + g.ox - left;
-        int gy = (topRow - s.top) + g.oy;
+        int gy = topRow - (s.base + g.oy);
         for (int y = 0; y < g.h; ++y) {
             int ty = gy + y;
             if (ty < 0 || ty >= h) continue;
@@ -560,6 +604,40 @@ Texture* bakeText(const std::vector<Stamp>& stamps, int left, int bottom, int w,
 }
 
 }  // namespace
+
+// The whole text at k texels per node unit, each glyph from its font at the size the text has
+// there; covers is the node-space rectangle of the texture (the box, the ink and the padding).
+Texture* Label::Impl::bake(float k, const Size& box, const Color4B& text, float size, Rect& covers) const {
+    const int px = fontPixels(size * k);
+    const int ow = outlineWidth > 0 ? std::max(1, int(std::lround(float(outlineWidth) * k))) : 0;
+    const Size so(shadowOffset.width * k, shadowOffset.height * k);
+    int pad = ow + 1;
+    if (shadow) pad += int(std::ceil(std::max(std::fabs(so.width), std::fabs(so.height))));
+    pad = std::min(pad, 64);
+    std::vector<Stamp> stamps;
+    int left = 0, right = int(std::ceil(box.width * k)), bottom = 0, top = int(std::ceil(box.height * k));
+    for (const Item& it : items) {
+        TTF_Font* f = k == 1 || !it.font ? it.font : sameFontAt(it.font, px);
+        if (!f) continue;
+        const Glyph& g = glyphInk(f, it.cp);
+        if (g.w == 0) continue;
+        const int x = int(std::lround(it.x * k)), b = int(std::lround(it.base * k));
+        stamps.push_back(Stamp{&g, x, b});
+        left = std::min(left, x + g.ox);
+        right = std::max(right, x + g.ox + g.w);
+        top = std::max(top, b + g.oy);
+        bottom = std::min(bottom, b + g.oy - g.h);
+    }
+    if (stamps.empty()) return nullptr;
+    left -= pad;
+    right += pad;
+    bottom -= pad;
+    top += pad;
+    Texture* t = bakeText(stamps, left, bottom, right - left, top - bottom, text, ow, outline, shadow,
+                          shadowColor, so);
+    covers = Rect(float(left) / k, float(bottom) / k, float(right - left) / k, float(top - bottom) / k);
+    return t;
+}
 
 // ---------------------------------------------------------------------------------------------
 bool Label::init() {
@@ -642,6 +720,7 @@ void Label::setSystemFontSize(float s) {
     fontSize_ = s;
     impl_->font = fontFor(font_, s);
     impl_->fallback = nullptr;
+    impl_->tilde = nullptr;
     relayout();
 }
 
@@ -699,11 +778,12 @@ void Label::relayout() {
         if (!haveFont) {
             // No usable font: every code point still has an index, nothing has a size.
             for (uint32_t c : cps)
-                if (c != '\n') m.items.push_back(Impl::Item{c, 0, 0, 0, nullptr, nullptr});
+                if (c != '\n') m.items.push_back(Impl::Item{c, 0, 0, 0, 0, nullptr, nullptr});
             setContentSize(Size());
             return;
         }
         if (!bmfont_ && !m.fallback) m.fallback = openFont(TERVOLK_FONT_FALLBACK, fontPixels(fontSize_));
+        if (!bmfont_ && !m.tilde) m.tilde = openFont(TERVOLK_FONT_TILDE, fontPixels(fontSize_));
 
         // Per code point: font and advance (kerning is added while placing).
         struct Cell {
@@ -729,6 +809,7 @@ void Label::relayout() {
                     if (c >= 0x20 && !TTF_GlyphIsProvided32(f, c) && m.fallback &&
                         TTF_GlyphIsProvided32(m.fallback, c))
                         f = m.fallback;
+                    if (c == '~' && f == m.fallback && m.tilde) f = m.tilde;
                     cell.font = f;
                     cell.adv = float(glyphMetrics(f, c).advance);
                 }
@@ -809,6 +890,7 @@ void Label::relayout() {
         if (vAlign_ == TextVAlign::Center) textTop = ch - (ch - textH) / 2;
         if (vAlign_ == TextVAlign::Bottom) textTop = textH;
         const float cellShift = (lh - m.cellHeight()) / 2;  // centre the glyph cell in the line
+        const float ascent = m.ascent();
 
         for (size_t li = 0; li < lines.size(); ++li) {
             const Line& l = lines[li];
@@ -820,7 +902,8 @@ void Label::relayout() {
             for (size_t i = l.begin; i < l.end; ++i) {
                 if (cells[i].cp == '\n') continue;
                 if (i > l.begin) x += kern(i);
-                m.items.push_back(Impl::Item{cells[i].cp, x, top, cells[i].adv, cells[i].font, cells[i].bm});
+                m.items.push_back(
+                    Impl::Item{cells[i].cp, x, top, top - ascent, cells[i].adv, cells[i].font, cells[i].bm});
                 x += cells[i].adv;
             }
         }
@@ -856,12 +939,12 @@ Sprite* Label::getLetter(int index) {
                 const Glyph& g = glyphInk(it.font, it.cp);
                 Texture* t = nullptr;
                 int p = m.pad();
-                int x = int(it.x), ct = int(it.top), adv = std::max(0, int(it.advance));
+                int x = int(it.x), ct = int(it.top), b = int(it.base), adv = std::max(0, int(it.advance));
                 int left = std::min(x, x + g.ox) - p, right = std::max(x + adv, x + g.ox + g.w) + p;
-                int top = std::max(ct, ct - g.oy) + p;
-                int bottom = std::min(ct - int(cellH), ct - g.oy - g.h) - p;
+                int top = std::max(ct, b + g.oy) + p;
+                int bottom = std::min(ct - int(cellH), b + g.oy - g.h) - p;
                 if (g.w > 0 && g.h > 0) {
-                    std::vector<Stamp> st{Stamp{&g, int(it.x), int(it.top)}};
+                    std::vector<Stamp> st{Stamp{&g, x, b}};
                     t = bakeText(st, left, bottom, right - left, top - bottom, textColor_, m.outlineWidth,
                                  m.outline, m.shadow, m.shadowColor, m.shadowOffset);
                 }
@@ -930,35 +1013,31 @@ void Label::draw(Renderer& r, const DrawState& state) {
         return;
     }
 
-    if (m.texDirty) {
+    // Pixels per node unit: the text is rasterised at the size it is drawn, so that a label drawn
+    // smaller (or larger) keeps every stroke, and along the pixel grid it lands on whole pixels.
+    const Size design = Director::get()->getWinSize();
+    const Size frame = Director::get()->getView() ? Director::get()->getView()->getFrameSize() : design;
+    const ShowAll map = ShowAll::compute(frame.width, frame.height, design.width, design.height);
+    const float p = map.scale > 0 ? map.scale : 1;
+    const bool aligned = world.b == 0 && world.c == 0;
+    float k = std::sqrt(std::fabs(world.a * world.d - world.b * world.c)) * p;
+    if (!std::isfinite(k) || k < 1e-3f) return;
+    if (std::fabs(k - 1) < 1e-3f) k = 1;
+    k = std::min(k, 512 / std::max(1.0f, fontSize_));
+    if (m.texDirty || k != m.texScale) {
         m.texDirty = false;
+        m.texScale = k;
         m.tex.reset();
-        std::vector<Stamp> stamps;
-        int left = 0, right = int(std::ceil(cs.width)), bottom = 0, top = int(std::ceil(cs.height));
-        for (const Impl::Item& it : m.items) {
-            if (!it.font) continue;
-            const Glyph& g = glyphInk(it.font, it.cp);
-            if (g.w == 0) continue;
-            int x = int(it.x), t = int(it.top);
-            stamps.push_back(Stamp{&g, x, t});
-            left = std::min(left, x + g.ox);
-            right = std::max(right, x + g.ox + g.w);
-            top = std::max(top, t - g.oy);
-            bottom = std::min(bottom, t - g.oy - g.h);
-        }
-        if (stamps.empty()) return;
-        int p = m.pad();
-        left -= p;
-        right += p;
-        bottom -= p;
-        top += p;
-        Texture* t = bakeText(stamps, left, bottom, right - left, top - bottom, textColor_, m.outlineWidth,
-                              m.outline, m.shadow, m.shadowColor, m.shadowOffset);
-        if (!t) return;
-        m.tex.reset(t);
-        m.texRect = Rect(float(left), float(bottom), float(right - left), float(top - bottom));
+        m.tex.reset(m.bake(k, cs, textColor_, fontSize_, m.texRect));
     }
     if (!m.tex) return;
+    if (aligned) {
+        // The texture's corner on a whole pixel: its texels fall one on each pixel.
+        const Vec2 corner = world.apply(Vec2(m.texRect.getMinX(), m.texRect.getMaxY()));
+        const float X = map.offsetX + corner.x * p, Y = map.offsetY + (design.height - corner.y) * p;
+        world.tx += (std::round(X) - X) / p;
+        world.ty -= (std::round(Y) - Y) / p;
+    }
     const Rect& q = m.texRect;
     Vertex bl{world.apply(Vec2(q.getMinX(), q.getMinY())), 0, 1, base};
     Vertex br{world.apply(Vec2(q.getMaxX(), q.getMinY())), 1, 1, base};

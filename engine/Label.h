@@ -39,6 +39,7 @@ public:
     void setLineHeight(float h);
     float getLineHeight() const;
     float getFontSize() const { return fontSize_; }
+    bool isBMFont() const { return bmfont_; }
     void setSystemFontSize(float s);  // changes the TTF size
     void enableOutline(const Color4B& c, int width);
     void enableShadow(const Color4B& c = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2));

@@ -202,7 +202,7 @@ void HihouScene::createScrollView() {
         addLabel(frame, text, 23, Vec2(108, 48));
         if (!owned) {
             pic->setColor(kDark);
-            frame->setColor(eng::Color3B::GRAY);
+            frame->setColor(popup::kDisabledTint);
         }
         if (isStory() || !owned) {
             button->setVisible(false);

@@ -579,6 +579,7 @@ bool schemaIsOurs(sqlite3* db, std::string& why) {
     if (!tablesOf(db, found)) return why = std::string("not a backend file: ") + sqlite3_errmsg(db), false;
     sqlite3* mem = nullptr;
     bool made = sqlite3_open(":memory:", &mem) == SQLITE_OK && execSql(mem, kSchema) && tablesOf(mem, ours);
+    StmtCache::forget(mem);
     sqlite3_close(mem);
     if (!made) return why = "cannot create the tables", false;
     for (const auto& [name, columns] : found) {
@@ -646,6 +647,7 @@ void LocalBackend::open(const std::string& file) {
     // A file that is not ours is left exactly as it is.
     if (std::string why; !schemaIsOurs(db_, why)) {
         error_ = why;
+        StmtCache::forget(db_);
         sqlite3_close(db_);
         db_ = nullptr;
         return;

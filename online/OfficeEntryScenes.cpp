@@ -160,6 +160,35 @@ void OfficeCreateScene::dbAddOfficeComplete() {
     createResult = 1;
 }
 
+void OfficeCreateScene::dbUnknownPlayer(bool lostIdentity) {
+    if (!waiting || createResult != 0) return;
+    // Registered anew, then the step that met the unknown player again: founding, or joining the
+    // guild just founded.
+    const bool founded = !officeObjId.empty();
+    const bool started = reregistration.start(
+        lostIdentity,
+        [this, founded](const std::string& objId) {
+            if (founded)
+                NativeLauncher::addOffice(objId, officeObjId);
+            else
+                NativeLauncher::createOffice(officeName, officeCd);
+        },
+        [this] { dbError(); });
+    if (!started) dbError();
+}
+
+void OfficeCreateScene::dbDataCreateComplete() {
+    reregistration.created();
+}
+
+void OfficeCreateScene::dbDataCreateError() {
+    reregistration.refused();
+}
+
+void OfficeCreateScene::dbDataCheckUserIdUniqueComplete(std::string objId) {
+    reregistration.unique(objId);
+}
+
 void OfficeCreateScene::dbError() {
     if (!waiting || createResult != 0) return;
     eng::MessageBox::show("通信中にエラーが発生しました。", "");

@@ -8,6 +8,7 @@
 #include "core/ExLayer.h"
 #include "core/PlayerRecords.h"
 #include "engine/Widgets.h"
+#include "online/OnlineIdentity.h"
 
 class OfficeInitScene : public ExLayer {
 public:
@@ -37,13 +38,18 @@ public:
     void dbDataCheckOfficeUniqueComplete(std::string objId) override;
     void dbAddOfficeComplete() override;
     void dbError() override;
+    void dbUnknownPlayer(bool lostIdentity) override;
+    void dbDataCreateComplete() override;
+    void dbDataCreateError() override;
+    void dbDataCheckUserIdUniqueComplete(std::string objId) override;
     void update(float dt) override;
 
     eng::Size visibleSize;
     std::string officeCd;
     std::string officeName;
     std::string officeObjId;
-    int32_t createResult = 0;  // 0 waiting, 1 founded, 2 failed
+    OnlineIdentity::Reregistration reregistration;  // when the backend no longer knows the player
+    int32_t createResult = 0;                       // 0 waiting, 1 founded, 2 failed
     bool waiting = false;
 };
 

@@ -142,7 +142,7 @@ void OfficeMainScene::dbUnknownOffice() {
     s->flush();
     stopActionByTag(kTimeoutAction);
     unscheduleUpdate();
-    eng::MessageBox::show("所属していたギルドは解散されました。", "");
+    eng::MessageBox::show("ギルドは解散されました。", "");
     eng::Director::get()->replaceScene(SceneRegistry::create(office::entrySceneName()));
 }
 

@@ -3,9 +3,12 @@
 #include "core/StoreKeys.h"
 #include "core/bridge/NativeLauncher.h"
 #include "engine/Base.h"
+#include "engine/Clock.h"
 #include "engine/MessageBox.h"
+#include "engine/Random.h"
 #include "engine/Store.h"
 #include "online/OfficeRules.h"
+#include "online/RankingRules.h"
 
 namespace SK = StoreKeys;
 
@@ -54,6 +57,48 @@ void forget(eng::Store* s, bool lostIdentity) {
             "この端末のオンライン登録情報が失われたため、新しく登録します。\n"
             "以前の登録は「データ引継ぎ」でクラウドセーブを復元すると戻ります。",
             "");
+}
+
+std::string playerName(eng::Store* s) {
+    return s->getString(SK::kPlayerName, "名もなき冒険者");
+}
+
+bool Reregistration::start(bool lostIdentity, Then then, Fail fail) {
+    if (started_) return false;
+    started_ = running_ = true;
+    then_ = std::move(then);
+    fail_ = std::move(fail);
+    eng::Store* s = eng::Store::get();
+    forget(s, lostIdentity);
+    std::mt19937 rng = eng::Random::fresh();
+    sendCreate(s, RankingRules::newDBObjectID(eng::Clock::localTm(), rng()), playerName(s));
+    return true;
+}
+
+bool Reregistration::created() {
+    if (!running_) return false;
+    const std::string id = pendingUserId(eng::Store::get());
+    if (id.empty()) return finish(false, "");
+    NativeLauncher::checkUserIdUnique(id);
+    return true;
+}
+
+bool Reregistration::refused() {
+    if (!running_) return false;
+    createRefused(eng::Store::get());
+    return finish(false, "");
+}
+
+bool Reregistration::unique(const std::string& objId) {
+    if (!running_) return false;
+    return finish(registered(eng::Store::get(), objId), objId);
+}
+
+bool Reregistration::finish(bool ok, const std::string& objId) {
+    running_ = false;
+    if (ok && then_) then_(objId);
+    if (!ok && fail_) fail_();
+    return true;
 }
 
 }  // namespace OnlineIdentity

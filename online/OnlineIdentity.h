@@ -3,6 +3,7 @@
 // versus id, the daily entry and the guild hang. The steps a screen takes as the answers arrive.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -27,5 +28,31 @@ bool registered(eng::Store* s, const std::string& objId);
 // When the identity was lost on this device (the backend holds the player for another device key),
 // the player is told, once, that a restore of the cloud save brings it back.
 void forget(eng::Store* s, bool lostIdentity);
+
+// The player's name as the registration sends it.
+std::string playerName(eng::Store* s);
+
+// The registration run again by a screen whose request met a player the backend does not know:
+// while it runs the screen hands it the three answers of the handshake; once the new object id is
+// stored, `then` goes on with it, and any failure calls `fail`.
+class Reregistration {
+public:
+    using Then = std::function<void(const std::string& objId)>;
+    using Fail = std::function<void()>;
+    // Once per screen: forgets the identity and sends the create. False (nothing done) the second time.
+    bool start(bool lostIdentity, Then then, Fail fail);
+    bool running() const { return running_; }
+    // The answers; false when no registration runs (the answer is the screen's own).
+    bool created();                         // dbDataCreateComplete
+    bool refused();                         // dbDataCreateError
+    bool unique(const std::string& objId);  // dbDataCheckUserIdUniqueComplete
+
+private:
+    bool finish(bool ok, const std::string& objId);
+    bool started_ = false;
+    bool running_ = false;
+    Then then_;
+    Fail fail_;
+};
 
 }  // namespace OnlineIdentity

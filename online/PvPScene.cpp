@@ -46,7 +46,7 @@ eng::Sprite* memberFrame(eng::Node* parent, int charaNo, const Vec2& pos, int z)
 }
 
 // The lobby's texts stand on the parchment background: dark ink.
-const eng::Color3B kInk = eng::Color3B::BLACK;
+const eng::Color3B kInk = eng::Color3B::WHITE;
 
 std::string recordText(int w, int l, int d) {
     char buf[128];
@@ -290,6 +290,33 @@ void PvPScene::dbBattleIdUpdateComplete() {
     s->flush();
     refreshRecordLabels();
     state = kIdReady;
+}
+
+void PvPScene::dbUnknownPlayer(bool lostIdentity) {
+    // Registered anew, then a new versus id for the new player.
+    const bool started =
+        connectKind == kKindEntry && reregistration.start(
+                                         lostIdentity,
+                                         [this](const std::string& objId) {
+                                             rankingObjId = objId;
+                                             battleId.clear();
+                                             newBattleId = createBattleId();
+                                             NativeLauncher::checkBattleIdUnique(newBattleId);
+                                         },
+                                         [this] { dbError(); });
+    if (!started) dbError();
+}
+
+void PvPScene::dbDataCreateComplete() {
+    reregistration.created();
+}
+
+void PvPScene::dbDataCreateError() {
+    reregistration.refused();
+}
+
+void PvPScene::dbDataCheckUserIdUniqueComplete(std::string objId) {
+    reregistration.unique(objId);
 }
 
 void PvPScene::dbError() {

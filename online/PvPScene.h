@@ -12,6 +12,7 @@
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/PlayerRecords.h"
+#include "online/OnlineIdentity.h"
 
 class PvPScene : public ExLayer {
 public:
@@ -69,13 +70,18 @@ public:
     void dbBattleIdUpdateComplete() override;
     void getDataFromDB(playerSt* rows) override;
     void dbError() override;
+    void dbUnknownPlayer(bool lostIdentity) override;
+    void dbDataCreateComplete() override;
+    void dbDataCreateError() override;
+    void dbDataCheckUserIdUniqueComplete(std::string objId) override;
     void movieRewardCloseAd() override;
 
     // --- state (every member starts at zero) ---
     eng::Size visibleSize;
     std::string rankingObjId;
     std::string battleId;
-    std::string newBattleId;  // made on the device, not yet stored by the backend
+    std::string newBattleId;                        // made on the device, not yet stored by the backend
+    OnlineIdentity::Reregistration reregistration;  // when the backend no longer knows the player
     int32_t winCnt;
     int32_t loseCnt;
     int32_t nodealCnt;

@@ -245,7 +245,7 @@ void ClassUpLayer::updateCSLvUpBtn() {
 void ClassUpLayer::updateUniqueSkillLv() {
     for (int i = 0; i < 6; ++i)
         if (eng::Node* row = getChildByTag(kTagSkillRow + i))
-            row->setColor(charaInfo.rank < 20 * i ? eng::Color3B::GRAY : eng::Color3B::WHITE);
+            row->setColor(charaInfo.rank < 20 * i ? popup::kDisabledTint : eng::Color3B::WHITE);
 }
 
 void ClassUpLayer::pushClassUpBtn(int n) {

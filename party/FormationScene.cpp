@@ -219,9 +219,7 @@ void FormationScene::createScrollView() {
 }
 
 void FormationScene::setEntryEnabled(eng::MenuItem* item, bool enabled) {
-    popup::setButtonEnabled(item, enabled);
-    if (eng::Node* frame = item->getChildByTag(kTagFrame))
-        frame->setColor(enabled ? eng::Color3B::WHITE : eng::Color3B::GRAY);
+    popup::setButtonEnabled(item, enabled);  // the tint reaches the frame through the entry
 }
 
 eng::MenuItem* FormationScene::entry(int n) const {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr float kListX = 65, kListY = 141, kListW = 507, kListH = 817;
 constexpr float kContentH = 6072, kFirstY = 5982;
-const eng::Color3B kGrey(120, 120, 120);
 constexpr const char* kHidden = "?????????";
 
 }  // namespace
@@ -59,7 +58,8 @@ void SkillSelectLayer::createBackground() {
 eng::Node* SkillSelectLayer::makeEntryImage(const skillInfo& s, bool owned, bool set) const {
     eng::Sprite* bg = eng::Sprite::create("cmFrame_more_thin.png");
     const eng::Size fs = bg->getContentSize();
-    const eng::Color3B tint = owned ? eng::Color3B::WHITE : kGrey;
+    // A skill not owned: the whole entry takes the disabled tint, its parts with it.
+    const eng::Color3B tint = eng::Color3B::WHITE;
     eng::Sprite* frame = eng::Sprite::create("cmSFrame.png");
     frame->setPosition(50, fs.height / 2);
     frame->setColor(tint);
@@ -79,7 +79,7 @@ eng::Node* SkillSelectLayer::makeEntryImage(const skillInfo& s, bool owned, bool
         mark->setPosition(95, 92);
         bg->addChild(mark, 1);
     }
-    if (!owned) bg->setColor(kGrey);
+    if (!owned) bg->setColor(popup::kDisabledTint);
     return bg;
 }
 

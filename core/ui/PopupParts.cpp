@@ -53,7 +53,7 @@ eng::MenuItemSprite* makeButton(const std::string& file, int tag, const eng::Vec
 void setButtonEnabled(eng::MenuItem* item, bool enabled) {
     if (!item) return;
     item->setEnabled(enabled);
-    item->setColor(enabled ? eng::Color3B::WHITE : eng::Color3B::GRAY);
+    item->setColor(enabled ? eng::Color3B::WHITE : kDisabledTint);
 }
 
 int senderTag(eng::Ref* sender) {

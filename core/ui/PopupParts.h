@@ -11,6 +11,8 @@ namespace popup {
 inline constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
 // Opacity of the black layer under a popup.
 inline constexpr uint8_t kDimOpacity = 150;
+// The tint of everything disabled: half as bright as when it can be used.
+inline constexpr eng::Color3B kDisabledTint{128, 128, 128};
 // How far below the screen centre a popup's panel sits.
 inline constexpr float kPanelDrop = 35;
 

@@ -20,6 +20,7 @@ bool CodeInputLayer::init() {
 
     eng::EditBox* box = eng::EditBox::create(eng::Size(400, 60), "movieNameEditBk.png");
     box->setFont(popup::kFont, 24);
+    box->setFontColor(eng::Color3B::BLACK);  // on the light field
     box->setMaxLength(GiftCode::kMaxLength);
     box->setText("");
     box->setInputMode(eng::EditBox::InputMode::Any);

@@ -476,7 +476,8 @@ void SettingScene::showResult(int code) {
     AlertLayer* alert = AlertLayer::create();
     if (!alert) return;
     const float w = visibleSize.width;
-    auto line = [&](const char* text, float y) { alert->createAlertTx(text, Vec2(w / 2, y)); };
+    // The lines, then one OK button under them.
+    auto line = [&](const char* text, float y) { alert->createOnlyTx(text, Vec2(w / 2, y), 35); };
     switch (code) {
         case 1:
             line("保存が完了しました。", 580);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "core/AppDelegate.h"
@@ -283,3 +285,32 @@ TEST_F(PackageTest, EverySearchDirectoryIsInThePackage) {
 }
 
 }  // namespace
+
+// The texts the package supplies (tutorial pages, help, hints, story, table names) call things by
+// the names the game's own texts use, and agree with each other on where the party is going.
+TEST(PackageTexts, NameThingsAsTheGameDoes) {
+    const struct {
+        const char* ours;
+        const char* game;
+    } kWords[] = {
+        {"魔法の砂", "秘薬"},      // the game's name for magic sand
+        {"ジェム", "宝石"},        // and for the three gems
+        {"最上階", "より深い階"},  // the party goes down towards the ten-thousandth floor
+        {"スフィアは装備", "スフィアはクラスアップや秘宝の覚醒"},  // equipment takes gold and stones
+    };
+    int files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(TERVOLK_ASSETS_DIR)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".txt" && ext != ".csv")) continue;
+        ++files;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string all = text.str();
+        all.erase(std::remove(all.begin(), all.end(), '\n'), all.end());  // pages break lines anywhere
+        for (const auto& w : kWords)
+            EXPECT_EQ(all.find(w.ours), std::string::npos)
+                << e.path().string() << " says " << w.ours << " where the game says " << w.game;
+    }
+    EXPECT_GT(files, 80);
+}

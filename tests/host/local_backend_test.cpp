@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "core/bridge/NativeBridge.h"
 #include "core/bridge/NativeLauncher.h"
 #include "engine/Director.h"
 #include "engine/HostRegistry.h"
 #include "engine/Services.h"
+#include "host/BackendAdmin.h"
 #include "host/DesktopHost.h"
 #include "host/LocalBackend.h"
 #include "online/RankingRules.h"
@@ -688,12 +690,20 @@ TEST_F(LocalBackendTest, AFileThatIsNotOursIsLeftAsItIs) {
         sqlite3_close(db);
     }
     const auto before = std::filesystem::file_size(file);
-    std::ifstream in0(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in0)), {});
+    std::string bytes;
+    {
+        std::ifstream in0(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in0), {});
+    }
     {
         host::LocalBackend backend(file);
         EXPECT_FALSE(backend.ok());
         EXPECT_NE(backend.error().find("not a backend file"), std::string::npos) << backend.error();
+    }
+    // Closed again: no descriptor of the process still points at it.
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        EXPECT_NE(std::filesystem::read_symlink(fd.path(), ec).string(), file);
     }
     std::ifstream in1(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in1), {}), bytes);
@@ -728,4 +738,11 @@ TEST_F(LocalBackendTest, AGiftCodeNoPlayerCouldReceiveIsRefused) {
                                            {100, 1000000000, false},
                                            {201, 1, true}})
         EXPECT_EQ(admin.addCode("CAP01", c.kind, c.count, err), c.ok) << c.kind << " x " << c.count;
+    // The admin command says why.
+    std::ostringstream out, why;
+    EXPECT_EQ(host::runBackendAdmin(tmp_ / "backend.sqlite", {"add-code", "BIG", "101", "1000000"}, out, why),
+              1);
+    EXPECT_EQ(why.str(), "add-code: the amount must be 1 to 999999 for this kind\n");
+    EXPECT_EQ(host::runBackendAdmin(tmp_ / "backend.sqlite", {"add-code", "BIG", "101", "999999"}, out, why),
+              0);
 }

@@ -262,7 +262,7 @@ TEST_F(OfficeOnBackend, AGuildTheOtherMemberClosedSendsToTheEntryScreen) {
     settle(50);
     EXPECT_EQ(running<OfficeMainScene>(), nullptr);
     EXPECT_NE(running<OfficeInitScene>(), nullptr);
-    EXPECT_EQ(lastMessage(), "所属していたギルドは解散されました。");
+    EXPECT_EQ(lastMessage(), "ギルドは解散されました。");
     EXPECT_EQ(store()->getString(SK::kMyOfficeObjId, ""), SK::kNoOfficeObjId);
     EXPECT_EQ(store()->getInt(SK::kMyOfficeRank, 0), -1);
     EXPECT_EQ(office::entrySceneName(), "OfficeInitScene");
@@ -272,6 +272,23 @@ TEST_F(OfficeOnBackend, AGuildTheOtherMemberClosedSendsToTheEntryScreen) {
     settle(5);
     EXPECT_NE(running<OfficeInitScene>(), nullptr);
     EXPECT_EQ(lastMessage(), "");
+}
+
+TEST_F(OfficeOnBackend, FoundingAfterTheBackendFileWasReplacedRegistersTheFounderAnew) {
+    const std::string oldId = registerPlayer("user-a", "アリス");
+    host::waitForBackend();
+    host::unregisterDesktopHost();
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(dir_ + "/backend.sqlite" + end);
+    host::registerDesktopHost(dir_ + "/backend.sqlite");
+    auto* c = open<OfficeCreateScene>("OfficeCreateScene");
+    c->nameBox()->setText("星の家");
+    tap(findButton(c, OfficeCreateScene::kTagSeturitu));
+    settle(12);
+    EXPECT_EQ(lastMessage(), "新しいギルドを設立しました");
+    const std::string newId = store()->getString(SK::kRankingObjId, SK::kNoObjId);
+    EXPECT_NE(newId, SK::kNoObjId);
+    EXPECT_NE(newId, oldId);
+    EXPECT_NE(store()->getString(SK::kMyOfficeObjId, SK::kNoOfficeObjId), SK::kNoOfficeObjId);
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(OfficeMain, AGuildTheBackendNoLongerKnowsIsLeftForTheEntryScreen) {
         ASSERT_FALSE(SceneRegistry::requested().empty());
         reopenStore();
         if (c.closed) {
-            EXPECT_EQ(lastMessage(), "所属していたギルドは解散されました。");
+            EXPECT_EQ(lastMessage(), "ギルドは解散されました。");
             EXPECT_EQ(SceneRegistry::requested().back(), "OfficeInitScene");
             EXPECT_EQ(store()->getString(SK::kMyOfficeObjId, ""), SK::kNoOfficeObjId);
             EXPECT_EQ(store()->getString(SK::kMyOfficeName, "x"), "");

@@ -181,3 +181,23 @@ TEST_F(PvPBackendTest, AStoredOutcomeIsSettledOnceAfterTheAppEnded) {
 }
 
 }  // namespace
+
+TEST_F(PvPBackendTest, APlayerTheBackendNoLongerKnowsGetsANewVersusIdInTheLobby) {
+    joinRanking("アリス");
+    const std::string oldId = store()->getString(SK::kRankingObjId, "");
+    // The backend file is replaced between two runs; the lobby is the first online screen after.
+    host::unregisterDesktopHost();
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(dir_ + "/backend.sqlite" + end);
+    host::registerDesktopHost(dir_ + "/backend.sqlite");
+    eng::MessageBox::clearRecorded();
+    PvPScene* a = openLobbyFromHub();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(eng::MessageBox::recorded().empty());
+    const std::string newId = store()->getString(SK::kRankingObjId, SK::kNoObjId);
+    EXPECT_NE(newId, SK::kNoObjId);
+    EXPECT_NE(newId, oldId);
+    EXPECT_EQ(a->rankingObjId, newId);
+    EXPECT_FALSE(store()->getString(SK::kBattleId, "").empty());
+    EXPECT_EQ(a->battleId, store()->getString(SK::kBattleId, ""));
+    EXPECT_FALSE(a->backHomeFlg);
+}

@@ -237,3 +237,37 @@ TEST_F(RankingBackendTest, ALostDeviceKeyRegistersAnewAndTellsTheRestoreOnce) {
     EXPECT_TRUE(eng::MessageBox::recorded().empty());
     EXPECT_EQ(store()->getString(SK::kRankingObjId, ""), newA);
 }
+
+TEST_F(RankingBackendTest, TheDailyRankingRegistersAPlayerTheBackendNoLongerKnows) {
+    setPlayer("アリス", 1, 300, 0);
+    store()->setInt(SK::kTodayDRankingDay, kToday);
+    store()->flush();
+    auto openDaily = [] {
+        gm()->dailyRankingFlg = 1;
+        gm()->rankingKbn = 0;
+        eng::Director::get()->replaceScene(RankingScene::createScene());
+        step();
+        for (int i = 0; i < 400; ++i) {
+            host::waitForBackend();
+            step();
+            auto* d = dynamic_cast<RankingScene*>(ExLayer::getMainLayer());
+            if (!d || d->dataState == RankingScene::kShown) return d;
+        }
+        return static_cast<RankingScene*>(nullptr);
+    };
+    ASSERT_NE(openAndSettle(), nullptr);
+    ASSERT_NE(openDaily(), nullptr);
+    const std::string oldEntry = store()->getString(SK::kDRankingObjId, SK::kNoObjId);
+    ASSERT_NE(oldEntry, SK::kNoObjId);
+
+    replaceBackendFile(players_);
+    RankingScene* d = openDaily();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mode, 1);
+    const std::string entry = store()->getString(SK::kDRankingObjId, SK::kNoObjId);
+    EXPECT_NE(entry, SK::kNoObjId);
+    EXPECT_NE(entry, oldEntry);
+    EXPECT_EQ(d->ownPlace, 1);
+    ASSERT_EQ(d->shown.size(), 1u);
+    EXPECT_EQ(d->shown[0].playerName, "アリス");
+}

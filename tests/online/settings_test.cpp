@@ -386,7 +386,7 @@ TEST_F(SettingsTest, HelpListsOpenTheirTopics) {
         int button;
         int rows;
     };
-    for (const Case& c : {Case{SettingScene::kTagHow2Play, 10}, Case{SettingScene::kTagHint, 6}}) {
+    for (const Case& c : {Case{SettingScene::kTagHow2Play, 10}, Case{SettingScene::kTagHint, 7}}) {
         tap(findButton(s, c.button));
         step();
         auto* list = dynamic_cast<SettingTutorialLayer*>(s->getChildByTag(popupTag));

@@ -5,6 +5,7 @@
 #include "PartyFixture.h"
 #include "core/CommonUtils.h"
 #include "core/StoreKeys.h"
+#include "core/ui/PopupParts.h"
 #include "party/OrderEditLayer.h"
 #include "party/OrderElementsLayer.h"
 #include "party/TacticsScene.h"
@@ -105,7 +106,7 @@ TEST_F(TacticsSceneTest, ATapOnAnEmptyFrameRegistersIntoTheFirstEmptyPlace) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->orderNo, -1);
     EXPECT_FALSE(findButton(e, OrderEditLayer::kTagDelete)->isEnabled()) << "a new order cannot be deleted";
-    EXPECT_EQ(findButton(e, OrderEditLayer::kTagDelete)->getColor(), eng::Color3B::GRAY);
+    EXPECT_EQ(findButton(e, OrderEditLayer::kTagDelete)->getColor(), popup::kDisabledTint);
 
     // The three checks, in their order, each keeping the popup open.
     tap(findButton(e, OrderEditLayer::kTagRegister));

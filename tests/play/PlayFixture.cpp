@@ -15,6 +15,7 @@
 #include "core/StoreKeys.h"
 #include "core/Tags.h"
 #include "host/DesktopHost.h"
+#include "support/Contrast.h"
 #include "support/SceneProbe.h"
 
 namespace play {
@@ -195,6 +196,287 @@ std::vector<std::string> PlayFixture::coveredTexts() {
     return out;
 }
 
+namespace {
+
+// The labels of the front popup (not of a popup inside it) a player sees: shown, with a text, and
+// at least a few pixels of it on the screen.
+std::vector<eng::Label*> shownLabels(eng::Node* where) {
+    std::vector<eng::Label*> out;
+    const eng::Size win = eng::Director::get()->getWinSize();
+    const eng::Rect screen(0, 0, win.width, win.height);
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        if (n != where && dynamic_cast<ExLayer*>(n)) return;
+        if (!n->isVisible() || n->getOpacity() == 0) return;
+        if (auto* l = dynamic_cast<eng::Label*>(n)) {
+            const std::string& t = l->getString();
+            const eng::Rect b = shownBox(l);
+            const float w = std::min(b.getMaxX(), screen.getMaxX()) - std::max(b.getMinX(), screen.getMinX());
+            const float h = std::min(b.getMaxY(), screen.getMaxY()) - std::max(b.getMinY(), screen.getMinY());
+            if (shownInTree(l) && t.find_first_not_of(" \n") != std::string::npos && w >= 4 && h >= 4)
+                out.push_back(l);
+            return;  // its letters are its text
+        }
+        for (eng::Node* c : n->getChildren()) walk(c);
+    };
+    if (where) walk(where);
+    return out;
+}
+
+// The drawn size of the label's text in points.
+float drawnPoints(eng::Label* l) {
+    const eng::Vec2 a = l->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 b = l->convertToWorldSpace(eng::Vec2(0, 1));
+    return l->getFontSize() * std::hypot(b.x - a.x, b.y - a.y);
+}
+
+}  // namespace
+
+std::vector<std::string> PlayFixture::lowContrastTexts() {
+    eng::Node* where = front();
+    const std::vector<eng::Label*> labels = shownLabels(where);
+    eng::View* v = eng::Director::get()->getView();
+    if (labels.empty() || !v || !v->renderer()) return {};
+    // What is behind the texts: the frame drawn again with every one of them hidden.
+    for (eng::Label* l : labels) l->setVisible(false);
+    eng::Director::get()->drawScene();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    const bool read = v->renderer()->readPixels(w, h, px);
+    for (eng::Label* l : labels) l->setVisible(true);
+    if (!read || w <= 0 || h <= 0) return {"no pixels to measure the contrast on"};
+    const eng::Size win = eng::Director::get()->getWinSize();
+    const float sx = float(w) / win.width, sy = float(h) / win.height;
+    std::vector<std::string> out;
+    for (eng::Label* l : labels) {
+        if (l->isBMFont()) continue;  // a picture font: its colours are the picture's
+        const eng::Rect b = shownBox(l);
+        const int x0 = std::max(0, int(std::lround(b.getMinX() * sx)));
+        const int x1 = std::min(w, int(std::lround(b.getMaxX() * sx)));
+        const int y0 = std::max(0, int(std::lround((win.height - b.getMaxY()) * sy)));
+        const int y1 = std::min(h, int(std::lround((win.height - b.getMinY()) * sy)));
+        std::vector<uint32_t> behind;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) behind.push_back(px[size_t(y) * w + x]);
+        const eng::Color4B& tc = l->getTextColor();
+        const eng::Color3B dc = l->getDisplayedColor();
+        const contrast::Rgb text{tc.r * dc.r / 255.0, tc.g * dc.g / 255.0, tc.b * dc.b / 255.0};
+        const double alpha = tc.a / 255.0 * l->getDisplayedOpacity() / 255.0;
+        const double ratio = contrast::textRatio(text, alpha, behind);
+        const float points = drawnPoints(l);
+        if (ratio < contrast::needed(points)) {
+            char line[200];
+            std::snprintf(
+                line, sizeof line, "contrast %.2f:1 (%.0f pt, text %d,%d,%d on %d,%d,%d)", ratio, points,
+                int(text.r), int(text.g), int(text.b), int((behind[behind.size() / 2] >> 16) & 0xff),
+                int((behind[behind.size() / 2] >> 8) & 0xff), int(behind[behind.size() / 2] & 0xff));
+            out.push_back("\"" + l->getString() + "\" " + line);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Overlap of two boxes in points, or 0 when they overlap by 2 points or less either way.
+float overlapOf(const eng::Rect& a, const eng::Rect& b) {
+    const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return w > 2 && h > 2 ? w * h : 0;
+}
+
+bool isAncestor(eng::Node* a, eng::Node* n) {
+    for (; n; n = n->getParent())
+        if (n == a) return true;
+    return false;
+}
+
+// The part of the sprite its picture covers (texels of alpha 128 and more), in design points.
+eng::Rect opaqueBox(eng::Sprite* pic) {
+    eng::Texture* tex = pic->getTexture();
+    if (!tex || pic->getRotation() != 0) return boxOf(pic, pic->getContentSize());
+    const eng::Rect& r = pic->getTextureRect();
+    const int x0 = std::max(0, int(r.getMinX())), x1 = std::min(tex->width(), int(r.getMaxX()));
+    const int y0 = std::max(0, int(r.getMinY())), y1 = std::min(tex->height(), int(r.getMaxY()));
+    int left = x1, right = x0, top = y1, bottom = y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((tex->pixelAt(x, y) >> 24) >= 128) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (left >= right) return eng::Rect();
+    // Texture rows run down, the sprite's y up.
+    const float h = r.size.height;
+    const eng::Vec2 a = pic->convertToWorldSpace(eng::Vec2(float(left - x0), h - float(bottom - y0)));
+    const eng::Vec2 c = pic->convertToWorldSpace(eng::Vec2(float(right - x0), h - float(top - y0)));
+    return eng::Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
+}
+
+eng::Rect unite(const eng::Rect& a, const eng::Rect& b) {
+    if (a.size.width <= 0 || a.size.height <= 0) return b;
+    if (b.size.width <= 0 || b.size.height <= 0) return a;
+    const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+    return eng::Rect(x0, y0, std::max(a.getMaxX(), b.getMaxX()) - x0,
+                     std::max(a.getMaxY(), b.getMaxY()) - y0);
+}
+
+eng::Rect intersect(const eng::Rect& a, const eng::Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return eng::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// What a picture covers on the screen: its opaque part cut to the scroll views around it.
+eng::Rect coverOf(eng::Sprite* pic) {
+    return intersect(opaqueBox(pic), shownBox(pic));
+}
+
+// The part of a button its pictures cover, cut to the scroll views around it: a transparent tap
+// area around a picture is not drawn over anything.
+eng::Rect drawnBox(eng::MenuItem* b) {
+    eng::Rect box;
+    bool any = false;
+    scene_probe::collect(b, [&](eng::Node* n) {
+        auto* pic = dynamic_cast<eng::Sprite*>(n);
+        if (!pic || !shownInTree(pic)) return;
+        box = unite(box, opaqueBox(pic));
+        any = true;
+    });
+    const eng::Rect shown = shownBox(b);
+    return any ? intersect(box, shown) : shown;
+}
+
+// A figure standing on the button's centre (a monster on its circle) is what the button shows.
+bool standsOn(eng::Sprite* pic, eng::MenuItem* b) {
+    if (pic->getAnchorPoint() != eng::Vec2(0.5f, 0) || !b->getParent()) return false;
+    const eng::Vec2 at = b->getParent()->convertToWorldSpace(b->getPosition());
+    const eng::Vec2 feet = pic->convertToWorldSpace(eng::Vec2(pic->getContentSize().width / 2, 0));
+    return std::fabs(feet.x - at.x) < 2 && std::fabs(feet.y - at.y) < 2;
+}
+
+// How a button looks: its picture's displayed colour (the button's tint reaches it).
+eng::Color3B lookOf(eng::MenuItem* b) {
+    auto* item = dynamic_cast<eng::MenuItemSprite*>(b);
+    eng::Node* pic = item ? item->getNormalImage() : nullptr;
+    return pic ? pic->getDisplayedColor() : b->getDisplayedColor();
+}
+
+}  // namespace
+
+namespace {
+
+// A box as text, for the failure lines.
+std::string boxText(const eng::Rect& r) {
+    char t[80];
+    std::snprintf(t, sizeof t, " [%.0f,%.0f %.0fx%.0f]", r.getMinX(), r.getMinY(), r.size.width,
+                  r.size.height);
+    return t;
+}
+
+}  // namespace
+
+std::vector<std::string> PlayFixture::overlaps() {
+    eng::Node* where = front();
+    // The battle's actors and their level labels walk under its buttons by design.
+    if (!where || className(where) == "GameScene") return {};
+    // The shown buttons and pictures of the front popup, in the order they are drawn.
+    std::vector<std::pair<eng::MenuItem*, int>> buttons;
+    std::vector<std::pair<eng::Sprite*, int>> pictures;
+    std::vector<std::pair<eng::Label*, int>> labels;
+    int drawn = 0;
+    std::function<void(eng::Node*, bool)> walk = [&](eng::Node* n, bool inButton) {
+        if (n != where && dynamic_cast<ExLayer*>(n)) return;
+        if (!n->isVisible() || n->getOpacity() == 0) return;
+        if (auto* l = dynamic_cast<eng::Label*>(n)) {
+            labels.push_back({l, ++drawn});
+            return;
+        }
+        auto* b = dynamic_cast<eng::MenuItem*>(n);
+        const auto& kids = n->getChildren();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(kids[i], inButton || b);
+        ++drawn;
+        if (auto* s = dynamic_cast<eng::Sprite*>(n); s && !inButton) pictures.push_back({s, drawn});
+        for (; i < kids.size(); ++i) walk(kids[i], inButton || b);
+        if (b && shownInTree(b)) buttons.push_back({b, ++drawn});
+    };
+    walk(where, false);
+    std::vector<std::string> out;
+    // A picture drawn over a good part of a button hides it.
+    for (const auto& [b, bo] : buttons) {
+        const eng::Rect bb = drawnBox(b);
+        for (const auto& [pic, po] : pictures)
+            if (po > bo && !isAncestor(pic, b) && !standsOn(pic, b) &&
+                overlapOf(coverOf(pic), bb) > 0.15f * bb.size.width * bb.size.height)
+                out.push_back("picture " + pic->getFileName() + " drawn over button " +
+                              std::to_string(b->getTag()));
+    }
+    // A picture drawn over a text.
+    for (const auto& [l, lo] : labels) {
+        if (!shownInTree(l) || l->getString().find_first_not_of(" \n") == std::string::npos) continue;
+        const eng::Rect lb = shownBox(l);
+        for (const auto& [pic, po] : pictures)
+            if (po > lo && !isAncestor(pic, l) && overlapOf(coverOf(pic), lb) > 0)
+                out.push_back("picture " + pic->getFileName() + " drawn over \"" + l->getString() + "\"");
+    }
+    // A button drawn over another one hides part of it.
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            if (!isAncestor(buttons[i].first, buttons[j].first) &&
+                overlapOf(drawnBox(buttons[i].first), drawnBox(buttons[j].first)) > 0)
+                out.push_back("button " + std::to_string(buttons[j].first->getTag()) +
+                              boxText(drawnBox(buttons[j].first)) + " drawn over button " +
+                              std::to_string(buttons[i].first->getTag()) +
+                              boxText(drawnBox(buttons[i].first)));
+    // A text runs past the edge of the picture it is written on, when it starts inside it: the
+    // nearest picture up the tree, else the last one drawn under it (a popup's panel). On a panel
+    // (200 points and more) a text keeps 2% of its smaller side off the edge (the rim); on a small
+    // picture it may reach 2 points past it.
+    const eng::Size win = eng::Director::get()->getWinSize();
+    for (const auto& [l, lo] : labels) {
+        if (!shownInTree(l) || l->getString().find_first_not_of(" \n") == std::string::npos) continue;
+        const eng::Rect shown = shownBox(l);
+        if (shown.size.width < 4 || shown.size.height < 4) continue;
+        // Whole boxes: a row the scroll view cuts is cut with its picture.
+        const eng::Rect lb = boxOf(l, l->getContentSize());
+        const eng::Vec2 c(lb.getMidX(), lb.getMidY());
+        eng::Sprite* panel = nullptr;
+        for (eng::Node* p = l->getParent(); p && p != where && !panel; p = p->getParent())
+            panel = dynamic_cast<eng::Sprite*>(p);
+        if (!panel)
+            for (const auto& [pic, po] : pictures) {
+                const eng::Rect pb = boxOf(pic, pic->getContentSize());
+                if (po < lo && pb.containsPoint(c) &&
+                    (pb.size.width < win.width || pb.size.height < win.height))
+                    panel = pic;
+            }
+        if (!panel || !shownInTree(panel)) continue;
+        const eng::Rect pb = boxOf(panel, panel->getContentSize());
+        const float side = std::min(pb.size.width, pb.size.height);
+        const float rim = side >= 200 ? 0.02f * side : -2.0f;
+        if (pb.containsPoint(c) && !scene_probe::insideOf(lb, pb, rim))
+            out.push_back("\"" + l->getString() + "\" runs past the edge of " + panel->getFileName() +
+                          boxText(lb) + boxText(pb));
+    }
+    return out;
+}
+
+std::vector<std::string> PlayFixture::enabledLookingButtons() {
+    eng::Node* where = front();
+    std::vector<std::string> out;
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        if (n != where && dynamic_cast<ExLayer*>(n)) return;
+        if (!n->isVisible()) return;
+        if (auto* b = dynamic_cast<eng::MenuItem*>(n); b && !b->isEnabled() && shownInTree(b) &&
+                                                       b->getTag() != eng::kNoTag &&
+                                                       lookOf(b) == eng::Color3B::WHITE)
+            out.push_back("button " + std::to_string(b->getTag()) + " is disabled and drawn as if enabled");
+        for (eng::Node* c : n->getChildren()) walk(c);
+    };
+    if (where) walk(where);
+    return out;
+}
+
 void PlayFixture::shoot(const std::string& suffix) {
     char name[160];
     std::snprintf(name, sizeof name, "%s-%02d-%s%s.png", area_.c_str(), visitNo_, visit_.c_str(),
@@ -202,6 +484,9 @@ void PlayFixture::shoot(const std::string& suffix) {
     const auto px = scene_probe::screenshot(name, "playthrough");
     EXPECT_GT(scene_probe::colourCount(px), 8u) << name << " is blank";
     for (const std::string& c : coveredTexts()) ADD_FAILURE() << name << ": " << c;
+    for (const std::string& c : lowContrastTexts()) ADD_FAILURE() << name << ": " << c;
+    for (const std::string& c : overlaps()) ADD_FAILURE() << name << ": " << c;
+    for (const std::string& c : enabledLookingButtons()) ADD_FAILURE() << name << ": " << c;
 }
 
 void PlayFixture::playAll(const std::string& area, const std::vector<Visit>& visits) {

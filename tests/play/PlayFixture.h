@@ -54,9 +54,17 @@ public:
     // Steps frames until cond holds; false when `frames` frames pass first. Backend answers and
     // other threads are waited for between frames.
     static bool waitFor(const std::function<bool()>& cond, int frames = 600);
-    // A screenshot; a text of the front popup that one of its buttons covers fails the visit.
+    // A screenshot; a text of the front popup that one of its buttons covers, or that reads too
+    // faintly on what is behind it, fails the visit.
     void shoot(const std::string& suffix = "");
     static std::vector<std::string> coveredTexts();
+    // The texts of the front popup that read too faintly on the pixels behind them.
+    static std::vector<std::string> lowContrastTexts();
+    // Buttons of the front popup drawn over one another, and texts running past the edge of the
+    // picture they are written on.
+    static std::vector<std::string> overlaps();
+    // Disabled buttons of the front popup that are not tinted as disabled.
+    static std::vector<std::string> enabledLookingButtons();
     std::vector<std::string>& logLines() { return log_; }
 
     std::string area_;

@@ -447,12 +447,17 @@ void drawContent(Canvas& c, const Image& img, float x, float y, float w, float h
 }
 
 void drawButton(Canvas& c, const Image& img) {
-    const float W = c.w, H = c.h;
+    // The bottom-bar buttons stand 10 points closer than their width: each leaves 5 clear at both sides.
+    const float side = img.name.rfind("underBtn", 0) == 0 ? 5.0f : 0.0f;
+    const float W = c.w - 2 * side, H = c.h;
     const float r = std::min(H * 0.32f, 18.0f);
     const float edge = std::max(1.5f, std::min(W, H) / 26);
-    plate(c, 0, 0, W, H, r, buttonColour(img.caption, img.icon), edge);
+    plate(c, side, 0, W, H, r, buttonColour(img.caption, img.icon), edge);
     const float pad = edge + std::max(2.0f, H * 0.08f);
-    drawContent(c, img, pad, pad * 0.8f, W - 2 * pad, H - 2 - 1.6f * pad, int(H * (H <= 40 ? 0.62f : 0.5f)));
+    // A button the game puts a badge on at its right keeps its caption to the left 70%.
+    const float contentW = img.kind == "badgedbutton" ? W * 0.7f - pad : W - 2 * pad;
+    drawContent(c, img, side + pad, pad * 0.8f, contentW, H - 2 - 1.6f * pad,
+                int(H * (H <= 40 ? 0.62f : 0.5f)));
 }
 
 void drawLogo(Canvas& c, const Image& img) {
@@ -467,6 +472,16 @@ void drawLogo(Canvas& c, const Image& img) {
     fill(c, roundRect(H * 0.3f + 3, 4, W - H * 0.6f - 6, H - 9, H * 0.16f),
          vertical(0, H, lighten(base, 0.35f), scaleRgb(base, 0.8f)));
     drawContent(c, img, H * 0.45f, 6, W - H * 0.9f, H - 12, int(H * 0.62f));
+}
+
+// A rank medal: a dark metal disc with a light rim, for the white number written on it.
+void drawMedal(Canvas& c, const Image& img) {
+    const float W = c.w, H = c.h;
+    const Col metal = img.icon == "🟡" ? rgb(150, 108, 12)
+                      : img.icon == "🔘"  ? rgb(96, 100, 114)
+                                         : rgb(118, 66, 32);
+    fill(c, ellipse(W / 2, H / 2, W / 2 - 1, H / 2 - 1), lighten(metal, 0.5f));
+    fill(c, ellipse(W / 2, H / 2, W / 2 - 4, H / 2 - 4), vertical(0, H, metal, scaleRgb(metal, 0.7f)));
 }
 
 void drawIcon(Canvas& c, const Image& img) {
@@ -495,11 +510,21 @@ void drawPanel(Canvas& c, const Image& img) {
     const float W = c.w, H = c.h;
     const float r = std::min({W, H, 48.0f}) * 0.28f;
     fill(c, roundRect(0, 0, W, H, r), withAlpha(rgb(206, 170, 96), 0.95f));
-    const float e = std::max(1.0f, std::min(W, H) / 40);
+    const float e = std::max(1.0f, std::min(W, H) / 80);
     fill(c, roundRect(e, e, W - 2 * e, H - 2 * e, std::max(1.0f, r - e)),
-         vertical(0, H, rgb(40, 50, 84, 0.94f), rgb(24, 30, 54, 0.94f)));
+         vertical(0, H, rgb(17, 21, 38, 0.96f), rgb(10, 12, 24, 0.96f)));
     if (!img.caption.empty() || !img.icon.empty())
         drawContent(c, img, e * 3, e * 2, W - 6 * e, std::min(H - 4 * e, 40.0f), 24);
+}
+
+// A speech balloon or a text field: light, so that the dark text written in it reads.
+void drawLightBox(Canvas& c, const Image&) {
+    const float W = c.w, H = c.h;
+    const float r = std::min(W, H) * 0.3f;
+    const float e = std::max(1.5f, std::min(W, H) / 40);
+    fill(c, roundRect(0, 0, W, H, r), rgb(90, 70, 50));
+    fill(c, roundRect(e, e, W - 2 * e, H - 2 * e, std::max(1.0f, r - e)),
+         vertical(0, H, rgb(255, 252, 240), rgb(236, 228, 206)));
 }
 
 void drawFrame(Canvas& c, const Image& img) {
@@ -512,13 +537,14 @@ void drawFrame(Canvas& c, const Image& img) {
         }
         return;
     }
-    const float r = std::min(W, H) * 0.16f;
-    const float e = std::max(2.0f, std::min(W, H) / 18);
+    // Small corners and a thin edge: the game writes close to a frame's corners.
+    const float r = std::min(std::min(W, H) * 0.16f, 10.0f);
+    const float e = std::max(2.0f, std::min({W, H, 120.0f}) / 30);
     fill(c, roundRect(0, 0, W, H, r), rgb(214, 170, 86));
     fill(c, roundRect(e * 0.5f, e * 0.5f, W - e, H - e, r),
          vertical(0, H, rgb(250, 220, 140), rgb(170, 120, 50)));
     fill(c, roundRect(e, e, W - 2 * e, H - 2 * e, std::max(1.0f, r - e)),
-         [&](float, float) { return rgb(30, 36, 60, 0.55f); });
+         [&](float, float) { return rgb(10, 11, 18, 0.97f); });
     // A titled frame carries its title at the left, leaving the rest to what the game writes.
     if (!img.caption.empty() || !img.icon.empty()) {
         const float h = H - 2 * e, x = e * 2;
@@ -635,11 +661,18 @@ void plainScene(Canvas& c, const Image& img) {
             glow(c, rnd.next() * W, rnd.next() * H, 2 + 3 * rnd.next(), rgb(255, 255, 230, 0.5f));
         return;
     }
-    if (img.icon == "📜") {  // parchment
+    if (img.icon == "📄") {  // light paper: for the dark texts written on it
         fill(c, roundRect(0, 0, W, H, 0),
-             radial(W / 2, H / 2, std::max(W, H) * 0.7f, rgb(236, 218, 176), rgb(170, 140, 96)));
+             radial(W / 2, H / 2, std::max(W, H) * 0.7f, rgb(248, 236, 206), rgb(214, 192, 150)));
         for (float y = 80; y < H - 60; y += 44)
-            fill(c, roundRect(60, y, W - 120, 1.5f, 0), withAlpha(rgb(120, 90, 50), 0.25f));
+            fill(c, roundRect(30, y, W - 60, 1.5f, 0), withAlpha(rgb(120, 90, 50), 0.2f));
+        return;
+    }
+    if (img.icon == "📜") {  // dark leather: the white and red texts of the screens read on it
+        fill(c, roundRect(0, 0, W, H, 0),
+             radial(W / 2, H / 2, std::max(W, H) * 0.7f, rgb(56, 42, 29), rgb(30, 22, 15)));
+        for (float y = 80; y < H - 60; y += 44)
+            fill(c, roundRect(60, y, W - 120, 1.5f, 0), withAlpha(rgb(150, 115, 70), 0.25f));
         return;
     }
     const float hue = (hashOf(img.icon + img.caption) % 360) / 360.0f;
@@ -812,8 +845,9 @@ void drawMonster(Canvas& c, const Image& img) {
 void drawItem(Canvas& c, const Image& img) {
     const float W = c.w, H = c.h, s = std::min(W, H);
     const Col tone = img.kind == "weapon" ? rgb(180, 210, 255, 0.55f) : rgb(255, 210, 150, 0.5f);
-    glow(c, W / 2, H / 2, s * 0.5f, tone);
-    drawEmoji(c, img.icon, W / 2, H / 2, s * 0.84f);
+    // Low and to the left: the corner above it on the right is where the game writes the level.
+    glow(c, W * 0.45f, H * 0.56f, s * 0.4f, tone);
+    drawEmoji(c, img.icon, W * 0.45f, H * 0.56f, s * 0.72f);
 }
 
 // Treasures and skills: a tile coloured by what the icon is.
@@ -915,12 +949,14 @@ void drawMark(Canvas& c, const Mark& m) {
 
 void drawImage(Canvas& c, const Image& img) {
     const std::string& k = img.kind;
-    if (k == "button" || k == "badge") return drawButton(c, img);
+    if (k == "button" || k == "badge" || k == "badgedbutton") return drawButton(c, img);
     if (k == "logo") return drawLogo(c, img);
     if (k == "icon") return drawIcon(c, img);
+    if (k == "medal") return drawMedal(c, img);
     if (k == "glyph") return drawGlyph(c, img);
     if (k == "panel") return drawPanel(c, img);
     if (k == "frame") return drawFrame(c, img);
+    if (k == "balloon" || k == "field") return drawLightBox(c, img);
     if (k == "bar" || k == "turnbar") return drawBar(c, img);
     if (k == "background" || k == "tile") return drawBackground(c, img);
     if (k == "character") return drawCharacter(c, img);

@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "core/ui/AlertLayer.h"
+#include "core/ui/PopupParts.h"
 #include "support/ScriptedHost.h"
 
 using namespace ui_test;
@@ -413,7 +414,7 @@ TEST_F(AlertTest, CostConfirmationGreysItsButtonWhenTheAmountIsShort) {
         eng::MenuItem* release = findButton(a, c.kind == AlertLayer::kMagicStone ? 41 : 31);
         ASSERT_NE(release, nullptr);
         EXPECT_EQ(release->isEnabled(), c.enabled);
-        EXPECT_EQ(release->getColor(), c.enabled ? eng::Color3B::WHITE : eng::Color3B::GRAY);
+        EXPECT_EQ(release->getColor(), c.enabled ? eng::Color3B::WHITE : popup::kDisabledTint);
         tap(release);
         EXPECT_EQ(main->log.count("afterConfirmYes"), c.enabled ? 1 : 0);
         if (attached(a)) a->removeFromParent();

@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 #include "battle/GameGetItemDetailLayer.h"
 #include "core/ui/ItemDetailLayer.h"
+#include "core/ui/PopupParts.h"
 
 using namespace ui_test;
 using eng::Vec2;
@@ -107,10 +108,10 @@ TEST_F(ItemDetailTest, EachButtonBuilderShowsItsButtons) {
     EXPECT_NE(d->getChildByTag(22), nullptr);
     eng::MenuItem* kakusei = findButton(d, 41);
     EXPECT_FALSE(kakusei->isEnabled());
-    EXPECT_EQ(kakusei->getColor(), eng::Color3B::GRAY);
+    EXPECT_EQ(kakusei->getColor(), popup::kDisabledTint);
     d->updateBuyBtn(false);
     EXPECT_FALSE(findButton(d, 2)->isEnabled());
-    EXPECT_EQ(findButton(d, 2)->getColor(), eng::Color3B::GRAY);
+    EXPECT_EQ(findButton(d, 2)->getColor(), popup::kDisabledTint);
     d->updateBuyBtn(true);
     EXPECT_TRUE(findButton(d, 2)->isEnabled());
     EXPECT_EQ(findButton(d, 2)->getColor(), eng::Color3B::WHITE);

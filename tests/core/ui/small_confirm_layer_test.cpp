@@ -1,6 +1,7 @@
 // SmallConfirmLayer and GeneralItemDetailLayer driven headless.
 #include "UiFixture.h"
 #include "core/ui/GeneralItemDetailLayer.h"
+#include "core/ui/PopupParts.h"
 #include "core/ui/SmallConfirmLayer.h"
 #include "support/SceneProbe.h"
 
@@ -180,7 +181,7 @@ TEST_F(SmallConfirmTest, AnItemThePlayerCannotAffordHasAGreyBuyButtonAndStillClo
     step();
     eng::MenuItem* buy = findButton(g, 2);
     EXPECT_FALSE(buy->isEnabled());
-    EXPECT_EQ(buy->getColor(), eng::Color3B::GRAY);
+    EXPECT_EQ(buy->getColor(), popup::kDisabledTint);
     tap(buy);
     EXPECT_TRUE(main->log.calls.empty());
     EXPECT_TRUE(attached(g));
