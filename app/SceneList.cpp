@@ -19,6 +19,7 @@
 #include "online/OfficeMainScene.h"
 #include "online/PvPScene.h"
 #include "online/RankingScene.h"
+#include "online/settings/CloudSave.h"
 #include "online/settings/SettingScene.h"
 #include "party/FormationScene.h"
 #include "party/MemberScene.h"
@@ -56,6 +57,7 @@ void installSaveFileChecks() {
 
 void registerAllScenes() {
     installSaveFileChecks();
+    CloudSave::removeLeftovers();
     SceneRegistry::provide("HomeScene", &HomeScene::createScene);
     SceneRegistry::provide("PrologueScene", &PrologueScene::createScene);
     SceneRegistry::provide("GameScene", &GameScene::createScene);

@@ -19,6 +19,10 @@
 #include "app/ScriptedPlay.h"
 #endif
 
+#ifndef TERVOLK_BUILD_ID
+#define TERVOLK_BUILD_ID "unknown"
+#endif
+
 #if __has_include("core/AppDelegate.h")
 #include "core/AppDelegate.h"
 #include "core/NtpChecker.h"
@@ -186,6 +190,8 @@ int main(int argc, char** argv) {
         std::vector<play::Step> steps;
         if (!playFile.empty() && !play::load(playFile, steps)) return 2;
         opts.settle = host::waitForBackend;
+        opts.packageFile = "data/charaData.csv";  // the character table: no game starts without it
+        eng::log("tervolk %s (build %s)", host::appVersion().c_str(), TERVOLK_BUILD_ID);
         PlayedApp app(std::move(steps));
         return eng::run(app, opts);
     }

@@ -1,5 +1,7 @@
 #include "core/AppDelegate.h"
 
+#include <map>
+
 #include "core/CommonUtils.h"
 #include "core/ExLayer.h"
 #include "core/GameManager.h"
@@ -58,6 +60,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // A restore that a kill interrupted is completed or undone before anything reads the save.
     SaveFiles::recover();
 
+    tellStoreTrouble();
     readSettings();
     startTimers();
     loadResources();
@@ -65,6 +68,56 @@ bool AppDelegate::applicationDidFinishLaunching() {
     startFrames();
     runFirstScene();
     return true;
+}
+
+std::string AppDelegate::storeSetAsideText(const std::string& asidePath) {
+    return "セーブデータを読み込めなかったため、新しく始めます。\n読み込めなかったデータは次の場所に残してあ"
+           "ります。\n" +
+           asidePath;
+}
+
+std::string AppDelegate::storeProblemText(eng::Store::Problem problem, bool saveExists) {
+    using P = eng::Store::Problem;
+    if (problem == P::Full && saveExists)
+        return "ディスクの空きがないため、進行状況を保存できません。\nセーブデータはそのまま残っています。\n"
+               "このまま保存せずに遊ぶか、ゲームを終了してください。";
+    const char* reason = problem == P::Full       ? "ディスクの空きがありません。"
+                         : problem == P::ReadOnly ? "保存先に書き込むことができません。"
+                         : problem == P::NotAFile ? "保存先がファイルではありません。"
+                                                  : "保存先への書き込みに失敗しました。";
+    return std::string("進行状況を保存できません。\n") + reason + "\n" + eng::Store::get()->path();
+}
+
+void AppDelegate::tellStoreTrouble() {
+    eng::Store* store = eng::Store::get();
+    if (!store->setAsidePath().empty()) eng::MessageBox::show(storeSetAsideText(store->setAsidePath()), "");
+    if (store->problem() != eng::Store::Problem::None) {
+        const bool exists = store->unread() || store->getBool(StoreKeys::kSavedataExist, false);
+        eng::MessageBox::show(storeProblemText(store->problem(), exists), "");
+    }
+    // Later failures: told once each time saving stops working; the next flush tries again.
+    store->setOnFailure([](eng::Store::Problem p) { eng::MessageBox::show(storeProblemText(p, false), ""); });
+}
+
+std::string AppDelegate::damagedFilesText(const std::vector<std::string>& files) {
+    static const std::map<std::string, const char*> parts = {
+        {"tacticsData.plist", "作戦"},
+        {"orderAbleInfo.plist", "作戦の有効・無効"},
+        {"dropItemListData.plist", "アイテムボックス"},
+        {"drillMonsterData.plist", "魔法陣"},
+        {"enseiData.plist", "遠征"},
+    };
+    std::string text = "次のデータを読み込めなかったため、リセットしました。\n";
+    for (const std::string& f : files) {
+        auto it = parts.find(f);
+        text += std::string("・") + (it != parts.end() ? it->second : f.c_str()) + "\n";
+    }
+    return text + "元のデータは保存先に「ファイル名.corrupt-日時」として残してあります。";
+}
+
+void AppDelegate::tellDamagedFiles() {
+    const std::vector<std::string> damaged = SaveFiles::keepDamaged();
+    if (!damaged.empty()) eng::MessageBox::show(damagedFilesText(damaged), "");
 }
 
 // Switches and tutorial steps from the store.
@@ -134,6 +187,7 @@ void AppDelegate::runFirstScene() {
     eng::Store* store = eng::Store::get();
     GameManager* gm = GameManager::sharedGameManager();
     registerAllScenes();
+    tellDamagedFiles();
     if (store->getBool(StoreKeys::kSavedataExist, false)) {
         store->flush();
         director->runWithScene(SceneRegistry::create("HomeScene"));

@@ -30,6 +30,13 @@ public:
     // Reads the seven master tables of the package (characters, treasures, monsters, skills,
     // orders, experience, office ranks) through the search paths.
     static void loadMasterTables();
+    // What the player is told when the save cannot be read or written: the message of a damaged
+    // store set aside (where it was kept), of a store that cannot be opened for writing, and of a
+    // failed save (with its reason).
+    static std::string storeSetAsideText(const std::string& asidePath);
+    static std::string storeProblemText(eng::Store::Problem problem, bool saveExists);
+    // The save files that could not be read and were copied aside, by the part of the game reset.
+    static std::string damagedFilesText(const std::vector<std::string>& files);
 
 private:
     // The launch's steps (applicationDidFinishLaunching calls them in this order).
@@ -38,5 +45,9 @@ private:
     void loadResources();
     void writeLaunchKeys();
     void startFrames();
+    // Tells the player what the opening of the store found, and from then on every failed save.
+    void tellStoreTrouble();
+    // Tells the player which parts of the game were reset because their file could not be read.
+    void tellDamagedFiles();
     void runFirstScene();
 };

@@ -158,4 +158,42 @@ void recover() {
     moveIntoPlace(true);
 }
 
+std::vector<std::string> keepDamaged() {
+    eng::Store* store = eng::Store::get();
+    std::vector<std::string> copied;
+    for (const File& f : all()) {
+        const bool guarded =
+            f.countGuard ? store->getInt(f.guardKey, 0) > 0 : store->getBool(f.guardKey, false);
+        const std::string path = writable(f.name);
+        std::error_code ec;
+        if (!guarded || !std::filesystem::is_regular_file(path, ec)) continue;
+        const eng::ValueMap whole = eng::Files::get()->readPlistMap(path);
+        auto root = whole.find(f.root);
+        const eng::ValueMap* data = root != whole.end() ? root->second.mapValue() : nullptr;
+        if (data && readsBack(f.name, *data)) continue;
+        const std::string bytes = eng::Files::get()->getStringFromFile(path);
+        bool kept = false;  // these bytes were copied aside before
+        const std::string prefix = f.name + ".corrupt-";
+        for (const auto& e : std::filesystem::directory_iterator(eng::Files::get()->getWritablePath(), ec)) {
+            const std::string n = e.path().filename().string();
+            if (n.compare(0, prefix.size(), prefix) == 0 &&
+                eng::Files::get()->getStringFromFile(e.path().string()) == bytes) {
+                kept = true;
+                break;
+            }
+        }
+        if (kept) continue;
+        std::string aside = path + ".corrupt-" + std::to_string(eng::Clock::now());
+        for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+            aside = path + ".corrupt-" + std::to_string(eng::Clock::now()) + "-" + std::to_string(n);
+        if (!eng::Files::get()->writeFileAtomic(aside, bytes)) {
+            eng::log("SaveFiles: %s cannot be read and could not be copied aside", f.name.c_str());
+            continue;
+        }
+        eng::log("SaveFiles: %s cannot be read; copied to %s", f.name.c_str(), aside.c_str());
+        copied.push_back(f.name);
+    }
+    return copied;
+}
+
 }  // namespace SaveFiles

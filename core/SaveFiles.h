@@ -52,5 +52,9 @@ bool saveGuarded(const std::string& fileName, const eng::ValueMap& whole);
 // At the launch, before anything reads the store: completes a commit that a kill interrupted after
 // its flush, or removes the files of one interrupted before it.
 void recover();
+// At the launch: each file whose guard says it holds data but that cannot be read (not a property
+// list, or data its reader refuses) is copied aside as "<name>.corrupt-<time>" before a save
+// replaces it, once for the same bytes. Returns the names of the files copied now.
+std::vector<std::string> keepDamaged();
 
 }  // namespace SaveFiles

@@ -276,6 +276,8 @@ struct RunOptions {
     // Before each frame of a seeded headless run: waits until other threads (a host's worker) have
     // answered what was asked, as the runner does for HTTP.
     std::function<void()> settle;
+    // A file every package holds (relative to the root); a root without it is refused. Empty: none.
+    std::string packageFile;
 };
 
 // Parses the runner's flags; on a bad flag prints usage and sets ok = false.

@@ -149,6 +149,17 @@ void MessageOverlay::close() {
     if (getParent()) removeFromParentAndCleanup(true);
 }
 
+// Adds the box to the running scene; a box shown before the first scene runs (a launch that
+// has something to tell) waits for it.
+void attachWhenRunning(RefPtr<MessageOverlay> box, int z) {
+    if (box->isClosed()) return;
+    if (Scene* scene = Director::get()->getRunningScene()) {
+        scene->addChild(box.get(), z);
+        return;
+    }
+    Director::get()->getScheduler()->performInMainThread([box, z]() { attachWhenRunning(box, z); });
+}
+
 }  // namespace
 
 void MessageBox::show(const std::string& text, const std::string& title) {
@@ -160,12 +171,10 @@ void MessageBox::show(const std::string& text, const std::string& title) {
         log("MessageBox: [%s] %s", title.c_str(), text.c_str());
     View* view = Director::get()->getView();
     if (!view || view->kind() == ViewKind::Headless) return;
-    Scene* scene = Director::get()->getRunningScene();
-    if (!scene) return;
     auto* box = makeRef<MessageOverlay>(title.empty() ? text : title + "\n\n" + text);
     if (!box) return;
     s.open.emplace_back(box);
-    scene->addChild(box, kTopZ + int(s.open.size()));
+    attachWhenRunning(RefPtr<MessageOverlay>(box), kTopZ + int(s.open.size()));
 }
 
 const std::vector<std::string>& MessageBox::recorded() {

@@ -20,6 +20,21 @@ namespace eng {
 
 namespace {
 
+// The package: the installed one beside an installed executable (TERVOLK_INSTALLED_ASSETS, relative
+// to the executable's folder), else the repository's.
+std::string defaultAssetsDir() {
+#ifdef TERVOLK_INSTALLED_ASSETS
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            (exe.parent_path() / TERVOLK_INSTALLED_ASSETS).lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+#endif
+    return TERVOLK_ASSETS_DIR;
+}
+
 void usage() {
     log("usage: tervolk [options]");
     log("  --headless            no display; draws off-screen only the frames shot (needs --frames or "
@@ -28,13 +43,13 @@ void usage() {
     log("  --frames N            run N frames, then stop");
     log("  --screenshot FILE     write the last frame as PNG");
     log("  --data-dir DIR        writable directory (default $XDG_DATA_HOME/tervolk)");
-    log("  --assets DIR          package directory (default %s)", TERVOLK_ASSETS_DIR);
+    log("  --assets DIR          package directory (default %s)", defaultAssetsDir().c_str());
     log("  --lang xx             device language (ja, en, ...)");
     log("  --set KEY=VALUE       store a key before launch (integer, true/false, or text)");
     log("  --script FILE         play a command file: wait N, tap X Y, drag X1 Y1 X2 Y2 N,");
-    log("                        screenshot FILE, background, foreground, clock +S, quit");
+    log("                        screenshot FILE, background, foreground, clock +S, clock -S, quit");
     log("  --seed N              fixed random seeds (same data, script and seed: same run)");
-    log("  --clock EPOCH         the clock stands at this second; only 'clock +S' moves it");
+    log("  --clock EPOCH         the clock stands at this second; only 'clock +S' / 'clock -S' move it");
     log("  --debug-log           debug lines too (every hit of a battle, ...)");
 }
 
@@ -125,7 +140,7 @@ bool loadScript(const std::string& path, std::vector<Command>& out) {
                 std::string s = args(1) ? w[1] : "";
                 if (!s.empty() && s[0] == '+') s.erase(0, 1);
                 if (!args(1) || !parseInt(s, -(1LL << 40), 1LL << 40, c.n))
-                    return bad("clock needs +SECONDS");
+                    return bad("clock needs +SECONDS or -SECONDS");
                 c.op = Command::Op::Clock;
             } else {
                 return bad("unknown command");
@@ -213,10 +228,12 @@ RunOptions parseRunOptions(int argc, char** argv, bool& ok) {
             o.frames = int(n);
         } else if (a == "--screenshot") {
             value(o.screenshot);
-        } else if (a == "--data-dir") {
-            value(o.dataDir);
-        } else if (a == "--assets") {
-            value(o.assetsDir);
+        } else if (a == "--data-dir" || a == "--assets") {
+            if (value(v) && v.empty()) {
+                log("%s: an empty directory name", a.c_str());
+                ok = false;
+            }
+            (a == "--data-dir" ? o.dataDir : o.assetsDir) = v;
         } else if (a == "--script") {
             value(o.script);
         } else if (a == "--lang") {
@@ -292,8 +309,12 @@ int run(Application& app, const RunOptions& opts) {
     Files::get()->setWritablePath(data);
     // The store of this data directory, even when another one was open in this process.
     Store::get()->open(Files::get()->getWritablePath() + "store.db");
-    std::string assets = opts.assetsDir.empty() ? std::string(TERVOLK_ASSETS_DIR) : opts.assetsDir;
+    std::string assets = opts.assetsDir.empty() ? defaultAssetsDir() : opts.assetsDir;
     if (!std::filesystem::is_directory(assets)) log("assets directory %s not found", assets.c_str());
+    if (!opts.packageFile.empty() && !std::filesystem::is_regular_file(assets + "/" + opts.packageFile, ec)) {
+        log("assets directory %s holds no package (%s not found)", assets.c_str(), opts.packageFile.c_str());
+        return 2;
+    }
     Files::get()->setAssetsRoot(assets);
     if (!opts.language.empty()) Device::setLanguage(opts.language);
     if (opts.seed >= 0) Random::setDeterministic(uint32_t(opts.seed));

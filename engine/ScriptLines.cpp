@@ -25,6 +25,7 @@ bool forEachScriptLine(
     while (std::getline(in, line)) {
         ++no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (no == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // a UTF-8 byte-order mark
         std::istringstream ss(line);
         std::vector<std::string> w;
         for (std::string t; ss >> t;) w.push_back(t);

@@ -13,11 +13,13 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +45,43 @@ struct Entry {
 bool fileExists(const std::string& p) {
     struct stat st;
     return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool regularFile(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Why a store at path could not be opened or written, from the SQLite code and the system error.
+Store::Problem classify(int rc, int sysErr, const std::string& path) {
+    using P = Store::Problem;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return P::NotAFile;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || sysErr == ENOSPC || sysErr == EFBIG || sysErr == EDQUOT) return P::Full;
+    if (primary == SQLITE_READONLY || sysErr == EACCES || sysErr == EROFS || sysErr == EPERM)
+        return P::ReadOnly;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (::access(dir.c_str(), W_OK) != 0) return P::ReadOnly;
+    struct statvfs vfs;
+    if (::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0) return P::Full;
+    return P::Other;
+}
+
+// A path as a file: URI (the characters a URI gives a meaning to are escaped).
+std::string fileUri(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 // Errors that mean the file itself is damaged or is not our database (as opposed to a locked,
@@ -74,6 +113,13 @@ struct Store::Impl {
     std::vector<std::string> dirty;  // keys in the order they were first changed since the last flush
 
     bool openCalled = false;
+    Store::Problem problem = Store::Problem::None;
+    std::string asidePath;
+    bool unreadFile = false;  // a store file exists that could not be read
+    bool failing = false;     // the last open or flush failed
+    std::function<void(Store::Problem)> onFailure;
+    int lastRc = SQLITE_OK;  // of the last failure
+    int lastSysErr = 0;
 
     ~Impl() { closeDb(); }
 
@@ -98,7 +144,8 @@ struct Store::Impl {
             log("Store: flush of %zu keys failed: %s is not open", keys.size(), path.c_str());
             return false;
         }
-        if (run(begin, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        if (const int rc = run(begin, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+            noteError(rc);
             log("Store: flush failed (begin): %s", err());
             return false;
         }
@@ -123,10 +170,90 @@ struct Store::Impl {
         if (rc == SQLITE_OK) rc = run(commit, "COMMIT");
         if (rc != SQLITE_OK) {
             // The keys stay dirty: the next flush tries them again.
+            noteError(rc);
             log("Store: flush of %zu keys failed: %s", keys.size(), err());
             run(rollback, "ROLLBACK");
             return false;
         }
+        return true;
+    }
+
+    void noteError(int rc) {
+        lastRc = rc;
+        lastSysErr = db ? sqlite3_system_errno(db) : errno;
+    }
+
+    // A failed open or flush: the problem, told once for each run of failures.
+    bool failed() {
+        problem = classify(lastRc, lastSysErr, path);
+        if (!failing) {
+            failing = true;
+            if (onFailure) onFailure(problem);
+        }
+        return false;
+    }
+
+    void succeeded() {
+        failing = false;
+        problem = Store::Problem::None;
+    }
+
+    // Reads a store that cannot be opened for writing, without touching it (no lock, no WAL
+    // index), when that read is the whole save: a WAL that holds commits would be skipped, so then
+    // the file counts as unread.
+    void readWithoutWriting() {
+        struct stat wal;
+        if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) {
+            log("Store: %s has commits in its WAL that cannot be read without writing", path.c_str());
+            unreadFile = true;
+            return;
+        }
+        sqlite3* ro = nullptr;
+        std::string why;
+        bool ok = sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &ro,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+        if (ok) {
+            std::swap(db, ro);
+            int rc = SQLITE_OK;
+            ok = tableLayout(why) == 1 && loadRows(rc, why);
+            std::swap(db, ro);
+        }
+        sqlite3_close_v2(ro);
+        if (!ok) {
+            values.clear();
+            unreadFile = true;
+            log("Store: %s cannot be read either (%s)", path.c_str(), oneLine(why).c_str());
+            return;
+        }
+        log("Store: %s read (%zu keys); it is written once it can be", path.c_str(), values.size());
+    }
+
+    // Opens the store for writing again after a failed open; every value held is then written.
+    bool reopen() {
+        if (unreadFile && fileExists(path)) {
+            lastRc = SQLITE_CANTOPEN, lastSysErr = 0;
+            if (!failing) log("Store: %s exists and could not be read; it is not written over", path.c_str());
+            return false;
+        }
+        auto kept = std::move(values);
+        values.clear();
+        int rc = SQLITE_OK;
+        std::string why;
+        if (!tryOpen(rc, why)) {
+            noteError(rc);
+            closeDb();
+            values = std::move(kept);
+            return false;
+        }
+        // What memory holds is what the file held (or it held nothing) and every change since.
+        values = std::move(kept);
+        dirty.clear();
+        for (auto& [key, e] : values) {
+            e.dirty = true;
+            dirty.push_back(key);
+        }
+        unreadFile = false;
+        log("Store: %s opened again; %zu keys to write", path.c_str(), dirty.size());
         return true;
     }
 
@@ -256,6 +383,12 @@ struct Store::Impl {
             why = std::string("setup: ") + err();
             return false;
         }
+        return loadRows(rc, why);
+    }
+
+    // Loads every row of the kv table into memory.
+    bool loadRows(int& rc, std::string& why) {
+        sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
         if (rc != SQLITE_OK) {
             why = std::string("load: ") + err();
@@ -309,6 +442,7 @@ struct Store::Impl {
             log("Store: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
             return;
         }
+        asidePath = aside;
         // A stale WAL or hot journal next to a fresh database would be replayed into it.
         for (const char* ext : {"-wal", "-journal"}) {
             if (fileExists(path + ext)) ::rename((path + ext).c_str(), (aside + ext).c_str());
@@ -326,24 +460,36 @@ Store* Store::get() {
 
 bool Store::open(const std::string& path) {
     close();
+    auto onFailure = impl_ ? impl_->onFailure : nullptr;
+    // A damaged store set aside by an open of the same path just before stays reported.
+    std::string asideBefore = impl_ && impl_->path == path ? impl_->asidePath : "";
     impl_ = std::make_shared<Impl>();
+    impl_->onFailure = std::move(onFailure);
+    impl_->asidePath = std::move(asideBefore);
     impl_->path = path;
     impl_->openCalled = true;
     int rc = SQLITE_OK;
     std::string why;
-    if (impl_->tryOpen(rc, why)) return true;
-    impl_->closeDb();
-    impl_->values.clear();
+    Impl& m = *impl_;
+    if (m.tryOpen(rc, why)) return true;
+    m.noteError(rc);
+    m.closeDb();
+    m.values.clear();
     if (!isDamage(rc) || !fileExists(path)) {
+        m.failed();
         log("Store: cannot open %s (%s); changes will not be saved", path.c_str(), oneLine(why).c_str());
+        if (regularFile(path)) m.readWithoutWriting();
         return false;
     }
     log("Store: %s is damaged (%s)", path.c_str(), oneLine(why).c_str());
-    impl_->setAside();
-    if (impl_->tryOpen(rc, why)) return true;
-    impl_->closeDb();
-    impl_->values.clear();
+    m.setAside();
+    if (m.tryOpen(rc, why)) return true;
+    m.noteError(rc);
+    m.closeDb();
+    m.values.clear();
+    m.failed();
     log("Store: cannot open %s after setting it aside (%s)", path.c_str(), oneLine(why).c_str());
+    if (regularFile(path)) m.unreadFile = true;
     return false;
 }
 
@@ -351,8 +497,12 @@ void Store::close() {
     if (!impl_) return;
     if (!impl_->dirty.empty()) log("Store: closing with %zu unsaved keys", impl_->dirty.size());
     std::string p = impl_->path;
+    auto onFailure = std::move(impl_->onFailure);
+    std::string aside = std::move(impl_->asidePath);
     impl_ = std::make_shared<Impl>();
     impl_->path = p;
+    impl_->onFailure = std::move(onFailure);
+    impl_->asidePath = std::move(aside);
 }
 
 int Store::getInt(const std::string& key, int def) const {
@@ -400,19 +550,25 @@ void Store::setString(const std::string& key, const std::string& v) {
 bool Store::flush() {
     if (!impl_) return false;
     Impl& m = *impl_;
-    if (m.dirty.empty()) return m.db != nullptr;
-    if (!m.write(m.dirty)) return false;
+    if (!m.db && (!m.openCalled || !m.reopen())) return m.openCalled ? m.failed() : false;
+    if (m.dirty.empty()) {
+        m.succeeded();
+        return true;
+    }
+    if (!m.write(m.dirty)) return m.failed();
     for (const std::string& key : m.dirty) m.values.at(key).dirty = false;
     m.dirty.clear();
+    m.succeeded();
     return true;
 }
 
 bool Store::flushKey(const std::string& key) {
     if (!impl_) return false;
     Impl& m = *impl_;
+    if (!m.db && (!m.openCalled || !m.reopen())) return m.openCalled ? m.failed() : false;
     auto it = m.values.find(key);
-    if (it == m.values.end() || !it->second.dirty) return m.db != nullptr;
-    if (!m.write({key})) return false;
+    if (it == m.values.end() || !it->second.dirty) return true;
+    if (!m.write({key})) return m.failed();
     it->second.dirty = false;
     m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), key));
     return true;
@@ -441,6 +597,24 @@ std::string Store::pragma(const std::string& name) const {
     }
     sqlite3_finalize(st);
     return out;
+}
+
+Store::Problem Store::problem() const {
+    return impl_ ? impl_->problem : Problem::None;
+}
+
+const std::string& Store::setAsidePath() const {
+    static const std::string none;
+    return impl_ ? impl_->asidePath : none;
+}
+
+bool Store::unread() const {
+    return impl_ && impl_->unreadFile;
+}
+
+void Store::setOnFailure(std::function<void(Problem)> fn) {
+    if (!impl_) impl_ = std::make_shared<Impl>();
+    impl_->onFailure = std::move(fn);
 }
 
 const std::string& Store::path() const {

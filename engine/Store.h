@@ -1,6 +1,7 @@
 // Store: key-value store (SQLite, one file in the writable directory).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,15 @@ namespace eng {
 // power cut); on failure the batch stays pending and the next flush tries it again.
 class Store {
 public:
+    // Why the store cannot be written now.
+    enum class Problem { None, Full, ReadOnly, NotAFile, Other };
+
     static Store* get();  // opens "<writable>/store.db" on first use
     // Opens (or reopens) the store at path; a corrupt file is moved aside and the store starts empty.
+    // A store that cannot be opened for writing (full disk, read-only directory) is read when it can
+    // be read whole and kept in memory; every later flush tries to open it again, and the first one
+    // that does writes every value held in memory. A store file that could not be read is never
+    // written over.
     bool open(const std::string& path);
     void close();  // drops unflushed writes
     int getInt(const std::string& key, int def) const;
@@ -30,6 +38,15 @@ public:
     bool has(const std::string& key) const;      // written with any type (flushed or not)
     bool pending(const std::string& key) const;  // written since the last flush that succeeded
     const std::string& path() const;
+    // Problem::None while the last open or flush succeeded, else why it failed.
+    Problem problem() const;
+    // The file the damaged store was moved to by the last open; empty when none was.
+    const std::string& setAsidePath() const;
+    // True when a store file exists that could not be read (what memory holds is not the save).
+    bool unread() const;
+    // Called with the problem when a flush fails after the store was last written or opened
+    // without trouble (once for each run of failures).
+    void setOnFailure(std::function<void(Problem)> fn);
     // The open connection's value of a one-value PRAGMA ("synchronous" reads "2" for FULL,
     // "journal_mode" "wal"); empty when closed or for a name that is not a plain word.
     std::string pragma(const std::string& name) const;

@@ -183,6 +183,10 @@ void EnseiStartLayer::setSelectedMember(int charaNo) {
 
 void EnseiStartLayer::pushOmakaseBtn() {
     const ensei::Staff s = ensei::omakase(memberSt, charaLv, charaClassLv, targetInfo.recommendLv);
+    if (s.slot[0] < 0 && s.slot[1] < 0 && s.slot[2] < 0) {
+        eng::MessageBox::show("遠征できるメンバーがいません。", "");
+        return;
+    }
     for (int k = 0; k < 3; ++k) targetInfo.startCharaNo[k] = s.slot[k];
     targetInfo.charaLvSum = s.lvSum;
     targetInfo.charaClassLvSum = s.classLvSum;

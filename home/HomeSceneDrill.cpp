@@ -166,6 +166,7 @@ void HomeScene::releaseMahojinProc() {
     const int cubes = store->getInt(StoreKeys::kStCrystal, 0);
     if (cubes < mahojinPrice[n]) {
         eng::log("HomeScene: %d cubes do not pay circle %d (%d)", cubes, n, mahojinPrice[n]);
+        eng::MessageBox::show("キューブが足りません。", "");
         return;
     }
     releaseMahojinCnt = n + 1;

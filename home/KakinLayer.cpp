@@ -82,6 +82,10 @@ void KakinLayer::createScroll() {
         amount->setPosition(128, y - 10);
         nodes.push_back(amount);
         if (r.tag == kTagMovie) {
+            // The title ends clear of the countdown ("00:00" is about 90 points wide at 403).
+            constexpr float kTitleRoom = 403 - 50 - 128;
+            const float tw = title->getContentSize().width;
+            if (tw > kTitleRoom) title->setScale(kTitleRoom / tw);
             eng::Label* countdown = popup::makeLabel("", 35);
             countdown->setPosition(403, y);
             countdown->setTag(kTagCountdown);

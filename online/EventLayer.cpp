@@ -42,19 +42,24 @@ void EventLayer::initSetup() {
     visibleSize = eng::Director::get()->getVisibleSize();
     ExLayer::makeModal(this);
     eng::Store* st = eng::Store::get();
-    eventPt = st->getInt(StoreKeys::kStEventPt, 0);
     startDateDisp = st->getInt(StoreKeys::kEventStartDateDisp, 99999999);
     endDate = st->getInt(StoreKeys::kEventEndDate, 99999999);
     inPeriod = CommonUtils::isEventPeriod();
-    const int today = CommonUtils::getNowDate();
-    if (!inPeriod && EventRules::soulsReset(today, st->getInt(StoreKeys::kEventStartDate, 0), endDate,
-                                            st->getInt(StoreKeys::kEventPtResetEndDate, 0))) {
-        // The period is over: its event souls go, once.
-        st->setInt(StoreKeys::kStEventPt, 0);
-        st->setInt(StoreKeys::kEventPtResetEndDate, endDate);
-        st->flush();
-        eventPt = 0;
-    }
+    resetEndedPeriodSouls();
+    eventPt = st->getInt(StoreKeys::kStEventPt, 0);
+}
+
+void EventLayer::resetEndedPeriodSouls() {
+    eng::Store* st = eng::Store::get();
+    const int endDate = st->getInt(StoreKeys::kEventEndDate, 99999999);
+    if (CommonUtils::isEventPeriod() ||
+        !EventRules::soulsReset(CommonUtils::getNowDate(), st->getInt(StoreKeys::kEventStartDate, 0), endDate,
+                                st->getInt(StoreKeys::kEventPtResetEndDate, 0)))
+        return;
+    // The period is over: its event souls go, once.
+    st->setInt(StoreKeys::kStEventPt, 0);
+    st->setInt(StoreKeys::kEventPtResetEndDate, endDate);
+    st->flush();
 }
 
 void EventLayer::createBackground() {

@@ -19,6 +19,9 @@ public:
 
     bool init() override;
     void initSetup();
+    // The reset of an event period that has ended, done once: its event souls go (flushed). Done
+    // before any grant of event souls outside a period, so that the souls granted stay.
+    static void resetEndedPeriodSouls();
     void createBackground();
     void pushBtn(eng::Ref* sender);
     void pushEventShopBtn();

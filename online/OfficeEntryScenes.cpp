@@ -130,7 +130,10 @@ std::string OfficeCreateScene::createOfficeCd() {
 void OfficeCreateScene::pushSeturituBtn() {
     if (waiting) return;
     const std::string name = nameBox() ? nameBox()->getText() : std::string();
-    if (name.empty()) return;
+    if (name.empty()) {
+        eng::MessageBox::show("ギルド名を入力してください。", "");
+        return;
+    }
     officeName = name;
     officeCd = createOfficeCd();
     createResult = 0;

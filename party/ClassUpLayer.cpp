@@ -256,6 +256,7 @@ void ClassUpLayer::pushClassUpBtn(int n) {
     const int64_t cost = getSoulForClassUp(charaInfo.rank, n);
     if (!CommonUtils::getHaveValue64(sphere, cost)) {
         eng::log("ClassUpLayer: %lld spheres needed for +%d", static_cast<long long>(cost), n);
+        eng::MessageBox::show("スフィアが足りません。", "");
         return;
     }
     sphere = CommonUtils::getMValueAfterMinus64(sphere, cost);

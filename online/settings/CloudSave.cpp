@@ -1,9 +1,11 @@
 #include "online/settings/CloudSave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "core/CommonUtils.h"
@@ -182,6 +184,22 @@ std::string makeFileName(int32_t date, int32_t time, const std::string& rankingO
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d%06d", date, time);
     return buf + rankingObjId;
+}
+
+void removeLeftovers() {
+    const std::string dir = eng::Files::get()->getWritablePath();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        // Fourteen digits of date and time, then the ranking identifier.
+        const bool upload =
+            name.size() > 20 && name.compare(name.size() - 6, 6, ".plist") == 0 &&
+            std::all_of(name.begin(), name.begin() + 14, [](char c) { return c >= '0' && c <= '9'; });
+        if ((upload || name == kDownloadFile) && e.is_regular_file(ec)) {
+            eng::log("CloudSave: %s of an earlier save or restore removed", name.c_str());
+            std::filesystem::remove(e.path(), ec);
+        }
+    }
 }
 
 bool isPlainName(const std::string& name) {

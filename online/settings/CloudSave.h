@@ -52,6 +52,12 @@ std::optional<SaveFiles::Snapshot> unpack(const eng::ValueMap& file, const eng::
 std::string makeFileName(int32_t date, int32_t time, const std::string& rankingObjId);
 // A name from the backend may only be sent back as a name: no separators, no "..", not empty.
 bool isPlainName(const std::string& name);
+// The file a download lands in (in the writable directory).
+inline constexpr const char* kDownloadFile = "DBGetFile.plist";
+// Removes what a save or a restore left in the writable directory: uploads (makeFileName + ".plist")
+// and the download. Run at the launch, so that a kill between the write and the answer leaves
+// nothing for long.
+void removeLeftovers();
 
 // The refusal message of a save or a restore press, or "" when the request may go.
 std::string checkSaveInput(const std::string& rankingObjId, const std::string& id, const std::string& pw,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
@@ -12,6 +13,7 @@
 #include "core/ui/AlertLayer.h"
 #include "core/ui/DataLoadingLayer.h"
 #include "core/ui/PopupParts.h"
+#include "online/EventLayer.h"
 #include "online/settings/CloudSave.h"
 #include "online/settings/CodeInputLayer.h"
 #include "online/settings/DataInheritedLayer.h"
@@ -280,6 +282,7 @@ void SettingScene::dbGetCodeComplete(CodoInputResultInfo* result) {
         return;
     }
     eng::Store* store = eng::Store::get();
+    if (reward->key == std::string(StoreKeys::kStEventPt)) EventLayer::resetEndedPeriodSouls();
     const int32_t current = store->getInt(reward->key, 0);
     const auto grant = GiftCode::grantedValue(current, result->cnt, reward->cap);
     if (!grant) {
@@ -304,12 +307,20 @@ void SettingScene::dbCodeError() {
 
 void SettingScene::dbError() {
     dbConnectFlg = false;
+    removeTransferFiles();
     resultKbn = 99;
     forgetPassword();
     eng::MessageBox::show(kCommError, "");
 }
 
 // --- cloud save ---
+
+void SettingScene::removeTransferFiles() {
+    std::error_code ec;
+    if (!saveFileName.empty())
+        std::filesystem::remove(eng::Files::get()->getWritablePath() + saveFileName + ".plist", ec);
+    if (!getFilePath.empty()) std::filesystem::remove(getFilePath, ec);
+}
 
 void SettingScene::setUserInfo(const std::string& id, const std::string& pw) {
     userId = id;
@@ -384,12 +395,14 @@ void SettingScene::createDataByUD() {
 void SettingScene::dbSendFileSuc() {
     if (!dbConnectFlg) return;
     dbConnectFlg = false;
+    removeTransferFiles();
     resultKbn = 1;
 }
 
 void SettingScene::dbSendFileSucDeleteErr() {
     if (!dbConnectFlg) return;
     dbConnectFlg = false;
+    removeTransferFiles();
     resultKbn = 4;
 }
 
@@ -415,7 +428,7 @@ void SettingScene::dbCheckSaveDataSuc(std::string fileName, int restoredFlag) {
         dbError();
         return;
     }
-    getFilePath = eng::Files::get()->getWritablePath() + "DBGetFile.plist";
+    getFilePath = eng::Files::get()->getWritablePath() + CloudSave::kDownloadFile;
     NativeLauncher::getFile(getFilePath, fileName + ".plist");
 }
 
@@ -440,7 +453,9 @@ bool SettingScene::restoreDataForUD() {
 
 void SettingScene::dbGetFileSuc() {
     if (!dbConnectFlg) return;
-    if (!restoreDataForUD()) {
+    const bool restored = restoreDataForUD();
+    removeTransferFiles();
+    if (!restored) {
         dbError();
         return;
     }

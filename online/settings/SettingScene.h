@@ -95,6 +95,8 @@ public:
     std::string saveFileName;
     std::string oldSaveFileName;
     std::string getFilePath;
+    // Removes the upload and the download of the last request (the answer has come).
+    void removeTransferFiles();
     int32_t resultKbn;
 
 private:

@@ -93,7 +93,8 @@ TEST(ArtManifests, EveryImageIsInThePackageAtItsSize) {
 }
 
 TEST(ArtManifests, EveryImageSaysWhatItShowsUnlessItOnlyHoldsOthers) {
-    static const std::set<std::string> kPlain = {"panel", "frame", "balloon", "field", "bar", "turnbar"};
+    static const std::set<std::string> kPlain = {"panel",     "frame", "balloon", "field",
+                                                 "lightball", "bar",   "turnbar"};
     for (const Row& r : manifestRows()) {
         ASSERT_GE(r.cells.size(), 5u) << r.where;
         const std::string caption = r.cells.size() > 6 ? r.cells[6] : "";

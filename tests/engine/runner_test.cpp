@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "render_support.h"
 
@@ -128,7 +129,10 @@ TEST(RunnerOptions, ParsesEveryFlagAndRefusesBadOnes) {
         {"--set", "key_st_money=99999999999"},
         {"--seed", "x"},
         {"--seed", "-1"},
-        {"--clock", "soon"}};
+        {"--clock", "soon"},
+        // An empty directory name would fall back to the real save directory.
+        {"--data-dir", ""},
+        {"--assets", ""}};
     for (const auto& args : bad) {
         parse(args, ok);
         EXPECT_FALSE(ok) << args[0];
@@ -259,6 +263,48 @@ TEST(RunnerScript, FramesCapTheRunAndQuitEndsIt) {
         EXPECT_EQ(run(app, o), 0) << c.script;
         EXPECT_EQ(app.updates, c.expect) << c.script << " " << c.frames;
     }
+}
+
+// A script saved with a byte-order mark runs; clock -S moves the clock back.
+TEST(RunnerScript, AByteOrderMarkAndAClockMovedBack) {
+    eng_test::TempDir dir;
+    eng_test::writeFile(dir / "bom.txt", "\xEF\xBB\xBFwait 2\nclock -60\nclock +5\n");
+    Clock::set(1000000);
+    RecordingApp app;
+    RunOptions o;
+    o.headless = true;
+    o.script = dir / "bom.txt";
+    o.dataDir = dir / "data";
+    EXPECT_EQ(run(app, o), 0);
+    EXPECT_EQ(app.updates, 2);
+    EXPECT_EQ(Clock::now(), 1000000 - 60 + 5);
+}
+
+// A package root without the package's own file is refused before the launch.
+TEST(RunnerScript, AnAssetsDirectoryWithoutThePackageIsRefused) {
+    eng_test::TempDir dir;
+    std::filesystem::create_directories(dir / "pkg/data");
+    eng_test::writeFile(dir / "pkg/data/mark.csv", "x\n");
+    struct Case {
+        std::string assets;
+        int code;
+    };
+    for (const Case& c : {Case{dir / "pkg", 0}, Case{dir.path, 2}, Case{dir / "none", 2}}) {
+        RecordingApp app;
+        RunOptions o;
+        o.headless = true;
+        o.frames = 1;
+        o.dataDir = dir / "data";
+        o.assetsDir = c.assets;
+        o.packageFile = "data/mark.csv";
+        EXPECT_EQ(run(app, o), c.code) << c.assets;
+        EXPECT_EQ(app.calls.empty(), c.code != 0) << c.assets;
+    }
+    // The game names its package file.
+    Result r = runBinary("--headless --frames 1 --data-dir " + dir.path + "data --assets " + dir.path);
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("holds no package (data/charaData.csv not found)"), std::string::npos)
+        << r.output;
 }
 
 // A seeded headless run lets the host's worker answer before each frame; other runs never wait.

@@ -204,6 +204,8 @@ TEST_P(StoreDamaged, IsSetAsideAndTheStoreStartsEmpty) {
     const std::string aside = findAside(dir.path);
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(eng_test::readFile(aside), damaged);  // kept as it was
+    EXPECT_EQ(s.setAsidePath(), aside);
+    EXPECT_EQ(s.problem(), Store::Problem::None);
 
     s.setInt("key_new", 1);
     ASSERT_TRUE(s.flush());

@@ -1,6 +1,7 @@
 // The cloud save: the key table, the checks of a save and a restore press, a save and a restore
 // through the scripted host with every travelling key and file compared, downloaded files that are
 // refused whole, the password kept out of the store, files and log, and a restore killed midway.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,6 +10,7 @@
 #include "core/ItemBox.h"
 #include "core/OrderSet.h"
 #include "core/SaveFiles.h"
+#include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 #include "online/EventLayer.h"
 #include "online/settings/CloudSave.h"
@@ -145,6 +147,13 @@ protected:
         tap(findButton(r, RestoreKeyInputLayer::kTagStart));
     }
 
+    // The file the game sent, as read back.
+    eng::ValueMap sentFile() {
+        const std::string path = writable() + "sent.plist";
+        writeAll(path, backendFile_);
+        return eng::Files::get()->readPlistMap(path);
+    }
+
     std::string backendFile_;
     std::vector<std::string> sentNames_;
 };
@@ -262,6 +271,51 @@ TEST_F(CloudSaveTest, ASavedGameRestoresWholeOverAnotherGame) {
               2u);
     EXPECT_EQ(OrderSetStore::loadSetName(1), "set2");
     (void)saved;
+}
+
+// The files of the writable directory that are not the game's own: a save's upload or a restore's
+// download.
+std::vector<std::string> transferFiles(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name == "DBGetFile.plist" ||
+            (name.size() > 14 && std::isdigit(static_cast<unsigned char>(name[0]))))
+            out.push_back(name);
+    }
+    return out;
+}
+
+TEST_F(CloudSaveTest, NoUploadOrDownloadIsLeftBehind) {
+    makeProgress(1);
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    for (int n = 0; n < 3; ++n) {
+        s->removeChildByTag(popupTag);
+        eng::Clock::advance(61);
+        save(s);
+        ASSERT_FALSE(backendFile_.empty());
+        EXPECT_EQ(s->resultKbn, 1);
+        EXPECT_EQ(transferFiles(writable()), std::vector<std::string>{}) << n;
+    }
+    s->removeChildByTag(popupTag);
+    restore(s, backendFile_);
+    EXPECT_EQ(s->resultKbn, 2);
+    EXPECT_EQ(transferFiles(writable()), std::vector<std::string>{});
+    // A refused download goes too.
+    s->removeChildByTag(popupTag);
+    restore(s, "not a property list");
+    EXPECT_EQ(transferFiles(writable()), std::vector<std::string>{});
+
+    // What a kill between the write and the answer left goes at the next launch; the game's own
+    // files stay.
+    writeAll(writable() + "20240131120000RANK1.plist", backendFile_);
+    writeAll(writable() + "DBGetFile.plist", backendFile_);
+    const auto owned = eng::Files::get()->readPlistMap(writable() + "tacticsData.plist");
+    ASSERT_FALSE(owned.empty());
+    registerAllScenes();
+    EXPECT_EQ(transferFiles(writable()), std::vector<std::string>{});
+    EXPECT_TRUE(eng::Files::get()->readPlistMap(writable() + "tacticsData.plist") == owned);
 }
 
 // What a player owns, listed by hand (not taken from the key table the save reads): saved, then
@@ -442,8 +496,7 @@ TEST_F(CloudSaveTest, AnOlderSaveWithoutTheLaterKeysRestores) {
     SettingScene* s = openSettings();
     ASSERT_NE(s, nullptr);
     save(s);
-    eng::ValueMap older = eng::Files::get()->readPlistMap(
-        writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
+    eng::ValueMap older = sentFile();
     ASSERT_FALSE(older.empty());
     std::map<std::string, std::string> initial;
     for (const auto& row : CloudSave::readKeyTable())
@@ -475,8 +528,7 @@ TEST_F(CloudSaveTest, TheFileAndTheBackendsNameAreRefusedWhole) {
     ASSERT_NE(s, nullptr);
     save(s);
     ASSERT_FALSE(backendFile_.empty());
-    const eng::ValueMap good = eng::Files::get()->readPlistMap(
-        writable() + store()->getString("key_cloudsave_save_file", "") + ".plist");
+    const eng::ValueMap good = sentFile();
     ASSERT_FALSE(good.empty());
     auto variant = [&](const std::function<void(eng::ValueMap&)>& change) {
         eng::ValueMap m = good;

@@ -52,10 +52,12 @@ TEST_F(OfficeEntry, InitScreenLeadsToFoundingJoiningOrHome) {
 
 TEST_F(OfficeEntry, FoundingRunsTheHandshakeAndStoresTheGuild) {
     auto* c = open<OfficeCreateScene>("OfficeCreateScene");
-    // Empty: nothing is sent.
+    // Empty: nothing is sent, and the player is told why.
+    eng::MessageBox::clearRecorded();
     tap(findButton(c, OfficeCreateScene::kTagSeturitu));
     step(2);
     EXPECT_EQ(host_->count("createOffice"), 0);
+    EXPECT_EQ(eng::MessageBox::recorded(), std::vector<std::string>{"ギルド名を入力してください。"});
     c->nameBox()->setText("一二三四五六七八九十一二");
     EXPECT_EQ(c->nameBox()->getText(), "一二三四五六七八九十一");
     host_->answerOnce("createOffice", {ScriptedHost::none("dbCreateOffceComplete")});

@@ -8,6 +8,7 @@
 #include "battle/BattleStoryLayer.h"
 #include "core/SceneRegistry.h"
 #include "host/LocalBackend.h"
+#include "online/EventLayer.h"
 #include "online/settings/CodeInputLayer.h"
 #include "online/settings/GiftCodeRules.h"
 #include "online/settings/SettingListParts.h"
@@ -110,6 +111,8 @@ TEST_F(SettingsTest, AGiftCodeAddsItsRewardOnceAndMarksTheCode) {
         {101, 1000000, "key_st_sphere_mega", 1, 999999, "スフィアが追加されました。"},
         {107, 2147483647, "key_st_koryujo_tuka", 999999990, 999999999, "レッドクリスタルが追加されました。"},
     };
+    // The last event period's souls were reset long ago.
+    store()->setInt("key_event_pt_reset_end_date", store()->getInt("key_event_end_date", 0));
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -482,6 +485,26 @@ TEST_F(SettingsTest, Screenshots) {
     tap(findButton(s, SettingScene::kTagStory));
     step();
     screenshot("settings_story.png");
+}
+
+// Event souls granted while no event runs stay: the reset of the period that ended takes only the
+// souls held before the grant, whether or not the event screen was ever opened.
+TEST_F(SettingsTest, EventSoulsOfAGiftCodeOutlastTheResetOfAnEndedPeriod) {
+    store()->setInt("key_st_event_pt", 500);  // earned in the period that ended
+    SettingScene* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    answerCode(201, 41);
+    redeem(s, "EVENT41");
+    step(3);
+    EXPECT_EQ(lastMessage(), "イベントソウルが追加されました。");
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_event_pt", -1), 41);
+    EventLayer* e = EventLayer::create();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->inPeriod);
+    EXPECT_EQ(e->eventPt, 41);
+    reopenStore();
+    EXPECT_EQ(store()->getInt("key_st_event_pt", -1), 41);
 }
 
 }  // namespace

@@ -419,6 +419,21 @@ std::vector<std::string> PlayFixture::overlaps() {
             if (po > lo && !isAncestor(pic, l) && overlapOf(coverOf(pic), lb) > 0)
                 out.push_back("picture " + pic->getFileName() + " drawn over \"" + l->getString() + "\"");
     }
+    // Texts that touch one another, or a button they are not written on.
+    const auto readable = [](eng::Label* l) {
+        return shownInTree(l) && l->getString().find_first_not_of(" \n") != std::string::npos;
+    };
+    for (size_t i = 0; i < labels.size(); ++i) {
+        eng::Label* a = labels[i].first;
+        if (!readable(a)) continue;
+        const eng::Rect ab = shownBox(a);
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            if (readable(labels[j].first) && overlapOf(ab, shownBox(labels[j].first)) > 0)
+                out.push_back("\"" + a->getString() + "\" touches \"" + labels[j].first->getString() + "\"");
+        for (const auto& [b, bo] : buttons)
+            if (!isAncestor(b, a) && overlapOf(ab, drawnBox(b)) > 0)
+                out.push_back("\"" + a->getString() + "\" touches button " + std::to_string(b->getTag()));
+    }
     // A button drawn over another one hides part of it.
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t j = i + 1; j < buttons.size(); ++j)

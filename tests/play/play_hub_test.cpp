@@ -130,8 +130,8 @@ const std::vector<Visit> kHub = {
           store()->flush();
       }),
       hub(HomeScene::kBtnRein), opens("ReinLayer"), shot(), tap(ReinLayer::kTagRein), frames(2), shot(),
-      opens("AfterReinLayer"), shot(), tap(AfterReinLayer::kTagClose), frames(30), opens("AlertLayer"),
-      shot(), tap(AlertLayer::kTagClose), closed(),
+      opens("AfterReinLayer"), frames(45), shot(), tap(AfterReinLayer::kTagClose), frames(30),
+      opens("AlertLayer"), shot(), tap(AlertLayer::kTagClose), closed(),
       until("three reincarnations", [] { return store()->getInt(SK::kReinCnt, 0) == 3; })}},
 };
 

@@ -931,6 +931,13 @@ void drawFireworks(Canvas& c, const Image& img) {
     }
 }
 
+// A ball of light: a soft glow with a bright core and nothing else, so it reads as light.
+void drawLightBall(Canvas& c, const Image&) {
+    const float W = c.w, H = c.h, r = std::min(W, H) / 2;
+    glow(c, W / 2, H / 2, r, rgb(255, 236, 160, 0.9f));
+    glow(c, W / 2, H / 2, r * 0.45f, rgb(255, 255, 240, 1.0f));
+}
+
 void drawDefault(Canvas& c, const Image& img) {
     const float W = c.w, H = c.h;
     const Col base = buttonColour(img.caption, img.icon + img.kind);
@@ -964,6 +971,7 @@ void drawImage(Canvas& c, const Image& img) {
     if (k == "weapon" || k == "armor") return drawItem(c, img);
     if (k == "treasure" || k == "skill") return drawTile(c, img);
     if (k == "effect") return drawEffect(c, img);
+    if (k == "lightball") return drawLightBall(c, img);
     if (k == "fireworks") return drawFireworks(c, img);
     drawDefault(c, img);
 }
