@@ -204,10 +204,11 @@ HostValue handle(const Method& m, const HostArgs& args) {
             openLink(kStorePageUrl);
             return {};
         case Kind::Mail:
-            openLink(kContactMailUrl);
+            // As the phone's own notice when no app takes the request.
+            if (!openLink(kContactMailUrl)) eng::MessageBox::show("メールアプリを開けませんでした。", "");
             return {};
         case Kind::Url:
-            openLink(textArg(0));
+            if (!openLink(textArg(0))) eng::MessageBox::show("ページを開けませんでした。", "");
             return {};
         case Kind::Backend:
             if (auto service = backend()) {

@@ -149,7 +149,9 @@ TEST_F(DrillTest, AReleaseChecksTheCubesFirst) {
     auto* confirm = popupOf<AlertLayer>(h);
     ASSERT_NE(confirm, nullptr);
     EXPECT_FALSE(findButton(confirm, AlertLayer::kTagYesMain)->isEnabled());
-    h->afterConfirmYes();  // even when asked: not paid for, not released
+    eng::MessageBox::clearRecorded();
+    h->afterConfirmYes();  // even when asked: not paid for, not released, and said why
+    EXPECT_EQ(eng::MessageBox::recorded(), std::vector<std::string>{"キューブが足りません。"});
     EXPECT_EQ(store()->getInt(StoreKeys::kStCrystal, 0), 29);
     EXPECT_EQ(h->releaseMahojinCnt, 1);
     EXPECT_EQ(store()->getInt(StoreKeys::kReleaseMahojin, 0), 0);

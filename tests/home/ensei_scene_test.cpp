@@ -269,8 +269,10 @@ TEST_F(EnseiTest, NoMemberNoStart) {
     step();
     auto* dialog = popupOf<EnseiStartLayer>(e);
     ASSERT_NE(dialog, nullptr);
+    eng::MessageBox::clearRecorded();
     tap(findButton(dialog, EnseiStartLayer::kBtnOmakase));  // the party only: nobody is free
     step();
+    EXPECT_EQ(eng::MessageBox::recorded(), std::vector<std::string>{"遠征できるメンバーがいません。"});
     EXPECT_EQ(dialog->sucPer, 0);
     EXPECT_FALSE(findButton(dialog, EnseiStartLayer::kBtnStart)->isEnabled());
     dialog->pushBtn(findButton(dialog, EnseiStartLayer::kBtnStart));

@@ -67,6 +67,13 @@ TEST_F(DesktopHost, OpensTheStorePageMailAndWebLinks) {
     NativeLauncher::openURL("https://example.org/app");
     EXPECT_EQ(opened_, (std::vector<std::string>{host::kStorePageUrl, host::kContactMailUrl,
                                                  "https://example.org/app"}));
+    // Nothing can open them: the player is told, not left without a word.
+    eng::MessageBox::clearRecorded();
+    openerWorks_ = false;
+    NativeLauncher::contactMail();
+    NativeLauncher::openURL("https://example.org/app");
+    EXPECT_EQ(eng::MessageBox::recorded(),
+              (std::vector<std::string>{"メールアプリを開けませんでした。", "ページを開けませんでした。"}));
 }
 
 TEST_F(DesktopHost, EveryBackendRequestIsAnsweredWithDbErrorOnTheNextFrame) {

@@ -70,6 +70,7 @@ TEST_F(OfficeMain, LoadChainStoresRankStocksAndDonorIndex) {
 }
 
 TEST_F(OfficeMain, RankUpShownOnlyOverASavedLowerRank) {
+    useOffscreenView();
     struct {
         int saved;
         int gold;
@@ -90,6 +91,8 @@ TEST_F(OfficeMain, RankUpShownOnlyOverASavedLowerRank) {
         EXPECT_EQ(up != nullptr, c.shown) << c.saved << " gold " << c.gold;
         if (up) {
             EXPECT_EQ(up->rank, 5);
+            step(50);  // the fireworks under way
+            screenshot("office_rank_up.png");
         }
         EXPECT_EQ(store()->getInt("key_my_office_rank", -9), c.storedRank);
     }

@@ -96,6 +96,17 @@ TEST_F(ClassUpTest, PlusTenStopsAtTheCurrentCapEvenWhenCalledDirectly) {
     }
 }
 
+// Short of spheres: nothing is paid or raised, and the player is told why.
+TEST_F(ClassUpTest, ShortOfSpheresSaysSo) {
+    ClassUpLayer* p = open(record(30, 0), 0, 0);
+    const MValue before = p->sphere;
+    eng::MessageBox::clearRecorded();
+    p->pushClassUpBtn(1);
+    EXPECT_EQ(p->charaInfo.rank, 30);
+    EXPECT_EQ(p->sphere, before);
+    EXPECT_EQ(eng::MessageBox::recorded(), std::vector<std::string>{"スフィアが足りません。"});
+}
+
 TEST_F(ClassUpTest, ButtonStatesWhenThePopupOpens) {
     struct Case {
         int classLv, kakuLv;
