@@ -127,6 +127,15 @@ public:
     // --- state and set-up (GameScene.cpp) ---
     // =====================================================================================
     void initSetup();
+    void initCharaSkillInfo();  // charaSkillData.csv into passiveSkill / passiveOfChara
+    void initSetupMyCharaOrder();
+    float getHihouEffect(int kind);
+
+    void timeCheckResult(NtpResult r);
+    void enterBackground() override;
+    void enterForground() override;
+
+private:
     // The set-up's steps (initSetup calls them in this order).
     void initSetupVersus();
     void initSetupReset();
@@ -142,14 +151,12 @@ public:
     void initSetupOnlineRivalInfo();
     void initSetupFirstGauges();
     void initSetupEventMilestones();
-    void initCharaSkillInfo();  // charaSkillData.csv into passiveSkill / passiveOfChara
     void initSetupAllCharaEquip();
     void initSetupWeaponAction();
     void initSetupMychara();
     void initSetupTartgetChara(int slot, int lv);
     void initSetupMyCharaEquip(int slot);
     void initSetupEnemyInfo();
-    void initSetupMyCharaOrder();
     void initSetupEffectInfo();
     void initSetupSkill();
     void initSetupStoryData();
@@ -157,38 +164,36 @@ public:
 
     // After the item screens stored a newly equipped item.
     void updateCharaEquip(GetItemInfo item);
-    float getHihouEffect(int kind);
-
-    void timeCheckResult(NtpResult r);
-    void enterBackground() override;
-    void enterForground() override;
     void playBgmForStage();
 
     // =====================================================================================
     // --- loop and timing (GameSceneLoop.cpp) ---
     // =====================================================================================
+public:
     void update(float dt) override;
+    // Versus: the 60-second clock; true when it ran out (the update has stopped).
+    bool updateVersusClock(int S);
+    bool getCheckMoving();
+    bool checkVictory();
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void pushCombatSpeedChangeBtn();
+
+private:
     // The frame's steps (update calls them in this order).
     bool updatePartyTurns(int S);
     // The combatants of a side that act by orders (the party; in versus also the rival).
     bool updateOrderTurns(int side, int S);
     bool updateEnemyTurns(int S);
-    // Versus: the 60-second clock; true when it ran out (the update has stopped).
-    bool updateVersusClock(int S);
     void updateSecondTick(int S);
     void updateSkillCooldowns(int S);
     void restartBattle();
-    bool getCheckMoving();
     void checkUpdate();
-    bool checkVictory();
     // End callbacks of the walk-ins and the floor scroll: clear the flag and call checkUpdate.
     void partyArrived();
     void enemyArrived();
     void backgroundScrolled();
-    bool onTouchBegan(eng::Touch* touch);
-    void onTouchMoved(eng::Touch* touch);
-    void onTouchEnded(eng::Touch* touch);
-    void pushCombatSpeedChangeBtn();
     void createCombatSpeedChangeBtn();
     // Passive 8's second action, after 0.25 / S seconds.
     void actAgainLater(Combatant who);
@@ -210,13 +215,11 @@ public:
     //   enemyAttackProc (slot): a normal-mode enemy's targeting and attack;
     //   floorStartPassiveProc (): the instant-kill and brainwash rolls when a floor starts.
     // =====================================================================================
+public:
     void planCharaAction(Combatant who);
-    bool execCharaAction(Combatant who);
     void turnStartProc(Combatant who);
     void turnEndProc(Combatant who);
-    void regenSkillProc(Combatant who);
     void enemyAttackProc(int slot);
-    void floorStartPassiveProc();
     // taihiTurnHealProc is a retreated combatant's turn (the retreat heal, then the return
     // at full HP); taihiHealProc is the passive-28 heal run once a retreat has moved (backFromBattle).
     // Planning (planCharaAction, charaAction with exec false) makes no draw and changes nothing;
@@ -225,14 +228,9 @@ public:
     bool updateMyCharaHp(int slot, int delta);
     bool updateEnemyHp(int slot, int delta, bool instantKill = false);
     void updateStBySec(Combatant who);
-    void taihiHealProc(Combatant who);
     void taihiTurnHealProc(Combatant who);
     int checkCharaSkill(int kind, Combatant who);
-    void initSetupEternalEffect(int side);
-    void updateHpEffect(Combatant who);
     void pushSkillBtn(int slot);
-    void pushSkillAutoBtn();
-    void pushOrderScrollItem(eng::Node* item);
     // Attack and defence sums of a combatant's current record.
     int getAtkForChara(Combatant who);
     int getDefForChara(Combatant who);
@@ -246,17 +244,30 @@ public:
     void actionNorou(int mode, Combatant who);
     void actionDoku(int mode, Combatant who);
     void actionBikaihuku(int mode, Combatant who);
-    void actionBogyo(int mode, Combatant who);
     void actionHangeki(int mode, Combatant who);
-    // Every taunt by or of this combatant ends.
-    void releaseTyohatu(Combatant who);
     // Passives: the value of kind for the combatant (0 when not its own; no chance test).
     int getCharaSkillValue(int kind, Combatant who);
+    void brainWashProc(int slot);
+    // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
+    static constexpr int kMaxCounterChain = 4;
+    int32_t counterChain = 0;
+
+private:
+    bool execCharaAction(Combatant who);
+    void regenSkillProc(Combatant who);
+    void floorStartPassiveProc();
+    void taihiHealProc(Combatant who);
+    void initSetupEternalEffect(int side);
+    void updateHpEffect(Combatant who);
+    void pushSkillAutoBtn();
+    void pushOrderScrollItem(eng::Node* item);
+    void actionBogyo(int mode, Combatant who);
+    // Every taunt by or of this combatant ends.
+    void releaseTyohatu(Combatant who);
     void checkCharaSkillWhenKill(int actor, int victim, int side);
     void otherHealProc(Combatant who, int amount);
     void skill27Proc(Combatant who, int amount);
     void blackAttackProc(int side);
-    void brainWashProc(int slot);
     // Party skills by type (skill number).
     void execSkillType0(int no);
     void execSkillType1(int no);
@@ -273,14 +284,12 @@ public:
     // After a hit that downed the target: the actor's kill (party) and its kill passives.
     void killProc(int side, int actor, int target);
     void stunProc(Combatant who);
-    // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
-    static constexpr int kMaxCounterChain = 4;
-    int32_t counterChain = 0;
     // --- end of orders, actions, status, passives, party skills ---
 
     // =====================================================================================
     // --- victory, drops, wipe and save (GameSceneVictory/Drop/End/Versus.cpp) ---
     // =====================================================================================
+public:
     // Pure rules of this section: battle/VictoryRules.h (experience, levels, floor skips, drop
     // chances and ranks, restart floors) and core/ItemBox.h (the 60-piece box, its file, sell
     // and sort rules).
@@ -300,6 +309,36 @@ public:
 
     // Victory (GameSceneVictory.cpp).
     void victoryProc();
+    void getHihou(int rank);
+    void getSkill();
+    void getStoryHihou(int n);
+    void afterBattleStoryLayer();
+    // The floor's story check: opens the episode due on floor f (when the overlay exists) and
+    // returns the floor of the next unseen episode (-1 none).
+    int storyCheckProc(int f);
+    GetItemInfo dropItemProc(const eng::Vec2& position, int rank, bool show);
+    GetItemInfo dropItemProc(const eng::Vec2& position);
+    int getNextDropItemNo();
+    void callbackAddMoney(int amount, bool flag);
+    void deleteDropItem(int dropItemNo);
+    void afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg);
+    void pushItemListBtn();
+    void afterGameGetItemListLayer();
+    // A new box for the floor just reached (chance drawn by the victory), and the move of the
+    // kept boxes at a victory.
+    void createTreasureBox();
+    void moveTreasureBoxes();
+    void openTreasureBox(const eng::Vec2& point);
+    void afterAdConfirm() override;
+    void movieRewardGetReward() override;
+    void movieRewardCloseAd() override;
+    void pushBackBtn();
+    void afterConfirmYes() override;
+    void openShopLayer(int row) override;
+    void saveData();
+    void afterEscapeConfirmYes() override;
+
+private:
     // The victory's steps (victoryProc calls them in this order).
     int64_t victoryEnemiesLeave();
     int32_t victoryFloorExp(int64_t E);
@@ -313,16 +352,9 @@ public:
     void victoryEnemiesWalkIn();
     void victoryItemsCountDown();
     int getHihouRankFromCrStage();
-    void getHihou(int rank);
-    void getSkill();
-    void getStoryHihou(int n);
     void charaLvUpProc(int slot, int lv);
     void createStoryLayer(int storyNo, int storyHihou);
-    void afterBattleStoryLayer();
     void eventFloorCheck();
-    // The floor's story check: opens the episode due on floor f (when the overlay exists) and
-    // returns the floor of the next unseen episode (-1 none).
-    int storyCheckProc(int f);
     // The two backgrounds scroll one picture to the left (ends in backgroundScrolled); after a
     // boss floor the dark band (tag 7) fades in and the next dungeon picture is loaded.
     void scrollBackground(bool afterBoss);
@@ -332,20 +364,12 @@ public:
     // counters, gold, gems and the equipment drop are counted at once; the sprite then shows the
     // drops, fades, runs the victory check and is removed.
     void enemyDeadProc(int slot, bool instantKill);
-    GetItemInfo dropItemProc(const eng::Vec2& position, int rank, bool show);
-    GetItemInfo dropItemProc(const eng::Vec2& position);
     int getBuguRank();
-    int getNextDropItemNo();
     bool checkSoldTargetItem(const GetItemInfo& item);
-    void callbackAddMoney(int amount, bool flag);
     void dropItemSortSetProc();
     void dropItemSoldSetProc();
-    void deleteDropItem(int dropItemNo);
-    void afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg);
-    void pushItemListBtn();
     // The answers the item box's popups are handed.
     ItemBoxAnswers itemBoxAnswers();
-    void afterGameGetItemListLayer();
     // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
     int addStMoney(int amount);
     void addStGem(int g, int amount);
@@ -354,17 +378,9 @@ public:
     void effectDropItem(const eng::Vec2& position, int kind, int sprites, int amount);
     void saveItemBox();
     void restoreItemBox(int count);
-    // A new box for the floor just reached (chance drawn by the victory), and the move of the
-    // kept boxes at a victory.
-    void createTreasureBox();
-    void moveTreasureBoxes();
-    void openTreasureBox(const eng::Vec2& point);
     void pushTreasureBox(eng::Ref* sender);
     void openTreasureBoxNode(eng::Node* box);
-    void afterAdConfirm() override;
     void startMovieAd();
-    void movieRewardGetReward() override;
-    void movieRewardCloseAd() override;
 
     // Wipe, retreat, escape and save (GameSceneEnd.cpp; the versus end and the back button in
     // GameSceneVersus.cpp).
@@ -372,10 +388,6 @@ public:
     void backFromBattle(Combatant who, int mode);
     void zenmetuProc();
     void escapeProc();
-    void pushBackBtn();
-    void afterConfirmYes() override;
-    void openShopLayer(int row) override;
-    void saveData();
     bool saveOrderAble();
     void restoreOrderAble();
     void cacheClear();
@@ -386,7 +398,6 @@ public:
     // Versus end: the outcome goes to GameManager and the store now; after delay / S seconds the
     // lobby replaces the battle.
     void onlineBattleEndProc(float delay);
-    void afterEscapeConfirmYes() override;
     // After seconds, once: the music stops and the named screen replaces the battle.
     void leaveAfter(float seconds, const char* scene, const std::string& key);
     // Set once the battle leaves for another screen (escape, wipe, floor cap, ending).
@@ -400,7 +411,20 @@ public:
     //   updateNextActionLabel (slot, text): the party panel's next-action line (label 17);
     //   tapEffect (point): effect 53 at a tap; tapGaugeEffect (slot): effect 52 on the member.
     // =====================================================================================
+public:
     void createBackGround();
+    void initSetupMaterialMegaSup();
+    void execTutorial();
+    // Buttons of the screen (menu tag 9) and the order list of one member.
+    void pushBtn(eng::Ref* sender);
+    // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems).
+    void createMaterialEffect(int tag, int amount);
+    // Tutorial pages (AlertLayer) after delay seconds (not divided by the combat speed).
+    void createTutorialLayer(int type, int page, int sub, float delay);
+    void createTutorialHand(const eng::Vec2& pos, bool mirrored);
+    void afterTutorialOk() override;
+
+private:
     void createMyChara();
     void createCharaInfoDetail();
     void updateCharaInfoDetail(int slot);
@@ -414,18 +438,12 @@ public:
     void tapEffect(const eng::Vec2& point);
     void tapGaugeEffect(int slot);
     void createAndDeleteBattleItemIcon(int item);
-    void initSetupMaterialMegaSup();
-    void execTutorial();
-    // Buttons of the screen (menu tag 9) and the order list of one member.
-    void pushBtn(eng::Ref* sender);
     void pushCharaStBtn(eng::Ref* sender);
     void createCharaOrder();
     void pushOrderBackBtn();
     void pushBattleItemListBtn();
     // The battle-item popup used item row `item`: ten floors of effect and its icon.
     void afterBattleItemUseLayer(int item);
-    // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems).
-    void createMaterialEffect(int tag, int amount);
     // Rewrites every counter label from the battle's amounts.
     void updateMaterialLabels();
     // Effect animations of effectData.csv. unscaled: not divided by the combat speed.
@@ -448,27 +466,19 @@ public:
     void dispZogenNumber(int value, int tag, bool heal);
     // The dropped piece flying from the enemy to the item list button. kind 0 weapon, 1 armour.
     void effectDropWeaponAndArmor(const eng::Vec2& pos, int kind, int itemNo);
-    // Tutorial pages (AlertLayer) after delay seconds (not divided by the combat speed).
-    void createTutorialLayer(int type, int page, int sub, float delay);
-    void createTutorialHand(const eng::Vec2& pos, bool mirrored);
-    void afterTutorialOk() override;
     // --- end of display ---
 
     // =====================================================================================
     // Battle state (every field starts at 0 unless set-up gives it a value)
     // =====================================================================================
+public:
     // The random source is the engine's (eng::Random::seed() for every fresh mt19937).
     eng::Size visibleSize;
-    charaStatusInfo monsterMst[kMonsterMstCount];
     int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)
     int32_t clearStage = 0;  // key_cr_clear_stage, the highest floor reachable in this life
     EnemySlot enemySlot[kBattleSlots];
     int32_t setSkill[kBattleSlots];  // party skill per skill slot, -1 none
     Cooldown cooldown[kBattleSlots];
-    EffectRow effectInfo[kEffectRows];
-    uint8_t victoryFlg = 0;
-    uint8_t bkMovingFlg = 0;
-    uint8_t myCharaMovingFlg = 0;
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
     int32_t secAccum = 0;  // per-second accumulator (speed-frames)
@@ -481,55 +491,62 @@ public:
     hihouInfo storyHihou[kStoryHihouCount];
     int32_t killZako = 0, killBoss = 0, lvUpCnt = 0, maxFloor = 0;
     int32_t dayKillZako = 0, dayKillBoss = 0, dayRein = 0, reinCnt = 0;
-    WeaponAction weaponAction[kWeaponActionRows];
     uint8_t detailOpenFlg = 0;  // the order list of one member is shown
     int32_t detailChara = 0;    // the member shown
     skillInfo skills[kSkillCount];
-    int32_t floorKill[kBattleSlots];  // enemies downed by each member on this floor
-    TimedSkill moneyUpSkill;
-    TimedSkill expUpSkill;
-    float sandBonus[2];       // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
-    int32_t combatSpeed = 0;  // 1, 2 or 4
-    PassiveRow passiveSkill[kPassiveRows];
+    int32_t floorKill[kBattleSlots];            // enemies downed by each member on this floor
+    int32_t combatSpeed = 0;                    // 1, 2 or 4
     std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
     int32_t pvpPassiveAcc[kCharaMstCount][2];
-    std::vector<GetItemInfo> itemBox;  // newest first, at most kItemBoxMax
-    int32_t nextItemNo = 0;            // last GetItemInfo::dropItemNo given
-    uint8_t itemListOpenFlg = 0;
+    std::vector<GetItemInfo> itemBox;           // newest first, at most kItemBoxMax
     uint8_t frozenFlg = 0;                      // a wipe waits for the item list to close; the loop is frozen
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
     int32_t nextTreasureBoxTag = 0;             // 21..31
-    uint8_t spBossFlg = 0;
     StoryRow storyData[kStoryRows];
     int32_t storyCount = 0;
     int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
     int32_t skillAuto = 0;
     float guildDamageUp = 0;
-    float guildDamageCut = 0;
-    float guildExpBonus = 0;
-    float spBossDropPer[kSpBossDropRows][kSpBossDropCols];
     int32_t soldSet = 0, autoSold = 0, sortSet = 0, autoSort = 0;
     CharaEquip charaEquip[kCharaMstCount];
-    float floorSkipPer1 = 0;
-    float floorSkipPer2 = 0;
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
-    EventMilestone eventMilestone[kEventMilestones];
     int32_t eventKillCnt = 0;
     int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen
     // Versus (the rival's characters live in side 1 of the combatants' arrays).
     playerSt rivalInfo;
     int32_t pvpSec = 0;
     int32_t pvpFrameAcc = 0;
-    int32_t pvpLv = 0;
     int64_t pvpGiveDamage = 0;  // 64 bits: a minute of hits capped at 999,999,999 each
     int64_t pvpRivalDamage = 0;
     uint8_t pvpEndFlg = 0;
-    uint8_t pvpRefusedFlg = 0;  // the rival's record holds no fighter: back to the lobby unfought
 
     // The loop's schedule state (true while update() is scheduled).
     bool updateScheduled = false;
     // Frames the loop has run and per-second ticks run (the order of turns is the state's).
     int64_t frameCount = 0;
     int64_t secondCount = 0;
+
+private:
+    charaStatusInfo monsterMst[kMonsterMstCount];
+    EffectRow effectInfo[kEffectRows];
+    uint8_t victoryFlg = 0;
+    uint8_t bkMovingFlg = 0;
+    uint8_t myCharaMovingFlg = 0;
+    WeaponAction weaponAction[kWeaponActionRows];
+    TimedSkill moneyUpSkill;
+    TimedSkill expUpSkill;
+    float sandBonus[2];  // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
+    PassiveRow passiveSkill[kPassiveRows];
+    int32_t nextItemNo = 0;  // last GetItemInfo::dropItemNo given
+    uint8_t itemListOpenFlg = 0;
+    uint8_t spBossFlg = 0;
+    float guildDamageCut = 0;
+    float guildExpBonus = 0;
+    float spBossDropPer[kSpBossDropRows][kSpBossDropCols];
+    float floorSkipPer1 = 0;
+    float floorSkipPer2 = 0;
+    EventMilestone eventMilestone[kEventMilestones];
+    int32_t pvpLv = 0;
+    uint8_t pvpRefusedFlg = 0;  // the rival's record holds no fighter: back to the lobby unfought
 };

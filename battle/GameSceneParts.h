@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/GameScene.h"
+#include "battle/BattleState.h"
 #include "core/StoreKeys.h"
 
 namespace gamescene {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Director.h"
@@ -32,6 +33,11 @@ Texture* Texture::createFromPixels(int w, int h, std::vector<uint32_t> pixels, c
 void Texture::setPixels(int w, int h, std::vector<uint32_t> pixels) {
     w_ = w;
     h_ = h;
+    fill(std::move(pixels));
+}
+
+void Texture::fill(std::vector<uint32_t> pixels) const {
+    undecoded_ = false;
     pixels_ = std::move(pixels);
     opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >= 0xff000000u; });
 }
@@ -82,6 +88,25 @@ bool decodeImage(const std::string& path, int& w, int& h, std::vector<uint32_t>&
     return ok;
 }
 
+// The size a PNG file's header gives; false when it is no PNG or the header is cut or unusable.
+bool pngSize(const std::string& path, int& w, int& h) {
+    unsigned char b[24];
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool read = std::fread(b, 1, sizeof b, f) == sizeof b;
+    std::fclose(f);
+    if (!read || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return false;
+    auto be = [&](int at) {
+        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
+    const uint32_t pw = be(16), ph = be(20);
+    if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) return false;
+    w = int(pw);
+    h = int(ph);
+    return true;
+}
+
 Rect sanitizeRect(const Rect& r) {
     auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     Rect o(fin(r.origin.x), fin(r.origin.y), std::max(0.0f, fin(r.size.width)),
@@ -90,6 +115,21 @@ Rect sanitizeRect(const Rect& r) {
 }
 
 }  // namespace
+
+// A file that its header promised as readable but that does not decode draws nothing (transparent
+// texels of its size), logged once.
+void Texture::decodeFile() const {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    std::string err;
+    if (!decodeImage(path_, w, h, px, err) || w != w_ || h != h_) {
+        logOnce("image:" + path_, "cannot read image %s: %s", path_.c_str(),
+                err.empty() ? "size differs" : err.c_str());
+        fill(std::vector<uint32_t>(size_t(w_) * size_t(h_), 0));
+        return;
+    }
+    fill(std::move(px));
+}
 
 TextureCache* TextureCache::get() {
     static TextureCache cache;
@@ -112,12 +152,20 @@ Texture* TextureCache::addImage(const std::string& file) {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
     std::string err;
-    if (!decodeImage(full, w, h, px, err)) {
+    // A PNG is decoded when its pixels are first needed (drawn); its header gives the size now.
+    const bool later = pngSize(full, w, h);
+    if (!later && !decodeImage(full, w, h, px, err)) {
         logOnce("image:" + full, "cannot read image %s: %s", full.c_str(), err.c_str());
         return nullptr;
     }
     auto* t = new Texture();  // the cache keeps this first reference
-    t->setPixels(w, h, std::move(px));
+    if (later) {
+        t->w_ = w;
+        t->h_ = h;
+        t->undecoded_ = true;
+    } else {
+        t->setPixels(w, h, std::move(px));
+    }
     t->path_ = full;
     RefPtr<Texture> held(t);
     t->release();

@@ -13,11 +13,18 @@ class Texture : public Ref {
 public:
     int width() const { return w_; }
     int height() const { return h_; }
-    const uint32_t* pixels() const { return pixels_.data(); }  // 0xAARRGGBB
-    uint32_t pixelAt(int x, int y) const { return pixels_[size_t(y) * w_ + x]; }
+    // An image file's pixels are decoded when first asked for (its size is known before).
+    const uint32_t* pixels() const {
+        decode();
+        return pixels_.data();
+    }  // 0xAARRGGBB
+    uint32_t pixelAt(int x, int y) const { return pixels()[size_t(y) * w_ + x]; }
     const std::string& path() const { return path_; }
     // Every texel fully opaque (found when the pixels are set).
-    bool opaque() const { return opaque_; }
+    bool opaque() const {
+        decode();
+        return opaque_;
+    }
     // Makes a texture from pixels (rows top to bottom, 0xAARRGGBB).
     static Texture* createFromPixels(int w, int h, std::vector<uint32_t> pixels, const std::string& name);
     Size getContentSize() const { return Size(float(w_), float(h_)); }
@@ -30,10 +37,16 @@ public:
 private:
     friend class TextureCache;
     int w_ = 0, h_ = 0;
-    std::vector<uint32_t> pixels_;
+    mutable std::vector<uint32_t> pixels_;
     std::string path_;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;
+    mutable bool undecoded_ = false;  // an image file whose pixels are still in the file
     void setPixels(int w, int h, std::vector<uint32_t> pixels);
+    void fill(std::vector<uint32_t> pixels) const;  // pixels of the known size
+    void decode() const {
+        if (undecoded_) decodeFile();
+    }
+    void decodeFile() const;
 };
 
 // Loads images by bare name through the file search paths; one texture per file.

@@ -86,3 +86,25 @@ TEST(RenderImages, BrokenBitmapFontsGiveEmptyLabelsOfZeroSize) {
     }
     render_test::drawFrame();
 }
+
+// A PNG is decoded when it is first drawn: its header gives the size at once, and a body that
+// does not decode is logged then (once) and draws nothing.
+TEST(RenderImages, APngIsDecodedWhenFirstDrawn) {
+    eng_test::TempDir dir;
+    std::string cut("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x05\0\0\0\x03\x08\x06\0\0\0", 29);
+    eng_test::writeFile(dir / "body.png", cut + "not the rest of a png");
+    Scene* scene = render_test::offscreenScene(dir.path);
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    eng_test::LogCapture log;
+    Sprite* s = Sprite::create("body.png");
+    EXPECT_EQ(s->getContentSize(), Size(5, 3));
+    s->setScale(20);
+    s->setPosition(100, 100);
+    scene->addChild(s);
+    EXPECT_EQ(linesWith(log, "body.png"), 0);
+    render_test::Frame f = render_test::drawFrame();
+    EXPECT_EQ(linesWith(log, "body.png"), 1);
+    EXPECT_TRUE(render_test::near(f.at(100, 100), 0, 0, 255, 0));
+    render_test::drawFrame();
+    EXPECT_EQ(linesWith(log, "body.png"), 1);
+}
