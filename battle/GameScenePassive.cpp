@@ -98,8 +98,10 @@ void GameScene::updateHpEffect(Combatant who) {
     if (!validSide(side) || !validSlot(slot) || (side == 1 && !pvpFlg)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     const charaStatusInfo& base = baseInfo[side][slot];
-    const int v7 = getCharaSkillValue(7, {side, slot}), v22 = getCharaSkillValue(22, {side, slot}),
-              v23 = getCharaSkillValue(23, {side, slot});
+    // A combatant has one passive: the later kinds are looked up only when the earlier are not it.
+    const int v7 = getCharaSkillValue(7, {side, slot});
+    const int v22 = v7 > 0 ? 0 : getCharaSkillValue(22, {side, slot});
+    const int v23 = v7 > 0 || v22 > 0 ? 0 : getCharaSkillValue(23, {side, slot});
     const CombatRules::HpEffect e =
         CombatRules::hpEffect(v7, v22, v23, now.hp, base.hp, base.attack, base.deffence);
     if (e.speedKind) {
