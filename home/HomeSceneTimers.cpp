@@ -68,6 +68,10 @@ void HomeScene::update(float dt) {
         loginBonusPending_ = false;
         grantDayLoginBonus();
     }
+
+    // The tutorial pointer shows a button of the hub: it is hidden while a popup covers the hub.
+    if (eng::Node* hand = getChildByTag(tutorialHandTag))
+        hand->setVisible(getChildByTag(popupTag) == nullptr);
 }
 
 // --- the party walk ---

@@ -15,6 +15,7 @@
 #include "home/EnseiResultLayer.h"
 #include "home/EnseiRules.h"
 #include "support/KillMidway.h"
+#include "support/TutorialHand.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -519,6 +520,37 @@ TEST_F(DrillTest, TheTrainingTutorialGrowsItsMonsterInOneSecond) {
     EXPECT_EQ(h->mahojinInfo[0].needTime, 1);
     EXPECT_EQ(h->mahojinInfo[0].initNeedTime, c.makeTime);
     EXPECT_EQ(gm()->tutorialNo[1], 4);  // page (2, 4) shown
+}
+
+TEST_F(DrillTest, TheCircleTutorialPointsAtTheFirstCircleAndHidesUnderAPopup) {
+    HomeScene* h = openHub();
+    gm()->tutorialNo[1] = 2;
+    h->afterTutorialOk();
+    auto* hand = h->getChildByTag<eng::Sprite>(tutorialHandTag);
+    ASSERT_NE(hand, nullptr);
+    const tutorial_hand::HandInk ink = tutorial_hand::restingHandInk(hand, Vec2(110, 580));
+    auto picture = [h](int n) {
+        auto* item = dynamic_cast<eng::MenuItemSprite*>(circle(h, n));
+        return item ? item->getNormalImage()->getChildByTag(1) : nullptr;
+    };
+    eng::Node* first = picture(0);
+    eng::Node* locked = picture(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(tutorial_hand::worldBox(first).containsPoint(ink.tip)) << ink.tip.x << ", " << ink.tip.y;
+    EXPECT_FALSE(tutorial_hand::worldBox(locked).containsPoint(ink.tip));
+
+    // The release dialog of the locked circle covers the hub, and the hand with it.
+    tap(circle(h, 1));
+    step();
+    auto* confirm = popupOf<AlertLayer>(h);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_EQ(h->getChildByTag(tutorialHandTag), hand);
+    EXPECT_FALSE(hand->isVisible());
+    tap(findButton(confirm, AlertLayer::kTagClose));
+    step(2);
+    EXPECT_EQ(popupOf<AlertLayer>(h), nullptr);
+    EXPECT_TRUE(hand->isVisible());
 }
 
 TEST_F(DrillTest, Screenshots) {

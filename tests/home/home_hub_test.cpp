@@ -9,6 +9,7 @@
 #include "core/ui/AlertLayer.h"
 #include "home/SelectFloorLayer.h"
 #include "home/ShopLayer.h"
+#include "support/TutorialHand.h"
 
 using namespace home_test;
 using eng::Vec2;
@@ -342,6 +343,12 @@ TEST_F(HubTest, TheFirstRunTutorialLeadsToTheSortieButton) {
     EXPECT_EQ(hand->getLocalZOrder(), 15);
     EXPECT_FLOAT_EQ(hand->getRotation(), 180);
     EXPECT_NEAR(hand->getPositionX(), 557, 0.01);
+    // Its fingertip is on the sortie button, and the hand covers no other button.
+    const tutorial_hand::HandInk ink = tutorial_hand::restingHandInk(hand, Vec2(557, 160));
+    EXPECT_TRUE(tutorial_hand::worldBox(findButton(h, HomeScene::kBtnSortie)).containsPoint(ink.tip))
+        << ink.tip.x << ", " << ink.tip.y;
+    for (int tag : {int(HomeScene::kBtnKoryujo), int(HomeScene::kBtnStatus), int(HomeScene::kBtnArchive)})
+        EXPECT_FALSE(tutorial_hand::overlaps(ink.box, tutorial_hand::worldBox(findButton(h, tag)))) << tag;
 
     // The sortie takes the pointer away; the picker shows its own.
     tap(findButton(h, HomeScene::kBtnSortie));
@@ -353,6 +360,10 @@ TEST_F(HubTest, TheFirstRunTutorialLeadsToTheSortieButton) {
     ASSERT_NE(pickerHand, nullptr);
     EXPECT_FLOAT_EQ(pickerHand->getRotation(), 0);
     EXPECT_NEAR(pickerHand->getPositionX(), 327, 0.01);
+    const tutorial_hand::HandInk pickerInk = tutorial_hand::restingHandInk(pickerHand, Vec2(327, 320));
+    EXPECT_TRUE(tutorial_hand::worldBox(findButton(picker, SelectFloorLayer::kTagSortie))
+                    .containsPoint(pickerInk.tip))
+        << pickerInk.tip.x << ", " << pickerInk.tip.y;
 }
 
 TEST_F(HubTest, TutorialStepsOnTheHub) {

@@ -498,6 +498,30 @@ void drawIcon(Canvas& c, const Image& img) {
     }
 }
 
+// A pointing hand: the emoji (pointing up) in the upper 60% of the picture, its fingertip (the middle
+// of its topmost ink row) at the top edge above the centre, so that a hand placed half its height
+// below a button touches the button with its tip; the lower part stays clear.
+void drawPointer(Canvas& c, const Image& img) {
+    const Canvas* g = emojiGlyph(img.icon);
+    if (!g) return;
+    int top = -1, bottom = 0;
+    float tipX = g->w / 2.0f;
+    for (int y = 0; y < g->h; ++y) {
+        float sum = 0, n = 0;
+        for (int x = 0; x < g->w; ++x)
+            if (g->at(x, y)[3] > 0.5f) sum += x, n += 1;
+        if (n == 0) continue;
+        if (top < 0) top = y, tipX = sum / n;
+        bottom = y;
+    }
+    if (top < 0) return;
+    const float W = c.w, H = c.h;
+    const float k = std::min(H * 0.6f / float(bottom + 1 - top), (W / 2 - 1) / std::max(tipX, g->w - tipX));
+    const int w = std::max(1, int(std::lround(g->w * k))), h = std::max(1, int(std::lround(g->h * k)));
+    Canvas small = resized(*g, w, h);
+    c.draw(small, int(std::lround(W / 2 - tipX * k)), int(std::lround(1 - top * k)));
+}
+
 // One glyph page of a bitmap font: the character, outlined, on nothing.
 void drawGlyph(Canvas& c, const Image& img) {
     Col col = rgb(255, 255, 255);
@@ -959,6 +983,7 @@ void drawImage(Canvas& c, const Image& img) {
     if (k == "button" || k == "badge" || k == "badgedbutton") return drawButton(c, img);
     if (k == "logo") return drawLogo(c, img);
     if (k == "icon") return drawIcon(c, img);
+    if (k == "pointer") return drawPointer(c, img);
     if (k == "medal") return drawMedal(c, img);
     if (k == "glyph") return drawGlyph(c, img);
     if (k == "panel") return drawPanel(c, img);
