@@ -83,6 +83,8 @@ eng::Sprite* LoginBonusLayer::createItem(const Bonus& b, const Vec2& pos, int ta
     if (!file.empty()) {
         eng::Sprite* pic = eng::Sprite::create(file);
         pic->setPosition(fs.width / 2, fs.height / 2);
+        // Small enough to stay clear of the amount below it.
+        pic->setScale(0.7f);
         frame->addChild(pic, 1);
     }
     eng::Label* amount =

@@ -64,6 +64,13 @@ void KoryujoLayer::createBackground() {
     eng::Sprite* bk = eng::Sprite::create("koryujoBk.png");
     bk->setPosition(w / 2, 543);
     addChild(bk, 1, kTagBackground);
+    // The walkers stay inside the panel's frame.
+    const eng::Rect box = bk->getBoundingBox();
+    const float inset = 8;
+    addChild(
+        eng::ClippingRectNode::create(eng::Rect(box.origin.x + inset, box.origin.y + inset,
+                                                box.size.width - 2 * inset, box.size.height - 2 * inset)),
+        3, kTagWalkers);
 
     struct Btn {
         const char* file;
@@ -116,7 +123,8 @@ void KoryujoLayer::createWalker(int charaNo, const Vec2& pos, int toRight) {
     if (!walker) return;
     walker->setAnchorPoint(Vec2(0.5f, 0));
     walker->setPosition(pos);
-    addChild(walker, 3);
+    eng::Node* walkers = getChildByTag(kTagWalkers);
+    (walkers ? walkers : this)->addChild(walker, 3);
     walker->runAction(eng::Sequence::create(
         eng::MoveTo::create(15, Vec2(pos.x + (toRight ? 700 : -700), pos.y)), eng::RemoveSelf::create()));
     const float rowY = toRight ? 150 : 75;

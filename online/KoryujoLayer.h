@@ -24,6 +24,7 @@ public:
         kTagCaravan = 7,
         kTagEvent = 8,
         kTagCoin = 101,
+        kTagWalkers = 102,
     };
     // Souls needed for the guild and versus buttons ("soul rank 50").
     static constexpr int kNeedSouls = 10672;

@@ -199,7 +199,8 @@ void FormationScene::createScrollView() {
             icon->setPosition(440, es.height / 2 + 55);
             item->addChild(icon, 1, kTagCostIcon);
             eng::Label* cost = popup::makeLabel(fmt("x %d", c.releaseCost), 25, eng::Color3B::WHITE, kLeft);
-            cost->setPosition(icon->getPositionX() + 15, icon->getPositionY());
+            cost->setPosition(icon->getPositionX() + icon->getContentSize().width / 2 + 4,
+                              icon->getPositionY());
             item->addChild(cost, 1, kTagCostText);
             addFormationIcon(item, PartyRules::kLocked);
         }

@@ -1,5 +1,7 @@
 #include "core/ui/ShopList.h"
 
+#include <algorithm>
+
 #include "core/CommonUtils.h"
 #include "core/ui/PopupParts.h"
 #include "core/ui/ScrollMenuView.h"
@@ -55,8 +57,6 @@ ScrollMenuView* addShopList(eng::Node* layer, const std::vector<ShopRow>& rows, 
         box->addChild(pic, 1);
         eng::Label* title = makeLabel(r.title, 30, eng::Color3B::WHITE, eng::Vec2(0, 0.5f));
         title->setPosition(118, 113);
-        if (title->getContentSize().width > kTitleWidth)
-            title->setScale(kTitleWidth / title->getContentSize().width);
         frame->addChild(title, 2, 101);
         eng::Label* sub = makeLabel(r.subtitle, 30, eng::Color3B::WHITE, eng::Vec2(0, 0.5f));
         sub->setPosition(118, 50);
@@ -64,6 +64,10 @@ ScrollMenuView* addShopList(eng::Node* layer, const std::vector<ShopRow>& rows, 
         eng::Sprite* coin = eng::Sprite::create(priceIcon);
         coin->setPosition(375, 100);
         frame->addChild(coin, 2);
+        // The title ends before the price icon.
+        const float titleWidth = std::min(kTitleWidth, 375 - coin->getContentSize().width / 2 - 8 - 118);
+        if (title->getContentSize().width > titleWidth)
+            title->setScale(titleWidth / title->getContentSize().width);
         eng::Label* price =
             makeLabel("x " + std::to_string(r.price), 30, eng::Color3B::WHITE, eng::Vec2(0, 0.5f));
         price->setPosition(398, 100);
