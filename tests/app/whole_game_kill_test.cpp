@@ -5,6 +5,7 @@
 // lower after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -257,10 +258,11 @@ TEST(WholeGameKillTest, ALongGameEndedAtRandomMomentsKeepsEverySavedAmountAcross
         for (const std::string& f : faults) ADD_FAILURE() << "after the end: " << f;
 
         // A start on it, to the hub and a normal end: nothing of it is lower.
+        // It waits for nothing, so it runs undrawn.
         const std::string checkLog = dir / ("check" + std::to_string(kills) + ".log");
-        ASSERT_EQ(test_support::runGame(with({"--frames", "90", "--clock", std::to_string(clock)}), checkLog),
-                  0)
-            << test_support::readFile(checkLog);
+        std::vector<std::string> check = with({"--frames", "90", "--clock", std::to_string(clock)});
+        check.erase(std::find(check.begin(), check.end(), "--draw-all"));
+        ASSERT_EQ(test_support::runGame(check, checkLog), 0) << test_support::readFile(checkLog);
         EXPECT_EQ(test_support::storeIntegrity(data + "/store.db"), "ok");
         faults.clear();
         const Amounts restarted = amountsOnDisk(data, faults);
