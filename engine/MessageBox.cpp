@@ -151,7 +151,7 @@ void MessageOverlay::close() {
 
 // Adds the box to the running scene; a box shown before the first scene runs (a launch that
 // has something to tell) waits for it.
-void attachWhenRunning(RefPtr<MessageOverlay> box, int z) {
+void attachWhenRunning(const RefPtr<MessageOverlay>& box, int z) {
     if (box->isClosed()) return;
     if (Scene* scene = Director::get()->getRunningScene()) {
         scene->addChild(box.get(), z);
