@@ -209,6 +209,9 @@ void EnseiScene::createScrollView() {
             eng::Sprite* cover = eng::Sprite::create("cmFrameCover.png");
             cover->setPosition(fs.width / 2, fs.height / 2);
             frame->addChild(cover, 100);
+            // The cover hides the row's name and time: they are not drawn under it.
+            name->setVisible(false);
+            if (eng::Node* time = frame->getChildByTag(kTagTime)) time->setVisible(false);
             char text[96];
             std::snprintf(text, sizeof text, "ソウルランク%dから可能です", row.needSoulRank);
             eng::Label* need = popup::makeLabel(text, 32);

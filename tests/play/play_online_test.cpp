@@ -65,7 +65,8 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 }
 
 const std::vector<Visit> kOnline = {
-    {"exchange-hub", exchangeHub() + std::vector<Step>{shot(), tap(KoryujoLayer::kTagClose), closed()}},
+    {"exchange-hub",
+     exchangeHub() + std::vector<Step>{shot(), frames(225), shot(), tap(KoryujoLayer::kTagClose), closed()}},
     {"ranking",
      exchangeHub() +
          std::vector<Step>{

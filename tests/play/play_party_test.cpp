@@ -93,6 +93,7 @@ const std::vector<Visit> kParty = {
       screen("MemberScene"),
       tap(MemberScene::kTagTactics),
       opens("TacticsSelectLayer"),
+      shot(),
       tap(TacticsSelectLayer::kTagSet0 + 2),
       screen("TacticsScene"),
       shot(),
