@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -273,10 +274,8 @@ void plainFrames(benchmark::State& state, bool rotated) {
 // see the machine as it is at that moment: their ratio holds up on a busy machine where separate
 // runs drift apart. Each timed frame follows an untimed one of its own, so that it finds its frame
 // buffer in the caches as a run of its own would.
-void pairedFrames(benchmark::State& state, bool rotated) {
-    startScene(eng::ViewKind::Offscreen, rotated);
+void pairedWith(benchmark::State& state, const std::function<double()>& plainFrame) {
     eng::Director* d = eng::Director::get();
-    PlainSet plain;
     double project = 0, limit = 0;
     for (auto _ : state) {
         d->stepFrame();
@@ -284,8 +283,8 @@ void pairedFrames(benchmark::State& state, bool rotated) {
         const double a = bench::threadCpuSeconds();
         d->drawScene();
         const double b = bench::threadCpuSeconds() - a;
-        plain.frame(rotated);
-        const double c = plain.frame(rotated);
+        plainFrame();
+        const double c = plainFrame();
         project += b;
         limit += c;
         state.SetIterationTime(b + c);
@@ -296,6 +295,12 @@ void pairedFrames(benchmark::State& state, bool rotated) {
     state.counters["ratio"] = limit > 0 ? project / limit : 0;
 }
 
+void pairedFrames(benchmark::State& state, bool rotated) {
+    startScene(eng::ViewKind::Offscreen, rotated);
+    PlainSet plain;
+    pairedWith(state, [&] { return plain.frame(rotated); });
+}
+
 // The project's faded or tinted frame beside the plain loop eight pixels at a time, paired the same way.
 void pairedAvx2(benchmark::State& state, bool tinted) {
     if (!__builtin_cpu_supports("avx2")) {
@@ -303,25 +308,8 @@ void pairedAvx2(benchmark::State& state, bool tinted) {
         return;
     }
     startScene(eng::ViewKind::Offscreen, false, tinted);
-    eng::Director* d = eng::Director::get();
     PlainSet plain;
-    double project = 0, limit = 0;
-    for (auto _ : state) {
-        d->stepFrame();
-        d->drawScene();
-        const double a = bench::threadCpuSeconds();
-        d->drawScene();
-        const double b = bench::threadCpuSeconds() - a;
-        plain.frameAvx2(tinted);
-        const double c = plain.frameAvx2(tinted);
-        project += b;
-        limit += c;
-        state.SetIterationTime(b + c);
-    }
-    d->reset();
-    state.counters["project_ms"] = project * 1e3 / double(state.iterations());
-    state.counters["limit_ms"] = limit * 1e3 / double(state.iterations());
-    state.counters["ratio"] = limit > 0 ? project / limit : 0;
+    pairedWith(state, [&] { return plain.frameAvx2(tinted); });
 }
 void BM_PairedFadedAvx2(benchmark::State& state) {
     pairedAvx2(state, false);

@@ -17,38 +17,8 @@ namespace {
 
 using startup_test::kNow;
 
-// Stand-ins for the two first screens: a scene with a plain main layer, named so the test can tell
-// which one runs.
-eng::Scene* namedScene(const std::string& name) {
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName(name);
-    scene->addChild(exCreate<ExLayer>(), 1, mainLayerTag);
-    return scene;
-}
-
-class LaunchTest : public startup_test::LaunchFixture {
+class LaunchTest : public startup_test::FirstScreenFixture {
 protected:
-    void SetUp() override {
-        LaunchFixture::SetUp();
-        SceneRegistry::clear();
-        SceneRegistry::clearRequested();
-        SceneRegistry::add("HomeScene", [] { return namedScene("HomeScene"); });
-        SceneRegistry::add("PrologueScene", [] { return namedScene("PrologueScene"); });
-    }
-    void TearDown() override {
-        SceneRegistry::clear();
-        LaunchFixture::TearDown();
-    }
-
-    // Launches and steps one frame so that the first scene runs.
-    void launch() {
-        ASSERT_TRUE(app_.applicationDidFinishLaunching());
-        eng::Director::get()->stepFrame();
-    }
-    std::string runningName() const {
-        eng::Scene* s = eng::Director::get()->getRunningScene();
-        return s ? s->getName() : "<none>";
-    }
     // A store that has been through a first run and some play.
     void seedSavedGame() {
         store()->setBool("key_savedata_exist", true);
@@ -68,8 +38,6 @@ protected:
         store()->setInt("key_event_end_date", 3);
         ASSERT_TRUE(store()->flush());
     }
-
-    AppDelegate app_;
 };
 
 TEST_F(LaunchTest, FreshInstallRunsThePrologueAndWritesTheFirstRunKeys) {

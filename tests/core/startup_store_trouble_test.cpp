@@ -18,37 +18,17 @@
 
 namespace {
 
-eng::Scene* namedScene(const std::string& name) {
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName(name);
-    scene->addChild(exCreate<ExLayer>(), 1, mainLayerTag);
-    return scene;
-}
-
-class StoreTroubleLaunchTest : public startup_test::LaunchFixture {
+class StoreTroubleLaunchTest : public startup_test::FirstScreenFixture {
 protected:
     void SetUp() override {
-        LaunchFixture::SetUp();
-        SceneRegistry::clear();
-        SceneRegistry::clearRequested();
-        SceneRegistry::add("HomeScene", [] { return namedScene("HomeScene"); });
-        SceneRegistry::add("PrologueScene", [] { return namedScene("PrologueScene"); });
+        FirstScreenFixture::SetUp();
         eng::MessageBox::clearRecorded();
     }
     void TearDown() override {
         store()->setOnFailure(nullptr);
         store()->close();
         if (!disk_.empty()) ::umount2(disk_.c_str(), MNT_DETACH);
-        SceneRegistry::clear();
-        LaunchFixture::TearDown();
-    }
-    void launch() {
-        ASSERT_TRUE(app_.applicationDidFinishLaunching());
-        eng::Director::get()->stepFrame();
-    }
-    std::string runningName() const {
-        eng::Scene* s = eng::Director::get()->getRunningScene();
-        return s ? s->getName() : "<none>";
+        FirstScreenFixture::TearDown();
     }
     static std::vector<std::string> messages() { return eng::MessageBox::recorded(); }
     void saveAGame() {
@@ -67,7 +47,6 @@ protected:
         eng::Files::get()->setWritablePath(disk);
         return disk;
     }
-    AppDelegate app_;
     std::string disk_;
 };
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/AppDelegate.h"
 #include "core/CommonUtils.h"
 #include "core/GameManager.h"
+#include "core/SceneRegistry.h"
 #include "engine/Engine.h"
 #include "support/FreshServices.h"
 #include "support/TempDir.h"
@@ -65,6 +67,35 @@ protected:
     std::string dir_;
     std::vector<std::string> log_;
     int logSink_ = -1;
+};
+
+// The launch through the application object, with plain named scenes standing in for the two
+// first screens, so the test can tell which one runs.
+class FirstScreenFixture : public LaunchFixture {
+protected:
+    void SetUp() override {
+        LaunchFixture::SetUp();
+        SceneRegistry::clear();
+        SceneRegistry::clearRequested();
+        SceneRegistry::add("HomeScene", [] { return test_support::namedScene("HomeScene"); });
+        SceneRegistry::add("PrologueScene", [] { return test_support::namedScene("PrologueScene"); });
+    }
+    void TearDown() override {
+        SceneRegistry::clear();
+        LaunchFixture::TearDown();
+    }
+
+    // Launches and steps one frame so that the first scene runs.
+    void launch() {
+        ASSERT_TRUE(app_.applicationDidFinishLaunching());
+        eng::Director::get()->stepFrame();
+    }
+    std::string runningName() const {
+        eng::Scene* s = eng::Director::get()->getRunningScene();
+        return s ? s->getName() : "<none>";
+    }
+
+    AppDelegate app_;
 };
 
 }  // namespace startup_test
