@@ -1,6 +1,6 @@
-// GameScene: the 14 order actions, the damage of attacks, HP changes with their consequences, and
+// The battle: the 14 order actions, the damage of attacks, HP changes with their consequences, and
 // the enemies' attack in normal mode. The numbers are CombatRules'; this file applies them to the
-// battle and asks the display to show them.
+// battle, records the events and asks the screen to show them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,31 +8,14 @@
 #include <random>
 
 #include "battle/BattleRules.h"
+#include "battle/BattleState.h"
 #include "battle/CombatRules.h"
-#include "battle/GameScene.h"
-#include "battle/GameSceneParts.h"
-#include "core/CommonUtils.h"
-#include "core/GameManager.h"
+#include "engine/Base.h"
+#include "engine/Random.h"
 
 namespace {
 
-using gamescene::kHpBar;
 constexpr int kFirstRankedBoss = 118;  // monsters numbered below are ordinary (instant kill, black attack)
-
-using gamescene::spriteTag;
-
-const char* weaponSound(int action) {
-    switch (action) {
-        case 1:
-            return "tue";
-        case 2:
-            return "yari";
-        case 3:
-            return "yumi";
-        default:
-            return "sword";
-    }
-}
 
 int32_t clampHp(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -40,28 +23,28 @@ int32_t clampHp(int64_t v) {
 
 }  // namespace
 
-int GameScene::getAtkForChara(Combatant who) {
+int BattleState::getAtkForChara(Combatant who) const {
     const int side = who.side, slot = who.slot;
     return CombatRules::atkSum(nowInfo[side][slot]);
 }
 
-int GameScene::getDefForChara(Combatant who) {
+int BattleState::getDefForChara(Combatant who) const {
     const int side = who.side, slot = who.slot;
     return CombatRules::defSum(nowInfo[side][slot]);
 }
 
-bool GameScene::updateCharaHp(Combatant who, int delta) {
+bool BattleState::updateCharaHp(Combatant who, int delta) {
     const int side = who.side, slot = who.slot;
     return side == 0 ? updateMyCharaHp(slot, delta) : updateEnemyHp(slot, delta);
 }
 
-bool GameScene::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
+bool BattleState::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
     if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
     const bool feasible = CombatRules::actionFeasible(view(), action, side, actor, targetKind, target);
     if (!exec || !feasible) return feasible;
 
     const int ts = CombatRules::targetSide(side, targetKind);
-    if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(side, actor))) frontMoveTargetSp(sp, side);
+    showStepForward({side, actor});
     switch (action) {
         case orderActionAttack:
             attackProc(side, actor, target);
@@ -79,9 +62,9 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
             const int h = CombatRules::healAmount(baseInfo[ts][target].hp, getHihouEffect(12));
             updateCharaHp({ts, target}, h);
             skill27Proc({ts, target}, h);
-            effectForTarget(spriteTag(ts, target), 13, ts);
-            CommonUtils::cmPlayEffect("kaihuku");
-            if (GameManager::sharedGameManager()->tutorialNo[0] == 12) createTutorialLayer(1, 13, 0, 0.5f);
+            showEffect({ts, target}, 13, ts);
+            playSound("kaihuku");
+            afterOrderHeal();
             break;
         }
         case orderActionTyohatu:
@@ -104,8 +87,8 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
             break;
         case orderActionKotai:
             gauge[ts][target] /= 2;
-            effectForTarget(spriteTag(ts, target), 12, ts);
-            CommonUtils::cmPlayEffect("kotai");
+            showEffect({ts, target}, 12, ts);
+            playSound("kotai");
             break;
         case orderActionBogyo:
             actionBogyo(0, {ts, targetKind == orderTargetSelf ? actor : target});
@@ -119,7 +102,7 @@ bool GameScene::charaAction(int action, int side, int actor, int targetKind, int
     return true;
 }
 
-void GameScene::attackProc(int side, int actor, int target) {
+void BattleState::attackProc(int side, int actor, int target) {
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
@@ -144,7 +127,7 @@ void GameScene::attackProc(int side, int actor, int target) {
         if (checkCharaSkill(18, {side, actor}) > 0) {
             atk = clampHp(int64_t{sum} * 2);
             h.doubled = true;
-            effectForTarget(spriteTag(other, t), 50, side);
+            showEffect({other, t}, 50, side);
         }
         const charaStatusInfo& victim = nowInfo[other][t];
         if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, {side, actor}) > 0)
@@ -164,12 +147,12 @@ void GameScene::attackProc(int side, int actor, int target) {
             if (checkCharaSkill(6, {other, t}) > 0) {
                 k = 0;
                 h.nullified = true;
-                effectForTarget(spriteTag(other, t), 45, side);
+                showEffect({other, t}, 45, side);
             } else {
                 k = std::min(k, CombatRules::kVersusHitCap);
             }
             if (checkCharaSkill(4, {other, t}) > 0) {
-                effectForTarget(spriteTag(side, actor), 47, other);
+                showEffect({side, actor}, 47, other);
                 const int back = CombatRules::reflectAmount(k, getCharaSkillValue(4, {other, t}));
                 events.hits.push_back({.from = {other, t},
                                        .to = {side, actor},
@@ -199,16 +182,14 @@ void GameScene::attackProc(int side, int actor, int target) {
             const int heal = CombatRules::percentOf(k, getCharaSkillValue(13, {side, actor}));
             if (heal > 0) updateCharaHp({side, actor}, heal);
         }
-        weaponEffectForAttack(side, actor, t);
+        showWeaponHit({side, actor}, {other, t});
     }
 
     // 3. The weapon's sound, once.
-    const int weaponNo = baseInfo[side][actor].weaponNo;
-    const int action = weaponNo >= 0 && weaponNo < kWeaponActionRows ? weaponAction[weaponNo].action : 0;
-    CommonUtils::cmPlayEffect(weaponSound(action));
+    playWeaponSound({side, actor});
 }
 
-void GameScene::hissatuProc(int side, int actor, int target) {
+void BattleState::hissatuProc(int side, int actor, int target) {
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
@@ -224,7 +205,7 @@ void GameScene::hissatuProc(int side, int actor, int target) {
         if (checkCharaSkill(6, {other, target}) > 0) {
             k = 0;
             h.nullified = true;
-            effectForTarget(spriteTag(other, target), 45, side);
+            showEffect({other, target}, 45, side);
         } else {
             k = std::min(k, CombatRules::kVersusHitCap);
         }
@@ -240,11 +221,11 @@ void GameScene::hissatuProc(int side, int actor, int target) {
     h.damage = k;
     events.hits.push_back(h);
     if (updateCharaHp({other, target}, -k)) killProc(side, actor, target);
-    effectForTarget(spriteTag(other, target), 39, side);
-    CommonUtils::cmPlayEffect("hissatu");
+    showEffect({other, target}, 39, side);
+    playSound("hissatu");
 }
 
-void GameScene::jibakuProc(int side, int actor, int target) {
+void BattleState::jibakuProc(int side, int actor, int target) {
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
@@ -258,11 +239,11 @@ void GameScene::jibakuProc(int side, int actor, int target) {
     events.hits.push_back(
         {.from = self, .to = victim, .damage = before, .kind = BattleEvents::HitKind::SelfDestruct});
     if (updateCharaHp(victim, -before)) killProc(side, actor, target);
-    effectForTarget(spriteTag(other, target), 10, side);
-    CommonUtils::cmPlayEffect("jibaku");
+    showEffect({other, target}, 10, side);
+    playSound("jibaku");
 }
 
-void GameScene::killProc(int side, int actor, int target) {
+void BattleState::killProc(int side, int actor, int target) {
     // The fall was recorded by the hp change; it was this actor's.
     for (auto k = events.kills.rbegin(); k != events.kills.rend(); ++k)
         if (k->victim == Combatant{1 - side, target}) {
@@ -273,14 +254,14 @@ void GameScene::killProc(int side, int actor, int target) {
     checkCharaSkillWhenKill(actor, target, side);
 }
 
-void GameScene::stunProc(Combatant who) {
+void BattleState::stunProc(Combatant who) {
     const int side = who.side, slot = who.slot;
     stunCnt[side][slot] = BattleRules::kStunFrames;
     events.statuses.push_back({who, BattleEvents::Status::Stun, true});
-    if (eng::Node* sp = getChildByTag(spriteTag(side, slot))) sp->setColor(eng::Color3B::GRAY);
+    showStun(who, true);
 }
 
-void GameScene::enemyAttackProc(int s) {
+void BattleState::enemyAttackProc(int s) {
     if (s < 0 || s >= kBattleSlots || baseInfo[1][s].lv <= 0 || nowInfo[1][s].battleSt != 0) return;
     const CombatRules::BattleView view = BattleState::view();
 
@@ -288,9 +269,9 @@ void GameScene::enemyAttackProc(int s) {
     if (nowInfo[1][s].brainWashFlg != 0) {
         const int victim = CombatRules::brainwashVictim(view, s);
         if (victim < 0) return;
-        if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, s))) frontMoveTargetSp(sp, 1);
+        showStepForward({1, s});
         const int k = CombatRules::calcDamage(getAtkForChara({1, s}), getDefForChara({1, victim}));
-        effectForTarget(spriteTag(1, victim), 2, 0);
+        showEffect({1, victim}, 2, 0);
         events.hits.push_back(
             {.from = {1, s}, .to = {1, victim}, .damage = k, .kind = BattleEvents::HitKind::Enemy});
         updateEnemyHp(victim, -k);
@@ -306,7 +287,7 @@ void GameScene::enemyAttackProc(int s) {
     int targets[kBattleSlots] = {-1, -1, -1};
     const int n = CombatRules::enemyTargets(view, s, boss, draw, targets);
     if (n <= 0) return;
-    if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, s))) frontMoveTargetSp(sp, 1);
+    showStepForward({1, s});
 
     for (int i = 0; i < n; ++i) {
         const int m = targets[i];
@@ -320,16 +301,16 @@ void GameScene::enemyAttackProc(int s) {
         if (checkCharaSkill(6, {0, m}) > 0) {
             k = 0;
             h.nullified = true;
-            effectForTarget(spriteTag(0, m), 45, 1);
+            showEffect({0, m}, 45, 1);
         } else {
-            effectForTarget(spriteTag(0, m), 2, 1);
+            showEffect({0, m}, 2, 1);
         }
         h.damage = k;
         events.hits.push_back(h);
         const bool memberDown = updateMyCharaHp(m, -k);
         bool enemyDown = false;
         if (checkCharaSkill(4, {0, m}) > 0) {
-            effectForTarget(spriteTag(1, s), 47, 0);
+            showEffect({1, s}, 47, 0);
             const int back = CombatRules::reflectAmount(k, getCharaSkillValue(4, {0, m}));
             events.hits.push_back(
                 {.from = {0, m}, .to = {1, s}, .damage = back, .kind = BattleEvents::HitKind::Reflect});
@@ -346,7 +327,7 @@ void GameScene::enemyAttackProc(int s) {
     }
 }
 
-bool GameScene::updateMyCharaHp(int slot, int delta) {
+bool BattleState::updateMyCharaHp(int slot, int delta) {
     if (slot < 0 || slot >= kBattleSlots || baseInfo[0][slot].lv <= 0) return false;
     eng::debugLog("updateMyCharaHp %d", delta);
     charaStatusInfo& now = nowInfo[0][slot];
@@ -379,13 +360,13 @@ bool GameScene::updateMyCharaHp(int slot, int delta) {
     }
     if (down) events.kills.push_back({{0, slot}});
     if (now.hp > 0) updateHpEffect({0, slot});
-    updateBarForTargetSp(spriteTag(0, slot), maxHp, old, now.hp, kHpBar);
-    updateCharaInfoDetail(slot);
-    if (delta != 0) dispZogenNumber(std::abs(delta), spriteTag(0, slot), delta > 0);
+    showHpBar({0, slot}, maxHp, old, now.hp);
+    showPanel(slot);
+    if (delta != 0) showHpNumber({0, slot}, delta);
     return down;
 }
 
-bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
+bool BattleState::updateEnemyHp(int slot, int delta, bool instantKill) {
     if (slot < 0 || slot >= kBattleSlots || baseInfo[1][slot].lv <= 0) return false;
     eng::debugLog("updateEnemyHp %d", delta);
     charaStatusInfo& now = nowInfo[1][slot];
@@ -423,7 +404,7 @@ bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
         if (pvpFlg) updateHpEffect({1, slot});
     }
     if (down) events.kills.push_back({{1, slot}});
-    updateBarForTargetSp(spriteTag(1, slot), maxHp, old, now.hp, kHpBar);
-    if (delta != 0) dispZogenNumber(std::abs(delta), spriteTag(1, slot), delta > 0);
+    showHpBar({1, slot}, maxHp, old, now.hp);
+    if (delta != 0) showHpNumber({1, slot}, delta);
     return down;
 }

@@ -1,25 +1,25 @@
-// GameScene: the characters' passive skills (charaSkillData.csv). An "always" row is a value read
+// The battle: the characters' passive skills (charaSkillData.csv). An "always" row is a value read
 // whenever it is asked for; any other row fires by chance (outside versus one draw of a fresh
 // generator, in versus an accumulator). Enemies in normal mode have no passives.
 #include <random>
 
+#include "battle/BattleState.h"
 #include "battle/CombatRules.h"
-#include "battle/GameScene.h"
 #include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
+#include "engine/Random.h"
 
 namespace {
 
 constexpr int kFirstRankedBoss = 118;  // monsters numbered below are ordinary
 constexpr int kOrdinaryMaxRank = 14;
 
-using gamescene::spriteTag;
 using gamescene::validSide;
 using gamescene::validSlot;
 
 }  // namespace
 
-int GameScene::getCharaSkillValue(int kind, Combatant who) {
+int BattleState::getCharaSkillValue(int kind, Combatant who) const {
     const int side = who.side, slot = who.slot;
     if (kind < 0 || kind >= kPassiveRows || !validSide(side) || !validSlot(slot)) return 0;
     if (side == 1 && !pvpFlg) return 0;
@@ -30,7 +30,7 @@ int GameScene::getCharaSkillValue(int kind, Combatant who) {
     return CombatRules::passiveValue(row.initper, row.addper, baseInfo[side][slot].rank);
 }
 
-int GameScene::checkCharaSkill(int kind, Combatant who) {
+int BattleState::checkCharaSkill(int kind, Combatant who) {
     const int side = who.side, slot = who.slot;
     const int v = getCharaSkillValue(kind, {side, slot});
     if (v == 0) return 0;
@@ -44,7 +44,7 @@ int GameScene::checkCharaSkill(int kind, Combatant who) {
     return CombatRules::accumulatorFires(pvpPassiveAcc[chara][side], v) ? 1 : 0;
 }
 
-void GameScene::initSetupEternalEffect(int side) {
+void BattleState::initSetupEternalEffect(int side) {
     if (!validSide(side)) return;
     static constexpr int kValueKinds[] = {0, 1, 2, 3, 24, 25, 26};
     for (int slot = 0; slot < kBattleSlots; ++slot) {
@@ -93,7 +93,7 @@ void GameScene::initSetupEternalEffect(int side) {
     }
 }
 
-void GameScene::updateHpEffect(Combatant who) {
+void BattleState::updateHpEffect(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || (side == 1 && !pvpFlg)) return;
     charaStatusInfo& now = nowInfo[side][slot];
@@ -112,7 +112,7 @@ void GameScene::updateHpEffect(Combatant who) {
     }
 }
 
-void GameScene::checkCharaSkillWhenKill(int actor, int victim, int side) {
+void BattleState::checkCharaSkillWhenKill(int actor, int victim, int side) {
     if (!validSide(side) || !validSlot(actor) || !validSlot(victim)) return;
     if (checkCharaSkill(19, {side, actor}) > 0) {
         const int h =
@@ -126,7 +126,7 @@ void GameScene::checkCharaSkillWhenKill(int actor, int victim, int side) {
         for (int k = 0; k < kBattleSlots; ++k) {
             if (k == victim || baseInfo[vs][k].lv <= 0 || nowInfo[vs][k].battleSt != 0) continue;
             if (vs == 1 && !pvpFlg && nowInfo[vs][k].brainWashFlg != 0) continue;
-            effectForTarget(spriteTag(vs, k), 49, side);
+            showEffect({vs, k}, 49, side);
             events.hits.push_back({.from = {side, actor},
                                    .to = {vs, k},
                                    .damage = damage,
@@ -136,7 +136,7 @@ void GameScene::checkCharaSkillWhenKill(int actor, int victim, int side) {
     }
 }
 
-void GameScene::otherHealProc(Combatant who, int amount) {
+void BattleState::otherHealProc(Combatant who, int amount) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || amount <= 0) return;
     for (int k = 0; k < kBattleSlots; ++k) {
@@ -147,13 +147,13 @@ void GameScene::otherHealProc(Combatant who, int amount) {
     }
 }
 
-void GameScene::skill27Proc(Combatant who, int amount) {
+void BattleState::skill27Proc(Combatant who, int amount) {
     const int side = who.side, slot = who.slot;
     if (amount <= 0 || checkCharaSkill(27, {side, slot}) <= 0) return;
     otherHealProc({side, slot}, CombatRules::percentOf(amount, getCharaSkillValue(27, {side, slot})));
 }
 
-void GameScene::regenSkillProc(Combatant who) {
+void BattleState::regenSkillProc(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || nowInfo[side][slot].battleSt != 0) return;
     if (checkCharaSkill(9, {side, slot}) > 0) {
@@ -170,35 +170,30 @@ void GameScene::regenSkillProc(Combatant who) {
     }
 }
 
-void GameScene::blackAttackProc(int side) {
+void BattleState::blackAttackProc(int side) {
     (void)side;  // the party's roll: the enemies are hit
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].battleSt != 0) continue;
         if (enemySlot[j].no >= kFirstRankedBoss) continue;
-        effectForTarget(spriteTag(1, j), 57, 0);
+        showEffect({1, j}, 57, 0);
         events.hits.push_back({.from = BattleEvents::kNobody,
                                .to = {1, j},
                                .damage = baseInfo[1][j].hp,
                                .kind = BattleEvents::HitKind::Passive});
         updateEnemyHp(j, -baseInfo[1][j].hp);
     }
-    CommonUtils::cmPlayEffect("blackAttackSe");
+    playSound("blackAttackSe");
 }
 
-void GameScene::brainWashProc(int slot) {
+void BattleState::brainWashProc(int slot) {
     if (!validSlot(slot)) return;
     nowInfo[1][slot].brainWashFlg = 1;
     events.statuses.push_back({{1, slot}, BattleEvents::Status::BrainWash, true});
-    effectForTarget(spriteTag(1, slot), 58, 0);
-    if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, slot))) {
-        sp->setFlippedX(!sp->isFlippedX());
-        const float s = static_cast<float>(combatSpeed > 0 ? combatSpeed : 1);
-        sp->runAction(
-            eng::MoveTo::create(0.3f / s, eng::Vec2(50 + visibleSize.width / 2, sp->getPosition().y)));
-    }
+    showEffect({1, slot}, 58, 0);
+    showBrainwash(slot);
 }
 
-void GameScene::floorStartPassiveProc() {
+void BattleState::floorStartPassiveProc() {
     if (pvpFlg) return;
     // 1. The instant kill of every ordinary monster.
     if (instantKillPer[0] > 0 && CommonUtils::getRandomDecimal() < instantKillPer[0]) blackAttackProc(0);

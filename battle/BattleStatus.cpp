@@ -1,23 +1,20 @@
-// GameScene: timed statuses (charge, cover, taunt, curse, poison, slight regeneration, defend,
+// The battle: timed statuses (charge, cover, taunt, curse, poison, slight regeneration, defend,
 // counter stance), the turn counters after each own action, the per-second tick of the party-skill
 // boosts, and the retreated combatant's turn.
 #include <algorithm>
 
+#include "battle/BattleState.h"
 #include "battle/CombatRules.h"
-#include "battle/GameScene.h"
 #include "battle/GameSceneParts.h"
-#include "core/CommonUtils.h"
 
 namespace {
 
-using gamescene::kHpBar;
-using gamescene::spriteTag;
 using gamescene::validSide;
 using gamescene::validSlot;
 
 }  // namespace
 
-void GameScene::actionTame(int mode, Combatant who) {
+void BattleState::actionTame(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
@@ -25,14 +22,14 @@ void GameScene::actionTame(int mode, Combatant who) {
     if (mode == 0) {
         now.tameTurn = buffTurnBonus[side] + CombatRules::kTameTurns;
         now.tameAtk = CombatRules::tameAtk(baseInfo[side][slot].attack, getHihouEffect(10));
-        effectForTarget(spriteTag(side, slot), 5, side);
-        CommonUtils::cmPlayEffect("tameru");
+        showEffect({side, slot}, 5, side);
+        playSound("tameru");
     } else {
         now.tameAtk = now.tameTurn = 0;
     }
 }
 
-void GameScene::actionEngo(int mode, Combatant who) {
+void BattleState::actionEngo(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
@@ -42,14 +39,14 @@ void GameScene::actionEngo(int mode, Combatant who) {
         now.hojoTurn = buffTurnBonus[side] + CombatRules::kHojoTurns;
         now.hojoAtk = CombatRules::hojoValue(baseInfo[side][slot].attack, t11);
         now.hojoDef = CombatRules::hojoValue(baseInfo[side][slot].deffence, t11);
-        effectForTarget(spriteTag(side, slot), 4, side);
-        CommonUtils::cmPlayEffect("hojo");
+        showEffect({side, slot}, 4, side);
+        playSound("hojo");
     } else {
         now.hojoAtk = now.hojoDef = now.hojoTurn = 0;
     }
 }
 
-void GameScene::actionTyohatu(int mode, int side, int target, int taunter) {
+void BattleState::actionTyohatu(int mode, int side, int target, int taunter) {
     if (!validSide(side) || !validSlot(target)) return;
     charaStatusInfo& t = nowInfo[side][target];
     const int other = 1 - side;
@@ -63,8 +60,8 @@ void GameScene::actionTyohatu(int mode, int side, int target, int taunter) {
         events.statuses.push_back({{side, target}, BattleEvents::Status::Tyohatu, true});
         t.tyohatuAtk = CombatRules::tyohatuAtk(baseInfo[side][target].attack);
         t.tyohatuDef = CombatRules::tyohatuDef(baseInfo[side][target].deffence);
-        effectForTarget(spriteTag(side, target), 6, other);
-        CommonUtils::cmPlayEffect("tyohatu");
+        showEffect({side, target}, 6, other);
+        playSound("tyohatu");
     } else {
         if (validSlot(taunter) && nowInfo[other][taunter].tyohatuTarget == target)
             nowInfo[other][taunter].tyohatuTarget = -1;
@@ -74,7 +71,7 @@ void GameScene::actionTyohatu(int mode, int side, int target, int taunter) {
     }
 }
 
-void GameScene::releaseTyohatu(Combatant who) {
+void BattleState::releaseTyohatu(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     const int other = 1 - side;
@@ -84,7 +81,7 @@ void GameScene::releaseTyohatu(Combatant who) {
     nowInfo[side][slot].tyohatuTarget = -1;
 }
 
-void GameScene::actionNorou(int mode, Combatant who) {
+void BattleState::actionNorou(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
@@ -94,70 +91,70 @@ void GameScene::actionNorou(int mode, Combatant who) {
         now.norouTurn = debuffTurnBonus[1 - side] + CombatRules::kNorouTurns;
         now.norouAtk = -CombatRules::norouValue(baseInfo[side][slot].attack, t13);
         now.norouDef = -CombatRules::norouValue(baseInfo[side][slot].deffence, t13);
-        effectForTarget(spriteTag(side, slot), 7, 1 - side);
-        CommonUtils::cmPlayEffect("norou");
+        showEffect({side, slot}, 7, 1 - side);
+        playSound("norou");
     } else {
         now.norouAtk = now.norouDef = now.norouTurn = 0;
     }
 }
 
-void GameScene::actionDoku(int mode, Combatant who) {
+void BattleState::actionDoku(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     events.statuses.push_back({who, BattleEvents::Status::Doku, mode == 0});
     if (mode == 0) {
         now.dokuTurn = debuffTurnBonus[1 - side] + CombatRules::kDokuTurns;
-        effectForTarget(spriteTag(side, slot), 8, 1 - side);
-        CommonUtils::cmPlayEffect("dokubari");
+        showEffect({side, slot}, 8, 1 - side);
+        playSound("dokubari");
     } else {
         now.dokuTurn = 0;
     }
 }
 
-void GameScene::actionBikaihuku(int mode, Combatant who) {
+void BattleState::actionBikaihuku(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     events.statuses.push_back({who, BattleEvents::Status::Bikaihuku, mode == 0});
     if (mode == 0) {
         now.regenTurn = buffTurnBonus[side] + CombatRules::kRegenTurns;
-        effectForTarget(spriteTag(side, slot), 9, side);
-        CommonUtils::cmPlayEffect("engo");
+        showEffect({side, slot}, 9, side);
+        playSound("engo");
     } else {
         now.regenTurn = 0;
     }
 }
 
-void GameScene::actionBogyo(int mode, Combatant who) {
+void BattleState::actionBogyo(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     events.statuses.push_back({who, BattleEvents::Status::Bogyo, mode == 0});
     if (mode == 0) {
         now.defendDef = baseInfo[side][slot].deffence;
-        effectForTarget(spriteTag(side, slot), 54, side);
-        CommonUtils::cmPlayEffect("tameru");
+        showEffect({side, slot}, 54, side);
+        playSound("tameru");
     } else {
         now.defendDef = 0;
     }
 }
 
-void GameScene::actionHangeki(int mode, Combatant who) {
+void BattleState::actionHangeki(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
     events.statuses.push_back({who, BattleEvents::Status::Hangeki, mode == 0});
     if (mode == 0) {
         now.counterFlg = 1;
-        effectForTarget(spriteTag(side, slot), 55, side);
-        CommonUtils::cmPlayEffect("dokubari");
+        showEffect({side, slot}, 55, side);
+        playSound("dokubari");
     } else {
         now.counterFlg = 0;
     }
 }
 
-void GameScene::turnStartProc(Combatant who) {
+void BattleState::turnStartProc(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     const charaStatusInfo& now = nowInfo[side][slot];
@@ -165,7 +162,7 @@ void GameScene::turnStartProc(Combatant who) {
     if (now.counterFlg > 0) actionHangeki(1, {side, slot});
 }
 
-void GameScene::turnEndProc(Combatant who) {
+void BattleState::turnEndProc(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     charaStatusInfo& now = nowInfo[side][slot];
@@ -193,7 +190,7 @@ void GameScene::turnEndProc(Combatant who) {
     }
 }
 
-void GameScene::updateStBySec(Combatant who) {
+void BattleState::updateStBySec(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     charaStatusInfo& now = nowInfo[side][slot];
@@ -220,14 +217,14 @@ void GameScene::updateStBySec(Combatant who) {
             if (now.hp > base.hp) now.hp = base.hp;
             now.skillHp = now.skillHpSec = 0;
             if (now.hp > 0) updateHpEffect({side, slot});
-            updateBarForTargetSp(spriteTag(side, slot), base.hp, old, now.hp, kHpBar);
+            showHpBar({side, slot}, base.hp, old, now.hp);
             changed = true;
         }
     }
-    if (changed && side == 0) updateCharaInfoDetail(slot);
+    if (changed && side == 0) showPanel(slot);
 }
 
-void GameScene::taihiTurnHealProc(Combatant who) {
+void BattleState::taihiTurnHealProc(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     const int maxHp = baseInfo[side][slot].hp;
@@ -238,7 +235,7 @@ void GameScene::taihiTurnHealProc(Combatant who) {
     if (nowInfo[side][slot].battleSt == 1 && nowInfo[side][slot].hp >= maxHp) backFromBattle({side, slot}, 1);
 }
 
-void GameScene::taihiHealProc(Combatant who) {
+void BattleState::taihiHealProc(Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot) || baseInfo[side][slot].lv <= 0) return;
     // Passive 28 of another member of the side: the first owner heals the one who retreated.
