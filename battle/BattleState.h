@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "battle/CombatRules.h"
+#include "battle/VersusState.h"
 #include "core/OrderSet.h"
 #include "core/Records.h"
 
@@ -45,6 +46,7 @@ struct BattleState {
     float instantKillPer[2];
     // Versus: the rival's characters live in side 1.
     uint8_t pvpFlg = 0;
+    VersusState versus;
 
     // The order of actions: actSeq[side][slot] is the value of actCounter at that combatant's last
     // turn (tests and logs).

@@ -311,7 +311,7 @@ bool GameScene::updateMyCharaHp(int slot, int delta) {
     const int old = now.hp;
     const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
     if (pvpFlg && delta < 0) {
-        pvpRivalDamage -= int64_t{delta};
+        versus.hit(0, -int64_t{delta});
         eng::debugLog("敵与ダメ %d", -delta);
     }
     bool down = false;
@@ -346,7 +346,7 @@ bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
     charaStatusInfo& now = nowInfo[1][slot];
     if (now.battleSt == 2) return false;
     if (pvpFlg && delta < 0) {
-        pvpGiveDamage -= int64_t{delta};
+        versus.hit(1, -int64_t{delta});
         eng::debugLog("味方与ダメ %d", -delta);
     }
     const int maxHp = baseInfo[1][slot].hp;

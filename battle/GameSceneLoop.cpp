@@ -92,9 +92,9 @@ void GameScene::update(float dt) {
         bool anyActed = updatePartyTurns(S);
         if (pvpFlg) {
             // A versus battle that ended (a wipe, or time up) runs no further step.
-            if (pvpEndFlg || updateVersusClock(S)) return;
+            if (versus.ended || updateVersusClock(S)) return;
             if (updateOrderTurns(1, S)) anyActed = true;
-            if (pvpEndFlg) return;
+            if (versus.ended) return;
         } else if (updateEnemyTurns(S)) {
             anyActed = true;
         }
@@ -125,7 +125,7 @@ bool GameScene::updateOrderTurns(int side, int S) {
     for (int i = 0; i < kBattleSlots; ++i) {
         if (baseInfo[side][i].lv <= 0) continue;
         // A versus battle that ended on an earlier member's turn stops here.
-        if (pvpFlg && pvpEndFlg) break;
+        if (pvpFlg && versus.ended) break;
         charaStatusInfo& now = nowInfo[side][i];
         const GaugeStep step = stepGauge({side, i}, S);
         if (step.stunned) {
