@@ -8,19 +8,12 @@
 
 #include <cstdint>
 
+#include "battle/BattleEvents.h"
 #include "battle/CombatRules.h"
+#include "battle/Combatant.h"
 #include "battle/VersusState.h"
 #include "core/OrderSet.h"
 #include "core/Records.h"
-
-constexpr int kBattleSlots = 3;
-
-// One combatant of the battle: side 0 the party, 1 the enemies or the rival; slot 0..2.
-struct Combatant {
-    int side = 0;
-    int slot = 0;
-    bool operator==(const Combatant&) const = default;
-};
 
 struct BattleState {
     // Combatants: base = the record as built (base hp is the maximum); now = the record that
@@ -52,6 +45,9 @@ struct BattleState {
     // turn (tests and logs).
     int64_t actCounter = 0;
     int64_t actSeq[2][kBattleSlots];
+
+    // What the battle did since the loop last cleared it (at the start of each frame).
+    BattleEvents events;
 
     // What planning reads: both sides' records and the mode.
     CombatRules::BattleView view() const { return CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0); }

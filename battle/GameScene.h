@@ -197,6 +197,8 @@ private:
     void createCombatSpeedChangeBtn();
     // Passive 8's second action, after 0.25 / S seconds.
     void actAgainLater(Combatant who);
+    // A stun ran out: the sprite's colour comes back.
+    void stunEnded(Combatant who);
 
     // =====================================================================================
     // --- floors, enemies and bosses (GameSceneFloor.cpp) ---
