@@ -336,7 +336,7 @@ bool BattleState::updateMyCharaHp(int slot, int delta) {
     const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
     if (delta > 0) events.heals.push_back({{0, slot}, delta});
     if (pvpFlg && delta < 0) {
-        pvpRivalDamage -= int64_t{delta};
+        versus.hit(0, -int64_t{delta});
         eng::debugLog("敵与ダメ %d", -delta);
     }
     bool down = false;
@@ -373,7 +373,7 @@ bool BattleState::updateEnemyHp(int slot, int delta, bool instantKill) {
     if (now.battleSt == 2) return false;
     if (delta > 0) events.heals.push_back({{1, slot}, delta});
     if (pvpFlg && delta < 0) {
-        pvpGiveDamage -= int64_t{delta};
+        versus.hit(1, -int64_t{delta});
         eng::debugLog("味方与ダメ %d", -delta);
     }
     const int maxHp = baseInfo[1][slot].hp;

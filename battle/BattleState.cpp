@@ -72,12 +72,12 @@ BattleState::StepResult BattleState::step(int S) {
     r.acted = stepOrderTurns(0, S);
     if (pvpFlg) {
         // A versus battle that ended (a wipe, or time up) runs no further step.
-        if (pvpEndFlg || updateVersusClock(S)) {
+        if (versus.ended || updateVersusClock(S)) {
             r.stopped = true;
             return r;
         }
         if (stepOrderTurns(1, S)) r.acted = true;
-        if (pvpEndFlg) {
+        if (versus.ended) {
             r.stopped = true;
             return r;
         }
@@ -98,7 +98,7 @@ bool BattleState::stepOrderTurns(int side, int S) {
     for (int i = 0; i < kBattleSlots; ++i) {
         if (baseInfo[side][i].lv <= 0) continue;
         // A versus battle that ended on an earlier member's turn stops here.
-        if (pvpFlg && pvpEndFlg) break;
+        if (pvpFlg && versus.ended) break;
         charaStatusInfo& now = nowInfo[side][i];
         const GaugeStep g = stepGauge({side, i}, S);
         if (g.stunned) {

@@ -14,6 +14,7 @@
 #include "battle/BattleEvents.h"
 #include "battle/CombatRules.h"
 #include "battle/Combatant.h"
+#include "battle/VersusState.h"
 #include "core/OrderSet.h"
 #include "core/Records.h"
 
@@ -71,9 +72,7 @@ struct BattleState {
     float guildDamageCut = 0;
     // Versus: the rival's characters live in side 1.
     uint8_t pvpFlg = 0;
-    uint8_t pvpEndFlg = 0;      // the versus battle ended (a wipe, or time up)
-    int64_t pvpGiveDamage = 0;  // 64 bits: a minute of hits capped at 999,999,999 each
-    int64_t pvpRivalDamage = 0;
+    VersusState versus;  // the clock, the damage totals and the end
 
     int32_t stageNo = 0;  // the floor being fought (key_select_sortie_stage)
     EnemySlot enemySlot[kBattleSlots];

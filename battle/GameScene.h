@@ -417,10 +417,9 @@ public:
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
     int32_t eventKillCnt = 0;
-    // Versus (the rival's characters live in side 1 of the combatants' arrays).
+    // Versus (the rival's characters live in side 1 of the combatants' arrays; the clock and the
+    // outcome in versus).
     playerSt rivalInfo;
-    int32_t pvpSec = 0;
-    int32_t pvpFrameAcc = 0;
 
     // The loop's schedule state (true while update() is scheduled).
     bool updateScheduled = false;
