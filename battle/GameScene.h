@@ -10,12 +10,11 @@
 // Arrays indexed [side][slot] hold the party in [0] and the enemies / rival in [1].
 //
 // The battle (BattleState.h, no screen) is defined in:
-//   BattleState.cpp       the step: gauges and turns, the per-second tick, cooldowns
-//   BattleOrder.cpp       planning and carrying out orders
-//   BattleCombat.cpp      actions, hits, kills, stuns, HP changes
-//   BattleStatus.cpp      statuses (charge, cover, taunt, curse, poison, regeneration, defend,
-//                         counter), turn start and end, retreat heals
-//   BattlePassive.cpp     passives
+//   BattleState.cpp       the records' reset, gauges and the count of turns
+//   BattleStep.cpp        the step: turns, plans and orders, the per-second tick, cooldowns
+//   BattleCombat.cpp      actions, hits, kills, stuns, HP changes; statuses (charge, cover, taunt,
+//                         curse, poison, regeneration, defend, counter), turn start and end,
+//                         retreat heals; passives
 //   BattleSkill.cpp       party skills
 // The screen is defined in:
 //   GameScene.cpp         creation and set-up, equipment and treasures, clock check, background
