@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Base.h"
@@ -52,20 +54,28 @@ constexpr int kGuessesAllowed = 5;  // wrong passwords for one cloud ID ...
 constexpr int kGuessWindow = 60;    // ... within this many seconds lock it for as long
 
 // --- replies ---
+// (Values are moved in: a braced list would copy them, a whole table included.)
 BackendReply none(const char* native) {
     return {native, "()V", {}};
 }
+BackendReply withValue(const char* native, const char* signature, HostValue v) {
+    BackendReply r{native, signature, {}};
+    r.args.push_back(std::move(v));
+    return r;
+}
 BackendReply text(const char* native, const std::string& s) {
-    return {native, "(" S ")V", {HostValue(s)}};
+    return withValue(native, "(" S ")V", HostValue(s));
 }
 BackendReply cells(const char* native, std::vector<std::string> c) {
-    return {native, "([" S ")V", {HostValue(HostValue::Texts(std::move(c)))}};
+    return withValue(native, "([" S ")V", HostValue(HostValue::Texts(std::move(c))));
 }
 BackendReply rows(const char* native, HostValue::Table t) {
-    return {native, "([[" S ")V", {HostValue(std::move(t))}};
+    return withValue(native, "([[" S ")V", HostValue(std::move(t)));
 }
 std::vector<BackendReply> one(BackendReply r) {
-    return {std::move(r)};
+    std::vector<BackendReply> out;
+    out.push_back(std::move(r));
+    return out;
 }
 std::vector<BackendReply> dbError() {
     return one(none("dbError"));
@@ -180,6 +190,12 @@ public:
         int64_t v = i64(c);
         return int(
             std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    }
+    // The column's text, valid until the next step.
+    std::string_view view(int c) {
+        const unsigned char* p = sqlite3_column_text(st_, c);
+        return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(st_, c)))
+                 : std::string_view();
     }
     std::string str(int c) {
         const unsigned char* p = sqlite3_column_text(st_, c);
@@ -368,18 +384,6 @@ std::string joinCells(const std::vector<std::string>& c) {
     }
     return out;
 }
-std::vector<std::string> splitCells(const std::string& s, size_t n) {
-    std::vector<std::string> out(n);
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t p = s.find(kSep, start);
-        out[i].assign(s, start, p == std::string::npos ? std::string::npos : p - start);
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
-
 std::string dateText(int64_t now) {
     time_t t = time_t(now);
     tm lt{};
@@ -541,12 +545,12 @@ struct LocalBackend::Ctx {
     BackendReply unknownPlayerReply(bool held) {
         eng::log("LocalBackend: a player this device does not hold (%s)",
                  held ? "held by another key" : "unknown here");
-        return {"dbUnknownPlayer", "(I)V", {HostValue(held ? 1 : 0)}};
+        return withValue("dbUnknownPlayer", "(I)V", HostValue(held ? 1 : 0));
     }
     std::vector<BackendReply> unknownPlayer(const std::string& objId) {
         Stmt q(db, "SELECT 1 FROM players WHERE obj_id = ?");
         q.bind(1, objId);
-        return {unknownPlayerReply(q.row())};
+        return one(unknownPlayerReply(q.row()));
     }
     void grant(int64_t player) {
         Stmt(db, "INSERT OR IGNORE INTO access(client_id, player_id) VALUES(?, ?)")
@@ -592,20 +596,46 @@ bool schemaIsOurs(sqlite3* db, std::string& why) {
 
 const char* kPlayerColumns = "p.obj_id, p.cells, p.disp_kbn, p.pvp_rate, p.invest0, p.office_stop";
 
-// A ranking row: the stored cells and what the backend keeps itself.
-std::vector<std::string> playerRow(Stmt& q) {
-    std::vector<std::string> c = splitCells(q.str(1), kPlayerCells);
-    c[0] = q.str(0);
-    c[23] = std::to_string(q.i32(2));
-    c[71] = std::to_string(q.i32(3));
-    c[72] = std::to_string(q.i32(4));
-    c[73] = std::to_string(q.i32(5));
-    return c;
+// A ranking row: the stored cells (missing ones empty), with what the backend keeps itself in its
+// places. Each cell is made once, straight from the column's text.
+void addPlayerRow(Stmt& q, HostValue::Table& t) {
+    struct Own {
+        int cell;
+        int column;
+    };
+    static constexpr Own kOwn[] = {{23, 2}, {71, 3}, {72, 4}, {73, 5}};
+    const std::string_view obj = q.view(0);
+    const std::string_view stored = q.view(1);
+    std::vector<std::string>& c = t.emplace_back();
+    c.reserve(kPlayerCells);
+    size_t start = 0;
+    bool more = true;
+    const Own* own = kOwn;
+    for (int i = 0; i < kPlayerCells; ++i) {
+        std::string_view cell;
+        if (more) {
+            const size_t p = stored.find(kSep, start);
+            cell = stored.substr(start, p == std::string_view::npos ? p : p - start);
+            more = p != std::string_view::npos;
+            start = p + 1;
+        }
+        if (i == 0) {
+            c.emplace_back(obj);
+        } else if (own != std::end(kOwn) && own->cell == i) {
+            char buf[12];
+            const auto r = std::to_chars(buf, buf + sizeof buf, q.i32(own->column));
+            c.emplace_back(buf, r.ptr);
+            ++own;
+        } else {
+            c.emplace_back(cell);
+        }
+    }
 }
 
-HostValue::Table playerRows(Stmt& q) {
+HostValue::Table playerRows(Stmt& q, size_t expected = 1) {
     HostValue::Table t;
-    while (q.row()) t.push_back(playerRow(q));
+    t.reserve(expected);
+    while (q.row()) addPlayerRow(q, t);
     return t;
 }
 
@@ -760,7 +790,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         Stmt q(db_, sql.c_str());
         q.bind(1, num(1)).bind(2, num(2)).bind(3, kListRows);
         if (league >= 0) q.bind(4, league);
-        return one(rows("completeGetDB", playerRows(q)));
+        return one(rows("completeGetDB", playerRows(q, kListRows)));
     }
     if (m == "getPlayerDataForObjId") {
         if (!argsAre(a, {T}) || !idText(txt(0))) return dbError();

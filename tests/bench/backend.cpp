@@ -1,7 +1,9 @@
 // Local backend figures at 10,000, 100,000 and 1,000,000 ranking records: the ranking list requests
 // the game sends (its own league bounds, both leagues, every tab) as the worker answers them, beside
 // the same SQL prepared once on a connection of its own (stepped, its columns read), interleaved
-// request by request; and an upload (medians and p90). Pin it: taskset -c 3.
+// request by request; then uploads (medians and p90). No write falls between the lists: a write on
+// the backend's connection would empty the other connection's page cache, and the SQL would be timed
+// reading its pages again. Pin it: taskset -c 3.
 //
 //   bench_backend [--max N]   (the largest store, default 1000000)
 #include <sqlite3.h>
@@ -119,35 +121,38 @@ int main(int argc, char** argv) {
             if (!again.ok()) return 1;
         }
         PlainList plain(file);
-        std::vector<double> lists, sqls, uploads, ratios;
+        std::vector<double> lists, sqls, uploads;
         size_t rows = 0;
-        for (int round = 0; round < 300; ++round) {
-            HostArgs a = upload(objId, round);
-            auto t0 = Clock::now();
-            auto r = reply("updateDBRanking", a);
-            uploads.push_back(ms(Clock::now() - t0));
-            if (r[0].native != "dbDataUpdateComplete") return 1;
-
-            const int tab = round % 3, league = (round / 3) % 2;
+        // A round of each tab and league first, untimed, so that both connections have read their pages.
+        for (int round = -6; round < 300; ++round) {
+            const int turn = round + 6;
+            const int tab = turn % 3, league = (turn / 3) % 2;
             const RankingRules::Bounds b = RankingRules::leagueBounds(
                 league == 0 ? RankingRules::kLeagueLower : RankingRules::kLeagueUpper);
             HostArgs q{HostValue(tab), HostValue(b.lower), HostValue(b.upper)};
             // Turn about, so that a busy moment of the machine falls on both.
             double project = 0, limit = 0;
             for (int k = 0; k < 2; ++k) {
-                t0 = Clock::now();
-                if ((k == 0) == (round % 2 == 0)) {
-                    r = reply("getDBRanking", q);
+                const auto t0 = Clock::now();
+                if ((k == 0) == (turn % 2 == 0)) {
+                    const auto r = reply("getDBRanking", q);
                     project = ms(Clock::now() - t0);
-                    rows += r[0].args[0].asTable().size();
+                    if (round >= 0) rows += r[0].args[0].asTable().size();
                 } else {
                     plain.run(tab, league, b.lower, b.upper);
                     limit = ms(Clock::now() - t0);
                 }
             }
+            if (round < 0) continue;
             lists.push_back(project);
             sqls.push_back(limit);
-            ratios.push_back(limit > 0 ? project / limit : 0);
+        }
+        for (int round = 0; round < 300; ++round) {
+            const HostArgs a = upload(objId, round);
+            const auto t0 = Clock::now();
+            const auto r = reply("updateDBRanking", a);
+            uploads.push_back(ms(Clock::now() - t0));
+            if (r[0].native != "dbDataUpdateComplete") return 1;
         }
         const double ratio = median(lists) / std::max(1e-9, median(sqls));
         eng::log(
