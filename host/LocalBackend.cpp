@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -90,36 +91,39 @@ std::vector<BackendReply> unknownOffice() {
 // statement still in use when its text is asked for again is prepared afresh for that use.
 class StmtCache {
 public:
-    // A statement of the text, reset and unbound; cached says whether it goes back with give.
-    static sqlite3_stmt* take(sqlite3* db, const char* sql, bool& cached) {
-        cached = false;
+    struct Entry {
+        sqlite3_stmt* st;
+        bool busy;
+    };
+    // A statement of the text, reset and unbound, and its entry when it goes back with give.
+    static sqlite3_stmt* take(sqlite3* db, std::string_view sql, Entry*& entry) {
+        entry = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex());
             auto& byText = all()[db];
             auto it = byText.find(sql);
             if (it != byText.end() && !it->second.busy) {
                 it->second.busy = true;
-                cached = true;
+                entry = &it->second;
                 return it->second.st;
             }
         }
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
             eng::log("LocalBackend: %s", sqlite3_errmsg(db));
             sqlite3_finalize(st);
             return nullptr;
         }
         std::lock_guard<std::mutex> lock(mutex());
-        auto [it, added] = all()[db].try_emplace(sql, Entry{st, true});
-        cached = added;
+        auto [it, added] = all()[db].try_emplace(std::string(sql), Entry{st, true});
+        if (added) entry = &it->second;
         return st;
     }
-    static void give(sqlite3* db, sqlite3_stmt* st) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+    static void give(Entry* entry) {
+        sqlite3_reset(entry->st);
+        sqlite3_clear_bindings(entry->st);
         std::lock_guard<std::mutex> lock(mutex());
-        for (auto& [text, e] : all()[db])
-            if (e.st == st) e.busy = false;
+        entry->busy = false;
     }
     // Before the connection closes.
     static void forget(sqlite3* db) {
@@ -131,27 +135,28 @@ public:
     }
 
 private:
-    struct Entry {
-        sqlite3_stmt* st;
-        bool busy;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    using ByText = std::unordered_map<std::string, Entry, TextHash, std::equal_to<>>;
     static std::mutex& mutex() {
         static std::mutex m;
         return m;
     }
-    static std::map<sqlite3*, std::unordered_map<std::string, Entry>>& all() {
-        static std::map<sqlite3*, std::unordered_map<std::string, Entry>> m;
+    static std::map<sqlite3*, ByText>& all() {
+        static std::map<sqlite3*, ByText> m;
         return m;
     }
 };
 
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) { st_ = StmtCache::take(db, sql, cached_); }
+    Stmt(sqlite3* db, std::string_view sql) { st_ = StmtCache::take(db, sql, entry_); }
     ~Stmt() {
         if (!st_) return;
-        if (cached_) {
-            StmtCache::give(db_, st_);
+        if (entry_) {
+            StmtCache::give(entry_);
         } else {
             sqlite3_finalize(st_);
         }
@@ -208,9 +213,8 @@ public:
     bool isNull(int c) { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
 
 private:
-    sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
-    bool cached_ = false;
+    StmtCache::Entry* entry_ = nullptr;
 };
 
 bool execSql(sqlite3* db, const char* sql) {
@@ -608,17 +612,12 @@ void addPlayerRow(Stmt& q, HostValue::Table& t) {
     const std::string_view stored = q.view(1);
     std::vector<std::string>& c = t.emplace_back();
     c.reserve(kPlayerCells);
-    size_t start = 0;
-    bool more = true;
+    const char* p = stored.data();
+    const char* const end = p + stored.size();
     const Own* own = kOwn;
     for (int i = 0; i < kPlayerCells; ++i) {
-        std::string_view cell;
-        if (more) {
-            const size_t p = stored.find(kSep, start);
-            cell = stored.substr(start, p == std::string_view::npos ? p : p - start);
-            more = p != std::string_view::npos;
-            start = p + 1;
-        }
+        const char* e = p;
+        while (e != end && *e != kSep) ++e;
         if (i == 0) {
             c.emplace_back(obj);
         } else if (own != std::end(kOwn) && own->cell == i) {
@@ -627,8 +626,9 @@ void addPlayerRow(Stmt& q, HostValue::Table& t) {
             c.emplace_back(buf, r.ptr);
             ++own;
         } else {
-            c.emplace_back(cell);
+            c.emplace_back(p, e);
         }
+        p = e == end ? end : e + 1;
     }
 }
 
@@ -700,10 +700,17 @@ int64_t LocalBackend::clientId(const std::string& key) {
     unsigned char hash[32];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(key.data()), key.size(),
                        nullptr, 0);
-    Stmt(db_, "INSERT OR IGNORE INTO clients(key_hash) VALUES(?)").bindBlob(1, hash, sizeof hash).exec();
-    Stmt q(db_, "SELECT id FROM clients WHERE key_hash = ?");
-    q.bindBlob(1, hash, sizeof hash);
-    return q.row() ? q.i64(0) : 0;
+    // A known client is only read: a request takes no write lock for it.
+    for (int pass = 0; pass < 2; ++pass) {
+        Stmt q(db_, "SELECT id FROM clients WHERE key_hash = ?");
+        q.bindBlob(1, hash, sizeof hash);
+        if (q.row()) return q.i64(0);
+        if (pass == 0)
+            Stmt(db_, "INSERT OR IGNORE INTO clients(key_hash) VALUES(?)")
+                .bindBlob(1, hash, sizeof hash)
+                .exec();
+    }
+    return 0;
 }
 
 int LocalBackend::compareVersions(const std::string& a, const std::string& b) {
@@ -780,14 +787,22 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     }
     if (m == "getDBRanking") {
         if (!argsAre(a, {I, I, I}) || num(0) < 0 || num(0) > 2 || num(1) > num(2)) return dbError();
-        static const char* order[] = {"p.max_floor", "p.total_soul", "p.pvp_rate"};
         // Bounds within one league walk that league's index in list order.
-        int league = num(2) <= kLeagueTop ? 0 : num(1) > kLeagueTop ? 1 : -1;
-        std::string sql =
-            std::string("SELECT ") + kPlayerColumns + " FROM players p WHERE p.cells IS NOT NULL" +
-            (league < 0 ? "" : " AND p.league = ?4") + " AND +p.total_soul BETWEEN ?1 AND ?2 ORDER BY " +
-            order[num(0)] + " DESC, p.id LIMIT ?3";
-        Stmt q(db_, sql.c_str());
+        const int league = num(2) <= kLeagueTop ? 0 : num(1) > kLeagueTop ? 1 : -1;
+        // The texts by tab, across the leagues and within one.
+        static const auto texts = [] {
+            const char* order[] = {"p.max_floor", "p.total_soul", "p.pvp_rate"};
+            std::array<std::array<std::string, 2>, 3> t;
+            for (int tab = 0; tab < 3; ++tab)
+                for (int within = 0; within < 2; ++within)
+                    t[size_t(tab)][size_t(within)] = std::string("SELECT ") + kPlayerColumns +
+                                                     " FROM players p WHERE p.cells IS NOT NULL" +
+                                                     (within ? " AND p.league = ?4" : "") +
+                                                     " AND +p.total_soul BETWEEN ?1 AND ?2 ORDER BY " +
+                                                     order[tab] + " DESC, p.id LIMIT ?3";
+            return t;
+        }();
+        Stmt q(db_, texts[size_t(num(0))][league < 0 ? 0 : 1]);
         q.bind(1, num(1)).bind(2, num(2)).bind(3, kListRows);
         if (league >= 0) q.bind(4, league);
         return one(rows("completeGetDB", playerRows(q, kListRows)));

@@ -1,6 +1,7 @@
 // The bytes of the backend's list answers, asked of the backend directly: every cell of every row,
 // the callback's name and signature.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -119,4 +120,41 @@ TEST_F(LocalBackendAnswerTest, ListAnswersCarryEveryCellInPlace) {
         EXPECT_EQ(list("getDBRanking", {HostValue(c.tab), HostValue(c.lower), HostValue(c.upper)}), c.rows);
     }
     EXPECT_EQ(list("getPlayerDataForObjId", {HostValue(high)}), std::vector<std::string>{rowHigh});
+}
+
+// Rows written by another build or by hand hold other counts of cells: the missing ones answer
+// empty, the extra ones are left out, and the backend's own cells stay in their places.
+TEST_F(LocalBackendAnswerTest, StoredRowsOfOtherLengthsAnswerSeventySevenCells) {
+    ASSERT_TRUE(backend_.ok());
+    const std::string obj = addPlayer("user-odd", "オッド", 250, 0, 321);
+    std::vector<std::string> many;
+    for (int i = 0; i < 80; ++i) many.push_back("c" + std::to_string(i));
+    for (const std::vector<std::string>& stored : std::vector<std::vector<std::string>>{
+             {}, {"x"}, {"x", "y"}, {"x", "", "よろしく"}, std::vector<std::string>(77, "z"), many}) {
+        std::string text;
+        for (size_t i = 0; i < stored.size(); ++i) text += (i ? "\x1f" : "") + stored[i];
+        SCOPED_TRACE(text);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((tmp_ / "backend.sqlite").c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db,
+                               "UPDATE players SET cells = ?, disp_kbn = 1, invest0 = 5, office_stop = 7 "
+                               "WHERE obj_id = ?",
+                               -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, obj.c_str(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+        std::vector<std::string> want(77);
+        for (size_t i = 0; i < std::min<size_t>(77, stored.size()); ++i) want[i] = stored[i];
+        want[0] = obj;
+        want[23] = "1";
+        want[71] = "1234";
+        want[72] = "5";
+        want[73] = "7";
+        EXPECT_EQ(list("getPlayerDataForObjId", {HostValue(obj)}), std::vector<std::string>{joined(want)});
+    }
 }
