@@ -8,18 +8,12 @@
 
 #include <cstdint>
 
+#include "battle/BattleEvents.h"
 #include "battle/CombatRules.h"
+#include "battle/Combatant.h"
+#include "battle/VersusState.h"
 #include "core/OrderSet.h"
 #include "core/Records.h"
-
-constexpr int kBattleSlots = 3;
-
-// One combatant of the battle: side 0 the party, 1 the enemies or the rival; slot 0..2.
-struct Combatant {
-    int side = 0;
-    int slot = 0;
-    bool operator==(const Combatant&) const = default;
-};
 
 struct BattleState {
     // Combatants: base = the record as built (base hp is the maximum); now = the record that
@@ -45,11 +39,15 @@ struct BattleState {
     float instantKillPer[2];
     // Versus: the rival's characters live in side 1.
     uint8_t pvpFlg = 0;
+    VersusState versus;
 
     // The order of actions: actSeq[side][slot] is the value of actCounter at that combatant's last
     // turn (tests and logs).
     int64_t actCounter = 0;
     int64_t actSeq[2][kBattleSlots];
+
+    // What the battle did since the loop last cleared it (at the start of each frame).
+    BattleEvents events;
 
     // What planning reads: both sides' records and the mode.
     CombatRules::BattleView view() const { return CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0); }

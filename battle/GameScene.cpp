@@ -43,7 +43,7 @@ bool GameScene::init() {
     GameManager* gm = GameManager::sharedGameManager();
     if (pvpRefusedFlg) {
         // Nothing is fought and nothing is settled: the lobby opens as it would from the hub.
-        pvpEndFlg = 1;
+        versus.ended = true;
         gm->pvpBattleFlg = 0;
         gm->pvpBattleResult = 0;
         leaveAfter(0, "PvPScene", "pvpRefused");
@@ -97,7 +97,6 @@ void GameScene::initSetupReset() {
     storyLayerFlg = 0;
     timeCheckOk = 0;
     moviePausedFlg = 0;
-    pvpGiveDamage = pvpRivalDamage = 0;
     restartCount = -1;
     for (int& t : itemTurn) t = 0;
     for (int& t : treasureBoxTag) t = -1;
@@ -229,9 +228,7 @@ void GameScene::initSetupItemBox() {
 
 // Versus clock, then the rival.
 void GameScene::initSetupPvpClock() {
-    pvpEndFlg = 0;
-    pvpSec = Versus::kBattleSeconds;
-    pvpFrameAcc = 0;
+    versus.start();
     if (pvpFlg) initSetupOnlineRivalInfo();
 }
 

@@ -197,6 +197,8 @@ private:
     void createCombatSpeedChangeBtn();
     // Passive 8's second action, after 0.25 / S seconds.
     void actAgainLater(Combatant who);
+    // A stun ran out: the sprite's colour comes back.
+    void stunEnded(Combatant who);
 
     // =====================================================================================
     // --- floors, enemies and bosses (GameSceneFloor.cpp) ---
@@ -513,13 +515,9 @@ public:
     uint8_t moviePausedFlg = 0;
     int32_t eventKillCnt = 0;
     int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen
-    // Versus (the rival's characters live in side 1 of the combatants' arrays).
+    // Versus (the rival's characters live in side 1 of the combatants' arrays; the clock and the
+    // outcome in versus).
     playerSt rivalInfo;
-    int32_t pvpSec = 0;
-    int32_t pvpFrameAcc = 0;
-    int64_t pvpGiveDamage = 0;  // 64 bits: a minute of hits capped at 999,999,999 each
-    int64_t pvpRivalDamage = 0;
-    uint8_t pvpEndFlg = 0;
 
     // The loop's schedule state (true while update() is scheduled).
     bool updateScheduled = false;

@@ -138,10 +138,12 @@ void GameScene::attackProc(int side, int actor, int target) {
         if (!CombatRules::isFighting(view, side, actor)) break;  // the attacker has left the line
         if (!CombatRules::isFighting(view, other, t)) continue;
 
+        BattleEvents::Hit h{.from = {side, actor}, .to = {other, t}, .kind = BattleEvents::HitKind::Attack};
         const int sum = getAtkForChara({side, actor});
         int atk = sum;
         if (checkCharaSkill(18, {side, actor}) > 0) {
             atk = clampHp(int64_t{sum} * 2);
+            h.doubled = true;
             effectForTarget(spriteTag(other, t), 50, side);
         }
         const charaStatusInfo& victim = nowInfo[other][t];
@@ -161,19 +163,27 @@ void GameScene::attackProc(int side, int actor, int target) {
         } else {
             if (checkCharaSkill(6, {other, t}) > 0) {
                 k = 0;
+                h.nullified = true;
                 effectForTarget(spriteTag(other, t), 45, side);
             } else {
                 k = std::min(k, CombatRules::kVersusHitCap);
             }
             if (checkCharaSkill(4, {other, t}) > 0) {
                 effectForTarget(spriteTag(side, actor), 47, other);
-                actorDown = updateCharaHp({side, actor},
-                                          -CombatRules::reflectAmount(k, getCharaSkillValue(4, {other, t})));
+                const int back = CombatRules::reflectAmount(k, getCharaSkillValue(4, {other, t}));
+                events.hits.push_back({.from = {other, t},
+                                       .to = {side, actor},
+                                       .damage = back,
+                                       .kind = BattleEvents::HitKind::Reflect});
+                actorDown = updateCharaHp({side, actor}, -back);
             } else if (checkCharaSkill(5, {other, t}) > 0) {
                 updateCharaHp({other, t}, CombatRules::reflectAmount(k, getCharaSkillValue(5, {other, t})));
             }
         }
 
+        h.damage = k;
+        h.instantKill = instantKill;
+        events.hits.push_back(h);
         const bool down = other == 1 ? updateEnemyHp(t, -k, instantKill) : updateMyCharaHp(t, -k);
         if (down) {
             killProc(side, actor, t);
@@ -209,16 +219,26 @@ void GameScene::hissatuProc(int side, int actor, int target) {
         atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, {side, actor}));
     int k = CombatRules::hissatuDamage(atk, getDefForChara({other, target}));
     k = CombatRules::applyHitModifiers(k, damageUp[side], guildDamageUp, damageCut[other]);
+    BattleEvents::Hit h{.from = {side, actor}, .to = {other, target}, .kind = BattleEvents::HitKind::Special};
     if (pvpFlg) {
         if (checkCharaSkill(6, {other, target}) > 0) {
             k = 0;
+            h.nullified = true;
             effectForTarget(spriteTag(other, target), 45, side);
         } else {
             k = std::min(k, CombatRules::kVersusHitCap);
         }
     }
     const int cost = CombatRules::hissatuCost(baseInfo[side][actor].hp);
-    if (cost > 0) updateCharaHp({side, actor}, -cost);
+    if (cost > 0) {
+        events.hits.push_back({.from = {side, actor},
+                               .to = {side, actor},
+                               .damage = cost,
+                               .kind = BattleEvents::HitKind::Cost});
+        updateCharaHp({side, actor}, -cost);
+    }
+    h.damage = k;
+    events.hits.push_back(h);
     if (updateCharaHp({other, target}, -k)) killProc(side, actor, target);
     effectForTarget(spriteTag(other, target), 39, side);
     CommonUtils::cmPlayEffect("hissatu");
@@ -229,13 +249,26 @@ void GameScene::jibakuProc(int side, int actor, int target) {
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
     const int before = nowInfo[side][actor].hp;
-    updateCharaHp({side, actor}, -baseInfo[side][actor].hp);
-    if (updateCharaHp({other, target}, -before)) killProc(side, actor, target);
+    const Combatant self{side, actor}, victim{other, target};
+    events.hits.push_back({.from = self,
+                           .to = self,
+                           .damage = baseInfo[side][actor].hp,
+                           .kind = BattleEvents::HitKind::SelfDestruct});
+    updateCharaHp(self, -baseInfo[side][actor].hp);
+    events.hits.push_back(
+        {.from = self, .to = victim, .damage = before, .kind = BattleEvents::HitKind::SelfDestruct});
+    if (updateCharaHp(victim, -before)) killProc(side, actor, target);
     effectForTarget(spriteTag(other, target), 10, side);
     CommonUtils::cmPlayEffect("jibaku");
 }
 
 void GameScene::killProc(int side, int actor, int target) {
+    // The fall was recorded by the hp change; it was this actor's.
+    for (auto k = events.kills.rbegin(); k != events.kills.rend(); ++k)
+        if (k->victim == Combatant{1 - side, target}) {
+            k->by = {side, actor};
+            break;
+        }
     if (side == 0 && actor >= 0 && actor < kBattleSlots) ++floorKill[actor];
     checkCharaSkillWhenKill(actor, target, side);
 }
@@ -243,6 +276,7 @@ void GameScene::killProc(int side, int actor, int target) {
 void GameScene::stunProc(Combatant who) {
     const int side = who.side, slot = who.slot;
     stunCnt[side][slot] = BattleRules::kStunFrames;
+    events.statuses.push_back({who, BattleEvents::Status::Stun, true});
     if (eng::Node* sp = getChildByTag(spriteTag(side, slot))) sp->setColor(eng::Color3B::GRAY);
 }
 
@@ -257,6 +291,8 @@ void GameScene::enemyAttackProc(int s) {
         if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, s))) frontMoveTargetSp(sp, 1);
         const int k = CombatRules::calcDamage(getAtkForChara({1, s}), getDefForChara({1, victim}));
         effectForTarget(spriteTag(1, victim), 2, 0);
+        events.hits.push_back(
+            {.from = {1, s}, .to = {1, victim}, .damage = k, .kind = BattleEvents::HitKind::Enemy});
         updateEnemyHp(victim, -k);
         return;
     }
@@ -280,17 +316,24 @@ void GameScene::enemyAttackProc(int s) {
         if (boss && n == 1) atk = clampHp(int64_t{atk} * 3);
         int k = CombatRules::calcDamage(atk, getDefForChara({0, m}));
         k = CombatRules::applyEnemyHitModifiers(k, damageCut[0], guildDamageCut);
+        BattleEvents::Hit h{.from = {1, s}, .to = {0, m}, .kind = BattleEvents::HitKind::Enemy};
         if (checkCharaSkill(6, {0, m}) > 0) {
             k = 0;
+            h.nullified = true;
             effectForTarget(spriteTag(0, m), 45, 1);
         } else {
             effectForTarget(spriteTag(0, m), 2, 1);
         }
+        h.damage = k;
+        events.hits.push_back(h);
         const bool memberDown = updateMyCharaHp(m, -k);
         bool enemyDown = false;
         if (checkCharaSkill(4, {0, m}) > 0) {
             effectForTarget(spriteTag(1, s), 47, 0);
-            enemyDown = updateEnemyHp(s, -CombatRules::reflectAmount(k, getCharaSkillValue(4, {0, m})));
+            const int back = CombatRules::reflectAmount(k, getCharaSkillValue(4, {0, m}));
+            events.hits.push_back(
+                {.from = {0, m}, .to = {1, s}, .damage = back, .kind = BattleEvents::HitKind::Reflect});
+            enemyDown = updateEnemyHp(s, -back);
         } else if (checkCharaSkill(5, {0, m}) > 0) {
             updateMyCharaHp(m, CombatRules::reflectAmount(k, getCharaSkillValue(5, {0, m})));
         }
@@ -310,8 +353,9 @@ bool GameScene::updateMyCharaHp(int slot, int delta) {
     const int maxHp = baseInfo[0][slot].hp;
     const int old = now.hp;
     const int n = clampHp(std::min<int64_t>(int64_t{now.hp} + delta, maxHp));
+    if (delta > 0) events.heals.push_back({{0, slot}, delta});
     if (pvpFlg && delta < 0) {
-        pvpRivalDamage -= int64_t{delta};
+        versus.hit(0, -int64_t{delta});
         eng::debugLog("敵与ダメ %d", -delta);
     }
     bool down = false;
@@ -333,6 +377,7 @@ bool GameScene::updateMyCharaHp(int slot, int delta) {
     } else {
         now.hp = n;
     }
+    if (down) events.kills.push_back({{0, slot}});
     if (now.hp > 0) updateHpEffect({0, slot});
     updateBarForTargetSp(spriteTag(0, slot), maxHp, old, now.hp, kHpBar);
     updateCharaInfoDetail(slot);
@@ -345,8 +390,9 @@ bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
     eng::debugLog("updateEnemyHp %d", delta);
     charaStatusInfo& now = nowInfo[1][slot];
     if (now.battleSt == 2) return false;
+    if (delta > 0) events.heals.push_back({{1, slot}, delta});
     if (pvpFlg && delta < 0) {
-        pvpGiveDamage -= int64_t{delta};
+        versus.hit(1, -int64_t{delta});
         eng::debugLog("味方与ダメ %d", -delta);
     }
     const int maxHp = baseInfo[1][slot].hp;
@@ -376,6 +422,7 @@ bool GameScene::updateEnemyHp(int slot, int delta, bool instantKill) {
         now.hp = n;
         if (pvpFlg) updateHpEffect({1, slot});
     }
+    if (down) events.kills.push_back({{1, slot}});
     updateBarForTargetSp(spriteTag(1, slot), maxHp, old, now.hp, kHpBar);
     if (delta != 0) dispZogenNumber(std::abs(delta), spriteTag(1, slot), delta > 0);
     return down;

@@ -202,8 +202,9 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     }
     if (ItemBox::pushFront(itemBox, item)) eng::log("dropItemProc: the box is full; its last piece left");
     if (autoSort == 1) dropItemSortSetProc();
-    // The box file follows every change, so a piece picked up is kept however the game ends.
-    saveItemBox();
+    // The box file follows every change, so a piece picked up is kept however the game ends; it
+    // reaches the disk for good with the floor's result (one sync for both).
+    ItemBox::save(itemBox, {}, eng::Store::Sync::Later);
     return item;
 }
 

@@ -80,9 +80,15 @@ void GameScene::actAgainLater(Combatant who) {
         delay, "actAgain" + std::to_string(side) + std::to_string(slot));
 }
 
+void GameScene::stunEnded(Combatant who) {
+    events.statuses.push_back({who, BattleEvents::Status::Stun, false});
+    if (eng::Node* sp = getChildByTag(spriteTag(who.side, who.slot))) sp->setColor(eng::Color3B::WHITE);
+}
+
 void GameScene::update(float dt) {
     (void)dt;  // time is counted in frames
     ++frameCount;
+    events.clear();
     const int S = combatSpeed;
 
     // The restart countdown (plain frames) holds the battle.
@@ -92,9 +98,9 @@ void GameScene::update(float dt) {
         bool anyActed = updatePartyTurns(S);
         if (pvpFlg) {
             // A versus battle that ended (a wipe, or time up) runs no further step.
-            if (pvpEndFlg || updateVersusClock(S)) return;
+            if (versus.ended || updateVersusClock(S)) return;
             if (updateOrderTurns(1, S)) anyActed = true;
-            if (pvpEndFlg) return;
+            if (versus.ended) return;
         } else if (updateEnemyTurns(S)) {
             anyActed = true;
         }
@@ -125,12 +131,11 @@ bool GameScene::updateOrderTurns(int side, int S) {
     for (int i = 0; i < kBattleSlots; ++i) {
         if (baseInfo[side][i].lv <= 0) continue;
         // A versus battle that ended on an earlier member's turn stops here.
-        if (pvpFlg && pvpEndFlg) break;
+        if (pvpFlg && versus.ended) break;
         charaStatusInfo& now = nowInfo[side][i];
         const GaugeStep step = stepGauge({side, i}, S);
         if (step.stunned) {
-            if (step.stunEnded)
-                if (eng::Node* sp = getChildByTag(spriteTag(side, i))) sp->setColor(eng::Color3B::WHITE);
+            if (step.stunEnded) stunEnded({side, i});
             continue;
         }
         const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara({side, i}));
@@ -179,8 +184,7 @@ bool GameScene::updateEnemyTurns(int S) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].hp <= 0 || restartCount != -1) continue;
         const GaugeStep step = stepGauge({1, j}, S);
         if (step.stunned) {
-            if (step.stunEnded)
-                if (eng::Node* sp = getChildByTag(spriteTag(1, j))) sp->setColor(eng::Color3B::WHITE);
+            if (step.stunEnded) stunEnded({1, j});
             continue;
         }
         updateBarForTargetSp(spriteTag(1, j), BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed),

@@ -127,6 +127,10 @@ void GameScene::checkCharaSkillWhenKill(int actor, int victim, int side) {
             if (k == victim || baseInfo[vs][k].lv <= 0 || nowInfo[vs][k].battleSt != 0) continue;
             if (vs == 1 && !pvpFlg && nowInfo[vs][k].brainWashFlg != 0) continue;
             effectForTarget(spriteTag(vs, k), 49, side);
+            events.hits.push_back({.from = {side, actor},
+                                   .to = {vs, k},
+                                   .damage = damage,
+                                   .kind = BattleEvents::HitKind::Passive});
             updateCharaHp({vs, k}, -damage);
         }
     }
@@ -172,6 +176,10 @@ void GameScene::blackAttackProc(int side) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].battleSt != 0) continue;
         if (enemySlot[j].no >= kFirstRankedBoss) continue;
         effectForTarget(spriteTag(1, j), 57, 0);
+        events.hits.push_back({.from = BattleEvents::kNobody,
+                               .to = {1, j},
+                               .damage = baseInfo[1][j].hp,
+                               .kind = BattleEvents::HitKind::Passive});
         updateEnemyHp(j, -baseInfo[1][j].hp);
     }
     CommonUtils::cmPlayEffect("blackAttackSe");
@@ -180,6 +188,7 @@ void GameScene::blackAttackProc(int side) {
 void GameScene::brainWashProc(int slot) {
     if (!validSlot(slot)) return;
     nowInfo[1][slot].brainWashFlg = 1;
+    events.statuses.push_back({{1, slot}, BattleEvents::Status::BrainWash, true});
     effectForTarget(spriteTag(1, slot), 58, 0);
     if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, slot))) {
         sp->setFlippedX(!sp->isFlippedX());

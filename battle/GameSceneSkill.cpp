@@ -81,7 +81,10 @@ void GameScene::execSkillType0(int no) {
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].battleSt == 2) continue;
         effectForTarget(spriteTag(1, j), skills[no].effect, 0);
-        updateEnemyHp(j, -CombatRules::calcDamage(atk, getDefForChara({1, j})));
+        const int k = CombatRules::calcDamage(atk, getDefForChara({1, j}));
+        events.hits.push_back(
+            {.from = BattleEvents::kNobody, .to = {1, j}, .damage = k, .kind = BattleEvents::HitKind::Skill});
+        updateEnemyHp(j, -k);
     }
 }
 

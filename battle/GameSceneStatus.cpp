@@ -21,6 +21,7 @@ void GameScene::actionTame(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
+    events.statuses.push_back({who, BattleEvents::Status::Tame, mode == 0});
     if (mode == 0) {
         now.tameTurn = buffTurnBonus[side] + CombatRules::kTameTurns;
         now.tameAtk = CombatRules::tameAtk(baseInfo[side][slot].attack, getHihouEffect(10));
@@ -35,6 +36,7 @@ void GameScene::actionEngo(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
+    events.statuses.push_back({who, BattleEvents::Status::Engo, mode == 0});
     if (mode == 0) {
         const float t11 = getHihouEffect(11);
         now.hojoTurn = buffTurnBonus[side] + CombatRules::kHojoTurns;
@@ -58,6 +60,7 @@ void GameScene::actionTyohatu(int mode, int side, int target, int taunter) {
             nowInfo[other][t.tyohatuFrom].tyohatuTarget = -1;
         nowInfo[other][taunter].tyohatuTarget = target;
         t.tyohatuFrom = taunter;
+        events.statuses.push_back({{side, target}, BattleEvents::Status::Tyohatu, true});
         t.tyohatuAtk = CombatRules::tyohatuAtk(baseInfo[side][target].attack);
         t.tyohatuDef = CombatRules::tyohatuDef(baseInfo[side][target].deffence);
         effectForTarget(spriteTag(side, target), 6, other);
@@ -67,6 +70,7 @@ void GameScene::actionTyohatu(int mode, int side, int target, int taunter) {
             nowInfo[other][taunter].tyohatuTarget = -1;
         t.tyohatuFrom = -1;
         t.tyohatuAtk = t.tyohatuDef = 0;
+        events.statuses.push_back({{side, target}, BattleEvents::Status::Tyohatu, false});
     }
 }
 
@@ -84,6 +88,7 @@ void GameScene::actionNorou(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
+    events.statuses.push_back({who, BattleEvents::Status::Norou, mode == 0});
     if (mode == 0) {
         const float t13 = getHihouEffect(13);
         now.norouTurn = debuffTurnBonus[1 - side] + CombatRules::kNorouTurns;
@@ -100,6 +105,7 @@ void GameScene::actionDoku(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
+    events.statuses.push_back({who, BattleEvents::Status::Doku, mode == 0});
     if (mode == 0) {
         now.dokuTurn = debuffTurnBonus[1 - side] + CombatRules::kDokuTurns;
         effectForTarget(spriteTag(side, slot), 8, 1 - side);
@@ -113,6 +119,7 @@ void GameScene::actionBikaihuku(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
+    events.statuses.push_back({who, BattleEvents::Status::Bikaihuku, mode == 0});
     if (mode == 0) {
         now.regenTurn = buffTurnBonus[side] + CombatRules::kRegenTurns;
         effectForTarget(spriteTag(side, slot), 9, side);
@@ -126,6 +133,7 @@ void GameScene::actionBogyo(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
+    events.statuses.push_back({who, BattleEvents::Status::Bogyo, mode == 0});
     if (mode == 0) {
         now.defendDef = baseInfo[side][slot].deffence;
         effectForTarget(spriteTag(side, slot), 54, side);
@@ -139,6 +147,7 @@ void GameScene::actionHangeki(int mode, Combatant who) {
     const int side = who.side, slot = who.slot;
     if (!validSide(side) || !validSlot(slot)) return;
     charaStatusInfo& now = nowInfo[side][slot];
+    events.statuses.push_back({who, BattleEvents::Status::Hangeki, mode == 0});
     if (mode == 0) {
         now.counterFlg = 1;
         effectForTarget(spriteTag(side, slot), 55, side);
@@ -170,6 +179,7 @@ void GameScene::turnEndProc(Combatant who) {
     if (now.norouTurn > 0 && --now.norouTurn == 0) actionNorou(1, {side, slot});
     if (now.dokuTurn > 0) {
         const int p = CombatRules::poisonDamage(now.hp, side == 1, getHihouEffect(14));
+        events.hits.push_back({.from = who, .to = who, .damage = p, .kind = BattleEvents::HitKind::Poison});
         updateCharaHp({side, slot}, -p);
         if (now.dokuTurn > 0 && --now.dokuTurn == 0) actionDoku(1, {side, slot});
     }

@@ -189,7 +189,7 @@ void GameScene::victoryBossRewards() {
         if (gm->tutorialNo[0] <= 15) {
             gm->tutorialNo[0] = 16;
             st->setInt(StoreKeys::tutorialKey(1), 16);
-            st->flush();
+            st->flush(eng::Store::Sync::Later);  // synced with the floor's result
         }
     }
 }
@@ -323,7 +323,7 @@ int GameScene::storyCheckProc(int f) {
         st->setInt(key(StoreKeys::kStoryHihouKeyPre, row.storyHihou), 1);
         storyHihou[row.storyHihou].lv = 1;
     }
-    st->flush();
+    st->flush(eng::Store::Sync::Later);  // synced with the floor's result
 
     // The next unseen episode.
     ++i;
@@ -439,7 +439,7 @@ void GameScene::getHihou(int rank) {
         }
         p->createItemDiscription("Lvアップ上限(再取得)のため宝石入手", Vec2(w / 2, 350));
     }
-    st->flush();
+    st->flush(eng::Store::Sync::Later);  // synced with the floor's result
     removeChildByTag(battleGetItemTag);
     addChild(p, 18, battleGetItemTag);
 }
@@ -453,7 +453,7 @@ void GameScene::getSkill() {
     p->createItemDiscription(skills[n].name, Vec2(w / 2, 460));
     p->createItemDiscription(skills[n].discription, Vec2(w / 2, 400));
     eng::Store::get()->setInt(key(StoreKeys::kSkillKeyPre, n), 1);
-    eng::Store::get()->flush();
+    eng::Store::get()->flush(eng::Store::Sync::Later);  // synced with the floor's result
     skills[n].haveFlg = 1;
     removeChildByTag(battleGetItemTag);
     addChild(p, 18, battleGetItemTag);
@@ -462,7 +462,7 @@ void GameScene::getSkill() {
 void GameScene::getStoryHihou(int n) {
     if (n < 0 || n >= kStoryHihouCount) return;
     eng::Store::get()->setInt(key(StoreKeys::kStoryHihouKeyPre, n), 1);
-    eng::Store::get()->flush();
+    eng::Store::get()->flush(eng::Store::Sync::Later);  // synced with the floor's result
     storyHihou[n].lv = 1;
     const float w = visibleSize.width;
     ItemDetailLayer* p = rewardPopup(0, 2);

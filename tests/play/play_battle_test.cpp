@@ -130,8 +130,7 @@ const std::vector<Visit> kBattle = {
 
 TEST_F(PlayThrough, Battle) {
     store()->setInt(SK::indexed(SK::kShopItemCntPre, kHeldItem), 1);
-    store()->setInt(SK::kSelectSortieStage, 30);
-    store()->flush();
+    setParty(150, 121);  // two-digit enemy levels, their labels under the corner buttons
     playAll("battle", kBattle);
 }
 

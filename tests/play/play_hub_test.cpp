@@ -1,5 +1,6 @@
 // The play-through of the hub and the popups it opens.
 #include <cmath>
+#include <random>
 
 #include "PlayFixture.h"
 #include "core/StoreKeys.h"
@@ -16,9 +17,11 @@
 #include "home/LoginBonusLayer.h"
 #include "home/MagicSandUseLayer.h"
 #include "home/ReinLayer.h"
+#include "home/ReviewReminderLayer.h"
 #include "home/SelectFloorLayer.h"
 #include "home/ShopLayer.h"
 #include "home/StatusLayer.h"
+#include "home/VillagerRules.h"
 #include "support/SceneProbe.h"
 
 namespace {
@@ -37,6 +40,13 @@ int cubes() {
 HomeScene* hubNow() {
     eng::Node* n = PlayFixture::mainLayer();
     return dynamic_cast<HomeScene*>(n);
+}
+
+// A seed whose fresh engine's first draw picks the review message.
+uint32_t seedOfMessage(int messageNo) {
+    uint32_t seed = 1;
+    while (std::mt19937(seed)() % ReviewReminderLayer::kMessages != uint32_t(messageNo)) ++seed;
+    return seed;
 }
 
 // A blow in the training fight, once the member's turn has come.
@@ -117,6 +127,26 @@ const std::vector<Visit> kHub = {
           900),
       shot(), tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
       until("the villager was tapped", [] { return hubNow()->villagerTouchFlg == 1; })}},
+    // The review villager (floor 300, two reincarnations, no ad offer due), with the longest message.
+    {"review",
+     {act([] {
+          store()->setInt(SK::kMaxFloor, 300);
+          store()->setInt(SK::kLastDispInterad, int(eng::Clock::now()));
+          store()->flush();
+          hubNow()->createVillager();
+      }),
+      until(
+          "a review villager", [] { return hubNow()->villagerKbn == villager::kReview; }, 1),
+      act([] { eng::Random::script(std::vector<uint32_t>(8, seedOfMessage(0))); }),
+      tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
+      opens("ReviewReminderLayer"),
+      until(
+          "the longest message",
+          [] { return dynamic_cast<ReviewReminderLayer*>(PlayFixture::front())->messageNo == 0; }, 1),
+      shot(), tap(ReviewReminderLayer::kTagClose), closed(), act([] {
+          store()->setInt(SK::kMaxFloor, 61);
+          store()->flush();
+      })}},
     {"login-bonus",
      {act([] {
           store()->setInt(SK::kLastLoginBonusDate, home_test::kToday - 1);
