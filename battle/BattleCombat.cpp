@@ -278,7 +278,7 @@ void BattleState::killProc(int side, int actor, int target) {
             k->by = {side, actor};
             break;
         }
-    if (side == 0 && actor >= 0 && actor < kBattleSlots) ++floorKill[actor];
+    if (side == 0 && actor >= 0 && actor < kBattleSlots) ++floor.floorKill[actor];
     checkCharaSkillWhenKill(actor, target, side);
 }
 
@@ -306,7 +306,7 @@ void BattleState::enemyAttackProc(int s) {
         return;
     }
 
-    const bool boss = BattleRules::isBossFloor(stageNo) && s == 1;
+    const bool boss = BattleRules::isBossFloor(floor.stageNo) && s == 1;
     std::optional<eng::FreshDraws> gen;  // seeded at the first draw
     const CombatRules::Draw draw = [&]() -> uint32_t {
         if (!gen) gen.emplace(eng::Random::seed());

@@ -14,6 +14,7 @@
 #include "battle/BattleEvents.h"
 #include "battle/CombatRules.h"
 #include "battle/Combatant.h"
+#include "battle/FloorState.h"
 #include "battle/VersusState.h"
 #include "core/OrderSet.h"
 #include "core/Records.h"
@@ -74,7 +75,9 @@ struct BattleState {
     uint8_t pvpFlg = 0;
     VersusState versus;  // the clock, the damage totals and the end
 
-    int32_t stageNo = 0;  // the floor being fought (key_select_sortie_stage)
+    // The climb: the floor, the reach, the counters and the members' experience, with the rules
+    // of drops, growth and the floor's end.
+    FloorState floor;
     EnemySlot enemySlot[kBattleSlots];
     hihouInfo hihou[kHihouCount];  // the treasures held
     // Passives: the rows of charaSkillData.csv, the passive of each character, and the versus
@@ -90,10 +93,9 @@ struct BattleState {
     int32_t skillAuto = 0;
     TimedSkill moneyUpSkill;
     TimedSkill expUpSkill;
-    int32_t secAccum = 0;             // per-second accumulator (speed-frames)
-    int32_t floorKill[kBattleSlots];  // enemies downed by each member on this floor
-    uint8_t victoryFlg = 0;           // the floor is won: the step stops after the turns
-    int32_t restartCount = 0;         // -1 idle; plain frames to the restart screen (the enemies wait)
+    int32_t secAccum = 0;      // per-second accumulator (speed-frames)
+    uint8_t victoryFlg = 0;    // the floor is won: the step stops after the turns
+    int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen (the enemies wait)
     // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
     static constexpr int kMaxCounterChain = 4;
     int32_t counterChain = 0;

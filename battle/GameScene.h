@@ -27,7 +27,9 @@
 //   GameSceneVersus.cpp   the versus clock and end, the back button
 //   GameSceneDisplay.cpp  layout, bars, effects, panels, counters, tutorial hooks
 // GameSceneParts.h holds the tags and small helpers these files share. Pure rules (no scene) live
-// in BattleRules.h, CombatRules.h and VictoryRules.h; what a step did in BattleEvents.h.
+// in BattleRules.h, CombatRules.h and VictoryRules.h; what a step did in BattleEvents.h, the versus
+// clock and outcome in VersusState.h, the climb (floors, counters, drops, growth, the floor's end)
+// in FloorState.h.
 //
 // Every member starts at zero: the scene is made with new GameScene() (value-initialisation; no
 // user-provided constructor) and set-up assigns the rest.
@@ -40,6 +42,7 @@
 
 #include "battle/BattleState.h"
 #include "battle/CombatRules.h"
+#include "battle/FloorState.h"
 #include "battle/ItemBoxAnswers.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
@@ -206,9 +209,10 @@ private:
     // --- victory, drops, wipe and save (GameSceneVictory/Drop/End/Versus.cpp) ---
     // =====================================================================================
 public:
-    // Pure rules of this section: battle/VictoryRules.h (experience, levels, floor skips, drop
-    // chances and ranks, restart floors) and core/ItemBox.h (the 60-piece box, its file, sell
-    // and sort rules).
+    // The model of this section: battle/FloorState.h (a fallen enemy's drop, growth, the next
+    // floor, the climb's end, the wipe; each reported in events) and battle/VersusState.h; pure
+    // rules: battle/VictoryRules.h (experience, levels, floor skips, drop chances and ranks, restart
+    // floors) and core/ItemBox.h (the 60-piece box, its file, sell and sort rules).
     //
     // The story overlay: the overlay's code sets storyLayerMaker to a function that builds the
     // overlay for an episode (storyNo, storyHihou: -1 none) and returns it, not yet added. While
@@ -259,6 +263,7 @@ private:
     int64_t victoryEnemiesLeave();
     int32_t victoryFloorExp(int64_t E);
     bool victoryGrowParty(int32_t G);
+    void drawGrowth(const BattleEvents::Growth& g);
     void victoryPartyHeal();
     void victoryBossRewards();
     bool victoryEndOfClimb();
@@ -286,6 +291,10 @@ private:
     void dropItemSoldSetProc();
     // The answers the item box's popups are handed.
     ItemBoxAnswers itemBoxAnswers();
+    // The flying gold, gems and piece of a fallen enemy's drop.
+    void drawDrop(const eng::Vec2& position, const BattleEvents::Drop& drop);
+    // The bonuses on gold and gems now.
+    FloorState::Bonus earnBonus();
     // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
     int addStMoney(int amount);
     void addStGem(int g, int amount);
@@ -390,17 +399,14 @@ private:
 public:
     // The random source is the engine's (eng::Random::seed() for every fresh mt19937).
     eng::Size visibleSize;
-    int32_t clearStage = 0;  // key_cr_clear_stage, the highest floor reachable in this life
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
     // The player's amounts during the battle: everything that pays or charges goes through it,
     // and saveData writes it.
     Purse purse;
     int32_t soul = 0, soulMega = 0, soulRank = 0;
-    int32_t needExp[kBattleSlots];  // experience still needed per party slot
     hihouInfo storyHihou[kStoryHihouCount];
-    int32_t killZako = 0, killBoss = 0, lvUpCnt = 0, maxFloor = 0;
-    int32_t dayKillZako = 0, dayKillBoss = 0, dayRein = 0, reinCnt = 0;
+    int32_t dayRein = 0, reinCnt = 0;
     uint8_t detailOpenFlg = 0;                  // the order list of one member is shown
     int32_t detailChara = 0;                    // the member shown
     int32_t combatSpeed = 0;                    // 1, 2 or 4
@@ -415,7 +421,6 @@ public:
     CharaEquip charaEquip[kCharaMstCount];
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
-    int32_t eventKillCnt = 0;
     // Versus (the rival's characters live in side 1 of the combatants' arrays; the clock and the
     // outcome in versus).
     playerSt rivalInfo;
