@@ -41,6 +41,7 @@
 #include "battle/CombatRules.h"
 #include "battle/FloorState.h"
 #include "battle/ItemBoxAnswers.h"
+#include "battle/ItemBoxState.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/OrderSet.h"
@@ -324,7 +325,6 @@ public:
     int storyCheckProc(int f);
     GetItemInfo dropItemProc(const eng::Vec2& position, int rank, bool show);
     GetItemInfo dropItemProc(const eng::Vec2& position);
-    int getNextDropItemNo();
     void callbackAddMoney(int amount, bool flag);
     void deleteDropItem(int dropItemNo);
     void afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg);
@@ -371,10 +371,8 @@ private:
     // counters, gold, gems and the equipment drop are counted at once; the sprite then shows the
     // drops, fades, runs the victory check and is removed.
     void enemyDeadProc(int slot, bool instantKill);
-    int getBuguRank();
-    bool checkSoldTargetItem(const GetItemInfo& item);
-    void dropItemSortSetProc();
-    void dropItemSoldSetProc();
+    // The rank each owner wears of a kind, for the sell rule.
+    ItemBoxState::WornRank wornRank();
     // The answers the item box's popups are handed.
     ItemBoxAnswers itemBoxAnswers();
     // The flying gold, gems and piece of a fallen enemy's drop.
@@ -507,7 +505,6 @@ public:
     int32_t combatSpeed = 0;                    // 1, 2 or 4
     std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
     int32_t pvpPassiveAcc[kCharaMstCount][2];
-    std::vector<GetItemInfo> itemBox;           // newest first, at most kItemBoxMax
     uint8_t frozenFlg = 0;                      // a wipe waits for the item list to close; the loop is frozen
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
     int32_t nextTreasureBoxTag = 0;             // 21..31
@@ -516,7 +513,8 @@ public:
     int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
     int32_t skillAuto = 0;
     float guildDamageUp = 0;
-    int32_t soldSet = 0, autoSold = 0, sortSet = 0, autoSort = 0;
+    // The item box: its pieces and its sell and sort settings, with their rules.
+    ItemBoxState box;
     CharaEquip charaEquip[kCharaMstCount];
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
@@ -542,7 +540,6 @@ private:
     TimedSkill expUpSkill;
     float sandBonus[2];  // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
     PassiveRow passiveSkill[kPassiveRows];
-    int32_t nextItemNo = 0;  // last GetItemInfo::dropItemNo given
     uint8_t itemListOpenFlg = 0;
     uint8_t spBossFlg = 0;
     float guildDamageCut = 0;
