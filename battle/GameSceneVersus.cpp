@@ -1,5 +1,6 @@
-// GameScene: the versus battle's clock, its end (wipe, time up, escape) and the hand-over of the
-// outcome to the lobby. The outcome is in GameManager and in the store before the scene changes.
+// GameScene: the versus battle's clock and end (wipe, time up, escape) as the model (versus) steps
+// them, and the hand-over of the outcome to the lobby. The outcome is in GameManager and in the
+// store before the scene changes.
 #include <algorithm>
 
 #include "battle/GameScene.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kClockFrames = 60;  // the accumulator runs past this, then a second passes
 constexpr float kWipeDelay = 1.5f;
 constexpr float kEscapeDelay = 0.1f;
 constexpr int kEscapeAlertZ = 18;
@@ -19,56 +19,39 @@ constexpr int kEscapeAlertZ = 18;
 }  // namespace
 
 bool GameScene::updateVersusClock(int S) {
-    if (pvpFrameAcc <= kClockFrames) {
-        pvpFrameAcc += S;
-        return false;
-    }
-    pvpFrameAcc = 0;
-    pvpSec = std::max(pvpSec - 1, 0);
-    if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(gamescene::kFloorLabelTag)))
-        label->setString(gamescene::fmt("%02d:%02d", pvpSec / 60, pvpSec % 60));
-    if (pvpSec > 0) return false;
+    const VersusState::ClockStep step = versus.stepClock(S);
+    if (step.second)
+        if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(gamescene::kFloorLabelTag)))
+            label->setString(gamescene::fmt("%02d:%02d", versus.sec / 60, versus.sec % 60));
+    if (!step.out) return false;
     unscheduleUpdate();
     updateScheduled = false;
-    if (!pvpEndFlg) {
-        const Versus::Outcome o = Versus::timeUp(pvpGiveDamage, pvpRivalDamage);
-        GameManager* gm = GameManager::sharedGameManager();
-        gm->pvpBattleResult = o.result;
-        if (o.endKbn != Versus::kEndNone) gm->pvpBattleEndKbn = o.endKbn;  // a draw keeps the lobby's 0
-        onlineBattleEndProc(kWipeDelay);
-    }
+    if (step.ended) onlineBattleEndProc(kWipeDelay);
     return true;
 }
 
 void GameScene::versusWipe(int side) {
     unscheduleUpdate();
     updateScheduled = false;
-    if (pvpEndFlg) return;
-    GameManager* gm = GameManager::sharedGameManager();
-    gm->pvpBattleResult = side == 1 ? Versus::kWin : Versus::kLoss;
-    gm->pvpBattleEndKbn = Versus::kEndWipe;
-    onlineBattleEndProc(kWipeDelay);
+    if (versus.wipe(side)) onlineBattleEndProc(kWipeDelay);
 }
 
 void GameScene::onlineBattleEndProc(float delay) {
     stopBattleActions();
-    pvpEndFlg = 1;
     unscheduleUpdate();
     updateScheduled = false;
     GameManager* gm = GameManager::sharedGameManager();
-    gm->pvpGiveDamage = pvpGiveDamage;
-    gm->pvpRivalDamage = pvpRivalDamage;
-    gm->pvpBattleTime = Versus::kBattleSeconds - pvpSec;
+    gm->pvpBattleResult = versus.result;
+    if (versus.endKbn != Versus::kEndNone) gm->pvpBattleEndKbn = versus.endKbn;  // a draw keeps the lobby's 0
+    gm->pvpGiveDamage = versus.giveDamage;
+    gm->pvpRivalDamage = versus.rivalDamage;
+    gm->pvpBattleTime = versus.seconds();
     eng::log("onlineBattleEndProc result %d reason %d damage %lld / %lld time %d", gm->pvpBattleResult,
-             gm->pvpBattleEndKbn, static_cast<long long>(pvpGiveDamage),
-             static_cast<long long>(pvpRivalDamage), gm->pvpBattleTime);
+             gm->pvpBattleEndKbn, static_cast<long long>(versus.giveDamage),
+             static_cast<long long>(versus.rivalDamage), gm->pvpBattleTime);
     // Stored now: a kill before the lobby has settled it leaves it for the next lobby.
-    Versus::Outcome o;
-    o.result = gm->pvpBattleResult;
+    Versus::Outcome o = versus.outcome();
     o.endKbn = gm->pvpBattleEndKbn;
-    o.giveDamage = pvpGiveDamage;
-    o.rivalDamage = pvpRivalDamage;
-    o.seconds = gm->pvpBattleTime;
     o.rivalRate = rivalInfo.pvpRate;
     o.rivalName = rivalInfo.playerName;
     Versus::storePending(o);
@@ -77,11 +60,7 @@ void GameScene::onlineBattleEndProc(float delay) {
 }
 
 void GameScene::afterEscapeConfirmYes() {
-    if (!pvpFlg || pvpEndFlg) return;
-    GameManager* gm = GameManager::sharedGameManager();
-    gm->pvpBattleResult = Versus::kLoss;
-    gm->pvpBattleEndKbn = Versus::kEndEscape;
-    onlineBattleEndProc(kEscapeDelay);
+    if (pvpFlg && versus.escape()) onlineBattleEndProc(kEscapeDelay);
 }
 
 void GameScene::pushBackBtn() {

@@ -24,7 +24,7 @@ void CommonWidget::cmPlayBkMusic(const std::string& name, bool loop) {
     if (gm->bgmId != -1 && eng::Audio::isPlaying(gm->bgmId)) return;
     eng::Store* store = eng::Store::get();
     store->setString(StoreKeys::kLastPlayBgm, name);
-    store->flush();
+    store->flush(eng::Store::Sync::Later);  // a setting: kept by a kill, synced by the next save
     gm->bgmId = eng::Audio::play(name + ".mp3", loop, 1.0f);
 }
 

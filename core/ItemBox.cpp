@@ -205,10 +205,10 @@ std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count,
     return box;
 }
 
-bool save(const std::vector<GetItemInfo>& box, SaveFiles::Snapshot also) {
+bool save(const std::vector<GetItemInfo>& box, SaveFiles::Snapshot also, eng::Store::Sync sync) {
     also.files[kPlistName] = toPlist(box);
     also.ints[kCountKey] = static_cast<int>(box.size());
-    if (!SaveFiles::commit(also)) {
+    if (!SaveFiles::commit(also, sync)) {
         eng::log("saveItemBox error!");
         return false;
     }

@@ -66,9 +66,11 @@ eng::ValueMap toPlist(const std::vector<GetItemInfo>& box);
 std::vector<GetItemInfo> fromPlist(const eng::ValueMap& root, int count,
                                    const std::function<int32_t()>& nextId);
 // Writes the box and its count key, with the store values in also, in one step
-// (SaveFiles::commit): a kill at any moment leaves the old box and values or the new ones. False
-// and the log line "saveItemBox error!" when the file or the store could not be written.
-bool save(const std::vector<GetItemInfo>& box, SaveFiles::Snapshot also = {});
+// (SaveFiles::commit): a kill at any moment leaves the old box and values or the new ones; with
+// Sync::Later a power cut too from the store's next synced flush on. False and the log line
+// "saveItemBox error!" when the file or the store could not be written.
+bool save(const std::vector<GetItemInfo>& box, SaveFiles::Snapshot also = {},
+          eng::Store::Sync sync = eng::Store::Sync::Now);
 // Reads the file for a stored count (key_drop_item_data_cnt; nothing when it is not above 0).
 std::vector<GetItemInfo> restore(int count, const std::function<int32_t()>& nextId);
 

@@ -25,6 +25,33 @@ std::string pending(const std::string& name) {
 }
 void moveIntoPlace(bool flushClear);
 
+// The directory whose renames (files moved beside or into their places) may not be on disk yet;
+// empty when none.
+std::string& unsyncedDir() {
+    static std::string dir;
+    return dir;
+}
+
+// Before the store writes: renames not yet synced reach the disk first when the write is synced
+// (it may hold the values of a commit whose files were moved) or clears the journal (a power cut
+// must not keep the clear and lose a file moved into place).
+bool syncRenamesFirst(bool synced) {
+    std::string& dir = unsyncedDir();
+    if (dir.empty()) return true;
+    eng::Store* store = eng::Store::get();
+    const bool clears = store->pending(StoreKeys::kRestoreJournal) &&
+                        store->getString(StoreKeys::kRestoreJournal, "").empty();
+    if (!synced && !clears) return true;
+    if (!eng::Files::get()->syncDirectory(dir)) return false;
+    dir.clear();
+    return true;
+}
+
+void noteRenames() {
+    unsyncedDir() = eng::Files::get()->getWritablePath();
+    eng::Store::get()->setBeforeWrite(syncRenamesFirst);
+}
+
 }  // namespace
 
 const std::vector<File>& all() {
@@ -47,7 +74,7 @@ bool readsBack(const std::string& fileName, const eng::ValueMap& data) {
     return it == checks().end() || !it->second || it->second(data);
 }
 
-bool commit(const Snapshot& s) {
+bool commit(const Snapshot& s, eng::Store::Sync sync) {
     eng::Files* files = eng::Files::get();
     eng::Store* store = eng::Store::get();
     // Files of an earlier commit that could not be moved yet stay listed.
@@ -73,7 +100,7 @@ bool commit(const Snapshot& s) {
     // next start without the values it belongs with. So the clear is written first, alone: values
     // set and not yet flushed belong with this commit.
     if (!texts.empty() && store->pending(StoreKeys::kRestoreJournal) &&
-        !store->flushKey(StoreKeys::kRestoreJournal)) {
+        !store->flushKey(StoreKeys::kRestoreJournal, sync)) {
         eng::log("SaveFiles: the store could not be written; nothing saved");
         return false;
     }
@@ -89,17 +116,24 @@ bool commit(const Snapshot& s) {
         }
         if (!listed(name)) journal += name + "\n";
     }
-    // The pending files are on disk before the journal that names them.
-    if (!texts.empty() && !files->syncDirectory(files->getWritablePath())) {
-        eng::log("SaveFiles: the files could not be synced; nothing saved");
-        dropPending();
-        return false;
+    // The pending files are on disk before the journal that names them: now, or (Later) before
+    // the store's next synced write.
+    if (!texts.empty()) {
+        if (sync == eng::Store::Sync::Later) {
+            noteRenames();
+        } else if (files->syncDirectory(files->getWritablePath())) {
+            unsyncedDir().clear();
+        } else {
+            eng::log("SaveFiles: the files could not be synced; nothing saved");
+            dropPending();
+            return false;
+        }
     }
     for (const auto& [k, v] : s.ints) store->setInt(k, v);
     for (const auto& [k, v] : s.strings) store->setString(k, v);
     for (const auto& [k, v] : s.bools) store->setBool(k, v);
     store->setString(StoreKeys::kRestoreJournal, journal);
-    if (!store->flush()) {
+    if (!store->flush(sync)) {
         eng::log("SaveFiles: the store could not be written; the save is not complete");
         return false;
     }
@@ -140,6 +174,8 @@ void moveIntoPlace(bool flushClear) {
                 eng::log("SaveFiles: %s could not be moved into place: %s", f.name.c_str(),
                          ec.message().c_str());
                 moved = false;  // kept for the next launch
+            } else {
+                noteRenames();
             }
         } else {
             eng::log("SaveFiles: %s of an interrupted save removed", f.name.c_str());

@@ -42,9 +42,11 @@ struct Snapshot {
 // Writes the snapshot: the files first beside their places ("<name>.restoring"), then every store
 // value (with any value already set and not yet flushed) and a journal entry in one flush, then the
 // files moved into place and the journal cleared (written with the next flush, at the latest before
-// the next commit writes a file). False when a file could not be written (nothing
-// of the snapshot set in the store) or the flush failed (the batch stays pending, as every flush).
-bool commit(const Snapshot& s);
+// the next commit writes a file; the moves reach the disk before it). False when a file could not
+// be written (nothing of the snapshot set in the store) or the flush failed (the batch stays
+// pending, as every flush). With Sync::Later the commit survives a kill at once and a power cut
+// from the next synced flush of the store, whoever makes it (one sync for a whole floor's saves).
+bool commit(const Snapshot& s, eng::Store::Sync sync = eng::Store::Sync::Now);
 // Writes one of the files whole ({root: data}) with its guard set, in one step (commit) with every
 // store value set and not yet flushed, such as the price paid for what the file now holds. False
 // when the file or the store could not be written.

@@ -8,7 +8,8 @@
 // flushed batch is on disk and survives a power cut; a batch cut off half way fails its checksum
 // and is ignored on recovery, so it vanishes whole. Checkpoints fsync the database before the WAL is
 // reused. (WAL with synchronous=NORMAL would lose the last batches on a power cut; DELETE+FULL is as
-// safe but needs several fsyncs per flush.)
+// safe but needs several fsyncs per flush.) A flush with Sync::Later commits with NORMAL: a kill
+// keeps it, a power cut may take it (whole) until the next FULL commit syncs the WAL.
 #include "Store.h"
 
 #include <sqlite3.h>
@@ -118,7 +119,11 @@ struct Store::Impl {
     bool unreadFile = false;  // a store file exists that could not be read
     bool failing = false;     // the last open or flush failed
     std::function<void(Store::Problem)> onFailure;
-    int lastRc = SQLITE_OK;  // of the last failure
+    std::function<bool(bool)> beforeWrite;
+    bool fullSync = true;     // the connection's synchronous setting is FULL (else NORMAL)
+    bool unsynced = false;    // a batch was written without a sync since the last synced one
+    std::string unsyncedKey;  // a key of that batch, written again when a synced flush has none
+    int lastRc = SQLITE_OK;   // of the last failure
     int lastSysErr = 0;
 
     ~Impl() { closeDb(); }
@@ -138,11 +143,28 @@ struct Store::Impl {
         }
     }
 
-    // Writes the values of these keys in one transaction; false (with a log line) when it failed.
-    bool write(const std::vector<std::string>& keys) {
+    // Writes the values of these keys in one transaction, synced or not; false (with a log line)
+    // when it failed.
+    bool write(const std::vector<std::string>& keys, bool synced) {
         if (!db) {
             log("Store: flush of %zu keys failed: %s is not open", keys.size(), path.c_str());
             return false;
+        }
+        if (beforeWrite && !beforeWrite(synced)) {
+            lastRc = SQLITE_IOERR, lastSysErr = errno;
+            log("Store: flush of %zu keys held back: what it depends on is not on disk", keys.size());
+            return false;
+        }
+        // NORMAL in WAL mode: the commit reaches the file without a sync (a kill keeps it, a power
+        // cut may take it whole); the next FULL commit syncs the WAL and with it every earlier one.
+        if (fullSync != synced) {
+            if (const int rc = exec(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+                rc != SQLITE_OK) {
+                noteError(rc);
+                log("Store: flush failed (synchronous): %s", err());
+                return false;
+            }
+            fullSync = synced;
         }
         if (const int rc = run(begin, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
             noteError(rc);
@@ -175,6 +197,8 @@ struct Store::Impl {
             run(rollback, "ROLLBACK");
             return false;
         }
+        unsynced = !synced;
+        if (!synced) unsyncedKey = keys.back();
         return true;
     }
 
@@ -383,6 +407,7 @@ struct Store::Impl {
             why = std::string("setup: ") + err();
             return false;
         }
+        fullSync = true;
         return loadRows(rc, why);
     }
 
@@ -461,10 +486,12 @@ Store* Store::get() {
 bool Store::open(const std::string& path) {
     close();
     auto onFailure = impl_ ? impl_->onFailure : nullptr;
+    auto beforeWrite = impl_ ? impl_->beforeWrite : nullptr;
     // A damaged store set aside by an open of the same path just before stays reported.
     std::string asideBefore = impl_ && impl_->path == path ? impl_->asidePath : "";
     impl_ = std::make_shared<Impl>();
     impl_->onFailure = std::move(onFailure);
+    impl_->beforeWrite = std::move(beforeWrite);
     impl_->asidePath = std::move(asideBefore);
     impl_->path = path;
     impl_->openCalled = true;
@@ -498,10 +525,12 @@ void Store::close() {
     if (!impl_->dirty.empty()) log("Store: closing with %zu unsaved keys", impl_->dirty.size());
     std::string p = impl_->path;
     auto onFailure = std::move(impl_->onFailure);
+    auto beforeWrite = std::move(impl_->beforeWrite);
     std::string aside = std::move(impl_->asidePath);
     impl_ = std::make_shared<Impl>();
     impl_->path = p;
     impl_->onFailure = std::move(onFailure);
+    impl_->beforeWrite = std::move(beforeWrite);
     impl_->asidePath = std::move(aside);
 }
 
@@ -547,28 +576,32 @@ void Store::setString(const std::string& key, const std::string& v) {
     impl_->markDirty(key, e);
 }
 
-bool Store::flush() {
+bool Store::flush(Sync sync) {
     if (!impl_) return false;
     Impl& m = *impl_;
     if (!m.db && (!m.openCalled || !m.reopen())) return m.openCalled ? m.failed() : false;
+    const bool synced = sync == Sync::Now;
     if (m.dirty.empty()) {
+        // Nothing to write, but the unsynced batches before are synced with a key of theirs.
+        if (synced && m.unsynced && m.values.count(m.unsyncedKey) && !m.write({m.unsyncedKey}, true))
+            return m.failed();
         m.succeeded();
         return true;
     }
-    if (!m.write(m.dirty)) return m.failed();
+    if (!m.write(m.dirty, synced)) return m.failed();
     for (const std::string& key : m.dirty) m.values.at(key).dirty = false;
     m.dirty.clear();
     m.succeeded();
     return true;
 }
 
-bool Store::flushKey(const std::string& key) {
+bool Store::flushKey(const std::string& key, Sync sync) {
     if (!impl_) return false;
     Impl& m = *impl_;
     if (!m.db && (!m.openCalled || !m.reopen())) return m.openCalled ? m.failed() : false;
     auto it = m.values.find(key);
     if (it == m.values.end() || !it->second.dirty) return true;
-    if (!m.write({key})) return m.failed();
+    if (!m.write({key}, sync == Sync::Now)) return m.failed();
     it->second.dirty = false;
     m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), key));
     return true;
@@ -615,6 +648,11 @@ bool Store::unread() const {
 void Store::setOnFailure(std::function<void(Problem)> fn) {
     if (!impl_) impl_ = std::make_shared<Impl>();
     impl_->onFailure = std::move(fn);
+}
+
+void Store::setBeforeWrite(std::function<bool(bool synced)> fn) {
+    if (!impl_) impl_ = std::make_shared<Impl>();
+    impl_->beforeWrite = std::move(fn);
 }
 
 const std::string& Store::path() const {

@@ -12,7 +12,9 @@ namespace eng {
 // (getInt of a key last set with setBool or setString returns def; nothing is converted); a write of
 // another type replaces the value and its type. Keys are never removed. Reads come from memory.
 // A flush returns true once the batch is on disk (WAL, synchronous=FULL: it survives a kill and a
-// power cut); on failure the batch stays pending and the next flush tries it again.
+// power cut); on failure the batch stays pending and the next flush tries it again. A flush with
+// Sync::Later writes the batch without syncing it: it survives a kill at once and a power cut from
+// the next flush with Sync::Now (which syncs it even when it has nothing of its own to write).
 class Store {
 public:
     // Why the store cannot be written now.
@@ -32,9 +34,10 @@ public:
     void setInt(const std::string& key, int v);
     void setBool(const std::string& key, bool v);
     void setString(const std::string& key, const std::string& v);
-    bool flush();
+    enum class Sync { Now, Later };
+    bool flush(Sync sync = Sync::Now);
     // Writes only this key's pending value (the others stay pending); true when it is on disk.
-    bool flushKey(const std::string& key);
+    bool flushKey(const std::string& key, Sync sync = Sync::Now);
     bool has(const std::string& key) const;      // written with any type (flushed or not)
     bool pending(const std::string& key) const;  // written since the last flush that succeeded
     const std::string& path() const;
@@ -47,6 +50,9 @@ public:
     // Called with the problem when a flush fails after the store was last written or opened
     // without trouble (once for each run of failures).
     void setOnFailure(std::function<void(Problem)> fn);
+    // Called before each batch is written, with whether it is synced (Sync::Now); a false answer
+    // fails the flush and the batch stays pending. Kept across open() and close().
+    void setBeforeWrite(std::function<bool(bool synced)> fn);
     // The open connection's value of a one-value PRAGMA ("synchronous" reads "2" for FULL,
     // "journal_mode" "wal"); empty when closed or for a name that is not a plain word.
     std::string pragma(const std::string& name) const;

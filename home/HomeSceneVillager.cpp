@@ -12,8 +12,35 @@
 using eng::Vec2;
 
 namespace {
+
 constexpr int kBalloonTag = 1;
-}
+
+// Runs on the villager after its walk, each frame: keeps its balloon on the screen.
+class KeepBalloonOnScreen : public eng::Action {
+public:
+    static KeepBalloonOnScreen* create(float screenW) { return eng::makeRef<KeepBalloonOnScreen>(screenW); }
+    bool init(float screenW) {
+        screenW_ = screenW;
+        return true;
+    }
+    void startWithTarget(eng::Node* target) override {
+        eng::Action::startWithTarget(target);
+        step(0);
+    }
+    void step(float) override {
+        eng::Node* balloon = target_ ? target_->getChildByTag(kBalloonTag) : nullptr;
+        if (balloon)
+            balloon->setPositionX(
+                villager::balloonX(target_->getPositionX(), balloon->getContentSize().width, screenW_));
+    }
+    bool isDone() const override { return false; }
+    KeepBalloonOnScreen* clone() const override { return create(screenW_); }
+
+private:
+    float screenW_ = 0;
+};
+
+}  // namespace
 
 void HomeScene::createVillager() {
     villagerTouchFlg = 0;
@@ -50,6 +77,7 @@ void HomeScene::createVillager() {
     text->setAnchorPoint(Vec2(0, 0.5f));
     text->setPosition(11, 42);
     balloon->addChild(text, 1);
+    v->runAction(KeepBalloonOnScreen::create(visibleSize.width));
 }
 
 bool HomeScene::onTouchBegan(eng::Touch* touch) {

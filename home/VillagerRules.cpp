@@ -1,5 +1,7 @@
 #include "home/VillagerRules.h"
 
+#include <algorithm>
+
 #include "core/CommonUtils.h"
 
 namespace villager {
@@ -21,6 +23,16 @@ Lane chooseLane(uint32_t draw, float w) {
         default:
             return {-50, w + 50, 308, 9, 150};
     }
+}
+
+float balloonX(float villagerX, float balloonWidth, float screenW) {
+    constexpr float kHalfVillager = 25;
+    const float half = balloonWidth / 2;
+    float centre = villagerX;
+    if (screenW >= balloonWidth) centre = std::clamp(centre, half, screenW - half);
+    const float reach = std::max(0.0f, half - kHalfVillager);
+    centre = std::clamp(centre, villagerX - reach, villagerX + reach);
+    return centre - villagerX + kHalfVillager;
 }
 
 std::string balloonText(int kind) {

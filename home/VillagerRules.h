@@ -23,6 +23,11 @@ struct Lane {
 // draw & 3 chooses the lane; w is the visible width.
 Lane chooseLane(uint32_t draw, float w);
 
+// The x of the balloon (width balloonWidth) inside a villager 50 wide standing at villagerX:
+// 25, above its head, as far as the screen (width screenW) allows; near an edge it slides inwards,
+// never so far that the villager leaves the space under it.
+float balloonX(float villagerX, float balloonWidth, float screenW);
+
 // The balloon text of a kind ("" for none).
 std::string balloonText(int kind);
 // The amount of a gift kind (3..6) on a best floor; 0 for the other kinds.

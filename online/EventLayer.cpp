@@ -141,10 +141,14 @@ void EventLayer::pushEventDetailBtn() {
         "開催期間:" + CommonUtils::getDateSlash(startDateDisp) + "〜" + CommonUtils::getDateSlash(endDate);
     a->createOnlyTx("新たな力", Vec2(w / 2, 910), 25);
     a->createOnlyTx(period, Vec2(w / 2, 860), 25);
-    a->createAutoNextLineTx(
+    eng::Label* story = a->createAutoNextLineTx(
         "「王国崩壊後、各地に広がったモンスター。その中、モンスターと心を通わせ、使役する力を得るものが出現し"
         "た・・。」",
         Vec2(w / 2, 800), 25, eng::Color3B(158, 8, 29), Vec2(0.5f, 1), 470);
+    // The story's dark red reads on paper, not on the navy panel.
+    eng::Sprite* paper =
+        a->createSp("eventStoryBk.png", Vec2(w / 2, 800 - story->getContentSize().height / 2), 1);
+    a->reorderChild(paper, 1);
     a->createOnlyTx("期間中に下記条件を満たした場合", Vec2(w / 2, 640), 21);
     a->createOnlyTx("ES(イベントソウル)がゲットできます。", Vec2(w / 2, 605), 21);
     a->createOnlyTx("※階到達系は、転生後初回の到達時のみ取得可能です。", Vec2(w / 2, 570), 18);

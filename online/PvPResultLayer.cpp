@@ -91,7 +91,7 @@ void PvPResultLayer::createRateRensho(float y, int oldValue, int newValue, int o
     addLabel(this, fmt("%d", oldValue), Vec2(w / 2 - 145, y), 32, 2, eng::Color3B::WHITE, Vec2(0.5f, 0.5f),
              oldTag);
     const eng::Color3B color = newValue > oldValue   ? eng::Color3B::GREEN
-                               : newValue < oldValue ? eng::Color3B::BLUE
+                               : newValue < oldValue ? popup::kLowerBlue
                                                      : eng::Color3B::WHITE;
     eng::Label* nv =
         addLabel(this, fmt("%d", newValue), Vec2(w / 2 + 145, y), 32, 2, color, Vec2(0.5f, 0.5f), newTag);

@@ -13,6 +13,8 @@ inline constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
 inline constexpr uint8_t kDimOpacity = 150;
 // The tint of everything disabled: half as bright as when it can be used.
 inline constexpr eng::Color3B kDisabledTint{128, 128, 128};
+// The blue of a number that went down: light enough to read on the navy panels.
+inline constexpr eng::Color3B kLowerBlue{70, 140, 255};
 // How far below the screen centre a popup's panel sits.
 inline constexpr float kPanelDrop = 35;
 

@@ -64,6 +64,57 @@ TEST_F(CombatSceneTest, InfeasibleOrdersFallBackToThePlainAttack) {
     EXPECT_EQ(g->planTarget[0][0], 1);
 }
 
+// A frame's events: the plain attack's hit and the fall it caused, by whom; a heal; a status
+// that starts and ends. The next frame starts them afresh.
+TEST_F(CombatSceneTest, AFrameRecordsItsHitsFallsHealsAndStatuses) {
+    GameScene* g = runningLoop();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    setOrders(g, 0, order(1, 0, 10, orderActionKaihuku));  // nobody to heal: the plain attack
+    g->nowInfo[1][0].hp = 1;
+    const int hit = plainHit(g, 0, 0);
+    g->gauge[0][0] = 0;
+    stepFrames(1);
+    using Kind = BattleEvents::HitKind;
+    ASSERT_EQ(g->events.hits.size(), 1u);
+    const BattleEvents::Hit& h = g->events.hits[0];
+    EXPECT_EQ(h.from, (Combatant{0, 0}));
+    EXPECT_EQ(h.to, (Combatant{1, 0}));
+    EXPECT_EQ(h.damage, hit);
+    EXPECT_EQ(h.kind, Kind::Attack);
+    EXPECT_FALSE(h.nullified);
+    ASSERT_EQ(g->events.kills.size(), 1u);
+    EXPECT_EQ(g->events.kills[0].victim, (Combatant{1, 0}));
+    EXPECT_EQ(g->events.kills[0].by, (Combatant{0, 0}));
+    EXPECT_TRUE(g->events.heals.empty());
+
+    stepFrames(1);
+    EXPECT_TRUE(g->events.empty()) << "nobody acted";
+    g->nowInfo[0][1].hp = 3;
+    g->updateMyCharaHp(1, 7);
+    ASSERT_EQ(g->events.heals.size(), 1u);
+    EXPECT_EQ(g->events.heals[0].to, (Combatant{0, 1}));
+    EXPECT_EQ(g->events.heals[0].amount, 7);
+    g->actionDoku(0, {1, 2});
+    g->actionDoku(1, {1, 2});
+    ASSERT_EQ(g->events.statuses.size(), 2u);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(g->events.statuses[n].who, (Combatant{1, 2}));
+        EXPECT_EQ(g->events.statuses[n].status, BattleEvents::Status::Doku);
+        EXPECT_EQ(g->events.statuses[n].applied, n == 0);
+    }
+    // Poison from itself, and a fall by nobody.
+    g->nowInfo[1][2].hp = 1;
+    g->actionDoku(0, {1, 2});
+    g->turnEndProc({1, 2});
+    ASSERT_FALSE(g->events.hits.empty());
+    EXPECT_EQ(g->events.hits.back().kind, Kind::Poison);
+    EXPECT_EQ(g->events.hits.back().from, (Combatant{1, 2}));
+    ASSERT_EQ(g->events.kills.size(), 1u);
+    EXPECT_EQ(g->events.kills[0].victim, (Combatant{1, 2}));
+    EXPECT_EQ(g->events.kills[0].by, BattleEvents::kNobody);
+}
+
 TEST_F(CombatSceneTest, ATauntedMemberIgnoresItsOrders) {
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
@@ -398,7 +449,7 @@ TEST_F(CombatSceneTest, TheFirstPartyClimbsToTheFirstBoss) {
     store()->setInt("key_conbat_speed", 4);
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->stageNo, 1);
+    ASSERT_EQ(g->floor.stageNo, 1);
     int lastFloor = 1;
     int frames = 0;
     constexpr int kLimit = 60 * 60 * 20;  // twenty minutes of frames, far more than the climb needs
@@ -412,7 +463,7 @@ TEST_F(CombatSceneTest, TheFirstPartyClimbsToTheFirstBoss) {
             resolved = true;
             break;
         }
-        lastFloor = now->stageNo;
+        lastFloor = now->floor.stageNo;
         if (lastFloor > 20) {
             resolved = true;
             break;

@@ -1,8 +1,14 @@
-// What the battle screen must fit: the treasure-box column inside the dungeon window, and every
-// column of the item list inside its grid.
+// What the battle screen must fit: the treasure-box column inside the dungeon window, every
+// column of the item list inside its grid, and the enemies' level labels clear of the two item
+// buttons above them.
 #include <functional>
+#include <sstream>
 
 #include "battle/GameGetItemListLayer.h"
+#include "battle/GameSceneParts.h"
+#include "core/CommonData.h"
+#include "core/Records.h"
+#include "support/SceneProbe.h"
 #include "victory_support.h"
 
 namespace {
@@ -75,6 +81,118 @@ TEST_F(BattleLayoutTest, EverySixthColumnOfTheItemListFitsItsGrid) {
     };
     visit(view);
     EXPECT_EQ(tiles, GameGetItemListLayer::kTiles);
+}
+
+// A box as text, for the failure lines.
+std::string boxText(const eng::Rect& r) {
+    char t[80];
+    std::snprintf(t, sizeof t, " [%.1f,%.1f %.1fx%.1f]", r.getMinX(), r.getMinY(), r.size.width,
+                  r.size.height);
+    return t;
+}
+
+// The item buttons of the battle's top corner: what each one draws.
+constexpr int kCornerButtons[] = {41, 42};
+
+// Every text the enemies carry (level and plus) that touches the ink of a corner button.
+std::vector<std::string> labelsOnCornerButtons(GameScene* g, const std::string& who) {
+    std::vector<std::string> out;
+    for (int tag : kCornerButtons) {
+        auto* b = dynamic_cast<eng::MenuItemSprite*>(scene_probe::findButton(g, tag));
+        auto* pic = b ? dynamic_cast<eng::Sprite*>(b->getNormalImage()) : nullptr;
+        if (!pic) {
+            out.push_back("no button " + std::to_string(tag));
+            continue;
+        }
+        const eng::Rect ink = scene_probe::opaqueBox(pic);
+        for (int j = 0; j < kBattleSlots; ++j)
+            scene_probe::collect(g->getChildByTag(gamescene::spriteTag(1, j)), [&](eng::Node* n) {
+                auto* l = dynamic_cast<eng::Label*>(n);
+                if (l && scene_probe::boxOf(l).intersectsRect(ink))
+                    out.push_back(who + " slot " + std::to_string(j) + ": \"" + l->getString() +
+                                  "\" touches button " + std::to_string(tag) +
+                                  boxText(scene_probe::boxOf(l)) + " on" + boxText(ink));
+            });
+    }
+    return out;
+}
+
+// The package's monster table with the draw left only row `only` (every other rank out of reach),
+// read again from a folder searched first.
+void onlyMonsterDrawn(const std::string& dir, const std::string& package, int only) {
+    std::istringstream in(package);
+    std::string out, line;
+    for (int row = -1; std::getline(in, line); ++row) {
+        if (row >= 0 && row != only) {
+            // The fourth column is the rank.
+            size_t c = 0;
+            for (int k = 0; k < 3 && c != std::string::npos; ++k) c = line.find(',', c + 1);
+            const size_t end = line.find(',', c + 1);
+            if (c != std::string::npos && end != std::string::npos) line.replace(c + 1, end - c - 1, "99");
+        }
+        out += line + "\n";
+    }
+    test_support::writeFile(dir + "monsterData.csv", out);
+    CommonData::initSetupMonsterMst();
+}
+
+// Every monster the draw can place stands in all three places, at the widest level and plus; the
+// floor bosses stand in their own place.
+TEST_F(BattleLayoutTest, NoEnemyLevelTouchesTheItemButtons) {
+    const std::string package = eng::Files::get()->getStringFromFile("monsterData.csv");
+    ASSERT_FALSE(package.empty());
+    test_support::TempDir dir;
+    std::vector<std::string> paths = eng::Files::get()->getSearchPaths();
+    paths.insert(paths.begin(), dir.dir());
+    eng::Files::get()->setSearchPaths(paths);
+    constexpr int kPlusFloor = 159981;  // levels 9999, plus 59 and more
+    int rank[kMonsterMstCount];
+    for (int n = 0; n < kMonsterMstCount; ++n) rank[n] = CommonData::getMonsterInfo(n).rank;
+    std::vector<std::string> found;
+    int drawn = 0;
+    for (int n = 0; n < kMonsterMstCount; ++n) {
+        if (rank[n] > 14) continue;  // a boss: below
+        onlyMonsterDrawn(dir.path, package, n);
+        GameScene* g = battleAt(kPlusFloor);
+        ASSERT_NE(g, nullptr);
+        holdEveryone(g);
+        EXPECT_EQ(g->enemySlot[0].no, n);
+        const auto f = labelsOnCornerButtons(g, "monster " + std::to_string(n));
+        found.insert(found.end(), f.begin(), f.end());
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 100);
+    // A boss floor with the whole table: the boss of the largest picture in the middle place.
+    test_support::writeFile(dir / "monsterData.csv", package);
+    CommonData::initSetupMonsterMst();
+    GameScene* g = battleAt(kPlusFloor - 1);
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    EXPECT_GE(g->enemySlot[1].no, 118);
+    const auto f = labelsOnCornerButtons(g, "boss");
+    found.insert(found.end(), f.begin(), f.end());
+    EXPECT_TRUE(found.empty()) << found.size() << " cases, the first: " << (found.empty() ? "" : found[0]);
+}
+
+// A rival's party stands where the monsters do, drawn from the character sheets at the versus
+// level.
+TEST_F(BattleLayoutTest, NoRivalLevelTouchesTheItemButtons) {
+    finishTutorial();
+    playerSt r;
+    r.objId = "RIVAL";
+    r.playerName = "ライバル";
+    for (int j = 0; j < kBattleSlots; ++j) {
+        r.partyCharaNo[j] = 3 + 2 * j;
+        r.partyLv[j] = 250;
+        for (int& o : r.partyOrder[j]) o = -1;
+    }
+    gm()->pvpBattleFlg = 1;
+    gm()->rivalInfo = r;
+    GameScene* g = startBattle();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(runUntilLoop(g));
+    holdEveryone(g);
+    for (const std::string& f : labelsOnCornerButtons(g, "rival")) ADD_FAILURE() << f;
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "battle/BattleRules.h"
+#include "battle/BattleState.h"
 #include "battle/GameScene.h"
+#include "battle/VersusState.h"
 #include "battle_helpers.h"
 #include "core/CommonUtils.h"
 #include "core/SceneRegistry.h"
@@ -162,52 +165,55 @@ TEST_F(VersusBattleTest, TheSameTwoPartiesOnTheSameSeedsEndTheSame) {
                                   << ended().taken << " " << ended().seconds;
 }
 
-TEST_F(VersusBattleTest, TimeUpDecidesByDamageAndEqualDamageIsADraw) {
-    struct Case {
-        int64_t give, taken;
-        int result, reason;
-    } cases[] = {
-        {5001, 5000, 1, 2},
-        {4999, 5000, 2, 2},
-        {5000, 5000, 3, 0},
-    };
-    for (const Case& c : cases) {
-        SceneRegistry::clearRequested();
-        GameScene* g = runningVersus();
-        ASSERT_NE(g, nullptr);
-        holdEveryone(g);
-        // The first second passes: the clock shows zero minutes and 59 seconds.
-        for (int i = 0; i < 70 && g->pvpSec == 60; ++i) stepFrames(1);
-        EXPECT_EQ(clockText(g), "00:59");
-        g->pvpSec = 1;
-        g->pvpGiveDamage = c.give;
-        g->pvpRivalDamage = c.taken;
-        ASSERT_TRUE(runUntilLobby(400));
-        EXPECT_EQ(clockText(g), "00:00");
-        EXPECT_EQ(gm()->pvpBattleResult, c.result) << c.give;
-        EXPECT_EQ(gm()->pvpBattleEndKbn, c.reason) << c.give;
-        EXPECT_EQ(gm()->pvpBattleTime, 60);
-        EXPECT_EQ(gm()->pvpGiveDamage, c.give);
-    }
+// The clock on the screen and the time-up outcome handed over (the rule's cases: VersusState).
+TEST_F(VersusBattleTest, TheClockShowsTheSecondsAndTimeUpHandsTheOutcomeOver) {
+    GameScene* g = runningVersus();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    // The first second passes: the clock shows zero minutes and 59 seconds.
+    for (int i = 0; i < 70 && clockText(g) == "01:00"; ++i) stepFrames(1);
+    EXPECT_EQ(clockText(g), "00:59");
+    VersusState& v = g->versus;
+    v.sec = 1;
+    v.giveDamage = 4999;
+    v.rivalDamage = 5000;
+    ASSERT_TRUE(runUntilLobby(400));
+    EXPECT_EQ(clockText(g), "00:00");
+    EXPECT_EQ(gm()->pvpBattleResult, 2);
+    EXPECT_EQ(gm()->pvpBattleEndKbn, 2);
+    EXPECT_EQ(gm()->pvpBattleTime, 60);
+    EXPECT_EQ(gm()->pvpGiveDamage, 4999);
+    EXPECT_EQ(gm()->pvpRivalDamage, 5000);
 }
 
-TEST_F(VersusBattleTest, AWipedSideLosesAndTheOtherEndChangesNothing) {
+// A draw has no end reason: the lobby's own value stays.
+TEST_F(VersusBattleTest, ADrawAtTimeUpKeepsTheLobbysEndReason) {
+    GameScene* g = runningVersus();
+    ASSERT_NE(g, nullptr);
+    holdEveryone(g);
+    gm()->pvpBattleEndKbn = 0;
+    g->versus.sec = 1;
+    g->versus.giveDamage = g->versus.rivalDamage = 5000;
+    ASSERT_TRUE(runUntilLobby(400));
+    EXPECT_EQ(gm()->pvpBattleResult, 3);
+    EXPECT_EQ(gm()->pvpBattleEndKbn, 0);
+    EXPECT_EQ(Versus::loadPending().result, 3);
+}
+
+TEST_F(VersusBattleTest, AWipedSideLosesOnTheScreen) {
     for (int side : {1, 0}) {
         SceneRegistry::clearRequested();
         GameScene* g = runningVersus();
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
-        g->pvpSec = 37;
+        g->versus.sec = 37;
         for (int k = 0; k < kBattleSlots; ++k) g->updateCharaHp({side, k}, -(g->nowInfo[side][k].hp + 1));
-        EXPECT_EQ(g->pvpEndFlg, 1);
+        EXPECT_TRUE(g->versus.ended);
         EXPECT_FALSE(g->updateScheduled);
         EXPECT_EQ(gm()->pvpBattleResult, side == 1 ? 1 : 2);
         EXPECT_EQ(gm()->pvpBattleEndKbn, 1);
         EXPECT_EQ(gm()->pvpBattleTime, 23);
-        // The clock's end and an escape after the result change nothing.
-        g->pvpSec = 1;
-        g->pvpFrameAcc = 61;
-        g->updateVersusClock(1);
+        // An escape after the result changes nothing.
         g->afterEscapeConfirmYes();
         EXPECT_EQ(gm()->pvpBattleResult, side == 1 ? 1 : 2);
         EXPECT_EQ(gm()->pvpBattleEndKbn, 1);
@@ -219,7 +225,7 @@ TEST_F(VersusBattleTest, EscapeAsksFirstAndIsALoss) {
     GameScene* g = runningVersus();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    g->pvpSec = 48;
+    g->versus.sec = 48;
     g->pushBackBtn();
     auto* alert = dynamic_cast<AlertLayer*>(g->getChildByTag(battleAlertTag));
     ASSERT_NE(alert, nullptr);
@@ -260,8 +266,8 @@ TEST_F(VersusBattleTest, DamageTotalsPassTheThirtyTwoBitRange) {
     for (int i = 0; i < 3; ++i) g->updateEnemyHp(0, -999999999);
     for (int i = 0; i < 3; ++i) g->updateMyCharaHp(0, -999999999);
     const int64_t three = 3 * int64_t{999999999};
-    EXPECT_EQ(g->pvpGiveDamage, three);
-    EXPECT_EQ(g->pvpRivalDamage, three);
+    EXPECT_EQ(g->versus.giveDamage, three);
+    EXPECT_EQ(g->versus.rivalDamage, three);
     g->afterEscapeConfirmYes();
     EXPECT_EQ(gm()->pvpGiveDamage, three);
     EXPECT_EQ(Versus::loadPending().giveDamage, three);
@@ -306,6 +312,179 @@ TEST_F(VersusBattleTest, TheRivalIsCheckedAndOneWithoutAFighterIsRefused) {
     EXPECT_EQ(gm()->pvpBattleResult, 0);
     EXPECT_EQ(gm()->pvpBattleFlg, 0);
     EXPECT_EQ(Versus::loadPending().result, 0);
+}
+
+// --- the versus model, without a screen ---
+
+// The clock: a second passes on the frame after the accumulator has run past 60 speed-frames
+// (62 frames at speed 1, 17 at speed 4), and the fight ends when it reaches 0.
+TEST(VersusState, TheClockCountsSpeedFramesAndRunsOut) {
+    struct Case {
+        int32_t S, framesPerSecond;
+    } const cases[] = {{1, 62}, {2, 32}, {4, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.S);
+        VersusState v{};
+        v.start();
+        EXPECT_EQ(v.sec, 60);
+        int frames = 0, seconds = 0;
+        bool ended = false;
+        while (!ended && frames < 10000) {
+            const VersusState::ClockStep step = v.stepClock(c.S);
+            ++frames;
+            if (step.second) {
+                ++seconds;
+                EXPECT_EQ(frames, seconds * c.framesPerSecond);
+                EXPECT_EQ(v.sec, 60 - seconds);
+            }
+            EXPECT_EQ(step.out, v.sec == 0);
+            ended = step.ended;
+        }
+        EXPECT_EQ(seconds, 60);
+        EXPECT_TRUE(v.ended);
+        EXPECT_EQ(v.seconds(), 60);
+        // The clock stays out and ends nothing again.
+        for (int i = 0; i < 100; ++i) EXPECT_FALSE(v.stepClock(c.S).ended);
+        EXPECT_EQ(v.sec, 0);
+    }
+}
+
+TEST(VersusState, TimeUpDecidesByDamageAndEqualDamageIsADraw) {
+    struct Case {
+        int64_t give, taken;
+        int32_t result, reason;
+    } const cases[] = {
+        {5001, 5000, Versus::kWin, Versus::kEndTimeUp},
+        {4999, 5000, Versus::kLoss, Versus::kEndTimeUp},
+        {5000, 5000, Versus::kDraw, Versus::kEndNone},
+        {0, 0, Versus::kDraw, Versus::kEndNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.give);
+        VersusState v{};
+        v.start();
+        v.sec = 1;
+        v.hit(1, c.give);
+        v.hit(0, c.taken);
+        VersusState::ClockStep step;
+        for (int i = 0; i < 62 && !step.ended; ++i) step = v.stepClock(1);
+        ASSERT_TRUE(step.ended);
+        const Versus::Outcome o = v.outcome();
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.endKbn, c.reason);
+        EXPECT_EQ(o.seconds, 60);
+        EXPECT_EQ(o.giveDamage, c.give);
+        EXPECT_EQ(o.rivalDamage, c.taken);
+    }
+}
+
+// A wipe or an escape ends the fight once: the clock's end and a later wipe or escape change nothing.
+TEST(VersusState, TheFirstEndStandsAndTheSecondsAreTheClocks) {
+    struct Case {
+        const char* first;
+        int32_t result, reason;
+    } const cases[] = {
+        {"wipe1", Versus::kWin, Versus::kEndWipe},
+        {"wipe0", Versus::kLoss, Versus::kEndWipe},
+        {"escape", Versus::kLoss, Versus::kEndEscape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        VersusState v{};
+        v.start();
+        v.sec = 37;
+        const std::string first = c.first;
+        EXPECT_TRUE(first == "escape" ? v.escape() : v.wipe(first == "wipe1" ? 1 : 0));
+        EXPECT_TRUE(v.ended);
+        EXPECT_EQ(v.seconds(), 23);
+        EXPECT_FALSE(v.wipe(0));
+        EXPECT_FALSE(v.wipe(1));
+        EXPECT_FALSE(v.escape());
+        v.sec = 1;
+        v.frameAcc = 61;
+        const VersusState::ClockStep step = v.stepClock(1);
+        EXPECT_TRUE(step.out);
+        EXPECT_FALSE(step.ended);
+        EXPECT_EQ(v.result, c.result);
+        EXPECT_EQ(v.endKbn, c.reason);
+    }
+}
+
+TEST(VersusState, DamageTotalsPassTheThirtyTwoBitRangeAndHealsCountNothing) {
+    VersusState v{};
+    v.start();
+    for (int i = 0; i < 3; ++i) {
+        v.hit(1, 999999999);
+        v.hit(0, 999999999);
+    }
+    v.hit(1, 0);
+    v.hit(0, -500);
+    EXPECT_EQ(v.giveDamage, 3 * int64_t{999999999});
+    EXPECT_EQ(v.rivalDamage, 3 * int64_t{999999999});
+    EXPECT_TRUE(v.escape());
+    EXPECT_EQ(v.outcome().giveDamage, 3 * int64_t{999999999});
+}
+
+// A battle state alone plays a versus fight to its end: both sides' gauges run, each turn strikes
+// the other side's first fighter standing, a side with nobody standing loses, else the clock decides.
+TEST(VersusState, AStateWithoutAScreenPlaysAFightToItsEnd) {
+    struct Case {
+        int32_t hp0, hp1, hit0, hit1;
+        int32_t result, reason;
+    } const cases[] = {
+        {4000, 4000, 400, 100, Versus::kWin, Versus::kEndWipe},
+        {4000, 4000, 100, 400, Versus::kLoss, Versus::kEndWipe},
+        {900000, 900000, 41, 40, Versus::kWin, Versus::kEndTimeUp},
+        {900000, 900000, 40, 40, Versus::kDraw, Versus::kEndNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit0);
+        BattleState s{};
+        s.pvpFlg = 1;
+        s.resetSides();
+        s.versus.start();
+        const int32_t hp[2] = {c.hp0, c.hp1}, hit[2] = {c.hit0, c.hit1};
+        for (int side = 0; side < 2; ++side)
+            for (int slot = 0; slot < kBattleSlots; ++slot) {
+                charaStatusInfo& b = s.baseInfo[side][slot];
+                b.lv = 1;
+                b.hp = hp[side];
+                b.attackSpeed = 1.5f;
+                s.nowInfo[side][slot] = b;
+                s.gauge[side][slot] = BattleRules::firstGauge(s.getWaitTimeForChara({side, slot}), 0);
+            }
+        int frames = 0;
+        for (; !s.versus.ended && frames < 10000; ++frames) {
+            if (s.versus.stepClock(1).out) break;
+            for (int side = 0; side < 2 && !s.versus.ended; ++side)
+                for (int slot = 0; slot < kBattleSlots && !s.versus.ended; ++slot) {
+                    if (s.nowInfo[side][slot].battleSt != 0 || !s.stepGauge({side, slot}, 1).turn) continue;
+                    const int other = 1 - side;
+                    for (charaStatusInfo& t : s.nowInfo[other]) {
+                        if (t.battleSt != 0) continue;
+                        s.versus.hit(other, hit[side]);
+                        t.hp -= hit[side];
+                        if (t.hp <= 0) t.battleSt = 1;
+                        break;
+                    }
+                    bool standing = false;
+                    for (const charaStatusInfo& t : s.nowInfo[other]) standing = standing || t.battleSt == 0;
+                    if (!standing) s.versus.wipe(other);
+                    s.endTurn({side, slot}, BattleRules::gaugeFromWait(s.getWaitTimeForChara({side, slot})));
+                }
+        }
+        ASSERT_TRUE(s.versus.ended);
+        EXPECT_EQ(s.versus.result, c.result);
+        EXPECT_EQ(s.versus.endKbn, c.reason);
+        EXPECT_GT(s.versus.giveDamage, 0);
+        EXPECT_GT(s.versus.rivalDamage, 0);
+        if (c.reason == Versus::kEndWipe) {
+            EXPECT_LT(s.versus.seconds(), 60);
+        } else {
+            EXPECT_EQ(s.versus.seconds(), 60);
+            EXPECT_EQ(frames, 60 * 62 - 1);
+        }
+    }
 }
 
 }  // namespace

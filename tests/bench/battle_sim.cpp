@@ -2,7 +2,9 @@
 // (nothing is drawn; the scene's nodes and actions still run) for N simulated hours (default 10).
 // Google Benchmark, one run in CPU time: how many times faster than real time (60 frames a second)
 // against the goal, the cost per frame hour by hour and the memory, which must stay flat; beside
-// it the wall time and the durable writes (sync calls, renames, bytes written to files) per hour.
+// it the wall time and the durable writes (sync calls, renames, bytes written to files) per hour,
+// and per floor the syncs by what they sync: the store's WAL (a synced store commit), its database
+// (checkpoints), the directory (renames) and the other files (a save file's bytes).
 // The data directory is made under $TMPDIR: run it once on disk and once on tmpfs
 // (TMPDIR=/dev/shm) to see what the syncs cost.
 //
@@ -37,6 +39,7 @@
 // the engine's files call these (the executable's definitions come first for both).
 namespace io {
 std::atomic<long long> syncs{0}, renames{0}, bytes{0};
+std::atomic<long long> walSyncs{0}, dbSyncs{0}, dirSyncs{0}, fileSyncs{0};
 
 template <class Fn>
 Fn real(const char* name) {
@@ -47,17 +50,39 @@ void countWrite(int fd, ssize_t n) {
     struct stat st {};
     if (n > 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes += n;
 }
+// One sync, counted by what it syncs.
+void countSync(int fd) {
+    ++syncs;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ++dirSyncs;
+        return;
+    }
+    char buf[4096];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+    const std::string path(buf, n > 0 ? size_t(n) : 0);
+    auto endsWith = [&](const char* tail) {
+        const size_t t = std::strlen(tail);
+        return path.size() >= t && path.compare(path.size() - t, t, tail) == 0;
+    };
+    if (endsWith("store.db-wal"))
+        ++walSyncs;
+    else if (endsWith("store.db"))
+        ++dbSyncs;
+    else
+        ++fileSyncs;
+}
 }  // namespace io
 
 extern "C" {
 int fsync(int fd) {
     static auto fn = io::real<int (*)(int)>("fsync");
-    ++io::syncs;
+    io::countSync(fd);
     return fn(fd);
 }
 int fdatasync(int fd) {
     static auto fn = io::real<int (*)(int)>("fdatasync");
-    ++io::syncs;
+    io::countSync(fd);
     return fn(fd);
 }
 int rename(const char* from, const char* to) {
@@ -121,6 +146,7 @@ struct Hour {
 struct SimFigures {
     double cpu = 0, wall = 0, simulated = 0;
     long long syncs = 0, renames = 0, bytes = 0;
+    long long walSyncs = 0, dbSyncs = 0, dirSyncs = 0, fileSyncs = 0;
     int floors = 0, topFloor = 1, wipes = 0;
     int64_t frames = 0;
     std::vector<Hour> perHour;
@@ -174,11 +200,12 @@ bool simulate(int hours, SimFigures& out) {
 
     int floors = 0, wipes = 0, topFloor = 1;
     int64_t frames = 0;
-    int lastFloor = runningBattle() ? runningBattle()->stageNo : 1;
+    int lastFloor = runningBattle() ? runningBattle()->floor.stageNo : 1;
     GameScene* last = runningBattle();
     const double t0 = cpuSeconds();
     const auto wall0 = bench::Clock::now();
     const long long syncs0 = io::syncs, renames0 = io::renames, bytes0 = io::bytes;
+    const long long wal0 = io::walSyncs, db0 = io::dbSyncs, dir0 = io::dirSyncs, file0 = io::fileSyncs;
     constexpr int64_t kFramesPerHour = 60LL * 60 * 60;
     const int64_t frameLimit = kFramesPerHour * hours;
     std::vector<Hour>& perHour = out.perHour;
@@ -196,21 +223,25 @@ bool simulate(int hours, SimFigures& out) {
         if (!g) continue;
         if (g != last) {  // a new battle after a wipe
             last = g;
-            lastFloor = g->stageNo;
+            lastFloor = g->floor.stageNo;
             ++wipes;
             continue;
         }
-        if (g->stageNo > lastFloor) {
-            floors += g->stageNo - lastFloor;
-            topFloor = std::max(topFloor, g->stageNo);
+        if (g->floor.stageNo > lastFloor) {
+            floors += g->floor.stageNo - lastFloor;
+            topFloor = std::max(topFloor, g->floor.stageNo);
         }
-        lastFloor = g->stageNo;
+        lastFloor = g->floor.stageNo;
     }
     const double cpu = cpuSeconds() - t0;
     out.wall = bench::ms(bench::Clock::now() - wall0) / 1e3;
     out.syncs = io::syncs - syncs0;
     out.renames = io::renames - renames0;
     out.bytes = io::bytes - bytes0;
+    out.walSyncs = io::walSyncs - wal0;
+    out.dbSyncs = io::dbSyncs - db0;
+    out.dirSyncs = io::dirSyncs - dir0;
+    out.fileSyncs = io::fileSyncs - file0;
 
     fflush(stderr);
     dup2(savedErr, 2);
@@ -266,6 +297,12 @@ void BM_BattleSim(benchmark::State& state) {
         f.wall, f.cpu, getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp", double(f.syncs) / hours,
         double(f.renames) / hours, double(f.bytes) / hours / 1024.0, double(f.floors) / hours,
         f.floors > 0 ? double(f.syncs) / double(f.floors) : 0.0);
+    const double perFloor = 1.0 / std::max(1, f.floors);
+    std::printf(
+        "battle_sim: per floor: %.3f synced store commits (WAL syncs), %.3f file syncs, %.3f directory "
+        "syncs, %.3f database syncs (checkpoints)\n",
+        double(f.walSyncs) * perFloor, double(f.fileSyncs) * perFloor, double(f.dirSyncs) * perFloor,
+        double(f.dbSyncs) * perFloor);
     const double times = f.cpu > 0 ? f.simulated / f.cpu : 0.0;
     std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n",
                 f.cpu, f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times,

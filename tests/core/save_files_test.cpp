@@ -1,12 +1,63 @@
 // The commit of save files and store values: what a kill right after a commit, or in the middle of
-// the next one, leaves for the next start.
+// the next one, leaves for the next start; and the order in which its parts reach the disk.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "engine/Engine.h"
 #include "support/TempDir.h"
+
+// What reaches the disk, in order, while `on`: each sync ("sync NAME", "sync dir" for a directory)
+// and each rename ("rename FROM > TO"), by file name. The store's SQLite and the engine's files
+// call these definitions.
+namespace disk {
+bool on = false;
+std::vector<std::string> events;
+
+std::string base(const std::string& p) {
+    return p.substr(p.rfind('/') + 1);
+}
+void synced(int fd) {
+    if (!on) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        events.push_back("sync dir");
+        return;
+    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
+    events.push_back("sync " + base(std::string(buf, n > 0 ? size_t(n) : 0)));
+}
+template <class Fn>
+Fn real(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace disk
+
+extern "C" {
+int fsync(int fd) {
+    static auto fn = disk::real<int (*)(int)>("fsync");
+    disk::synced(fd);
+    return fn(fd);
+}
+int fdatasync(int fd) {
+    static auto fn = disk::real<int (*)(int)>("fdatasync");
+    disk::synced(fd);
+    return fn(fd);
+}
+int rename(const char* from, const char* to) {
+    static auto fn = disk::real<int (*)(const char*, const char*)>("rename");
+    if (disk::on) disk::events.push_back("rename " + disk::base(from) + " > " + disk::base(to));
+    return fn(from, to);
+}
+}
 
 namespace {
 
@@ -70,6 +121,71 @@ TEST_F(SaveFilesTest, TheNextCommitWritesTheJournalClearBeforeItsOwnFiles) {
     ASSERT_TRUE(SaveFiles::commit(box(9)));
     EXPECT_EQ(killAndRestart(), 9);
     EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), 9);
+}
+
+// A commit's files reach the disk before the journal that names them, and their moves into place
+// before the flush that clears it (else a power cut could keep the clear and lose the file). An
+// unsynced commit leaves both syncs to the store's next synced flush: one for the floor's result.
+TEST_F(SaveFilesTest, FilesAndTheirMovesReachTheDiskBeforeTheCommitThatNeedsThem) {
+    using Sync = eng::Store::Sync;
+    const std::string name = kBox;
+    const std::string wrote = "sync " + name + ".restoring.tmp";
+    const std::string toPending = "rename " + name + ".restoring.tmp > " + name + ".restoring";
+    const std::string intoPlace = "rename " + name + ".restoring > " + name;
+    const std::string wal = "sync store.db-wal";
+    struct Case {
+        Sync sync;
+        std::vector<std::string> commit, nextFlush;
+    };
+    const Case cases[] = {
+        {Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {"sync dir", wal}},
+        {Sync::Later, {wrote, toPending, intoPlace}, {"sync dir", wal}},
+    };
+    int n = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sync == Sync::Now ? "synced commit" : "unsynced commit");
+        store()->setInt(StoreKeys::kStCrystal, ++n);  // the store's WAL exists before
+        ASSERT_TRUE(store()->flush());
+        disk::events.clear();
+        disk::on = true;
+        const bool committed = SaveFiles::commit(box(n), c.sync);
+        const std::vector<std::string> commitEvents = disk::events;
+        disk::events.clear();
+        store()->setInt(StoreKeys::kMaxFloor, n);  // the floor's result, with the journal clear
+        const bool flushed = store()->flush();
+        disk::on = false;
+        ASSERT_TRUE(committed);
+        ASSERT_TRUE(flushed);
+        EXPECT_EQ(commitEvents, c.commit);
+        EXPECT_EQ(disk::events, c.nextFlush);
+        EXPECT_EQ(killAndRestart(), n);
+        EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), n);
+        EXPECT_EQ(store()->getInt(StoreKeys::kMaxFloor, 0), n);
+        EXPECT_EQ(store()->getString(StoreKeys::kRestoreJournal, "?"), "");
+    }
+}
+
+// An unsynced commit survives a kill at once, and a synced flush with nothing of its own to write
+// still syncs it.
+TEST_F(SaveFilesTest, AnUnsyncedCommitSurvivesAKillAndTheNextSyncedFlushSyncsIt) {
+    ASSERT_TRUE(SaveFiles::commit(box(4), eng::Store::Sync::Later));
+    EXPECT_EQ(killAndRestart(), 4);
+    EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), 4);
+
+    ASSERT_TRUE(SaveFiles::commit(box(6), eng::Store::Sync::Later));
+    disk::events.clear();
+    disk::on = true;
+    // The journal clear, unsynced too: the move into place is synced before it.
+    const bool cleared = store()->flush(eng::Store::Sync::Later);
+    const std::vector<std::string> clearEvents = disk::events;
+    disk::events.clear();
+    const bool flushed = store()->flush();
+    disk::on = false;
+    ASSERT_TRUE(cleared);
+    ASSERT_TRUE(flushed);
+    EXPECT_EQ(clearEvents, std::vector<std::string>{"sync dir"});
+    EXPECT_EQ(disk::events, std::vector<std::string>{"sync store.db-wal"});
+    EXPECT_EQ(killAndRestart(), 6);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A writer killed at random moments: the store keeps exactly the batches it flushed, each whole.
+// A writer killed at random moments: the store keeps exactly the batches it flushed (synced or
+// not), each whole.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -66,7 +67,8 @@ bool holdsBatch(const Store& s, int b) {
     if (!s.open(path)) ::_exit(2);
     for (int b = firstBatch;; ++b) {
         writeBatch(s, b);
-        if (!s.flush()) ::_exit(3);
+        // Every third batch unsynced: a kill keeps it all the same.
+        if (!s.flush(b % 3 == 1 ? Store::Sync::Later : Store::Sync::Now)) ::_exit(3);
         if (::write(reportFd, &b, sizeof b) != sizeof b) ::_exit(4);
     }
 }

@@ -1,5 +1,6 @@
 // Villagers on the hub: who comes (on a scripted draw source), the gifts, the ad offer's reward and
 // the review popup; the login-bonus board for each day.
+#include <cmath>
 #include <random>
 
 #include "HomeFixture.h"
@@ -60,6 +61,29 @@ TEST(VillagerRules, WhoComes) {
     EXPECT_EQ(villager::balloonText(villager::kSapphire), "サファイア配付中〜");
 }
 
+TEST(VillagerRules, TheBalloonStaysOnTheScreen) {
+    // A balloon 214 wide over a villager 50 wide, on a screen 640 wide; x inside the villager.
+    struct Case {
+        const char* what;
+        float villagerX;
+        float x;
+    };
+    const Case cases[] = {
+        {"middle: above the head", 320, 25},
+        {"just fits at the left", 107, 25},
+        {"one point further: slides by one", 106, 26},
+        {"left edge", 25, 107},
+        {"half out: the villager keeps under it", 0, 107},
+        {"gone: follows it out", -50, 107},
+        {"just fits at the right", 533, 25},
+        {"right edge", 615, -57},
+        {"coming in from the right", 690, -57},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(villager::balloonX(c.villagerX, 214, 640), c.x) << c.what;
+    // No wider than the villager: it stays above the head.
+    EXPECT_FLOAT_EQ(villager::balloonX(10, 40, 640), 25);
+}
+
 class VillagerTest : public HomeFixture {
 protected:
     void SetUp() override {
@@ -110,6 +134,39 @@ TEST_F(VillagerTest, AGiftIsAddedToWhatTheStoreHoldsNow) {
     EXPECT_EQ(h->villagerTouchFlg, 1);
     step(15 * 60);
     EXPECT_EQ(h->villagerTouchFlg, 0);
+}
+
+// The villager walks the whole upper lane to the left; whenever it stands wholly on the screen, so
+// does its balloon, and in the middle the balloon is above its head.
+TEST_F(VillagerTest, TheBalloonStaysOnTheScreenAtBothEdges) {
+    useOffscreenView();
+    HomeScene* h = openHub();
+    eng::Random::script({seedWithLowBits(0), seedWithLowBits(0)});  // gold, upper lane to the left
+    h->createVillager();
+    eng::Sprite* v = villagerOf(h);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->getPosition(), Vec2(690, 664));
+    const float w = eng::Director::get()->getVisibleSize().width;
+    int onScreen = 0, atLeftEdge = 0;
+    while (v->getParent() && v->getChildByTag(1)) {
+        eng::Node* balloon = v->getChildByTag(1);
+        const float x = v->getPositionX();
+        const float left = balloon->convertToWorldSpace(Vec2(0, 0)).x;
+        const float right = balloon->convertToWorldSpace(Vec2(balloon->getContentSize().width, 0)).x;
+        if (x - 25 >= 0 && x + 25 <= w) {
+            ++onScreen;
+            if (x < 60 && ++atLeftEdge == 30) screenshot("villager_balloon_left_edge.png");
+            EXPECT_GE(left, 0) << "villager at " << x;
+            EXPECT_LE(right, w) << "villager at " << x;
+        }
+        if (std::abs(x - w / 2) < 1) {
+            EXPECT_FLOAT_EQ(balloon->getPositionX(), 25);
+        }
+        if (x < -50 + 1) break;
+        step();
+    }
+    EXPECT_GT(onScreen, 600);
+    EXPECT_GT(atLeftEdge, 20);
 }
 
 TEST_F(VillagerTest, EachGift) {
@@ -217,6 +274,30 @@ TEST_F(VillagerTest, TheReviewPopup) {
     step();
     EXPECT_TRUE(store()->getBool(StoreKeys::kReviewNeverDispFlg, false));
     EXPECT_EQ(host_->count("openReview"), 1);
+}
+
+// Every one of the nine messages is written inside the balloon, clear of its rim.
+TEST_F(VillagerTest, EachReviewMessageStaysInsideItsBalloon) {
+    HomeScene* h = openHub();
+    for (int m = 0; m < ReviewReminderLayer::kMessages; ++m) {
+        SCOPED_TRACE(m);
+        uint32_t seed = 1;
+        while (std::mt19937(seed)() % ReviewReminderLayer::kMessages != uint32_t(m)) ++seed;
+        eng::Random::script({seed});
+        auto* review = ReviewReminderLayer::create();
+        h->addChild(review, 13, popupTag);
+        ASSERT_EQ(review->messageNo, m);
+        eng::Node* balloon = nullptr;
+        scene_probe::collect(review, [&](eng::Node* n) {
+            auto* s = dynamic_cast<eng::Sprite*>(n);
+            if (s && s->getFileName() == "reviewReminderHukidashi.png") balloon = s;
+        });
+        ASSERT_NE(balloon, nullptr);
+        const eng::Rect text = scene_probe::boxOf(review->getChildByTag(ReviewReminderLayer::kTagMessage));
+        EXPECT_TRUE(scene_probe::insideOf(text, scene_probe::boxOf(balloon), 8))
+            << text.getMinX() << "," << text.getMinY() << " " << text.size.width << "x" << text.size.height;
+        h->removeChildByTag(popupTag);
+    }
 }
 
 TEST_F(VillagerTest, TheLoginBoardForEachDay) {

@@ -290,27 +290,7 @@ bool isAncestor(eng::Node* a, eng::Node* n) {
     return false;
 }
 
-// The part of the sprite its picture covers (texels of alpha 128 and more), in design points.
-eng::Rect opaqueBox(eng::Sprite* pic) {
-    eng::Texture* tex = pic->getTexture();
-    if (!tex || pic->getRotation() != 0) return boxOf(pic, pic->getContentSize());
-    const eng::Rect& r = pic->getTextureRect();
-    const int x0 = std::max(0, int(r.getMinX())), x1 = std::min(tex->width(), int(r.getMaxX()));
-    const int y0 = std::max(0, int(r.getMinY())), y1 = std::min(tex->height(), int(r.getMaxY()));
-    int left = x1, right = x0, top = y1, bottom = y0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if ((tex->pixelAt(x, y) >> 24) >= 128) {
-                left = std::min(left, x), right = std::max(right, x + 1);
-                top = std::min(top, y), bottom = std::max(bottom, y + 1);
-            }
-    if (left >= right) return eng::Rect();
-    // Texture rows run down, the sprite's y up.
-    const float h = r.size.height;
-    const eng::Vec2 a = pic->convertToWorldSpace(eng::Vec2(float(left - x0), h - float(bottom - y0)));
-    const eng::Vec2 c = pic->convertToWorldSpace(eng::Vec2(float(right - x0), h - float(top - y0)));
-    return eng::Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
-}
+using scene_probe::opaqueBox;
 
 eng::Rect unite(const eng::Rect& a, const eng::Rect& b) {
     if (a.size.width <= 0 || a.size.height <= 0) return b;
@@ -377,8 +357,9 @@ std::string boxText(const eng::Rect& r) {
 
 std::vector<std::string> PlayFixture::overlaps() {
     eng::Node* where = front();
-    // The battle's actors and their level labels walk under its buttons by design.
-    if (!where || className(where) == "GameScene") return {};
+    if (!where) return {};
+    // The battle's walk-ins, effects and rising numbers pass over everything while they move.
+    const bool battle = className(where) == "GameScene";
     // The shown buttons and pictures of the front popup, in the order they are drawn.
     std::vector<std::pair<eng::MenuItem*, int>> buttons;
     std::vector<std::pair<eng::Sprite*, int>> pictures;
@@ -387,6 +368,7 @@ std::vector<std::string> PlayFixture::overlaps() {
     std::function<void(eng::Node*, bool)> walk = [&](eng::Node* n, bool inButton) {
         if (n != where && dynamic_cast<ExLayer*>(n)) return;
         if (!n->isVisible() || n->getOpacity() == 0) return;
+        if (battle && n != where && n->getNumberOfRunningActions() > 0) return;
         if (auto* l = dynamic_cast<eng::Label*>(n)) {
             labels.push_back({l, ++drawn});
             return;
@@ -432,7 +414,8 @@ std::vector<std::string> PlayFixture::overlaps() {
                 out.push_back("\"" + a->getString() + "\" touches \"" + labels[j].first->getString() + "\"");
         for (const auto& [b, bo] : buttons)
             if (!isAncestor(b, a) && overlapOf(ab, drawnBox(b)) > 0)
-                out.push_back("\"" + a->getString() + "\" touches button " + std::to_string(b->getTag()));
+                out.push_back("\"" + a->getString() + "\" touches button " + std::to_string(b->getTag()) +
+                              boxText(ab) + boxText(drawnBox(b)));
     }
     // A button drawn over another one hides part of it.
     for (size_t i = 0; i < buttons.size(); ++i)
@@ -476,6 +459,34 @@ std::vector<std::string> PlayFixture::overlaps() {
     return out;
 }
 
+std::vector<std::string> PlayFixture::drawnAbovePopup() {
+    eng::Node* where = front();
+    eng::Scene* scene = eng::Director::get()->getRunningScene();
+    if (!where || where == mainLayer() || !scene) return {};
+    // The scene in drawing order: whatever draws once the popup's own nodes are done lies above it.
+    std::vector<std::string> out;
+    bool after = false;
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        if (!n->isVisible() || n->getOpacity() == 0) return;
+        if (n == where) {
+            after = true;
+            return;
+        }
+        const auto& kids = n->getChildren();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(kids[i]);
+        if (after && (dynamic_cast<eng::Sprite*>(n) || dynamic_cast<eng::Label*>(n))) {
+            auto* l = dynamic_cast<eng::Label*>(n);
+            auto* pic = dynamic_cast<eng::Sprite*>(n);
+            out.push_back((l ? "\"" + l->getString() + "\"" : "picture " + pic->getFileName()) + " of " +
+                          className(n->getParent()) + " drawn above " + className(where));
+        }
+        for (; i < kids.size(); ++i) walk(kids[i]);
+    };
+    walk(scene);
+    return out;
+}
+
 std::vector<std::string> PlayFixture::enabledLookingButtons() {
     eng::Node* where = front();
     std::vector<std::string> out;
@@ -502,6 +513,7 @@ void PlayFixture::shoot(const std::string& suffix) {
     for (const std::string& c : lowContrastTexts()) ADD_FAILURE() << name << ": " << c;
     for (const std::string& c : overlaps()) ADD_FAILURE() << name << ": " << c;
     for (const std::string& c : enabledLookingButtons()) ADD_FAILURE() << name << ": " << c;
+    for (const std::string& c : drawnAbovePopup()) ADD_FAILURE() << name << ": " << c;
 }
 
 void PlayFixture::playAll(const std::string& area, const std::vector<Visit>& visits) {

@@ -36,7 +36,7 @@ GameScene* battle() {
 }
 int64_t kills() {
     GameScene* g = battle();
-    return g ? g->killZako + g->killBoss : -1;
+    return g ? g->floor.killZako + g->floor.killBoss : -1;
 }
 int64_t gold() {
     GameScene* g = battle();
@@ -130,8 +130,7 @@ const std::vector<Visit> kBattle = {
 
 TEST_F(PlayThrough, Battle) {
     store()->setInt(SK::indexed(SK::kShopItemCntPre, kHeldItem), 1);
-    store()->setInt(SK::kSelectSortieStage, 30);
-    store()->flush();
+    setParty(150, 121);  // two-digit enemy levels, their labels under the corner buttons
     playAll("battle", kBattle);
 }
 

@@ -5,6 +5,7 @@
 
 #include "PlayFixture.h"
 #include "core/StoreKeys.h"
+#include "core/Versus.h"
 #include "core/ui/AlertLayer.h"
 #include "core/ui/GeneralItemDetailLayer.h"
 #include "core/ui/ItemDetailLayer.h"
@@ -94,6 +95,11 @@ const std::vector<Visit> kOnline = {
     {"event", exchangeHub() + std::vector<Step>{tap(KoryujoLayer::kTagEvent),
                                                 opens("EventLayer"),
                                                 shot(),
+                                                tap(EventLayer::kTagDetail),
+                                                opens("AlertLayer"),
+                                                shot(),
+                                                tap(AlertLayer::kTagClose),
+                                                opens("EventLayer"),
                                                 tap(EventLayer::kTagShop),
                                                 opens("EventShopLayer"),
                                                 shot(),
@@ -192,6 +198,21 @@ const std::vector<Visit> kOnline = {
                        opens("KoryujoLayer"),
                        tap(KoryujoLayer::kTagClose),
                        closed()}},
+    // A lost battle as the battle hands it to a new lobby: both new values are lower than the old.
+    {"versus-loss",
+     {act([] {
+          store()->setInt(SK::kPvpRate, 1000);
+          store()->setInt(SK::kPvpRenshoCnt, 3);
+          Versus::storePending({Versus::kLoss, Versus::kEndWipe, 1569, 2253, 37, 1040, "冒険者0025"});
+          eng::Director::get()->replaceScene(PvPScene::createScene());
+      }),
+      screen("PvPScene"), opens("PvPResultLayer"),
+      until("both rows fell",
+            [] {
+                return store()->getInt(SK::kPvpRate, 0) < 1000 && store()->getInt(SK::kPvpRenshoCnt, -1) == 0;
+            }),
+      shot(), tap(PvPResultLayer::kTagClose), opens("PvPScene"), tap(PvPScene::kTagBack),
+      screen("HomeScene")}},
     {"cloud-save",
      {hub(HomeScene::kBtnSetting),
       screen("SettingScene"),
@@ -237,7 +258,7 @@ protected:
         if (HasFatalFailure()) return;
         eng::Store* s = store();
         s->setInt(SK::kEventStartDate, home_test::kToday);
-        s->setInt(SK::kEventEndDate, home_test::kToday + 28);
+        s->setInt(SK::kEventEndDate, 20240228);  // four weeks on
         s->setInt(SK::kStEventPt, 3000);
         s->flush();
         std::ostringstream out, err;
@@ -252,7 +273,7 @@ TEST_F(OnlinePlay, ExchangeHubRankingsShopsAndGuild) {
 
 // The ranking registers the player first in both.
 TEST_F(OnlinePlay, Versus) {
-    playAll("versus", only(kOnline, {"ranking", "versus"}));
+    playAll("versus", only(kOnline, {"ranking", "versus", "versus-loss"}));
 }
 
 TEST_F(OnlinePlay, CloudSave) {

@@ -87,6 +87,28 @@ inline eng::Rect boxOf(eng::Node* n) {
     return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
+// The part of the sprite its picture covers (texels of alpha 128 and more), in design points.
+inline eng::Rect opaqueBox(eng::Sprite* pic) {
+    eng::Texture* tex = pic->getTexture();
+    if (!tex || pic->getRotation() != 0) return boxOf(pic);
+    const eng::Rect& r = pic->getTextureRect();
+    const int x0 = std::max(0, int(r.getMinX())), x1 = std::min(tex->width(), int(r.getMaxX()));
+    const int y0 = std::max(0, int(r.getMinY())), y1 = std::min(tex->height(), int(r.getMaxY()));
+    int left = x1, right = x0, top = y1, bottom = y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((tex->pixelAt(x, y) >> 24) >= 128) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (left >= right) return eng::Rect();
+    // Texture rows run down, the sprite's y up.
+    const float h = r.size.height;
+    const eng::Vec2 a = pic->convertToWorldSpace(eng::Vec2(float(left - x0), h - float(bottom - y0)));
+    const eng::Vec2 c = pic->convertToWorldSpace(eng::Vec2(float(right - x0), h - float(top - y0)));
+    return eng::Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
+}
+
 // Whether the inner box lies inside the outer one with at least margin points to spare on each side.
 inline bool insideOf(const eng::Rect& inner, const eng::Rect& outer, float margin = 0) {
     return inner.getMinX() >= outer.getMinX() + margin && inner.getMaxX() <= outer.getMaxX() - margin &&

@@ -6,7 +6,8 @@
 // Manifests are the *.csv files of DIR (read in name order), columns
 // dir,name,width,height,kind[,window[,caption[,icon]]]:
 // - window "x:y:w:h" (pixels from the top left, may be empty) is left transparent, for a screen
-//   frame through which what lies below shows;
+//   frame through which what lies below shows, or for the rows under an icon that stay clear (an
+//   icon lays itself out above a window across its whole bottom);
 // - caption is the Japanese word the image shows (a button's label, a title, a glyph);
 // - icon is one colour emoji, drawn from the emoji font at its 109-pixel size and scaled.
 // Each kind has its own style (see drawImage). Sprites the game mirrors (characters, monsters,
@@ -485,8 +486,15 @@ void drawMedal(Canvas& c, const Image& img) {
 }
 
 void drawIcon(Canvas& c, const Image& img) {
-    const float W = c.w, H = c.h, s = std::min(W, H);
-    if (!img.icon.empty() && !img.caption.empty() && s >= 56) {
+    const float W = c.w, s = std::min(W, float(c.h));
+    // A window across the whole width at the bottom stays clear: the icon and caption go above it.
+    const bool clearBelow = img.holeW == c.w && img.holeX == 0 && img.holeY + img.holeH == c.h;
+    const float H = clearBelow ? float(img.holeY) : float(c.h);
+    if (!img.icon.empty() && !img.caption.empty() && s >= 56 && clearBelow) {
+        // A short box gives the caption a larger share, to stay readable.
+        drawEmoji(c, img.icon, W / 2, H * 0.31f, H * 0.62f);
+        drawText(c, img.caption, 0, H * 0.6f, W, H * 0.4f, int(H * 0.38f));
+    } else if (!img.icon.empty() && !img.caption.empty() && s >= 56) {
         drawEmoji(c, img.icon, W / 2, H * 0.4f, s * 0.72f);
         drawText(c, img.caption, 0, H * 0.68f, W, H * 0.32f, int(H * 0.3f));
     } else if (!img.icon.empty()) {
