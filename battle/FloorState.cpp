@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleState.h"
 #include "core/StoreKeys.h"
 
 namespace {

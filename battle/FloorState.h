@@ -2,17 +2,19 @@
 // and level-up counters, the members' experience, and the rules of a floor's end: what a fallen
 // enemy drops, the party's growth at a victory, the next floor, the end of the climb and the wipe.
 // Each rule reports what it did in the battle's events for the screen to draw, sound and save. The
-// battle screen holds one; tests use one alone. Every field starts at 0 when value-initialised.
+// battle state holds one; tests use one alone. Every field starts at 0 when value-initialised.
 #pragma once
 
 #include <cstdint>
 
 #include "battle/BattleEvents.h"
 #include "battle/BattleRules.h"
-#include "battle/BattleState.h"
+#include "battle/Combatant.h"
 #include "battle/VictoryRules.h"
 #include "core/Purse.h"
 #include "core/Records.h"
+
+struct BattleState;
 
 struct FloorState {
     int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)

@@ -489,10 +489,6 @@ void GameScene::updateCharaEquip(GetItemInfo item) {
         charaEquip[no].armor = item;
 }
 
-float GameScene::getHihouEffect(int kind) {
-    return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
-}
-
 void GameScene::timeCheckResult(NtpResult r) {
     GameManager* gm = GameManager::sharedGameManager();
     timeCheckOk = r != NtpResult::NG ? 1 : 0;
