@@ -29,7 +29,7 @@ protected:
     // Nobody acts until the test lets them (no drops, no deaths, no gold).
     static void holdEveryone(GameScene* g) {
         battle_helpers::holdEveryone(g);
-        g->skillAuto = 0;
+        g->battle().skillAuto = 0;
     }
 
     static std::string speedButtonFile(GameScene* g) {
@@ -138,11 +138,12 @@ TEST_F(ScreenTest, AnItemUsedLastsTenFloorsWon) {
     for (int won = 1; won <= 10; ++won) {
         ASSERT_TRUE(runUntilLoop(g, 2000));
         holdEveryone(g);
-        const int floor = g->floor.stageNo;
+        const int floor = g->battle().floor.stageNo;
         for (int j = 0; j < kBattleSlots; ++j)
-            if (g->baseInfo[1][j].lv > 0) g->updateEnemyHp(j, -g->nowInfo[1][j].hp);
-        for (int f = 0; f < 2000 && g->floor.stageNo == floor; ++f) stepFrames(1);
-        ASSERT_NE(g->floor.stageNo, floor);
+            if (g->battle().baseInfo[1][j].lv > 0)
+                g->battle().updateEnemyHp(j, -g->battle().nowInfo[1][j].hp);
+        for (int f = 0; f < 2000 && g->battle().floor.stageNo == floor; ++f) stepFrames(1);
+        ASSERT_NE(g->battle().floor.stageNo, floor);
         EXPECT_EQ(g->itemTurn[16], 10 - won);
         EXPECT_EQ(store()->getInt("key_battle_item_hojo_turn_16", -1), 10 - won);
         EXPECT_EQ(g->getChildByTag(5001 + 16) != nullptr, won < 10);
@@ -206,8 +207,9 @@ TEST_F(ScreenTest, MergingRaisesTheWornPieceAndEquippingReplacesIt) {
         GameScene* g = battleOnFloor(35);
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
-        ASSERT_EQ(g->charaNo[0][0], owner);
-        const int statBefore = c.kind == 0 ? g->nowInfo[0][0].weaponAtk : g->nowInfo[0][0].armorDef;
+        ASSERT_EQ(g->battle().charaNo[0][0], owner);
+        const int statBefore =
+            c.kind == 0 ? g->battle().nowInfo[0][0].weaponAtk : g->battle().nowInfo[0][0].armorDef;
         const GetItemInfo item = piece(g, 0, c.kind, c.drop);
         g->box.itemBox.push_back(item);
 
@@ -230,14 +232,17 @@ TEST_F(ScreenTest, MergingRaisesTheWornPieceAndEquippingReplacesIt) {
         const GetItemInfo& worn = c.kind == 0 ? g->charaEquip[owner].weapon : g->charaEquip[owner].armor;
         EXPECT_EQ(worn.itemRank, c.want);
         // The member's stat follows the new rank (a first run has no treasures to add to it).
-        const int level = c.kind == 0 ? g->baseInfo[0][0].weaponLv : g->baseInfo[0][0].armorLv;
-        const int kaku = c.kind == 0 ? g->baseInfo[0][0].weaponKakuLv : g->baseInfo[0][0].armorKakuLv;
+        const int level =
+            c.kind == 0 ? g->battle().baseInfo[0][0].weaponLv : g->battle().baseInfo[0][0].armorLv;
+        const int kaku =
+            c.kind == 0 ? g->battle().baseInfo[0][0].weaponKakuLv : g->battle().baseInfo[0][0].armorKakuLv;
         auto value = [&](int rank) {
             return c.kind == 0 ? CommonUtils::getWeaponCorrectValue(level, rank, kaku)
                                : CommonUtils::getArmorCorrectValue(level, rank, kaku);
         };
         EXPECT_EQ(statBefore, value(c.worn));
-        EXPECT_EQ(c.kind == 0 ? g->nowInfo[0][0].weaponAtk : g->nowInfo[0][0].armorDef, value(c.want));
+        EXPECT_EQ(c.kind == 0 ? g->battle().nowInfo[0][0].weaponAtk : g->battle().nowInfo[0][0].armorDef,
+                  value(c.want));
     }
 }
 
@@ -372,9 +377,9 @@ TEST_F(ScreenTest, TheOrderListOpensFromThePanelAndGoesBack) {
     EXPECT_FALSE(findItem(menu, 2)->isVisible());
     EXPECT_TRUE(findItem(menu, 8)->isVisible());
     // A row toggles its order.
-    const bool enabled = g->orders[0][1][0].enable;
+    const bool enabled = g->battle().orders[0][1][0].enable;
     tap(findItem(g->getChildByTag(4), 0));
-    EXPECT_NE(g->orders[0][1][0].enable, enabled);
+    EXPECT_NE(g->battle().orders[0][1][0].enable, enabled);
     tap(findItem(menu, 8));
     EXPECT_FALSE(g->detailOpenFlg);
     EXPECT_EQ(g->getChildByTag(4), nullptr);
@@ -440,7 +445,7 @@ TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     ASSERT_EQ(g->box.soldSet, 2);
-    ASSERT_EQ(g->charaNo[0][0], 0);
+    ASSERT_EQ(g->battle().charaNo[0][0], 0);
     const size_t before = g->box.itemBox.size();
     int kept = 0, sold = 0;
     for (int i = 0; i < 30; ++i) {

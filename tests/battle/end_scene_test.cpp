@@ -16,8 +16,8 @@ class EndSceneTest : public VictoryFixture {};
 TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
     GameScene* g = battleAt(3);
     ASSERT_NE(g, nullptr);
-    g->box.itemBox.push_back(piece(g->charaNo[0][0], 0, 40));
-    g->orders[0][0][2].enable = false;
+    g->box.itemBox.push_back(piece(g->battle().charaNo[0][0], 0, 40));
+    g->battle().orders[0][0][2].enable = false;
     wipeParty(g);
     EXPECT_TRUE(logged("zenmetuProc1"));
     EXPECT_FALSE(logged("zenmetuProc2"));
@@ -40,8 +40,8 @@ TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->box.itemBox.size(), 1u);
     EXPECT_EQ(again->box.itemBox[0].itemRank, 40);
-    EXPECT_FALSE(again->orders[0][0][2].enable);
-    EXPECT_TRUE(again->orders[0][0][3].enable);
+    EXPECT_FALSE(again->battle().orders[0][0][2].enable);
+    EXPECT_TRUE(again->battle().orders[0][0][3].enable);
 }
 
 TEST_F(EndSceneTest, AnEscapeWritesBothListsAndReturnsToTheHub) {
@@ -74,7 +74,7 @@ TEST_F(EndSceneTest, WithAutomaticSortieAWipeRestartsThroughTheLoadingScene) {
     EXPECT_TRUE(logged("zenmetuProc3"));
     EXPECT_EQ(gm()->autoSortieRestartFlg, 1);
     EXPECT_EQ(store()->getInt("key_select_sortie_stage", -1), 21);
-    EXPECT_EQ(g->restartCount, 75);
+    EXPECT_EQ(g->battle().restartCount, 75);
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
     EXPECT_TRUE(fileExists(OrderAbleFile::kPlistName));
     // 75 frames later the restart screen, then a new battle on floor 21.
@@ -83,7 +83,7 @@ TEST_F(EndSceneTest, WithAutomaticSortieAWipeRestartsThroughTheLoadingScene) {
     ASSERT_TRUE(runUntil([] { return runningBattle() == nullptr; }, 5));
     ASSERT_TRUE(runUntil([] { return runningBattle() != nullptr; }, 200));
     GameScene* next = runningBattle();
-    EXPECT_EQ(next->floor.stageNo, 21);
+    EXPECT_EQ(next->battle().floor.stageNo, 21);
     EXPECT_EQ(gm()->autoSortieRestartFlg, 0);
 }
 
@@ -107,7 +107,7 @@ TEST_F(EndSceneTest, GoldAndGemsOfAFallenEnemyCountAtItsDeath) {
     GameScene* g = battleAt(30);
     ASSERT_NE(g, nullptr);
     const int before = g->purse.money.value;
-    g->updateEnemyHp(0, -(g->nowInfo[1][0].hp + 1));
+    g->battle().updateEnemyHp(0, -(g->battle().nowInfo[1][0].hp + 1));
     const int after = g->purse.money.value;
     EXPECT_GT(after, before);
     // The party falls before any coin lands: the wipe's save holds the gold.
@@ -149,7 +149,7 @@ TEST_F(EndSceneTest, APieceSoldOrWornIsGoneFromTheBoxForGood) {
 TEST_F(EndSceneTest, ASaleBySettingIsSavedAndAnAutomaticSalePaysTheDrop) {
     GameScene* g = battleAt(6);
     ASSERT_NE(g, nullptr);
-    const int owner = g->charaNo[0][0];
+    const int owner = g->battle().charaNo[0][0];
     g->charaEquip[owner].weapon.itemRank = 100;
     g->charaEquip[owner].armor.itemRank = 100;
     ItemBoxState& box = g->box;
@@ -182,7 +182,7 @@ TEST_F(EndSceneTest, TheSixtyFirstDropPushesOutTheLastAndARestoredBoxKeepsSixty)
 
     // A stored box of 70 entries (outside input) restores 60.
     std::vector<GetItemInfo> big;
-    for (int i = 0; i < 70; ++i) big.push_back(piece(g->charaNo[0][0], 0, 1 + i));
+    for (int i = 0; i < 70; ++i) big.push_back(piece(g->battle().charaNo[0][0], 0, 1 + i));
     ASSERT_TRUE(eng::Files::get()->writePlist(ItemBox::toPlist(big), ItemBox::plistPath()));
     store()->setInt(ItemBox::kCountKey, 70);
     store()->flush();
@@ -290,9 +290,9 @@ TEST_F(EndSceneTest, ADropIsOnDiskAtOnceAndTheBackgroundSavesTheBattle) {
         EXPECT_EQ(back[1].targetCharaNo, a.targetCharaNo);
     }
     g->purse.money.value = 10421;
-    g->floor.killZako = 17;
-    g->floor.stageNo = 43;
-    g->orders[0][1][4].enable = false;
+    g->battle().floor.killZako = 17;
+    g->battle().floor.stageNo = 43;
+    g->battle().orders[0][1][4].enable = false;
     app_.applicationDidEnterBackground();
     eng::Store disk;
     ASSERT_TRUE(disk.open(store()->path()));

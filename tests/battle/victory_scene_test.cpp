@@ -27,11 +27,11 @@ std::string key(const char* prefix, int n) {
 TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     GameScene* g = battleAt(5);
     ASSERT_NE(g, nullptr);
-    const int no = g->charaNo[0][0];
+    const int no = g->battle().charaNo[0][0];
     ASSERT_GE(no, 0);
     // One more point of experience levels member 0 up (it is given the floor's three kills).
-    g->floor.needExp[0] = 1;
-    const int lvBefore = g->baseInfo[0][0].lv;
+    g->battle().floor.needExp[0] = 1;
+    const int lvBefore = g->battle().baseInfo[0][0].lv;
     const int moneyBefore = g->purse.money.value;
 
     killEnemies(g);
@@ -40,7 +40,7 @@ TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     ASSERT_TRUE(runUntilPast(g, 5));
     EXPECT_TRUE(logged("victoryProc"));
 
-    const FloorState& f = g->floor;
+    const FloorState& f = g->battle().floor;
     EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
     EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->purse.money.mega);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->purse.gem[k].value);
@@ -62,13 +62,13 @@ TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
 
     // The next floor's enemies walk in and the fight goes on.
     EXPECT_TRUE(runUntilLoop(g));
-    EXPECT_GT(g->nowInfo[1][0].hp, 0);
+    EXPECT_GT(g->battle().nowInfo[1][0].hp, 0);
 }
 
 TEST_F(VictorySceneTest, TheFirstClearOfFloor10000SavesBothListsAndAsksForTheEnding) {
     GameScene* g = battleAt(10000);
     ASSERT_NE(g, nullptr);
-    GetItemInfo kept = piece(g->charaNo[0][1], 1, 321);
+    GetItemInfo kept = piece(g->battle().charaNo[0][1], 1, 321);
     g->box.itemBox.push_back(kept);
     killEnemies(g);
     ASSERT_TRUE(runUntilPast(g, 10000));
@@ -127,7 +127,7 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
     for (int n = 0; n < kSkillCount; ++n) store()->setInt(key("key_skill_key_", n), 1);
     GameScene* g = battleAt(20);
     ASSERT_NE(g, nullptr);
-    g->floor.needExp[0] = 1;
+    g->battle().floor.needExp[0] = 1;
     const int64_t gemsBefore = int64_t{g->purse.gem[0].value} + g->purse.gem[1].value + g->purse.gem[2].value;
 
     int fds[2];
@@ -143,10 +143,11 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
         eng::Random::script({treasureSeed()});
         g->victoryProc();
         char line[256];
-        const int n = std::snprintf(
-            line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->purse.money.value, g->purse.money.mega,
-            g->purse.gem[0].value, g->purse.gem[1].value, g->purse.gem[2].value, g->floor.needExp[0],
-            g->baseInfo[0][0].lv, g->floor.stageNo, g->floor.killBoss, g->floor.lvUpCnt);
+        const int n =
+            std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->purse.money.value,
+                          g->purse.money.mega, g->purse.gem[0].value, g->purse.gem[1].value,
+                          g->purse.gem[2].value, g->battle().floor.needExp[0], g->battle().baseInfo[0][0].lv,
+                          g->battle().floor.stageNo, g->battle().floor.killBoss, g->battle().floor.lvUpCnt);
         (void)!::write(fds[1], line, n);
         for (;;) ::pause();
     }
@@ -164,7 +165,7 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
     int v[10] = {};
     std::istringstream in(buf);
     for (int& x : v) in >> x;
-    const int no = g->charaNo[0][0];
+    const int no = g->battle().charaNo[0][0];
     ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
     eng::Store* st = eng::Store::get();
     EXPECT_EQ(st->getInt("key_st_money", -1), v[0]);
@@ -192,16 +193,16 @@ TEST_F(VictorySceneTest, TreasuresAndSkillsOfABoss) {
     for (int n = 0; n < kHihouCount; ++n)
         if (store()->getInt(key("key_hihou_key_", n), -1) == 1) won = n;
     ASSERT_GE(won, 0);
-    EXPECT_EQ(g->hihou[won].lv, -1);  // the running battle keeps its table
+    EXPECT_EQ(g->battle().hihou[won].lv, -1);  // the running battle keeps its table
     EXPECT_NE(g->getChildByTag(battleGetItemTag), nullptr);
     // The first skill of rank 0 not owned.
-    const int before = g->skills[0].haveFlg;
+    const int before = g->battle().skills[0].haveFlg;
     g->getSkill();
     int got = -1;
     for (int n = 0; n < kSkillCount; ++n)
-        if (g->skills[n].haveFlg == 1 && store()->getInt(key("key_skill_key_", n), 0) == 1) got = n;
+        if (g->battle().skills[n].haveFlg == 1 && store()->getInt(key("key_skill_key_", n), 0) == 1) got = n;
     ASSERT_GE(got, 0);
-    EXPECT_EQ(g->skills[got].rank, 0);
+    EXPECT_EQ(g->battle().skills[got].rank, 0);
     (void)before;
     g->getStoryHihou(3);
     EXPECT_EQ(store()->getInt("key_story_hihou_key_3", -1), 1);
@@ -255,19 +256,19 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     g->purse.crystal = 1030;
     g->purse.magicSand = {1032, 1031};
     g->purse.sphere = {1034, 1033};
-    g->floor.killZako = 1040;
-    g->floor.killBoss = 1041;
-    g->floor.lvUpCnt = 1042;
-    g->floor.maxFloor = 1043;
-    g->floor.clearStage = 1044;
-    g->floor.dayKillZako = 1045;
-    g->floor.dayKillBoss = 1046;
+    g->battle().floor.killZako = 1040;
+    g->battle().floor.killBoss = 1041;
+    g->battle().floor.lvUpCnt = 1042;
+    g->battle().floor.maxFloor = 1043;
+    g->battle().floor.clearStage = 1044;
+    g->battle().floor.dayKillZako = 1045;
+    g->battle().floor.dayKillBoss = 1046;
     g->dayRein = 1047;
-    g->floor.eventKillCnt = 1048;
+    g->battle().floor.eventKillCnt = 1048;
     for (int s = 0; s < 3; ++s) {
-        g->floor.needExp[s] = 2000 + s;
-        g->baseInfo[0][s].lv = 300 + s;
-        g->baseInfo[0][s].msLv = 5 + s;
+        g->battle().floor.needExp[s] = 2000 + s;
+        g->battle().baseInfo[0][s].lv = 300 + s;
+        g->battle().baseInfo[0][s].msLv = 5 + s;
     }
     for (int i = 0; i < kBattleItemKinds; ++i) g->itemTurn[i] = 30 + i;
     g->saveData();
@@ -290,7 +291,7 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     };
     for (const auto& [k, v] : expected) EXPECT_EQ(disk.getInt(k, -1), v) << k;
     for (int s = 0; s < 3; ++s) {
-        const int no = g->charaNo[0][s];
+        const int no = g->battle().charaNo[0][s];
         EXPECT_EQ(disk.getInt(key("key_chara_need_exp_", no), -1), 2000 + s) << s;
         EXPECT_EQ(disk.getInt(key("key_chara_lv_pre_", no), -1), 300 + s) << s;
         EXPECT_EQ(disk.getInt(key("key_chara_mslv_pre_", no), -1), 5 + s) << s;

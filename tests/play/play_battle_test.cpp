@@ -36,7 +36,7 @@ GameScene* battle() {
 }
 int64_t kills() {
     GameScene* g = battle();
-    return g ? g->floor.killZako + g->floor.killBoss : -1;
+    return g ? g->battle().floor.killZako + g->battle().floor.killBoss : -1;
 }
 int64_t gold() {
     GameScene* g = battle();
