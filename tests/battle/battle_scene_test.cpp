@@ -25,7 +25,7 @@ protected:
         std::ostringstream o;
         o << "floor " << g->battle().floor.stageNo << " clear " << g->battle().floor.clearStage << " max "
           << g->battle().floor.maxFloor << " acts " << g->battle().actCounter << " frames " << g->frameCount
-          << " money " << g->purse.money.value << "/" << g->purse.money.mega << " kills "
+          << " money " << g->battle().purse.money.value << "/" << g->battle().purse.money.mega << " kills "
           << g->battle().floor.killZako << "/" << g->battle().floor.killBoss << " box "
           << g->box.itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)

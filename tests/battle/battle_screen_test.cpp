@@ -101,8 +101,8 @@ TEST_F(ScreenTest, TappingATreasureBoxOpensIt) {
     stepFrames(110);  // it walks in
     eng::Node* box = g->getChildByTag(tag);
     ASSERT_NE(box, nullptr);
-    const int64_t before =
-        int64_t{g->purse.money.value} + g->purse.gem[0].value + g->purse.gem[1].value + g->purse.gem[2].value;
+    const int64_t before = int64_t{g->battle().purse.money.value} + g->battle().purse.gem[0].value +
+                           g->battle().purse.gem[1].value + g->battle().purse.gem[2].value;
     eng::Audio::clearRecorded();
     tapAt(box->getPositionX(), box->getPositionY());
     EXPECT_EQ(g->getChildByTag(tag), nullptr);
@@ -110,9 +110,9 @@ TEST_F(ScreenTest, TappingATreasureBoxOpensIt) {
     for (const auto& e : eng::Audio::recorded()) sound = sound || e.file == "treasureBox.mp3";
     EXPECT_TRUE(sound);
     stepFrames(240);
-    EXPECT_GT(
-        int64_t{g->purse.money.value} + g->purse.gem[0].value + g->purse.gem[1].value + g->purse.gem[2].value,
-        before);
+    EXPECT_GT(int64_t{g->battle().purse.money.value} + g->battle().purse.gem[0].value +
+                  g->battle().purse.gem[1].value + g->battle().purse.gem[2].value,
+              before);
 }
 
 TEST_F(ScreenTest, AnItemUsedLastsTenFloorsWon) {
@@ -169,13 +169,13 @@ TEST_F(ScreenTest, SellingFromTheBoxPaysItsPriceAndRemovesIt) {
     holdEveryone(g);
     const GetItemInfo item = piece(g, 1, 0, 40);
     g->box.itemBox.push_back(item);
-    const int before = g->purse.money.value;
+    const int before = g->battle().purse.money.value;
     GameGetItemDetailLayer* screen = openAction(g, item.dropItemNo, ItemDetailLayer::kTagSold);
     ASSERT_NE(screen, nullptr);
     tap(findItem(screen, GameGetItemDetailLayer::kSoldBtn));
-    EXPECT_EQ(g->purse.money.value, before + 25 * 40);
+    EXPECT_EQ(g->battle().purse.money.value, before + 25 * 40);
     EXPECT_FALSE(inBox(g, item.dropItemNo));
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->battle().purse.money.value);
     // A fresh list took the old one's place, without the piece and without popups on it.
     auto* list = dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag));
     ASSERT_NE(list, nullptr);
@@ -260,11 +260,11 @@ TEST_F(ScreenTest, APieceThatLeftTheBoxIsNeitherSoldNorWorn) {
         ASSERT_NE(screen, nullptr);
         // Pushed out of the box (by the 61st drop, say) while its screen is open.
         ASSERT_TRUE(ItemBox::remove(g->box.itemBox, item.dropItemNo));
-        const int money = g->purse.money.value;
+        const int money = g->battle().purse.money.value;
         const std::string worn = store()->getString("key_chara_weapon_info_0", kItemStDefault);
         tap(findItem(screen, action == ItemDetailLayer::kTagSold ? GameGetItemDetailLayer::kSoldBtn
                                                                  : GameGetItemDetailLayer::kEquipBtn));
-        EXPECT_EQ(g->purse.money.value, money);
+        EXPECT_EQ(g->battle().purse.money.value, money);
         EXPECT_EQ(store()->getString("key_chara_weapon_info_0", kItemStDefault), worn);
         EXPECT_EQ(g->charaEquip[0].weapon.itemRank, CommonUtils::getItemInfoForSt(worn).itemRank);
         EXPECT_TRUE(logged("no longer in the box"));
@@ -354,13 +354,13 @@ TEST_F(ScreenTest, TheActionButtonsApplyTheRuleToTheBoxAtOnce) {
     EXPECT_EQ(list->dropItemList[0].itemRank, 150);
 
     // Sell what a merge refuses (more than 30 below the worn 100): only the 60 goes.
-    const int money = g->purse.money.value;
+    const int money = g->battle().purse.money.value;
     tap(findItem(list, GameGetItemListLayer::kSoldSettingBtn));
     auto* sell = dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag));
     ASSERT_NE(sell, nullptr);
     tap(findItem(sell, SoldSettingLayer::kOptionBase + 2));
     tap(findItem(sell, SoldSettingLayer::kActionBtn));
-    EXPECT_EQ(g->purse.money.value, money + 25 * 60);
+    EXPECT_EQ(g->battle().purse.money.value, money + 25 * 60);
     ASSERT_EQ(g->box.itemBox.size(), 2u);
     EXPECT_FALSE(inBox(g, low.dropItemNo));
 }
@@ -449,7 +449,7 @@ TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
     const size_t before = g->box.itemBox.size();
     int kept = 0, sold = 0;
     for (int i = 0; i < 30; ++i) {
-        const int money = g->purse.money.value;
+        const int money = g->battle().purse.money.value;
         const GetItemInfo p = g->dropItemProc(eng::Vec2(300, 600), i % 2 ? 90 : 60, false);
         if (p.targetCharaNo != 0) continue;  // another member's worn rank
         const bool inTheBox = inBox(g, p.dropItemNo);
@@ -458,7 +458,7 @@ TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
             kept += inTheBox;
         } else {
             EXPECT_FALSE(inTheBox) << "rank 60 is more than 30 below";
-            EXPECT_EQ(g->purse.money.value, money + p.soldCoin);
+            EXPECT_EQ(g->battle().purse.money.value, money + p.soldCoin);
             sold += !inTheBox;
         }
     }

@@ -134,7 +134,7 @@ namespace {
 std::string battleState(GameScene* g) {
     std::string s = "floor " + std::to_string(g->battle().floor.stageNo) + " acts " +
                     std::to_string(g->battle().actCounter) + " money " +
-                    std::to_string(g->purse.money.value) + " kills " +
+                    std::to_string(g->battle().purse.money.value) + " kills " +
                     std::to_string(g->battle().floor.killZako) + " box " +
                     std::to_string(g->box.itemBox.size());
     for (int side = 0; side < 2; ++side)

@@ -32,18 +32,19 @@ TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     // One more point of experience levels member 0 up (it is given the floor's three kills).
     g->battle().floor.needExp[0] = 1;
     const int lvBefore = g->battle().baseInfo[0][0].lv;
-    const int moneyBefore = g->purse.money.value;
+    const int moneyBefore = g->battle().purse.money.value;
 
     killEnemies(g);
     // Gold counts the moment the enemies fall, before any coin has landed.
-    EXPECT_GT(g->purse.money.value, moneyBefore);
+    EXPECT_GT(g->battle().purse.money.value, moneyBefore);
     ASSERT_TRUE(runUntilPast(g, 5));
     EXPECT_TRUE(logged("victoryProc"));
 
     const FloorState& f = g->battle().floor;
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
-    EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->purse.money.mega);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->purse.gem[k].value);
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->battle().purse.money.value);
+    EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->battle().purse.money.mega);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->battle().purse.gem[k].value);
     EXPECT_EQ(store()->getInt("key_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_day_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_event_kill_enemy_cnt", -1), 3);
@@ -128,7 +129,8 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
     GameScene* g = battleAt(20);
     ASSERT_NE(g, nullptr);
     g->battle().floor.needExp[0] = 1;
-    const int64_t gemsBefore = int64_t{g->purse.gem[0].value} + g->purse.gem[1].value + g->purse.gem[2].value;
+    const int64_t gemsBefore = int64_t{g->battle().purse.gem[0].value} + g->battle().purse.gem[1].value +
+                               g->battle().purse.gem[2].value;
 
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -143,11 +145,11 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
         eng::Random::script({treasureSeed()});
         g->victoryProc();
         char line[256];
-        const int n =
-            std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->purse.money.value,
-                          g->purse.money.mega, g->purse.gem[0].value, g->purse.gem[1].value,
-                          g->purse.gem[2].value, g->battle().floor.needExp[0], g->battle().baseInfo[0][0].lv,
-                          g->battle().floor.stageNo, g->battle().floor.killBoss, g->battle().floor.lvUpCnt);
+        const int n = std::snprintf(
+            line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->battle().purse.money.value,
+            g->battle().purse.money.mega, g->battle().purse.gem[0].value, g->battle().purse.gem[1].value,
+            g->battle().purse.gem[2].value, g->battle().floor.needExp[0], g->battle().baseInfo[0][0].lv,
+            g->battle().floor.stageNo, g->battle().floor.killBoss, g->battle().floor.lvUpCnt);
         (void)!::write(fds[1], line, n);
         for (;;) ::pause();
     }
@@ -250,12 +252,12 @@ namespace {
 TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     GameScene* g = battleAt(57);
     ASSERT_NE(g, nullptr);
-    g->purse.money.value = 1001;
-    g->purse.money.mega = 1002;
-    for (int k = 0; k < 3; ++k) g->purse.gem[k] = {1020 + k, 1010 + k};
-    g->purse.crystal = 1030;
-    g->purse.magicSand = {1032, 1031};
-    g->purse.sphere = {1034, 1033};
+    g->battle().purse.money.value = 1001;
+    g->battle().purse.money.mega = 1002;
+    for (int k = 0; k < 3; ++k) g->battle().purse.gem[k] = {1020 + k, 1010 + k};
+    g->battle().purse.crystal = 1030;
+    g->battle().purse.magicSand = {1032, 1031};
+    g->battle().purse.sphere = {1034, 1033};
     g->battle().floor.killZako = 1040;
     g->battle().floor.killBoss = 1041;
     g->battle().floor.lvUpCnt = 1042;

@@ -43,7 +43,7 @@ int64_t kills() {
 }
 int64_t gold() {
     GameScene* g = battle();
-    return g ? int64_t{g->purse.money.mega} * 1000000 + g->purse.money.value : -1;
+    return g ? int64_t{g->battle().purse.money.mega} * 1000000 + g->battle().purse.money.value : -1;
 }
 int64_t speed() {
     return store()->getInt(SK::kConbatSpeed, 1);
