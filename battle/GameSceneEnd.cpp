@@ -109,7 +109,7 @@ void GameScene::zenmetuProc() {
         gm->autoSortieRestartFlg = 1;
         const int r = VictoryRules::restartFloor(stageNo);
         st->setInt(StoreKeys::kSelectSortieStage, r);
-        st->flush();
+        st->flush(eng::Store::Sync::Later);  // the wipe's saves above were synced
         restartCount = kRestartFrames;
         eng::log("zenmetuProc3");
         return;
