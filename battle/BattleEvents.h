@@ -1,5 +1,6 @@
 // What one step of the battle did, in the order it happened, for the screen to draw and sound:
-// hits, heals, statuses that started or ended, and combatants that fell. Plain lists of small
+// hits, heals, statuses that started or ended, combatants that fell, what fallen enemies dropped,
+// the party's growth at a victory, and the floor's end. Plain lists of small
 // records; clear() empties them for the next step (their room is kept).
 #pragma once
 
@@ -59,16 +60,55 @@ struct BattleEvents {
         Combatant by = kNobody;
     };
 
+    // What a fallen enemy dropped; its gold and gems are in the purse already.
+    struct Drop {
+        Combatant from;
+        int32_t gold = 0;       // with its bonuses
+        int32_t gem = -1;       // the gem (0-2), -1 none
+        int32_t gemAmount = 0;  // with its bonus
+        bool piece = false;     // a weapon or armour piece dropped
+        int32_t pieceKind = 0;  // 0 weapon, 1 armour
+        int32_t pieceNo = 0;
+    };
+    // A member's growth at a victory.
+    struct Growth {
+        Combatant who;
+        int32_t lv = 0;
+        int32_t msLv = 0;
+        bool levelled = false;    // the level rose
+        bool msLevelled = false;  // the master level rose
+    };
+    enum class FloorEndKind : uint8_t {
+        Cleared,    // won: the party goes on to `next`
+        Ending,     // the first clear of the story's last floor: the ending
+        LastFloor,  // the last floor of this version: back to the hub
+        Wiped,      // the party fell: `next` is the floor the battle resumes on
+    };
+    struct FloorEnd {
+        FloorEndKind kind = FloorEndKind::Cleared;
+        int32_t floor = 0;  // the floor that ended
+        int32_t next = 0;
+    };
+
     std::vector<Hit> hits;
     std::vector<Heal> heals;
     std::vector<StatusChange> statuses;
     std::vector<Kill> kills;
+    std::vector<Drop> drops;
+    std::vector<Growth> growths;
+    std::vector<FloorEnd> floorEnds;
 
     void clear() {
         hits.clear();
         heals.clear();
         statuses.clear();
         kills.clear();
+        drops.clear();
+        growths.clear();
+        floorEnds.clear();
     }
-    bool empty() const { return hits.empty() && heals.empty() && statuses.empty() && kills.empty(); }
+    bool empty() const {
+        return hits.empty() && heals.empty() && statuses.empty() && kills.empty() && drops.empty() &&
+               growths.empty() && floorEnds.empty();
+    }
 };

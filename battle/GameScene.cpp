@@ -86,7 +86,7 @@ void GameScene::initSetupVersus() {
 
 // Every per-battle field back to its start.
 void GameScene::initSetupReset() {
-    stageNo = 0;
+    floor.stageNo = 0;
     detailChara = 0;
     bkMovingFlg = myCharaMovingFlg = enemyMovingFlg = 0;
     victoryFlg = 0;
@@ -121,7 +121,7 @@ void GameScene::initSetupMaterials() {
     soulMega = st->getInt(StoreKeys::kStSoulMega, 0);
     soulRank = st->getInt(StoreKeys::kSoulRank, 0);
     reinCnt = st->getInt(StoreKeys::kReinCnt, 0);
-    eventKillCnt = st->getInt(StoreKeys::kEventKillEnemyCnt, 0);
+    floor.eventKillCnt = st->getInt(StoreKeys::kEventKillEnemyCnt, 0);
     combatSpeed = BattleRules::checkedCombatSpeed(st->getInt(StoreKeys::kConbatSpeed, 1));
     skillAuto = st->getInt(StoreKeys::kSkillAuto, 0);
     // Stored settings are read as the popup reads them: anything outside the choices is 0.
@@ -131,7 +131,7 @@ void GameScene::initSetupMaterials() {
     sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0),
                                             StoreKeys::kDropItemSortSet);
     autoSort = st->getInt(StoreKeys::kDropItemAutoSort, 0) == 1 ? 1 : 0;
-    for (int& k : floorKill) k = 0;
+    for (int& k : floor.floorKill) k = 0;
     moneyUpSkill = TimedSkill{};
     expUpSkill = TimedSkill{};
 }
@@ -178,15 +178,15 @@ void GameScene::initSetupTables() {
     }
     floorSkipPer1 = BattleRules::floorSkipChance(st->getInt(key(StoreKeys::kShopItemCntPre, 17), 0));
     floorSkipPer2 = BattleRules::floorSkipChance(st->getInt(key(StoreKeys::kShopItemCntPre, 19), 0));
-    killZako = st->getInt(StoreKeys::kKillZako, 0);
-    killBoss = st->getInt(StoreKeys::kKillBoss, 0);
-    lvUpCnt = st->getInt(StoreKeys::kLvupCnt, 0);
-    maxFloor = st->getInt(StoreKeys::kMaxFloor, 1);
-    dayKillZako = st->getInt(StoreKeys::kDayKillZako, 0);
-    dayKillBoss = st->getInt(StoreKeys::kDayKillBoss, 0);
+    floor.killZako = st->getInt(StoreKeys::kKillZako, 0);
+    floor.killBoss = st->getInt(StoreKeys::kKillBoss, 0);
+    floor.lvUpCnt = st->getInt(StoreKeys::kLvupCnt, 0);
+    floor.maxFloor = st->getInt(StoreKeys::kMaxFloor, 1);
+    floor.dayKillZako = st->getInt(StoreKeys::kDayKillZako, 0);
+    floor.dayKillBoss = st->getInt(StoreKeys::kDayKillBoss, 0);
     dayRein = st->getInt(StoreKeys::kDayRein, 0);
-    clearStage = st->getInt(StoreKeys::kCrClearStage, 1);
-    stageNo = BattleRules::checkedFloor(st->getInt(StoreKeys::kSelectSortieStage, 1), clearStage);
+    floor.clearStage = st->getInt(StoreKeys::kCrClearStage, 1);
+    floor.stageNo = BattleRules::checkedFloor(st->getInt(StoreKeys::kSelectSortieStage, 1), floor.clearStage);
 }
 
 // Guild.
@@ -342,19 +342,20 @@ void GameScene::initSetupMychara() {
     pvpLv = 1;
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         const int no = charaNo[0][slot];
-        floorKill[slot] = 0;
+        floor.floorKill[slot] = 0;
         if (no < 0) {
             // An empty place: level 0 keeps it out of every turn; it is never a target.
             eng::log("initSetupMychara: no character holds party slot %d; the slot stays empty", slot);
             baseInfo[0][slot] = charaStatusInfo{};
             nowInfo[0][slot] = charaStatusInfo{};
             nowInfo[0][slot].battleSt = 2;
-            needExp[slot] = 0;
+            floor.needExp[slot] = 0;
             continue;
         }
         const int lv = pvpFlg ? pvpLv : st->getInt(key(StoreKeys::kCharaLvPre, no), 1);
         initSetupTartgetChara(slot, lv);
-        needExp[slot] = st->getInt(key(StoreKeys::kCharaNeedExpPre, no), CommonUtils::getNeedExpForLv(lv));
+        floor.needExp[slot] =
+            st->getInt(key(StoreKeys::kCharaNeedExpPre, no), CommonUtils::getNeedExpForLv(lv));
         updateHpEffect({0, slot});
     }
     initSetupEternalEffect(0);
@@ -488,10 +489,6 @@ void GameScene::updateCharaEquip(GetItemInfo item) {
         charaEquip[no].armor = item;
 }
 
-float GameScene::getHihouEffect(int kind) {
-    return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
-}
-
 void GameScene::timeCheckResult(NtpResult r) {
     GameManager* gm = GameManager::sharedGameManager();
     timeCheckOk = r != NtpResult::NG ? 1 : 0;
@@ -528,9 +525,9 @@ void GameScene::playBgmForStage() {
     std::string name;
     if (pvpFlg) {
         std::mt19937 gen = eng::Random::fresh();
-        name = BattleRules::bgmForStage(stageNo, true, [&gen] { return gen(); });
+        name = BattleRules::bgmForStage(floor.stageNo, true, [&gen] { return gen(); });
     } else {
-        name = BattleRules::bgmForStage(stageNo, false, [] { return 0u; });
+        name = BattleRules::bgmForStage(floor.stageNo, false, [] { return 0u; });
     }
     CommonUtils::cmPlayBkMusic(name, true);
 }

@@ -151,7 +151,7 @@ void GameScene::createBackGround() {
     addChild(mainBk, 2, kMainBkTag);
 
     const int bg =
-        pvpFlg ? static_cast<int>(eng::Random::displayNext() % 7) + 1 : ((stageNo - 1) / 20) % 7 + 1;
+        pvpFlg ? static_cast<int>(eng::Random::displayNext() % 7) + 1 : ((floor.stageNo - 1) / 20) % 7 + 1;
     auto* dungeon = eng::Sprite::create(fmt("bkDungeonSc%d.png", bg));
     dungeon->setAnchorPoint(Vec2(0, 0));
     dungeon->setPosition(0, 544);
@@ -220,7 +220,7 @@ void GameScene::createBackGround() {
     labelBk->setPosition(w / 2, 936);
     addChild(labelBk, 14);
     const std::string floorText =
-        pvpFlg ? fmt("%02d:%02d", versus.sec / 60, versus.sec % 60) : fmt("%d階", stageNo);
+        pvpFlg ? fmt("%02d:%02d", versus.sec / 60, versus.sec % 60) : fmt("%d階", floor.stageNo);
     eng::Label* floorLabel = ttf(floorText, 27);
     floorLabel->setPosition(w / 2, 916);
     addChild(floorLabel, 15, kFloorLabelTag);

@@ -19,7 +19,6 @@ using eng::Vec2;
 
 namespace {
 
-constexpr int kBossRank = 15;
 constexpr int kGoldTag = 61;
 constexpr int kCubeTag = 62;
 constexpr int kGemTag = 70;  // 70-72
@@ -46,47 +45,32 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
     const float S = static_cast<float>(std::max(combatSpeed, 1));
     eng::Node* sp = getChildByTag(gamescene::spriteTag(1, slot));
     const Vec2 pos = sp ? sp->getPosition() : Vec2(450, 700);
-    const charaStatusInfo& base = baseInfo[1][slot];
 
-    // Counters.
-    if (base.rank < kBossRank) {
-        killZako = StoreKeys::capped(int64_t{killZako} + 1, StoreKeys::kCounterCap);
-        dayKillZako = StoreKeys::capped(int64_t{dayKillZako} + 1, StoreKeys::kCounterCap);
-    } else {
-        killBoss = StoreKeys::capped(int64_t{killBoss} + 1, StoreKeys::kCounterCap);
-        dayKillBoss = StoreKeys::capped(int64_t{dayKillBoss} + 1, StoreKeys::kCounterCap);
-    }
-    ++eventKillCnt;
-    eng::log("%d killenemyCnt", eventKillCnt);
-    if (eventKillCnt >= VictoryRules::kEventKillStep) {
-        if (timeCheckOk && CommonUtils::isEventPeriod()) {
-            StoreKeys::addCapped(StoreKeys::kStEventPt, VictoryRules::kEventKillPoints,
-                                 StoreKeys::kCurrencyCap);
-            StoreKeys::addCapped(StoreKeys::kRuikeiKillenemyEventPt, VictoryRules::kEventKillPoints,
-                                 StoreKeys::kBigCounterCap);
-        }
-        eventKillCnt = 0;
-    }
-
-    // Drops, counted now.
-    const int gold = addStMoney(StoreKeys::capped(int64_t{base.exp} * 10, INT32_MAX));
+    // Counters and drops, counted now.
     eng::FreshDraws gen = eng::Random::freshDraws();
-    const VictoryRules::EnemyDrop drop = VictoryRules::enemyDrop(
-        stageNo, CommonUtils::getBaseSozaiForStage(stageNo, sozaiKbnGem), [&gen] { return drawOf(gen); });
-    int gemAmount = 0;
-    if (drop.gem >= 0) {
-        gemAmount = VictoryRules::gemWithBonus(drop.gemAmount, sandBonus[0]);
-        addStGem(drop.gem, drop.gemAmount);
+    const FloorState::Fall fall = floor.enemyDown(
+        {1, slot}, baseInfo[1][slot], CommonUtils::getBaseSozaiForStage(floor.stageNo, sozaiKbnGem),
+        earnBonus(), purse, [&gen] { return drawOf(gen); }, events);
+    eng::log("%d killenemyCnt", fall.killCount);
+    if (fall.eventPoints && timeCheckOk && CommonUtils::isEventPeriod()) {
+        StoreKeys::addCapped(StoreKeys::kStEventPt, VictoryRules::kEventKillPoints, StoreKeys::kCurrencyCap);
+        StoreKeys::addCapped(StoreKeys::kRuikeiKillenemyEventPt, VictoryRules::kEventKillPoints,
+                             StoreKeys::kBigCounterCap);
     }
-    GetItemInfo piece;
-    if (drop.equipment) piece = dropItemProc(pos, -1, false);
+    BattleEvents::Drop drop = fall.drop;
+    if (drop.piece) {
+        const GetItemInfo piece = dropItemProc(pos, -1, false);
+        drop.pieceKind = piece.itemKbn;
+        drop.pieceNo = piece.itemNo;
+        events.drops.back() = drop;
+    }
 
     // What the player sees: the drops fly out, the enemy fades, the victory check, removal.
     scheduleOnce([](float) { CommonUtils::cmPlayEffect("enemyDie"); }, 0.8f / S,
                  "enemyDie" + std::to_string(slot));
-    const int floor = stageNo;
-    auto victoryCheck = [this, floor] {
-        if (stageNo == floor && !victoryFlg && checkVictory()) victoryFlg = 1;
+    const int fellOn = floor.stageNo;
+    auto victoryCheck = [this, fellOn] {
+        if (floor.stageNo == fellOn && !victoryFlg && checkVictory()) victoryFlg = 1;
     };
     if (!sp) {
         victoryCheck();
@@ -95,16 +79,19 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
     sp->stopAllActions();
     sp->removeAllChildren();
     if (instantKill) sp->setColor(eng::Color3B::RED);
-    const bool hasPiece = drop.equipment;
-    const int gem = drop.gem;
     sp->runAction(eng::Sequence::create(
-        eng::DelayTime::create(0.5f / S),
-        eng::CallFunc::create([this, pos, gold, gem, gemAmount, hasPiece, piece] {
-            effectDropItem(pos, 0, 4, gold);
-            if (gem >= 0) effectDropItem(pos, gem + 1, 2, gemAmount);
-            if (hasPiece) effectDropWeaponAndArmor(pos, piece.itemKbn, piece.itemNo);
-        }),
+        eng::DelayTime::create(0.5f / S), eng::CallFunc::create([this, pos, drop] { drawDrop(pos, drop); }),
         eng::FadeOut::create(0.2f / S), eng::CallFunc::create(victoryCheck), eng::RemoveSelf::create()));
+}
+
+void GameScene::drawDrop(const Vec2& position, const BattleEvents::Drop& drop) {
+    effectDropItem(position, 0, 4, drop.gold);
+    if (drop.gem >= 0) effectDropItem(position, drop.gem + 1, 2, drop.gemAmount);
+    if (drop.piece) effectDropWeaponAndArmor(position, drop.pieceKind, drop.pieceNo);
+}
+
+FloorState::Bonus GameScene::earnBonus() {
+    return {getHihouEffect(3), moneyUpSkill.per, sandBonus[0]};
 }
 
 void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int amount) {
@@ -141,16 +128,11 @@ void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int 
 }
 
 int GameScene::addStMoney(int amount) {
-    const int a = VictoryRules::moneyWithBonus(amount, getHihouEffect(3), moneyUpSkill.per, sandBonus[0]);
-    if (a == 0) return 0;
-    Purse::add(purse.money, a);
-    return a;
+    return FloorState::addGold(purse, amount, earnBonus());
 }
 
 void GameScene::addStGem(int g, int amount) {
-    if (g < 0 || g > 2) return;
-    const int a = VictoryRules::gemWithBonus(amount, sandBonus[0]);
-    Purse::add(purse.gem[g], a);
+    FloorState::addGems(purse, g, amount, earnBonus());
 }
 
 void GameScene::callbackAddMoney(int amount, bool flag) {
@@ -212,7 +194,7 @@ int GameScene::getBuguRank() {
     eng::FreshDraws gen = eng::Random::freshDraws();
     const uint32_t d1 = drawOf(gen);
     const uint32_t d2 = drawOf(gen);
-    return VictoryRules::buguRank(stageNo, d1, d2);
+    return VictoryRules::buguRank(floor.stageNo, d1, d2);
 }
 
 int GameScene::getNextDropItemNo() {
@@ -414,11 +396,11 @@ void GameScene::openTreasureBoxNode(eng::Node* box) {
         eng::FreshDraws gen = eng::Random::freshDraws();
         const float u = BattleRules::drawFloat([&gen] { return drawOf(gen); });
         if (u < 0.5f) {
-            const int amount = CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGold) * 10;
+            const int amount = CommonUtils::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGold) * 10;
             eng::log("treasurebox money %d", amount);
             effectDropItem(pos, 0, 8, addStMoney(amount));
         } else {
-            const int amount = CommonUtils::getBaseSozaiForStage(maxFloor, sozaiKbnGem) * 10 / 3;
+            const int amount = CommonUtils::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGem) * 10 / 3;
             eng::log("treasurebox gem %d", amount);
             for (int g = 0; g < 3; ++g) {
                 addStGem(g, amount);
@@ -448,7 +430,7 @@ void GameScene::afterAdConfirm() {
     scheduleOnce(
         [this](float) {
             // The bonus goes into the battle's purse, which is saved at once.
-            const InterAdBonus bonus = CommonUtils::getInterAdBonus(purse, maxFloor);
+            const InterAdBonus bonus = CommonUtils::getInterAdBonus(purse, floor.maxFloor);
             saveData();
             removeChildByTag(battleAlertTag);
             if (AlertLayer* shown = AlertLayer::create()) {

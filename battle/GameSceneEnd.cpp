@@ -104,11 +104,12 @@ void GameScene::zenmetuProc() {
     GameManager* gm = GameManager::sharedGameManager();
     eng::Store* st = eng::Store::get();
     const int tutorial = gm->tutorialNo[0];
-    if (tutorial != 3 && st->getBool(StoreKeys::kAutoSortieFlg, false)) {
+    const bool restart = tutorial != 3 && st->getBool(StoreKeys::kAutoSortieFlg, false);
+    const BattleEvents::FloorEnd end = floor.wiped(restart, events);
+    if (restart) {
         eng::log("zenmetuProc2");
         gm->autoSortieRestartFlg = 1;
-        const int r = VictoryRules::restartFloor(stageNo);
-        st->setInt(StoreKeys::kSelectSortieStage, r);
+        st->setInt(StoreKeys::kSelectSortieStage, end.next);
         st->flush(eng::Store::Sync::Later);  // the wipe's saves above were synced
         restartCount = kRestartFrames;
         eng::log("zenmetuProc3");
@@ -163,32 +164,32 @@ void GameScene::saveData() {
     eng::Store* st = eng::Store::get();
     purse.save();
 
-    st->setInt(StoreKeys::kKillZako, killZako);
-    st->setInt(StoreKeys::kKillBoss, killBoss);
-    st->setInt(StoreKeys::kLvupCnt, lvUpCnt);
-    st->setInt(StoreKeys::kMaxFloor, maxFloor);
-    st->setInt(StoreKeys::kCrClearStage, clearStage);
-    st->setInt(StoreKeys::kDayKillZako, dayKillZako);
-    st->setInt(StoreKeys::kDayKillBoss, dayKillBoss);
+    st->setInt(StoreKeys::kKillZako, floor.killZako);
+    st->setInt(StoreKeys::kKillBoss, floor.killBoss);
+    st->setInt(StoreKeys::kLvupCnt, floor.lvUpCnt);
+    st->setInt(StoreKeys::kMaxFloor, floor.maxFloor);
+    st->setInt(StoreKeys::kCrClearStage, floor.clearStage);
+    st->setInt(StoreKeys::kDayKillZako, floor.dayKillZako);
+    st->setInt(StoreKeys::kDayKillBoss, floor.dayKillBoss);
     st->setInt(StoreKeys::kDayRein, dayRein);
-    st->setInt(StoreKeys::kEventKillEnemyCnt, eventKillCnt);
+    st->setInt(StoreKeys::kEventKillEnemyCnt, floor.eventKillCnt);
 
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         const int no = charaNo[0][slot];
         if (no < 0 || no >= kCharaMstCount || baseInfo[0][slot].lv <= 0) continue;
-        st->setInt(key(StoreKeys::kCharaNeedExpPre, no), needExp[slot]);
+        st->setInt(key(StoreKeys::kCharaNeedExpPre, no), floor.needExp[slot]);
         st->setInt(key(StoreKeys::kCharaLvPre, no), baseInfo[0][slot].lv);
         st->setInt(key(StoreKeys::kCharaMsLvPre, no), baseInfo[0][slot].msLv);
     }
 
-    st->setInt(StoreKeys::kSelectSortieStage, stageNo);
+    st->setInt(StoreKeys::kSelectSortieStage, floor.stageNo);
     for (int i = 0; i < kBattleItemKinds; ++i)
         st->setInt(key(StoreKeys::kBattleItemHojoTurnPre, i), itemTurn[i]);
 
     const int lastClear = st->getInt(StoreKeys::kLastChacheClearFloor, 1);
-    if (stageNo - lastClear > VictoryRules::kCacheClearFloors) {
+    if (floor.stageNo - lastClear > VictoryRules::kCacheClearFloors) {
         cacheClear();
-        st->setInt(StoreKeys::kLastChacheClearFloor, stageNo);
+        st->setInt(StoreKeys::kLastChacheClearFloor, floor.stageNo);
     }
     st->flush();
 }

@@ -36,8 +36,8 @@ void GameScene::setEnemyInfo() {
     const bool tutorial = GameManager::sharedGameManager()->tutorialNo[0] <= 3;
 
     std::mt19937 gen = eng::Random::fresh();
-    const BattleRules::EnemyChoice c =
-        BattleRules::chooseEnemies(stageNo, ranks, tutorial, [&gen] { return static_cast<uint32_t>(gen()); });
+    const BattleRules::EnemyChoice c = BattleRules::chooseEnemies(
+        floor.stageNo, ranks, tutorial, [&gen] { return static_cast<uint32_t>(gen()); });
     spBossFlg = c.spBoss ? 1 : 0;
     for (int j = 0; j < kBattleSlots; ++j) {
         enemySlot[j].no = c.no[j];
@@ -67,7 +67,7 @@ void GameScene::createEnemy() {
                                      eng::Rect(0, 150, 50, 75));
             sp->setPosition(eng::Vec2(j == 0 ? 1090 : 1140, kRivalY[j]));
         } else {
-            baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, stageNo, e.plus);
+            baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, floor.stageNo, e.plus);
             nowInfo[1][j] = baseInfo[1][j];
             eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
             sp = eng::Sprite::create(baseInfo[1][j].file);

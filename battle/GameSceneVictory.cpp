@@ -66,8 +66,8 @@ void GameScene::victoryProc() {
     victoryBossRewards();
     if (victoryEndOfClimb()) return;
     // The story page of this floor, and the floor of the next one.
-    const int storyFloor = storyCheckProc(stageNo);
-    const int won = stageNo;
+    const int storyFloor = storyCheckProc(floor.stageNo);
+    const int won = floor.stageNo;
     victoryNextFloor(storyFloor);
     victoryNextEnemies();
     victoryPartyRuns();
@@ -109,38 +109,26 @@ int32_t GameScene::victoryFloorExp(int64_t E) {
 
 // Shares of the floor experience G, levels. True when a member levelled.
 bool GameScene::victoryGrowParty(int32_t G) {
-    VictoryRules::fillKills(floorKill);
-    const bool story3 = storyHihou[3].lv > 0;
-    bool anyLevel = false;
-    for (int slot = 0; slot < kBattleSlots; ++slot) {
-        charaStatusInfo& base = baseInfo[0][slot];
-        if (base.lv <= 0 || nowInfo[0][slot].battleSt != 0) continue;
-        if (!VictoryRules::canGrow(base.lv, base.msLv, story3)) continue;
-        const int32_t gain = VictoryRules::memberExp(G, floorKill[slot]);
-        const VictoryRules::Growth g = VictoryRules::grow(
-            base.lv, base.msLv, needExp[slot], gain, story3,
-            [](int32_t L) { return CommonUtils::getNeedExpForLv(L); },
-            [](int32_t m) { return CommonUtils::getNeedExpForMsLv(m); });
-        needExp[slot] = g.need;
-        if (g.levelled) {
-            lvUpCnt = StoreKeys::capped(int64_t{lvUpCnt} + g.levels, StoreKeys::kCounterCap);
-            charaLvUpProc(slot, g.lv);
-        }
-        if (g.msLevelled) {
-            base.msLv = g.msLv;
-            nowInfo[0][slot].msLv = g.msLv;
-        }
-        if (g.levelled || g.msLevelled) {
-            anyLevel = true;
-            updateBarForTargetSp(spriteTag(0, slot), base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp,
-                                 kHpBar);
-            if (eng::Node* sp = getChildByTag(spriteTag(0, slot)))
-                dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
-        }
-        updateHpEffect({0, slot});
-        updateCharaInfoDetail(slot);
-    }
+    const size_t first = events.growths.size();
+    const bool anyLevel = floor.growParty(
+        *this, G, storyHihou[3].lv > 0, [](int32_t L) { return CommonUtils::getNeedExpForLv(L); },
+        [](int32_t m) { return CommonUtils::getNeedExpForMsLv(m); }, events);
+    for (size_t k = first; k < events.growths.size(); ++k) drawGrowth(events.growths[k]);
     return anyLevel;
+}
+
+// A member's growth: the new level's record, its bar and "LevelUp".
+void GameScene::drawGrowth(const BattleEvents::Growth& g) {
+    const int slot = g.who.slot;
+    if (g.levelled) charaLvUpProc(slot, g.lv);
+    if (g.levelled || g.msLevelled) {
+        const charaStatusInfo& base = baseInfo[0][slot];
+        updateBarForTargetSp(spriteTag(0, slot), base.hp, nowInfo[0][slot].hp, nowInfo[0][slot].hp, kHpBar);
+        if (eng::Node* sp = getChildByTag(spriteTag(0, slot)))
+            dispJumpText("LevelUp", sp->getPosition() + Vec2(0, 80), kLevelUpFont);
+    }
+    updateHpEffect({0, slot});
+    updateCharaInfoDetail(slot);
 }
 
 // Passive 11 heals the whole party.
@@ -162,10 +150,10 @@ void GameScene::victoryBossRewards() {
     const eng::Size win = visibleSize;
     eng::Store* st = eng::Store::get();
     GameManager* gm = GameManager::sharedGameManager();
-    if (BattleRules::isBossFloor(stageNo)) {
+    if (BattleRules::isBossFloor(floor.stageNo)) {
         if (spBossFlg) {
             std::mt19937 gen = eng::Random::fresh();
-            const int row = VictoryRules::spBossDropRow(stageNo);
+            const int row = VictoryRules::spBossDropRow(floor.stageNo);
             const int rank =
                 VictoryRules::spBossRank(spBossDropPer[row], [&gen] { return static_cast<uint32_t>(gen()); });
             const GetItemInfo item = dropItemProc(Vec2(win.width / 2, win.height / 2), rank, false);
@@ -177,7 +165,7 @@ void GameScene::victoryBossRewards() {
             p->createItemDiscription(fmt("ランク:%d", item.itemRank), Vec2(win.width / 2, 400));
             removeChildByTag(battleGetItemTag);
             addChild(p, 18, battleGetItemTag);
-        } else if (storyHihou[3].lv <= 0 && stageNo == 8000) {
+        } else if (storyHihou[3].lv <= 0 && floor.stageNo == 8000) {
             getStoryHihou(3);
         } else {
             std::mt19937 gen = eng::Random::fresh();
@@ -196,17 +184,15 @@ void GameScene::victoryBossRewards() {
 
 // The ending, and the last floor of this version. True when the climb stops here.
 bool GameScene::victoryEndOfClimb() {
-    GameManager* gm = GameManager::sharedGameManager();
     victoryFlg = 0;
-    if (stageNo == VictoryRules::kEndingFloor && stageNo >= maxFloor) {
-        stageNo = VictoryRules::kEndingFloor + 1;
-        maxFloor = stageNo;
-        clearStage = std::max(clearStage, stageNo);
+    if (!floor.climbEnds(events)) return false;
+    const BattleEvents::FloorEnd& end = events.floorEnds.back();
+    if (end.kind == BattleEvents::FloorEndKind::Ending) {
         saveData();
         saveOrderAble();
         saveItemBox();
         CommonUtils::cmStomBkMusic();
-        gm->prologueKbn = 1;
+        GameManager::sharedGameManager()->prologueKbn = 1;
         leavingFlg = 1;
         if (SceneRegistry::has("PrologueScene")) {
             eng::Director::get()->replaceScene(SceneRegistry::create("PrologueScene"));
@@ -216,42 +202,35 @@ bool GameScene::victoryEndOfClimb() {
         }
         return true;
     }
-    if (stageNo > VictoryRules::kLastFloor - 1) {
-        eng::MessageBox::show(
-            "現時点でのバージョンではこれ以降の階層に進むことはできません。バージョンアップをお待ちください"
-            "。",
-            "");
-        escapeProc();
-        return true;
-    }
-    return false;
+    eng::MessageBox::show(
+        "現時点でのバージョンではこれ以降の階層に進むことはできません。バージョンアップをお待ちください"
+        "。",
+        "");
+    escapeProc();
+    return true;
 }
 
-// The next floor (a skip never passes a boss or the story floor).
+// The next floor (a skip never passes a boss or the story floor); skipped floors show the shoes.
 void GameScene::victoryNextFloor(int storyFloor) {
     const float S = static_cast<float>(std::max(combatSpeed, 1));
-    const int won = stageNo;
     float J = floorSkipPer1;
     if (timeCheckOk && CommonUtils::getZanTimeTenniKarigutu() > 0) J += 0.5f;
     LazyDraw skipDraw;
-    const int next =
-        VictoryRules::nextFloor(won, storyFloor, J, floorSkipPer2, [&skipDraw] { return skipDraw(); });
-    if (next > won + 1) {
+    const BattleEvents::FloorEnd end = floor.advance(
+        storyFloor, J, floorSkipPer2, [&skipDraw] { return skipDraw(); }, events);
+    if (end.next > end.floor + 1) {
         auto* shoes = eng::Sprite::create("ijigenShose.png");
         shoes->setPosition(Vec2(212, 916));
         addChild(shoes, 16);
         shoes->runAction(eng::Sequence::create(eng::DelayTime::create(1.7f / S), eng::RemoveSelf::create()));
     }
-    stageNo = next;
-    maxFloor = std::max(maxFloor, stageNo);
-    clearStage = std::max(clearStage, stageNo);
 }
 
 // Events, the next enemies, the boss music.
 void GameScene::victoryNextEnemies() {
     if (timeCheckOk && CommonUtils::isEventPeriod()) eventFloorCheck();
     setEnemyInfo();
-    if (BattleRules::isBossFloor(stageNo)) playBgmForStage();
+    if (BattleRules::isBossFloor(floor.stageNo)) playBgmForStage();
 }
 
 // The party lines up and runs.
@@ -259,10 +238,9 @@ void GameScene::victoryPartyRuns() {
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         if (baseInfo[0][slot].lv > 0)
             gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
-        floorKill[slot] = 0;
     }
     if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(kFloorLabelTag)))
-        label->setString(fmt("%d階", stageNo));
+        label->setString(fmt("%d階", floor.stageNo));
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         eng::Node* sp = getChildByTag(spriteTag(0, slot));
         if (!sp || baseInfo[0][slot].lv <= 0) continue;
@@ -370,7 +348,7 @@ void GameScene::scrollBackground(bool afterBoss) {
     band->setOpacity(0);
     addChild(band, 13, kBossBandTag);
     band->runAction(eng::FadeIn::create(1.0f));
-    if (bk) bk->setTexture(fmt("bkDungeonSc%d.png", ((stageNo - 1) / 20) % 7 + 1));
+    if (bk) bk->setTexture(fmt("bkDungeonSc%d.png", ((floor.stageNo - 1) / 20) % 7 + 1));
 }
 
 void GameScene::charaLvUpProc(int slot, int lv) {
@@ -403,7 +381,7 @@ void GameScene::charaLvUpProc(int slot, int lv) {
 int GameScene::getHihouRankFromCrStage() {
     std::mt19937 gen = eng::Random::fresh();
     const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
-    return VictoryRules::hihouRankFromCrStage(stageNo, clearStage, u);
+    return VictoryRules::hihouRankFromCrStage(floor.stageNo, floor.clearStage, u);
 }
 
 void GameScene::getHihou(int rank) {
@@ -478,7 +456,7 @@ void GameScene::eventFloorCheck() {
     bool any = false;
     for (int i = 0; i < kEventMilestones; ++i) {
         EventMilestone& m = eventMilestone[i];
-        if (m.claimed != -1 || m.floor > stageNo) continue;
+        if (m.claimed != -1 || m.floor > floor.stageNo) continue;
         m.claimed = 1;
         st->setInt(key(StoreKeys::kEventPtGetCheckPre, i), 1);
         StoreKeys::addCapped(StoreKeys::kStEventPt, m.points, StoreKeys::kCurrencyCap);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Base.h"
@@ -52,20 +55,28 @@ constexpr int kGuessesAllowed = 5;  // wrong passwords for one cloud ID ...
 constexpr int kGuessWindow = 60;    // ... within this many seconds lock it for as long
 
 // --- replies ---
+// (Values are moved in: a braced list would copy them, a whole table included.)
 BackendReply none(const char* native) {
     return {native, "()V", {}};
 }
+BackendReply withValue(const char* native, const char* signature, HostValue v) {
+    BackendReply r{native, signature, {}};
+    r.args.push_back(std::move(v));
+    return r;
+}
 BackendReply text(const char* native, const std::string& s) {
-    return {native, "(" S ")V", {HostValue(s)}};
+    return withValue(native, "(" S ")V", HostValue(s));
 }
 BackendReply cells(const char* native, std::vector<std::string> c) {
-    return {native, "([" S ")V", {HostValue(HostValue::Texts(std::move(c)))}};
+    return withValue(native, "([" S ")V", HostValue(HostValue::Texts(std::move(c))));
 }
 BackendReply rows(const char* native, HostValue::Table t) {
-    return {native, "([[" S ")V", {HostValue(std::move(t))}};
+    return withValue(native, "([[" S ")V", HostValue(std::move(t)));
 }
 std::vector<BackendReply> one(BackendReply r) {
-    return {std::move(r)};
+    std::vector<BackendReply> out;
+    out.push_back(std::move(r));
+    return out;
 }
 std::vector<BackendReply> dbError() {
     return one(none("dbError"));
@@ -80,36 +91,39 @@ std::vector<BackendReply> unknownOffice() {
 // statement still in use when its text is asked for again is prepared afresh for that use.
 class StmtCache {
 public:
-    // A statement of the text, reset and unbound; cached says whether it goes back with give.
-    static sqlite3_stmt* take(sqlite3* db, const char* sql, bool& cached) {
-        cached = false;
+    struct Entry {
+        sqlite3_stmt* st;
+        bool busy;
+    };
+    // A statement of the text, reset and unbound, and its entry when it goes back with give.
+    static sqlite3_stmt* take(sqlite3* db, std::string_view sql, Entry*& entry) {
+        entry = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex());
             auto& byText = all()[db];
             auto it = byText.find(sql);
             if (it != byText.end() && !it->second.busy) {
                 it->second.busy = true;
-                cached = true;
+                entry = &it->second;
                 return it->second.st;
             }
         }
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
             eng::log("LocalBackend: %s", sqlite3_errmsg(db));
             sqlite3_finalize(st);
             return nullptr;
         }
         std::lock_guard<std::mutex> lock(mutex());
-        auto [it, added] = all()[db].try_emplace(sql, Entry{st, true});
-        cached = added;
+        auto [it, added] = all()[db].try_emplace(std::string(sql), Entry{st, true});
+        if (added) entry = &it->second;
         return st;
     }
-    static void give(sqlite3* db, sqlite3_stmt* st) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+    static void give(Entry* entry) {
+        sqlite3_reset(entry->st);
+        sqlite3_clear_bindings(entry->st);
         std::lock_guard<std::mutex> lock(mutex());
-        for (auto& [text, e] : all()[db])
-            if (e.st == st) e.busy = false;
+        entry->busy = false;
     }
     // Before the connection closes.
     static void forget(sqlite3* db) {
@@ -121,27 +135,28 @@ public:
     }
 
 private:
-    struct Entry {
-        sqlite3_stmt* st;
-        bool busy;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    using ByText = std::unordered_map<std::string, Entry, TextHash, std::equal_to<>>;
     static std::mutex& mutex() {
         static std::mutex m;
         return m;
     }
-    static std::map<sqlite3*, std::unordered_map<std::string, Entry>>& all() {
-        static std::map<sqlite3*, std::unordered_map<std::string, Entry>> m;
+    static std::map<sqlite3*, ByText>& all() {
+        static std::map<sqlite3*, ByText> m;
         return m;
     }
 };
 
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) { st_ = StmtCache::take(db, sql, cached_); }
+    Stmt(sqlite3* db, std::string_view sql) { st_ = StmtCache::take(db, sql, entry_); }
     ~Stmt() {
         if (!st_) return;
-        if (cached_) {
-            StmtCache::give(db_, st_);
+        if (entry_) {
+            StmtCache::give(entry_);
         } else {
             sqlite3_finalize(st_);
         }
@@ -181,6 +196,12 @@ public:
         return int(
             std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     }
+    // The column's text, valid until the next step.
+    std::string_view view(int c) {
+        const unsigned char* p = sqlite3_column_text(st_, c);
+        return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(st_, c)))
+                 : std::string_view();
+    }
     std::string str(int c) {
         const unsigned char* p = sqlite3_column_text(st_, c);
         return p ? std::string(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(st_, c))) : "";
@@ -192,9 +213,8 @@ public:
     bool isNull(int c) { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
 
 private:
-    sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
-    bool cached_ = false;
+    StmtCache::Entry* entry_ = nullptr;
 };
 
 bool execSql(sqlite3* db, const char* sql) {
@@ -368,18 +388,6 @@ std::string joinCells(const std::vector<std::string>& c) {
     }
     return out;
 }
-std::vector<std::string> splitCells(const std::string& s, size_t n) {
-    std::vector<std::string> out(n);
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t p = s.find(kSep, start);
-        out[i].assign(s, start, p == std::string::npos ? std::string::npos : p - start);
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
-
 std::string dateText(int64_t now) {
     time_t t = time_t(now);
     tm lt{};
@@ -541,12 +549,12 @@ struct LocalBackend::Ctx {
     BackendReply unknownPlayerReply(bool held) {
         eng::log("LocalBackend: a player this device does not hold (%s)",
                  held ? "held by another key" : "unknown here");
-        return {"dbUnknownPlayer", "(I)V", {HostValue(held ? 1 : 0)}};
+        return withValue("dbUnknownPlayer", "(I)V", HostValue(held ? 1 : 0));
     }
     std::vector<BackendReply> unknownPlayer(const std::string& objId) {
         Stmt q(db, "SELECT 1 FROM players WHERE obj_id = ?");
         q.bind(1, objId);
-        return {unknownPlayerReply(q.row())};
+        return one(unknownPlayerReply(q.row()));
     }
     void grant(int64_t player) {
         Stmt(db, "INSERT OR IGNORE INTO access(client_id, player_id) VALUES(?, ?)")
@@ -592,20 +600,42 @@ bool schemaIsOurs(sqlite3* db, std::string& why) {
 
 const char* kPlayerColumns = "p.obj_id, p.cells, p.disp_kbn, p.pvp_rate, p.invest0, p.office_stop";
 
-// A ranking row: the stored cells and what the backend keeps itself.
-std::vector<std::string> playerRow(Stmt& q) {
-    std::vector<std::string> c = splitCells(q.str(1), kPlayerCells);
-    c[0] = q.str(0);
-    c[23] = std::to_string(q.i32(2));
-    c[71] = std::to_string(q.i32(3));
-    c[72] = std::to_string(q.i32(4));
-    c[73] = std::to_string(q.i32(5));
-    return c;
+// A ranking row: the stored cells (missing ones empty), with what the backend keeps itself in its
+// places. Each cell is made once, straight from the column's text.
+void addPlayerRow(Stmt& q, HostValue::Table& t) {
+    struct Own {
+        int cell;
+        int column;
+    };
+    static constexpr Own kOwn[] = {{23, 2}, {71, 3}, {72, 4}, {73, 5}};
+    const std::string_view obj = q.view(0);
+    const std::string_view stored = q.view(1);
+    std::vector<std::string>& c = t.emplace_back();
+    c.reserve(kPlayerCells);
+    const char* p = stored.data();
+    const char* const end = p + stored.size();
+    const Own* own = kOwn;
+    for (int i = 0; i < kPlayerCells; ++i) {
+        const char* e = p;
+        while (e != end && *e != kSep) ++e;
+        if (i == 0) {
+            c.emplace_back(obj);
+        } else if (own != std::end(kOwn) && own->cell == i) {
+            char buf[12];
+            const auto r = std::to_chars(buf, buf + sizeof buf, q.i32(own->column));
+            c.emplace_back(buf, r.ptr);
+            ++own;
+        } else {
+            c.emplace_back(p, e);
+        }
+        p = e == end ? end : e + 1;
+    }
 }
 
-HostValue::Table playerRows(Stmt& q) {
+HostValue::Table playerRows(Stmt& q, size_t expected = 1) {
     HostValue::Table t;
-    while (q.row()) t.push_back(playerRow(q));
+    t.reserve(expected);
+    while (q.row()) addPlayerRow(q, t);
     return t;
 }
 
@@ -670,10 +700,17 @@ int64_t LocalBackend::clientId(const std::string& key) {
     unsigned char hash[32];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(key.data()), key.size(),
                        nullptr, 0);
-    Stmt(db_, "INSERT OR IGNORE INTO clients(key_hash) VALUES(?)").bindBlob(1, hash, sizeof hash).exec();
-    Stmt q(db_, "SELECT id FROM clients WHERE key_hash = ?");
-    q.bindBlob(1, hash, sizeof hash);
-    return q.row() ? q.i64(0) : 0;
+    // A known client is only read: a request takes no write lock for it.
+    for (int pass = 0; pass < 2; ++pass) {
+        Stmt q(db_, "SELECT id FROM clients WHERE key_hash = ?");
+        q.bindBlob(1, hash, sizeof hash);
+        if (q.row()) return q.i64(0);
+        if (pass == 0)
+            Stmt(db_, "INSERT OR IGNORE INTO clients(key_hash) VALUES(?)")
+                .bindBlob(1, hash, sizeof hash)
+                .exec();
+    }
+    return 0;
 }
 
 int LocalBackend::compareVersions(const std::string& a, const std::string& b) {
@@ -750,17 +787,25 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
     }
     if (m == "getDBRanking") {
         if (!argsAre(a, {I, I, I}) || num(0) < 0 || num(0) > 2 || num(1) > num(2)) return dbError();
-        static const char* order[] = {"p.max_floor", "p.total_soul", "p.pvp_rate"};
         // Bounds within one league walk that league's index in list order.
-        int league = num(2) <= kLeagueTop ? 0 : num(1) > kLeagueTop ? 1 : -1;
-        std::string sql =
-            std::string("SELECT ") + kPlayerColumns + " FROM players p WHERE p.cells IS NOT NULL" +
-            (league < 0 ? "" : " AND p.league = ?4") + " AND +p.total_soul BETWEEN ?1 AND ?2 ORDER BY " +
-            order[num(0)] + " DESC, p.id LIMIT ?3";
-        Stmt q(db_, sql.c_str());
+        const int league = num(2) <= kLeagueTop ? 0 : num(1) > kLeagueTop ? 1 : -1;
+        // The texts by tab, across the leagues and within one.
+        static const auto texts = [] {
+            const char* order[] = {"p.max_floor", "p.total_soul", "p.pvp_rate"};
+            std::array<std::array<std::string, 2>, 3> t;
+            for (int tab = 0; tab < 3; ++tab)
+                for (int within = 0; within < 2; ++within)
+                    t[size_t(tab)][size_t(within)] = std::string("SELECT ") + kPlayerColumns +
+                                                     " FROM players p WHERE p.cells IS NOT NULL" +
+                                                     (within ? " AND p.league = ?4" : "") +
+                                                     " AND +p.total_soul BETWEEN ?1 AND ?2 ORDER BY " +
+                                                     order[tab] + " DESC, p.id LIMIT ?3";
+            return t;
+        }();
+        Stmt q(db_, texts[size_t(num(0))][league < 0 ? 0 : 1]);
         q.bind(1, num(1)).bind(2, num(2)).bind(3, kListRows);
         if (league >= 0) q.bind(4, league);
-        return one(rows("completeGetDB", playerRows(q)));
+        return one(rows("completeGetDB", playerRows(q, kListRows)));
     }
     if (m == "getPlayerDataForObjId") {
         if (!argsAre(a, {T}) || !idText(txt(0))) return dbError();

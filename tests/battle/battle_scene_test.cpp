@@ -23,10 +23,10 @@ protected:
     // What a replay must reproduce.
     static std::string snapshot(GameScene* g) {
         std::ostringstream o;
-        o << "floor " << g->stageNo << " clear " << g->clearStage << " max " << g->maxFloor << " acts "
-          << g->actCounter << " frames " << g->frameCount << " money " << g->purse.money.value << "/"
-          << g->purse.money.mega << " kills " << g->killZako << "/" << g->killBoss << " box "
-          << g->itemBox.size() << "\n";
+        o << "floor " << g->floor.stageNo << " clear " << g->floor.clearStage << " max " << g->floor.maxFloor
+          << " acts " << g->actCounter << " frames " << g->frameCount << " money " << g->purse.money.value
+          << "/" << g->purse.money.mega << " kills " << g->floor.killZako << "/" << g->floor.killBoss
+          << " box " << g->itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < kBattleSlots; ++i) {
                 const charaStatusInfo& b = g->baseInfo[s][i];
@@ -64,8 +64,8 @@ TEST_F(BattleSceneTest, SetUpFromTheFirstRunStore) {
             EXPECT_TRUE(g->orders[0][slot][k].enable);
         }
     }
-    EXPECT_EQ(g->stageNo, 1);
-    EXPECT_EQ(g->clearStage, 1);
+    EXPECT_EQ(g->floor.stageNo, 1);
+    EXPECT_EQ(g->floor.clearStage, 1);
     EXPECT_EQ(g->combatSpeed, 1);
     EXPECT_EQ(g->restartCount, -1);
     EXPECT_EQ(g->nextTreasureBoxTag, 21);
@@ -101,7 +101,7 @@ TEST_F(BattleSceneTest, OutsideValuesFromTheStoreAreBroughtInside) {
     store()->setInt("key_party_member_tactics_key_pre_2", 9);
     GameScene* g = startBattle();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->stageNo, 300);
+    EXPECT_EQ(g->floor.stageNo, 300);
     EXPECT_TRUE(logged("above the highest cleared floor"));
     EXPECT_EQ(g->combatSpeed, 1);
     EXPECT_EQ(g->setSkill[0], -1);
@@ -251,7 +251,7 @@ TEST_F(BattleSceneTest, TenMinutesAtSpeedFourRunWithoutACrash) {
         }
         if (now->updateScheduled) ++loopFrames;
         acts = std::max(acts, now->actCounter);
-        topFloor = std::max(topFloor, now->stageNo);
+        topFloor = std::max(topFloor, now->floor.stageNo);
         ASSERT_EQ(now->combatSpeed, 4);
     }
     EXPECT_NE(runningBattle(), nullptr) << "still fighting after ten minutes";

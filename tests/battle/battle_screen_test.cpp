@@ -138,11 +138,11 @@ TEST_F(ScreenTest, AnItemUsedLastsTenFloorsWon) {
     for (int won = 1; won <= 10; ++won) {
         ASSERT_TRUE(runUntilLoop(g, 2000));
         holdEveryone(g);
-        const int floor = g->stageNo;
+        const int floor = g->floor.stageNo;
         for (int j = 0; j < kBattleSlots; ++j)
             if (g->baseInfo[1][j].lv > 0) g->updateEnemyHp(j, -g->nowInfo[1][j].hp);
-        for (int f = 0; f < 2000 && g->stageNo == floor; ++f) stepFrames(1);
-        ASSERT_NE(g->stageNo, floor);
+        for (int f = 0; f < 2000 && g->floor.stageNo == floor; ++f) stepFrames(1);
+        ASSERT_NE(g->floor.stageNo, floor);
         EXPECT_EQ(g->itemTurn[16], 10 - won);
         EXPECT_EQ(store()->getInt("key_battle_item_hojo_turn_16", -1), 10 - won);
         EXPECT_EQ(g->getChildByTag(5001 + 16) != nullptr, won < 10);

@@ -132,9 +132,9 @@ namespace {
 
 // What a drawn run must share with a headless one.
 std::string battleState(GameScene* g) {
-    std::string s = "floor " + std::to_string(g->stageNo) + " acts " + std::to_string(g->actCounter) +
+    std::string s = "floor " + std::to_string(g->floor.stageNo) + " acts " + std::to_string(g->actCounter) +
                     " money " + std::to_string(g->purse.money.value) + " kills " +
-                    std::to_string(g->killZako) + " box " + std::to_string(g->itemBox.size());
+                    std::to_string(g->floor.killZako) + " box " + std::to_string(g->itemBox.size());
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < kBattleSlots; ++i)
             s += " | " + std::to_string(g->nowInfo[side][i].hp) + "/" +

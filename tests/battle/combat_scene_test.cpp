@@ -449,7 +449,7 @@ TEST_F(CombatSceneTest, TheFirstPartyClimbsToTheFirstBoss) {
     store()->setInt("key_conbat_speed", 4);
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->stageNo, 1);
+    ASSERT_EQ(g->floor.stageNo, 1);
     int lastFloor = 1;
     int frames = 0;
     constexpr int kLimit = 60 * 60 * 20;  // twenty minutes of frames, far more than the climb needs
@@ -463,7 +463,7 @@ TEST_F(CombatSceneTest, TheFirstPartyClimbsToTheFirstBoss) {
             resolved = true;
             break;
         }
-        lastFloor = now->stageNo;
+        lastFloor = now->floor.stageNo;
         if (lastFloor > 20) {
             resolved = true;
             break;

@@ -83,7 +83,7 @@ TEST_F(EndSceneTest, WithAutomaticSortieAWipeRestartsThroughTheLoadingScene) {
     ASSERT_TRUE(runUntil([] { return runningBattle() == nullptr; }, 5));
     ASSERT_TRUE(runUntil([] { return runningBattle() != nullptr; }, 200));
     GameScene* next = runningBattle();
-    EXPECT_EQ(next->stageNo, 21);
+    EXPECT_EQ(next->floor.stageNo, 21);
     EXPECT_EQ(gm()->autoSortieRestartFlg, 0);
 }
 
@@ -110,7 +110,6 @@ TEST_F(EndSceneTest, GoldAndGemsOfAFallenEnemyCountAtItsDeath) {
     g->updateEnemyHp(0, -(g->nowInfo[1][0].hp + 1));
     const int after = g->purse.money.value;
     EXPECT_GT(after, before);
-    EXPECT_EQ(g->killZako + g->killBoss, 1);
     // The party falls before any coin lands: the wipe's save holds the gold.
     wipeParty(g);
     EXPECT_EQ(store()->getInt("key_st_money", -1), after);
@@ -295,8 +294,8 @@ TEST_F(EndSceneTest, ADropIsOnDiskAtOnceAndTheBackgroundSavesTheBattle) {
         EXPECT_EQ(back[1].targetCharaNo, a.targetCharaNo);
     }
     g->purse.money.value = 10421;
-    g->killZako = 17;
-    g->stageNo = 43;
+    g->floor.killZako = 17;
+    g->floor.stageNo = 43;
     g->orders[0][1][4].enable = false;
     app_.applicationDidEnterBackground();
     eng::Store disk;
@@ -308,6 +307,111 @@ TEST_F(EndSceneTest, ADropIsOnDiskAtOnceAndTheBackgroundSavesTheBattle) {
     EXPECT_TRUE(disk.getBool(OrderAbleFile::kExistKey, false));
     EXPECT_TRUE(fileExists(OrderAbleFile::kPlistName));
     EXPECT_EQ(runningBattle(), g) << "the battle goes on after the background";
+}
+
+}  // namespace
+
+// --- a fallen enemy and the wipe in the climb's model, without a screen ---
+
+#include "battle/FloorState.h"
+
+namespace {
+
+// The counter of a fallen enemy (a boss from rank 15), its gold (experience x 10 with the bonuses)
+// and gem in the purse at once, the drop reported; every hundredth kill is due event points.
+TEST(FloorState, AFallenEnemyCountsAndPaysAtOnce) {
+    struct Case {
+        const char* name;
+        int32_t rank, exp, floor, killsBefore;
+        uint32_t d1, d2;  // the drop draws
+        int32_t gold, gem, gemAmount;
+        bool piece, eventPoints;
+        int32_t killsAfter;
+    } const cases[] = {
+        // Gold 37 x 10 = 370, + int(370 x 0.25) treasure, + int(370 x 10 / 100) skill, + int(370 x 0.5) sand.
+        {"zako, no drop", 3, 37, 5, 0, 50, 0, 370 + 92 + 37 + 185, -1, 0, false, false, 1},
+        // d1 % 101 = 4: gem 4 % 3 = 1 of 3000 / 150 + 1 = 21, + int(21 x 0.5).
+        {"gem", 3, 37, 5, 41, 4, 0, 684, 1, 31, false, false, 42},
+        // Above floor 20 a second draw % 101 <= 9 drops a piece.
+        {"boss, piece", 15, 1, 40, 98, 100, 9, 10 + 2 + 1 + 5, -1, 0, true, false, 99},
+        {"hundredth kill", 3, 1, 40, 99, 100, 10, 18, -1, 0, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloorState f{};
+        f.stageNo = c.floor;
+        f.killZako = 10;
+        f.dayKillZako = 4;
+        f.killBoss = 2;
+        f.dayKillBoss = 1;
+        f.eventKillCnt = c.killsBefore;
+        charaStatusInfo enemy;
+        enemy.rank = c.rank;
+        enemy.exp = c.exp;
+        Purse purse;
+        purse.money.value = 1000;
+        const uint32_t draws[2] = {c.d1, c.d2};
+        int next = 0;
+        BattleEvents ev;
+        const FloorState::Fall fall = f.enemyDown(
+            {1, 2}, enemy, 3000, {0.25f, 10, 0.5f}, purse, [&] { return draws[next++]; }, ev);
+        const bool boss = c.rank >= 15;
+        EXPECT_EQ(f.killZako, boss ? 10 : 11);
+        EXPECT_EQ(f.dayKillZako, boss ? 4 : 5);
+        EXPECT_EQ(f.killBoss, boss ? 3 : 2);
+        EXPECT_EQ(f.dayKillBoss, boss ? 2 : 1);
+        EXPECT_EQ(f.eventKillCnt, c.killsAfter);
+        EXPECT_EQ(fall.eventPoints, c.eventPoints);
+        EXPECT_EQ(fall.killCount, c.killsBefore + 1);
+        EXPECT_EQ(purse.money.value, 1000 + c.gold);
+        for (int g = 0; g < 3; ++g) EXPECT_EQ(purse.gem[g].value, g == c.gem ? c.gemAmount : 0) << g;
+        ASSERT_EQ(ev.drops.size(), 1u);
+        const BattleEvents::Drop& d = ev.drops[0];
+        EXPECT_EQ(d.from, (Combatant{1, 2}));
+        EXPECT_EQ(d.gold, c.gold);
+        EXPECT_EQ(d.gem, c.gem);
+        EXPECT_EQ(d.gemAmount, c.gemAmount);
+        EXPECT_EQ(d.piece, c.piece);
+        EXPECT_EQ(next, c.floor > 20 ? 2 : 1);
+    }
+}
+
+// The counters stop at their cap.
+TEST(FloorState, KillCountersStopAtTheirCap) {
+    FloorState f{};
+    f.killZako = f.dayKillZako = StoreKeys::kCounterCap;
+    charaStatusInfo enemy;
+    Purse purse;
+    BattleEvents ev;
+    f.enemyDown(
+        {1, 0}, enemy, 0, {}, purse, [] { return 50u; }, ev);
+    EXPECT_EQ(f.killZako, StoreKeys::kCounterCap);
+    EXPECT_EQ(f.dayKillZako, StoreKeys::kCounterCap);
+    EXPECT_EQ(purse.money.value, 0);  // no experience, no gold
+    EXPECT_EQ(ev.drops[0].gold, 0);
+}
+
+// A wipe resumes on its own floor, or with the automatic sortie on the first floor of the band of
+// 20 (one band lower from a band's first floor).
+TEST(FloorState, AWipeResumesOnTheRestartFloor) {
+    struct Case {
+        int32_t floor;
+        bool restart;
+        int32_t next;
+    } const cases[] = {{25, true, 21}, {21, true, 1}, {40, true, 21}, {1, true, 1}, {25, false, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
+        FloorState f{};
+        f.stageNo = c.floor;
+        BattleEvents ev;
+        const BattleEvents::FloorEnd e = f.wiped(c.restart, ev);
+        EXPECT_EQ(e.kind, BattleEvents::FloorEndKind::Wiped);
+        EXPECT_EQ(e.floor, c.floor);
+        EXPECT_EQ(e.next, c.next);
+        EXPECT_EQ(f.stageNo, c.floor);
+        ASSERT_EQ(ev.floorEnds.size(), 1u);
+        EXPECT_EQ(ev.floorEnds[0].next, c.next);
+    }
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ protected:
     // Kills the floor's enemies and steps until the battle has left the floor; returns the page
     // opened on the way (null when none) and the frames it took.
     BattleStoryLayer* winFloor(GameScene* g, int& frames) {
-        const int floor = g->stageNo;
+        const int floor = g->floor.stageNo;
         killEnemies(g);
         frames = 0;
         BattleStoryLayer* page = nullptr;
-        while (frames < 600 && !(page = pageOf(g)) && g->stageNo == floor) {
+        while (frames < 600 && !(page = pageOf(g)) && g->floor.stageNo == floor) {
             stepFrames(1);
             ++frames;
         }
@@ -111,7 +111,7 @@ TEST_F(StoryBattleTest, APageShowsOnItsFloorTypesClosesItselfAndHandsOutItsTreas
     // Closed by itself: the fight goes on on the next floor.
     EXPECT_EQ(g->storyLayerFlg, 0);
     EXPECT_TRUE(runUntilLoop(g));
-    EXPECT_GE(g->stageNo, 31);
+    EXPECT_GE(g->floor.stageNo, 31);
     EXPECT_TRUE(g->updateScheduled);
     EXPECT_EQ(store()->getInt("key_story_hihou_key_0", -1), 1);
 }
@@ -122,7 +122,7 @@ TEST_F(StoryBattleTest, AFloorWhosePageWasSeenShowsNothingAgain) {
     store()->setInt("key_story_hihou_key_0", 1);
     int frames = 0;
     EXPECT_EQ(winFloor(g, frames), nullptr);
-    EXPECT_GE(g->stageNo, 31);
+    EXPECT_GE(g->floor.stageNo, 31);
     EXPECT_EQ(store()->getInt("key_latest_story_floor", 0), 30);
     EXPECT_EQ(g->storyLayerFlg, 0);
 }

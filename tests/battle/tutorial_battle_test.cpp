@@ -67,7 +67,7 @@ TEST_F(TutorialBattleTest, FirstSortieIsWipedAndItsPageLeadsBackToTheHub) {
     ASSERT_NE(g, nullptr);
 
     // The training monsters, each at its floor level + 40.
-    ASSERT_EQ(g->stageNo, 1);
+    ASSERT_EQ(g->floor.stageNo, 1);
     for (int j = 0; j < kBattleSlots; ++j) {
         SCOPED_TRACE(j);
         EXPECT_EQ(g->enemySlot[j].no, 54 + j);

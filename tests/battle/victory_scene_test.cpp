@@ -30,32 +30,30 @@ TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     const int no = g->charaNo[0][0];
     ASSERT_GE(no, 0);
     // One more point of experience levels member 0 up (it is given the floor's three kills).
-    g->needExp[0] = 1;
+    g->floor.needExp[0] = 1;
     const int lvBefore = g->baseInfo[0][0].lv;
     const int moneyBefore = g->purse.money.value;
-    const int lvUpBefore = g->lvUpCnt;
 
     killEnemies(g);
     // Gold counts the moment the enemies fall, before any coin has landed.
     EXPECT_GT(g->purse.money.value, moneyBefore);
-    EXPECT_EQ(g->killZako, 3);
     ASSERT_TRUE(runUntilPast(g, 5));
     EXPECT_TRUE(logged("victoryProc"));
 
-    EXPECT_EQ(g->baseInfo[0][0].lv, lvBefore + 1);
-    EXPECT_GT(g->lvUpCnt, lvUpBefore);
+    const FloorState& f = g->floor;
     EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
     EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->purse.money.mega);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->purse.gem[k].value);
     EXPECT_EQ(store()->getInt("key_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_day_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_event_kill_enemy_cnt", -1), 3);
-    EXPECT_EQ(store()->getInt("key_lvup_cnt", -1), g->lvUpCnt);
+    EXPECT_GT(store()->getInt("key_lvup_cnt", -1), 0);
+    EXPECT_EQ(store()->getInt("key_lvup_cnt", -1), f.lvUpCnt);
     EXPECT_EQ(store()->getInt(key("key_chara_lv_pre_", no), -1), lvBefore + 1);
-    EXPECT_EQ(store()->getInt(key("key_chara_need_exp_", no), -1), g->needExp[0]);
-    EXPECT_EQ(store()->getInt("key_select_sortie_stage", -1), g->stageNo);
-    EXPECT_EQ(store()->getInt("key_max_floor", -1), g->stageNo);
-    EXPECT_EQ(store()->getInt("key_cr_clear_stage", -1), g->stageNo);
+    EXPECT_EQ(store()->getInt(key("key_chara_need_exp_", no), -1), f.needExp[0]);
+    EXPECT_EQ(store()->getInt("key_select_sortie_stage", -1), f.stageNo);
+    EXPECT_EQ(store()->getInt("key_max_floor", -1), f.stageNo);
+    EXPECT_EQ(store()->getInt("key_cr_clear_stage", -1), f.stageNo);
     // No property list.
     EXPECT_FALSE(fileExists(ItemBox::kPlistName));
     EXPECT_FALSE(fileExists(OrderAbleFile::kPlistName));
@@ -63,7 +61,6 @@ TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     EXPECT_FALSE(store()->getBool(OrderAbleFile::kExistKey, false));
 
     // The next floor's enemies walk in and the fight goes on.
-    EXPECT_EQ(g->floorKill[0], 0);
     EXPECT_TRUE(runUntilLoop(g));
     EXPECT_GT(g->nowInfo[1][0].hp, 0);
 }
@@ -75,7 +72,6 @@ TEST_F(VictorySceneTest, TheFirstClearOfFloor10000SavesBothListsAndAsksForTheEnd
     g->itemBox.push_back(kept);
     killEnemies(g);
     ASSERT_TRUE(runUntilPast(g, 10000));
-    EXPECT_EQ(g->stageNo, 10001);
     EXPECT_EQ(gm()->prologueKbn, 1);
     EXPECT_TRUE(requested("PrologueScene"));
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
@@ -94,7 +90,6 @@ TEST_F(VictorySceneTest, Floor10000AgainAfterAReincarnationAdvancesNormally) {
     ASSERT_NE(g, nullptr);
     killEnemies(g);
     ASSERT_TRUE(runUntilPast(g, 10000));
-    EXPECT_GE(g->stageNo, 10001);
     EXPECT_EQ(gm()->prologueKbn, 0);
     EXPECT_FALSE(requested("PrologueScene"));
     EXPECT_FALSE(fileExists(OrderAbleFile::kPlistName));  // (the item box is written by any drop)
@@ -108,7 +103,6 @@ TEST_F(VictorySceneTest, Floor200000IsTheLastOne) {
     killEnemies(g);
     // The victory leaves for the home hub in the frame it runs.
     ASSERT_TRUE(runUntil([] { return requested("HomeScene"); }));
-    EXPECT_EQ(g->stageNo, 200000);
     ASSERT_EQ(eng::MessageBox::recorded().size(), 1u);
     EXPECT_EQ(
         eng::MessageBox::recorded()[0],
@@ -133,7 +127,7 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
     for (int n = 0; n < kSkillCount; ++n) store()->setInt(key("key_skill_key_", n), 1);
     GameScene* g = battleAt(20);
     ASSERT_NE(g, nullptr);
-    g->needExp[0] = 1;
+    g->floor.needExp[0] = 1;
     const int64_t gemsBefore = int64_t{g->purse.gem[0].value} + g->purse.gem[1].value + g->purse.gem[2].value;
 
     int fds[2];
@@ -149,10 +143,10 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
         eng::Random::script({treasureSeed()});
         g->victoryProc();
         char line[256];
-        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n",
-                                    g->purse.money.value, g->purse.money.mega, g->purse.gem[0].value,
-                                    g->purse.gem[1].value, g->purse.gem[2].value, g->needExp[0],
-                                    g->baseInfo[0][0].lv, g->stageNo, g->killBoss, g->lvUpCnt);
+        const int n = std::snprintf(
+            line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->purse.money.value, g->purse.money.mega,
+            g->purse.gem[0].value, g->purse.gem[1].value, g->purse.gem[2].value, g->floor.needExp[0],
+            g->baseInfo[0][0].lv, g->floor.stageNo, g->floor.killBoss, g->floor.lvUpCnt);
         (void)!::write(fds[1], line, n);
         for (;;) ::pause();
     }
@@ -261,17 +255,17 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     g->purse.crystal = 1030;
     g->purse.magicSand = {1032, 1031};
     g->purse.sphere = {1034, 1033};
-    g->killZako = 1040;
-    g->killBoss = 1041;
-    g->lvUpCnt = 1042;
-    g->maxFloor = 1043;
-    g->clearStage = 1044;
-    g->dayKillZako = 1045;
-    g->dayKillBoss = 1046;
+    g->floor.killZako = 1040;
+    g->floor.killBoss = 1041;
+    g->floor.lvUpCnt = 1042;
+    g->floor.maxFloor = 1043;
+    g->floor.clearStage = 1044;
+    g->floor.dayKillZako = 1045;
+    g->floor.dayKillBoss = 1046;
     g->dayRein = 1047;
-    g->eventKillCnt = 1048;
+    g->floor.eventKillCnt = 1048;
     for (int s = 0; s < 3; ++s) {
-        g->needExp[s] = 2000 + s;
+        g->floor.needExp[s] = 2000 + s;
         g->baseInfo[0][s].lv = 300 + s;
         g->baseInfo[0][s].msLv = 5 + s;
     }
@@ -303,6 +297,189 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     }
     for (int i = 0; i < kBattleItemKinds; ++i)
         EXPECT_EQ(disk.getInt(key("key_battle_item_hojo_turn_", i), -1), 30 + i) << i;
+}
+
+}  // namespace
+
+// --- the climb's model, without a screen ---
+
+#include "battle/FloorState.h"
+
+namespace {
+
+using Kind = BattleEvents::FloorEndKind;
+
+int32_t needForLv(int32_t L) {
+    return 100 * L;
+}
+int32_t needForMsLv(int32_t m) {
+    return 1000 + m;
+}
+
+// The floor's experience shared by the kills (a floor of fewer than three kills gives member 0
+// the rest), levels up to the cap, master levels at 9999 with story treasure 3; members out of
+// the line or at their cap neither grow nor are reported.
+TEST(FloorState, TheVictorysGrowthSharesTheFloorByKillsAndLevelsUp) {
+    struct Member {
+        int32_t lv, msLv, need, kills, battleSt;
+    };
+    struct Want {
+        bool reported;
+        int32_t lv, msLv, need;
+        bool levelled, msLevelled;
+    };
+    struct Case {
+        const char* name;
+        int32_t G;
+        bool story3;
+        Member m[3];
+        Want w[3];
+        int32_t levels;  // the level-up counter's rise
+    } const cases[] = {
+        // G 100: shares 50 + 50 x kills; member 0 gets the floor's 3 kills (200).
+        {"kills filled",
+         100,
+         false,
+         {{5, 0, 150, 0, 0}, {5, 0, 60, 0, 0}, {5, 0, 51, 0, 0}},
+         {{true, 6, 0, 550, true, false}, {true, 5, 0, 10, false, false}, {true, 5, 0, 1, false, false}},
+         1},
+        // Enough for two levels at once: 1 - 1100 + 600 (level 6) + 700 (level 7).
+        {"two levels",
+         1100,
+         false,
+         {{5, 0, 1, 1, 0}, {5, 0, 5000, 1, 0}, {5, 0, 5000, 1, 0}},
+         {{true, 7, 0, 201, true, false}, {true, 5, 0, 3900, false, false}, {true, 5, 0, 3900, false, false}},
+         2},
+        // The last level to the cap leaves the rest of the share in the need.
+        {"out of the line and at the cap",
+         100,
+         false,
+         {{5, 0, 1, 3, 1}, {999, 0, 1, 0, 0}, {998, 0, 1, 0, 0}},
+         {{false, 5, 0, 1, false, false}, {false, 999, 0, 1, false, false}, {true, 999, 0, -49, true, false}},
+         1},
+        // One master level a victory: 500 - 600 + 1006 for the next.
+        {"master level at 9999",
+         300,
+         true,
+         {{9999, 4, 500, 3, 0}, {9999, 999, 1, 0, 0}, {0, 0, 0, 0, 0}},
+         {{true, 9999, 5, 906, false, true},
+          {false, 9999, 999, 1, false, false},
+          {false, 0, 0, 0, false, false}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleState s{};
+        FloorState f{};
+        f.lvUpCnt = 7;
+        for (int k = 0; k < 3; ++k) {
+            s.baseInfo[0][k].lv = s.nowInfo[0][k].lv = c.m[k].lv;
+            s.baseInfo[0][k].msLv = s.nowInfo[0][k].msLv = c.m[k].msLv;
+            s.nowInfo[0][k].battleSt = c.m[k].battleSt;
+            f.needExp[k] = c.m[k].need;
+            f.floorKill[k] = c.m[k].kills;
+        }
+        BattleEvents ev;
+        const bool any = f.growParty(s, c.G, c.story3, needForLv, needForMsLv, ev);
+        EXPECT_EQ(f.lvUpCnt, 7 + c.levels);
+        bool anyWanted = false;
+        size_t reported = 0;
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const Want& w = c.w[k];
+            EXPECT_EQ(s.baseInfo[0][k].lv, w.lv);
+            EXPECT_EQ(s.nowInfo[0][k].lv, w.lv);
+            EXPECT_EQ(s.baseInfo[0][k].msLv, w.msLv);
+            EXPECT_EQ(s.nowInfo[0][k].msLv, w.msLv);
+            EXPECT_EQ(f.needExp[k], w.need);
+            anyWanted = anyWanted || w.levelled || w.msLevelled;
+            if (!w.reported) continue;
+            ASSERT_LT(reported, ev.growths.size());
+            const BattleEvents::Growth& g = ev.growths[reported++];
+            EXPECT_EQ(g.who, (Combatant{0, k}));
+            EXPECT_EQ(g.lv, w.lv);
+            EXPECT_EQ(g.msLv, w.msLv);
+            EXPECT_EQ(g.levelled, w.levelled);
+            EXPECT_EQ(g.msLevelled, w.msLevelled);
+        }
+        EXPECT_EQ(reported, ev.growths.size());
+        EXPECT_EQ(any, anyWanted);
+    }
+}
+
+// The first clear of floor 10000 reaches 10001 (the ending); after a reincarnation it is an
+// ordinary floor. Floor 200000 is the last one: the climb stops there.
+TEST(FloorState, TheClimbEndsAtTheEndingsFirstClearAndAtTheLastFloor) {
+    struct Case {
+        int32_t stage, maxFloor, clearStage;
+        bool ends;
+        Kind kind;
+        int32_t stageAfter, maxAfter, clearAfter;
+    } const cases[] = {
+        {10000, 10000, 10000, true, Kind::Ending, 10001, 10001, 10001},
+        {10000, 10000, 12000, true, Kind::Ending, 10001, 10001, 12000},
+        {10000, 25000, 25000, false, Kind::Cleared, 10000, 25000, 25000},
+        {9999, 9999, 9999, false, Kind::Cleared, 9999, 9999, 9999},
+        {200000, 200000, 200000, true, Kind::LastFloor, 200000, 200000, 200000},
+        {199999, 199999, 199999, false, Kind::Cleared, 199999, 199999, 199999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        FloorState f{};
+        f.stageNo = c.stage;
+        f.maxFloor = c.maxFloor;
+        f.clearStage = c.clearStage;
+        BattleEvents ev;
+        EXPECT_EQ(f.climbEnds(ev), c.ends);
+        EXPECT_EQ(f.stageNo, c.stageAfter);
+        EXPECT_EQ(f.maxFloor, c.maxAfter);
+        EXPECT_EQ(f.clearStage, c.clearAfter);
+        ASSERT_EQ(ev.floorEnds.size(), c.ends ? 1u : 0u);
+        if (!c.ends) continue;
+        EXPECT_EQ(ev.floorEnds[0].kind, c.kind);
+        EXPECT_EQ(ev.floorEnds[0].floor, c.stage);
+        EXPECT_EQ(ev.floorEnds[0].next, c.stageAfter);
+    }
+}
+
+// The next floor: one up, or a skip (never over a boss or the story floor); the reach follows it
+// (never down), and the new floor starts with no kills.
+TEST(FloorState, TheNextFloorRaisesTheReachAndStartsWithNoKills) {
+    struct Case {
+        int32_t stage, maxFloor, clearStage, storyFloor;
+        float skip1, skip2;
+        int32_t next, maxAfter, clearAfter;
+    } const cases[] = {
+        {5, 5, 5, -1, 0, 0, 6, 6, 6},       {5, 40, 30, -1, 0, 0, 6, 40, 30},
+        {5, 5, 5, -1, 1, 0, 7, 7, 7},        // skip by 2
+        {5, 5, 5, -1, 1, 1, 8, 8, 8},        // skip by 3
+        {5, 5, 5, 7, 1, 1, 7, 7, 7},         // the story floor stops the skip
+        {18, 18, 18, -1, 1, 1, 20, 20, 20},  // so does the boss
+        {19, 19, 19, -1, 1, 1, 20, 20, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage * 100 + c.storyFloor);
+        FloorState f{};
+        f.stageNo = c.stage;
+        f.maxFloor = c.maxFloor;
+        f.clearStage = c.clearStage;
+        f.floorKill[0] = 2;
+        f.floorKill[2] = 1;
+        BattleEvents ev;
+        // The skip's draws: u near 1 misses any chance below 1, u = 0 takes any.
+        const uint32_t d = c.skip1 < 1 ? 0xFFFFFFFFu : 0u;
+        const BattleEvents::FloorEnd e = f.advance(
+            c.storyFloor, c.skip1, c.skip2, [d] { return d; }, ev);
+        EXPECT_EQ(f.stageNo, c.next);
+        EXPECT_EQ(f.maxFloor, c.maxAfter);
+        EXPECT_EQ(f.clearStage, c.clearAfter);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(f.floorKill[k], 0) << k;
+        EXPECT_EQ(e.kind, Kind::Cleared);
+        EXPECT_EQ(e.floor, c.stage);
+        EXPECT_EQ(e.next, c.next);
+        ASSERT_EQ(ev.floorEnds.size(), 1u);
+        EXPECT_EQ(ev.floorEnds[0].next, c.next);
+    }
 }
 
 }  // namespace

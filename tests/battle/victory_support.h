@@ -37,8 +37,8 @@ protected:
     }
     // Steps frames until the battle has moved past `floor`; false after the limit.
     static bool runUntilPast(GameScene* g, int floor, int limit = 600) {
-        for (int i = 0; i < limit && g->stageNo == floor; ++i) stepFrames(1);
-        return g->stageNo != floor;
+        for (int i = 0; i < limit && g->floor.stageNo == floor; ++i) stepFrames(1);
+        return g->floor.stageNo != floor;
     }
     // Steps frames until pred() holds; false after the limit. pred must not touch a battle that
     // may have been replaced (check requested() instead).

@@ -1,7 +1,10 @@
 // Local backend figures at 10,000, 100,000 and 1,000,000 ranking records: the ranking list requests
 // the game sends (its own league bounds, both leagues, every tab) as the worker answers them, beside
-// the same SQL prepared once on a connection of its own (stepped, its columns read), interleaved
-// request by request; and an upload (medians and p90). Pin it: taskset -c 3.
+// the same SQL prepared once on a connection of its own (stepped, its columns read), and beside that
+// SQL with its rows made the plain way into the answer's 77 texts a row (what the answer's shape
+// costs), interleaved request by request; then uploads (medians and p90). No write falls between the
+// lists: a write on the backend's connection would empty the other connection's page cache, and the
+// SQL would be timed reading its pages again. Pin it: taskset -c 3.
 //
 //   bench_backend [--max N]   (the largest store, default 1000000)
 #include <sqlite3.h>
@@ -9,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench_util.h"
@@ -64,7 +69,9 @@ struct PlainList {
             for (sqlite3_stmt* s : t) sqlite3_finalize(s);
         sqlite3_close(db);
     }
-    size_t run(int tab, int league, int lower, int upper) {
+    // With an answer, each row is made into the answer's 77 texts too: the stored cells cut at their
+    // separators, the other columns in their places (the shape the backend hands the game).
+    size_t run(int tab, int league, int lower, int upper, HostValue::Table* answer = nullptr) {
         sqlite3_stmt* s = st[tab][league];
         if (!s) return 0;
         sqlite3_bind_int64(s, 1, lower);
@@ -72,14 +79,27 @@ struct PlainList {
         sqlite3_bind_int64(s, 3, 70);
         sqlite3_bind_int64(s, 4, league);
         size_t rows = 0;
+        if (answer) answer->reserve(70);
         while (sqlite3_step(s) == SQLITE_ROW) {
             ++rows;
+            std::string_view text[6];
             for (int c = 0; c < 6; ++c) {
                 const unsigned char* t = sqlite3_column_text(s, c);
-                sink += t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, c)))
-                                .size()
-                          : 0;
+                text[c] =
+                    t ? std::string_view(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, c)))
+                      : std::string_view();
+                sink += answer ? 0 : std::string(text[c]).size();
             }
+            if (!answer) continue;
+            std::vector<std::string>& row = answer->emplace_back();
+            row.reserve(77);
+            for (size_t from = 0; row.size() < 77;) {
+                const size_t to = std::min(text[1].find('\x1f', from), text[1].size());
+                row.emplace_back(text[1].substr(std::min(from, to), to - std::min(from, to)));
+                from = to + 1;
+            }
+            for (auto [cell, column] : {std::pair{0, 0}, {23, 2}, {71, 3}, {72, 4}, {73, 5}})
+                row[size_t(cell)] = text[column];
         }
         sqlite3_reset(s);
         return rows;
@@ -119,43 +139,50 @@ int main(int argc, char** argv) {
             if (!again.ok()) return 1;
         }
         PlainList plain(file);
-        std::vector<double> lists, sqls, uploads, ratios;
+        std::vector<double> lists, sqls, answers, uploads;
         size_t rows = 0;
-        for (int round = 0; round < 300; ++round) {
-            HostArgs a = upload(objId, round);
-            auto t0 = Clock::now();
-            auto r = reply("updateDBRanking", a);
-            uploads.push_back(ms(Clock::now() - t0));
-            if (r[0].native != "dbDataUpdateComplete") return 1;
-
-            const int tab = round % 3, league = (round / 3) % 2;
+        // A round of each tab and league first, untimed, so that both connections have read their pages.
+        for (int round = -6; round < 300; ++round) {
+            const int turn = round + 6;
+            const int tab = turn % 3, league = (turn / 3) % 2;
             const RankingRules::Bounds b = RankingRules::leagueBounds(
                 league == 0 ? RankingRules::kLeagueLower : RankingRules::kLeagueUpper);
             HostArgs q{HostValue(tab), HostValue(b.lower), HostValue(b.upper)};
-            // Turn about, so that a busy moment of the machine falls on both.
-            double project = 0, limit = 0;
-            for (int k = 0; k < 2; ++k) {
-                t0 = Clock::now();
-                if ((k == 0) == (round % 2 == 0)) {
-                    r = reply("getDBRanking", q);
-                    project = ms(Clock::now() - t0);
-                    rows += r[0].args[0].asTable().size();
+            // Turn about, so that a busy moment of the machine falls on each.
+            double took[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                const int which = (k + turn) % 3;
+                HostValue::Table answer;
+                const auto t0 = Clock::now();
+                if (which == 0) {
+                    const auto r = reply("getDBRanking", q);
+                    took[0] = ms(Clock::now() - t0);
+                    if (round >= 0) rows += r[0].args[0].asTable().size();
                 } else {
-                    plain.run(tab, league, b.lower, b.upper);
-                    limit = ms(Clock::now() - t0);
+                    plain.run(tab, league, b.lower, b.upper, which == 2 ? &answer : nullptr);
+                    took[which] = ms(Clock::now() - t0);
                 }
             }
-            lists.push_back(project);
-            sqls.push_back(limit);
-            ratios.push_back(limit > 0 ? project / limit : 0);
+            if (round < 0) continue;
+            lists.push_back(took[0]);
+            sqls.push_back(took[1]);
+            answers.push_back(took[2]);
+        }
+        for (int round = 0; round < 300; ++round) {
+            const HostArgs a = upload(objId, round);
+            const auto t0 = Clock::now();
+            const auto r = reply("updateDBRanking", a);
+            uploads.push_back(ms(Clock::now() - t0));
+            if (r[0].native != "dbDataUpdateComplete") return 1;
         }
         const double ratio = median(lists) / std::max(1e-9, median(sqls));
         eng::log(
             "backend list of %d records (the game's league bounds, every tab): p50 %.3f ms, p90 %.3f ms, "
-            "%.1f rows "
-            "a list; the same SQL prepared once: p50 %.3f ms: %.2fx (goal <= 1.2x: %s)",
+            "%.1f rows a list; the same SQL prepared once: p50 %.3f ms: %.2fx (goal <= 1.2x: %s); that SQL "
+            "with its rows made the plain way into the answer's texts: p50 %.3f ms (the backend %.2fx of it)",
             records, median(lists), percentile(lists, 0.9), double(rows) / double(lists.size()), median(sqls),
-            ratio, ratio <= 1.2 ? "met" : "NOT MET");
+            ratio, ratio <= 1.2 ? "met" : "NOT MET", median(answers),
+            median(lists) / std::max(1e-9, median(answers)));
         eng::log(
             "backend upload of a 68-value record at %d records: median %.3f ms, p90 %.3f ms (goal < 2 ms)",
             records, median(uploads), percentile(uploads, 0.9));

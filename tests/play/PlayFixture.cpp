@@ -459,6 +459,34 @@ std::vector<std::string> PlayFixture::overlaps() {
     return out;
 }
 
+std::vector<std::string> PlayFixture::drawnAbovePopup() {
+    eng::Node* where = front();
+    eng::Scene* scene = eng::Director::get()->getRunningScene();
+    if (!where || where == mainLayer() || !scene) return {};
+    // The scene in drawing order: whatever draws once the popup's own nodes are done lies above it.
+    std::vector<std::string> out;
+    bool after = false;
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        if (!n->isVisible() || n->getOpacity() == 0) return;
+        if (n == where) {
+            after = true;
+            return;
+        }
+        const auto& kids = n->getChildren();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(kids[i]);
+        if (after && (dynamic_cast<eng::Sprite*>(n) || dynamic_cast<eng::Label*>(n))) {
+            auto* l = dynamic_cast<eng::Label*>(n);
+            auto* pic = dynamic_cast<eng::Sprite*>(n);
+            out.push_back((l ? "\"" + l->getString() + "\"" : "picture " + pic->getFileName()) + " of " +
+                          className(n->getParent()) + " drawn above " + className(where));
+        }
+        for (; i < kids.size(); ++i) walk(kids[i]);
+    };
+    walk(scene);
+    return out;
+}
+
 std::vector<std::string> PlayFixture::enabledLookingButtons() {
     eng::Node* where = front();
     std::vector<std::string> out;
@@ -485,6 +513,7 @@ void PlayFixture::shoot(const std::string& suffix) {
     for (const std::string& c : lowContrastTexts()) ADD_FAILURE() << name << ": " << c;
     for (const std::string& c : overlaps()) ADD_FAILURE() << name << ": " << c;
     for (const std::string& c : enabledLookingButtons()) ADD_FAILURE() << name << ": " << c;
+    for (const std::string& c : drawnAbovePopup()) ADD_FAILURE() << name << ": " << c;
 }
 
 void PlayFixture::playAll(const std::string& area, const std::vector<Visit>& visits) {

@@ -63,6 +63,8 @@ public:
     // Buttons of the front popup drawn over one another, and texts running past the edge of the
     // picture they are written on.
     static std::vector<std::string> overlaps();
+    // What the screen draws above the front popup and its dimming (nothing may be).
+    static std::vector<std::string> drawnAbovePopup();
     // Disabled buttons of the front popup that are not tinted as disabled.
     static std::vector<std::string> enabledLookingButtons();
     std::vector<std::string>& logLines() { return log_; }

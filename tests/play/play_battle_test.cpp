@@ -36,7 +36,7 @@ GameScene* battle() {
 }
 int64_t kills() {
     GameScene* g = battle();
-    return g ? g->killZako + g->killBoss : -1;
+    return g ? g->floor.killZako + g->floor.killBoss : -1;
 }
 int64_t gold() {
     GameScene* g = battle();

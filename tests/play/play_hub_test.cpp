@@ -22,6 +22,8 @@
 #include "home/ShopLayer.h"
 #include "home/StatusLayer.h"
 #include "home/VillagerRules.h"
+#include "host/DesktopHost.h"
+#include "online/KoryujoLayer.h"
 #include "support/SceneProbe.h"
 
 namespace {
@@ -127,6 +129,29 @@ const std::vector<Visit> kHub = {
           900),
       shot(), tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
       until("the villager was tapped", [] { return hubNow()->villagerTouchFlg == 1; })}},
+    // The ad-offer villager, tapped while it walks on the screen: the offer, then its reward.
+    {"ad-offer",
+     {act([] {
+          store()->setInt(SK::kLastDispInterad, int(eng::Clock::now()) - 181);
+          store()->flush();
+          hubNow()->createVillager();
+      }),
+      until(
+          "an ad-offer villager", [] { return hubNow()->villagerKbn == villager::kAdOffer; }, 1),
+      until(
+          "the villager walks on the screen",
+          [] {
+              eng::Node* v = hubNow()->getChildByTag(HomeScene::kTagVillager);
+              return v && std::abs(v->getPositionX() - 320) < 200;
+          },
+          900),
+      tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }), opens("AlertLayer"),
+      shot(), tap(AlertLayer::kTagAdConfirm),
+      until("the reward", [] { return scene_probe::findButton(PlayFixture::front(), AlertLayer::kTagOk); }),
+      until(
+          "the ad is over",
+          [] { return !eng::Director::get()->getRunningScene()->getChildByName(host::kAdPlaceholderName); }),
+      frames(40), shot(), tap(AlertLayer::kTagOk), closed()}},
     // The review villager (floor 300, two reincarnations, no ad offer due), with the longest message.
     {"review",
      {act([] {
@@ -167,6 +192,52 @@ const std::vector<Visit> kHub = {
 
 TEST_F(PlayThrough, Hub) {
     playAll("hub", kHub);
+}
+
+}  // namespace
+
+namespace {
+
+// What moves on the hub (the party, a villager with its balloon, a floating gain) stays under each
+// popup the hub opens and its dimming; a part of the hub drawn above the popup is found.
+TEST_F(PlayThrough, TheHubsMovingPartsStayUnderItsPopups) {
+    HomeScene* h = openHub();
+    ASSERT_NE(h, nullptr);
+    struct Case {
+        int button;
+        const char* popup;
+        int close;
+    };
+    const Case cases[] = {
+        {HomeScene::kBtnSortie, "SelectFloorLayer", SelectFloorLayer::kTagClose},
+        {HomeScene::kBtnShop, "ShopLayer", ShopLayer::kTagClose},
+        {HomeScene::kBtnGatya, "GatyaMenuLayer", GatyaMenuLayer::kTagClose},
+        {HomeScene::kBtnCCube, "KakinLayer", KakinLayer::kTagClose},
+        {HomeScene::kBtnStatus, "StatusLayer", StatusLayer::kTagClose},
+        {HomeScene::kBtnAnalyse, "MagicSandUseLayer", MagicSandUseLayer::kBtnClose},
+        {HomeScene::kBtnRein, "ReinLayer", ReinLayer::kTagClose},
+        {HomeScene::kBtnKoryujo, "KoryujoLayer", KoryujoLayer::kTagClose},
+    };
+    std::string why;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        if (!h->getChildByTag(HomeScene::kTagVillager)) h->createVillager();
+        ASSERT_TRUE(hub(c.button)(*this, why)) << why;
+        ASSERT_TRUE(opens(c.popup)(*this, why)) << why;
+        h->createMaterialEffect(HomeScene::kTagMoney, 1234);
+        step(10);
+        scene_probe::screenshot(std::string("hub_moving_under_") + c.popup + ".png");
+        EXPECT_EQ(drawnAbovePopup(), std::vector<std::string>{});
+        ASSERT_TRUE(play::tap(c.close)(*this, why)) << why;
+        ASSERT_TRUE(closed()(*this, why)) << why;
+    }
+
+    ASSERT_TRUE(hub(HomeScene::kBtnShop)(*this, why)) << why;
+    ASSERT_TRUE(opens("ShopLayer")(*this, why)) << why;
+    h->getChildByTag(HomeScene::kTagVillager)->setLocalZOrder(HomeScene::kZPopup + 1);
+    const std::vector<std::string> above = drawnAbovePopup();
+    ASSERT_FALSE(above.empty());
+    EXPECT_NE(above.front().find("chara_home_"), std::string::npos) << above.front();
 }
 
 }  // namespace

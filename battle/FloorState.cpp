@@ -1,0 +1,118 @@
+#include "battle/FloorState.h"
+
+#include <algorithm>
+
+#include "battle/BattleState.h"
+#include "core/StoreKeys.h"
+
+namespace {
+
+constexpr int32_t kBossRank = 15;
+
+void countUp(int32_t& counter) {
+    counter = StoreKeys::capped(int64_t{counter} + 1, StoreKeys::kCounterCap);
+}
+
+}  // namespace
+
+int32_t FloorState::addGold(Purse& purse, int32_t amount, const Bonus& bonus) {
+    const int32_t a = VictoryRules::moneyWithBonus(amount, bonus.treasure, bonus.moneyUpPer, bonus.sand);
+    if (a != 0) Purse::add(purse.money, a);
+    return a;
+}
+
+int32_t FloorState::addGems(Purse& purse, int gem, int32_t amount, const Bonus& bonus) {
+    if (gem < 0 || gem > 2) return 0;
+    const int32_t a = VictoryRules::gemWithBonus(amount, bonus.sand);
+    Purse::add(purse.gem[gem], a);
+    return a;
+}
+
+FloorState::Fall FloorState::enemyDown(Combatant who, const charaStatusInfo& enemy, int32_t gemBase,
+                                       const Bonus& bonus, Purse& purse, const BattleRules::Draw& draw,
+                                       BattleEvents& events) {
+    Fall f;
+    if (enemy.rank < kBossRank) {
+        countUp(killZako);
+        countUp(dayKillZako);
+    } else {
+        countUp(killBoss);
+        countUp(dayKillBoss);
+    }
+    f.killCount = ++eventKillCnt;
+    if (eventKillCnt >= VictoryRules::kEventKillStep) {
+        f.eventPoints = true;
+        eventKillCnt = 0;
+    }
+    BattleEvents::Drop& d = f.drop;
+    d.from = who;
+    d.gold = addGold(purse, StoreKeys::capped(int64_t{enemy.exp} * 10, INT32_MAX), bonus);
+    const VictoryRules::EnemyDrop drop = VictoryRules::enemyDrop(stageNo, gemBase, draw);
+    if (drop.gem >= 0) {
+        d.gem = drop.gem;
+        d.gemAmount = addGems(purse, drop.gem, drop.gemAmount, bonus);
+    }
+    d.piece = drop.equipment;
+    events.drops.push_back(d);
+    return f;
+}
+
+bool FloorState::growParty(BattleState& s, int32_t G, bool storyTreasure3,
+                           const VictoryRules::NeedFn& needForLv, const VictoryRules::NeedFn& needForMsLv,
+                           BattleEvents& events) {
+    VictoryRules::fillKills(floorKill);
+    bool anyLevel = false;
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        charaStatusInfo& base = s.baseInfo[0][slot];
+        charaStatusInfo& now = s.nowInfo[0][slot];
+        if (base.lv <= 0 || now.battleSt != 0) continue;
+        if (!VictoryRules::canGrow(base.lv, base.msLv, storyTreasure3)) continue;
+        const int32_t gain = VictoryRules::memberExp(G, floorKill[slot]);
+        const VictoryRules::Growth g = VictoryRules::grow(base.lv, base.msLv, needExp[slot], gain,
+                                                          storyTreasure3, needForLv, needForMsLv);
+        needExp[slot] = g.need;
+        if (g.levelled) {
+            lvUpCnt = StoreKeys::capped(int64_t{lvUpCnt} + g.levels, StoreKeys::kCounterCap);
+            base.lv = now.lv = g.lv;
+        }
+        if (g.msLevelled) base.msLv = now.msLv = g.msLv;
+        anyLevel = anyLevel || g.levelled || g.msLevelled;
+        events.growths.push_back({{0, slot}, base.lv, base.msLv, g.levelled, g.msLevelled});
+    }
+    return anyLevel;
+}
+
+bool FloorState::climbEnds(BattleEvents& events) {
+    const int32_t won = stageNo;
+    if (won == VictoryRules::kEndingFloor && won >= maxFloor) {
+        stageNo = VictoryRules::kEndingFloor + 1;
+        maxFloor = stageNo;
+        clearStage = std::max(clearStage, stageNo);
+        events.floorEnds.push_back({BattleEvents::FloorEndKind::Ending, won, stageNo});
+        return true;
+    }
+    if (won > VictoryRules::kLastFloor - 1) {
+        events.floorEnds.push_back({BattleEvents::FloorEndKind::LastFloor, won, won});
+        return true;
+    }
+    return false;
+}
+
+BattleEvents::FloorEnd FloorState::advance(int32_t storyFloor, float skipChance, float skipChance2,
+                                           const BattleRules::Draw& draw, BattleEvents& events) {
+    const int32_t won = stageNo;
+    stageNo = VictoryRules::nextFloor(won, storyFloor, skipChance, skipChance2, draw);
+    maxFloor = std::max(maxFloor, stageNo);
+    clearStage = std::max(clearStage, stageNo);
+    for (int32_t& k : floorKill) k = 0;
+    const BattleEvents::FloorEnd e{BattleEvents::FloorEndKind::Cleared, won, stageNo};
+    events.floorEnds.push_back(e);
+    return e;
+}
+
+BattleEvents::FloorEnd FloorState::wiped(bool restart, BattleEvents& events) {
+    const BattleEvents::FloorEnd e{BattleEvents::FloorEndKind::Wiped, stageNo,
+                                   restart ? VictoryRules::restartFloor(stageNo) : stageNo};
+    events.floorEnds.push_back(e);
+    return e;
+}
