@@ -125,12 +125,12 @@ void GameScene::initSetupMaterials() {
     combatSpeed = BattleRules::checkedCombatSpeed(st->getInt(StoreKeys::kConbatSpeed, 1));
     skillAuto = st->getInt(StoreKeys::kSkillAuto, 0);
     // Stored settings are read as the popup reads them: anything outside the choices is 0.
-    soldSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSoldSet, 0),
-                                            StoreKeys::kDropItemSoldSet);
-    autoSold = st->getInt(StoreKeys::kDropItemAutoSold, 0) == 1 ? 1 : 0;
-    sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0),
-                                            StoreKeys::kDropItemSortSet);
-    autoSort = st->getInt(StoreKeys::kDropItemAutoSort, 0) == 1 ? 1 : 0;
+    box.soldSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSoldSet, 0),
+                                                StoreKeys::kDropItemSoldSet);
+    box.autoSold = st->getInt(StoreKeys::kDropItemAutoSold, 0) == 1 ? 1 : 0;
+    box.sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0),
+                                                StoreKeys::kDropItemSortSet);
+    box.autoSort = st->getInt(StoreKeys::kDropItemAutoSort, 0) == 1 ? 1 : 0;
     for (int& k : floor.floorKill) k = 0;
     moneyUpSkill = TimedSkill{};
     expUpSkill = TimedSkill{};

@@ -26,7 +26,7 @@ protected:
         o << "floor " << g->floor.stageNo << " clear " << g->floor.clearStage << " max " << g->floor.maxFloor
           << " acts " << g->actCounter << " frames " << g->frameCount << " money " << g->purse.money.value
           << "/" << g->purse.money.mega << " kills " << g->floor.killZako << "/" << g->floor.killBoss
-          << " box " << g->itemBox.size() << "\n";
+          << " box " << g->box.itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < kBattleSlots; ++i) {
                 const charaStatusInfo& b = g->baseInfo[s][i];
