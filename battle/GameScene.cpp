@@ -152,8 +152,8 @@ void GameScene::initSetupBattleItems() {
 void GameScene::initSetupTables() {
     eng::Store* st = store();
     for (auto& row : pvpPassiveAcc) row[0] = row[1] = 0;
-    sandBonus[0] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 0), 0)) / 100;
-    sandBonus[1] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 1), 0)) / 100;
+    floor.sandBonus[0] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 0), 0)) / 100;
+    floor.sandBonus[1] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 1), 0)) / 100;
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         int no = st->getInt(key(StoreKeys::kSetSkillPre, slot), -1);
         if (no != -1 && !inRange(no, kSkillCount)) {

@@ -291,8 +291,6 @@ private:
     ItemBoxAnswers itemBoxAnswers();
     // The flying gold, gems and piece of a fallen enemy's drop.
     void drawDrop(const eng::Vec2& position, const BattleEvents::Drop& drop);
-    // The bonuses on gold and gems now.
-    FloorState::Bonus earnBonus();
     // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
     int addStMoney(int amount);
     void addStGem(int g, int amount);
@@ -399,9 +397,6 @@ public:
     eng::Size visibleSize;
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
-    // The player's amounts during the battle: everything that pays or charges goes through it,
-    // and saveData writes it.
-    Purse purse;
     int32_t soul = 0, soulMega = 0, soulRank = 0;
     hihouInfo storyHihou[kStoryHihouCount];
     int32_t dayRein = 0, reinCnt = 0;
@@ -434,7 +429,6 @@ private:
     uint8_t bkMovingFlg = 0;
     uint8_t myCharaMovingFlg = 0;
     WeaponAction weaponAction[kWeaponActionRows];
-    float sandBonus[2];  // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
     uint8_t itemListOpenFlg = 0;
     uint8_t spBossFlg = 0;
     float guildExpBonus = 0;

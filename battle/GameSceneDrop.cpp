@@ -48,10 +48,7 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
     const Vec2 pos = sp ? sp->getPosition() : Vec2(450, 700);
 
     // Counters and drops, counted now.
-    eng::FreshDraws gen = eng::Random::freshDraws();
-    const FloorState::Fall fall = floor.enemyDown(
-        {1, slot}, baseInfo[1][slot], CommonUtils::getBaseSozaiForStage(floor.stageNo, sozaiKbnGem),
-        earnBonus(), purse, [&gen] { return drawOf(gen); }, events);
+    const FloorState::Fall fall = floor.enemyFell(*this, slot);
     eng::log("%d killenemyCnt", fall.killCount);
     if (fall.eventPoints && timeCheckOk && CommonUtils::isEventPeriod()) {
         StoreKeys::addCapped(StoreKeys::kStEventPt, VictoryRules::kEventKillPoints, StoreKeys::kCurrencyCap);
@@ -91,10 +88,6 @@ void GameScene::drawDrop(const Vec2& position, const BattleEvents::Drop& drop) {
     if (drop.piece) effectDropWeaponAndArmor(position, drop.pieceKind, drop.pieceNo);
 }
 
-FloorState::Bonus GameScene::earnBonus() {
-    return {getHihouEffect(3), moneyUpSkill.per, sandBonus[0]};
-}
-
 void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int amount) {
     if (kind < 0 || kind > 4 || sprites <= 0) return;
     const float S = static_cast<float>(std::max(combatSpeed, 1));
@@ -129,11 +122,11 @@ void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int 
 }
 
 int GameScene::addStMoney(int amount) {
-    return FloorState::addGold(purse, amount, earnBonus());
+    return FloorState::addGold(purse, amount, floor.earnBonus(*this));
 }
 
 void GameScene::addStGem(int g, int amount) {
-    FloorState::addGems(purse, g, amount, earnBonus());
+    FloorState::addGems(purse, g, amount, floor.earnBonus(*this));
 }
 
 void GameScene::callbackAddMoney(int amount, bool flag) {
@@ -353,7 +346,7 @@ void GameScene::openTreasureBoxNode(eng::Node* box) {
             eng::log("treasurebox gem %d", amount);
             for (int g = 0; g < 3; ++g) {
                 addStGem(g, amount);
-                effectDropItem(pos, g + 1, 2, VictoryRules::gemWithBonus(amount, sandBonus[0]));
+                effectDropItem(pos, g + 1, 2, VictoryRules::gemWithBonus(amount, floor.sandBonus[0]));
             }
         }
         return;

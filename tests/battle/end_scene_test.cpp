@@ -578,3 +578,58 @@ TEST(ItemBoxState, ASettingAppliedSortsOrSellsTheBoxNow) {
 }
 
 }  // namespace
+
+// --- a floor fought by the battle state alone ---
+
+namespace {
+
+// The state's own step fells the three enemies of a floor: each fall is counted, pays its gold into
+// the battle's purse and reports its drop, in the order they fell.
+TEST(FloorState, ABattleStateAloneCountsAndReportsTheDropsOfItsFloor) {
+    eng::Random::setDeterministic(7);
+    BattleState s{};
+    s.resetSides();
+    s.floor.stageNo = 5;
+    for (int k = 0; k < kBattleSlots; ++k) {
+        charaStatusInfo& m = s.baseInfo[0][k];
+        m.lv = 50;
+        m.hp = 100000;
+        m.attack = 5000;
+        m.attackSpeed = 1.0f;
+        s.nowInfo[0][k] = m;
+        s.charaNo[0][k] = k;
+        charaStatusInfo& e = s.baseInfo[1][k];
+        e.lv = 5;
+        e.hp = 3000 + 1000 * k;
+        e.attackSpeed = 2.0f;
+        e.rank = 3;
+        e.exp = 11 + k;
+        s.nowInfo[1][k] = e;
+        s.gauge[0][k] = BattleRules::firstGauge(s.getWaitTimeForChara({0, k}), 0);
+        s.gauge[1][k] = BattleRules::enemyGauge(e.attackSpeed, 0);
+    }
+    std::vector<BattleEvents::Drop> drops;
+    std::vector<BattleEvents::Kill> kills;
+    for (int frame = 0; frame < 3000 && !s.checkVictory(); ++frame) {
+        s.step(1);
+        drops.insert(drops.end(), s.events.drops.begin(), s.events.drops.end());
+        kills.insert(kills.end(), s.events.kills.begin(), s.events.kills.end());
+    }
+    ASSERT_TRUE(s.checkVictory());
+    EXPECT_EQ(s.floor.killZako, 3);
+    EXPECT_EQ(s.floor.dayKillZako, 3);
+    EXPECT_EQ(s.floor.eventKillCnt, 3);
+    ASSERT_EQ(drops.size(), 3u);
+    ASSERT_EQ(kills.size(), 3u);
+    int64_t gold = 0;
+    for (size_t i = 0; i < drops.size(); ++i) {
+        EXPECT_EQ(drops[i].from, kills[i].victim) << i;
+        EXPECT_EQ(drops[i].gold, 10 * s.baseInfo[1][drops[i].from.slot].exp) << i;  // no bonus
+        EXPECT_FALSE(drops[i].piece) << i;                                          // floor 5
+        gold += drops[i].gold;
+    }
+    EXPECT_EQ(s.purse.money.value, gold);
+    EXPECT_EQ(gold, 10 * (11 + 12 + 13));
+}
+
+}  // namespace
