@@ -46,6 +46,7 @@ void BattleState::backFromBattle(Combatant who, int mode) {
     if (mode == 0) {
         now.battleSt = 1;
         taihiHealProc(who);
+        if (pvpFlg && FloorState::sideOut(nowInfo[who.side])) versus.wipe(who.side);
     } else if (mode == 1) {
         now.battleSt = 0;
     }

@@ -78,6 +78,8 @@ struct BattleState {
     // The climb: the floor, the reach, the counters and the members' experience, with the rules
     // of drops, growth and the floor's end.
     FloorState floor;
+    // The player's amounts during the battle: everything that pays or charges goes through it.
+    Purse purse;
     EnemySlot enemySlot[kBattleSlots];
     hihouInfo hihou[kHihouCount];  // the treasures held
     // Passives: the rows of charaSkillData.csv, the passive of each character, and the versus
@@ -233,12 +235,11 @@ protected:
     // in place); a normal-mode enemy's death sequence; passive 8's second action later; the versus
     // clock (true when it ran out); a ready skill with automatic firing.
     virtual void backFromBattle(Combatant who, int mode);
-    virtual void enemyDeadProc(int slot, bool instantKill) { (void)slot, (void)instantKill; }
-    virtual void actAgainLater(Combatant who) { (void)who; }
-    virtual bool updateVersusClock(int S) {
-        (void)S;
-        return false;
+    virtual void enemyDeadProc(int slot, bool instantKill) {
+        (void)instantKill, floor.enemyFell(*this, slot);
     }
+    virtual void actAgainLater(Combatant who) { (void)who; }
+    virtual bool updateVersusClock(int S) { return versus.stepClock(S).out; }
     virtual void skillReady(int slot) { (void)slot; }
 
 private:

@@ -25,6 +25,7 @@ struct FloorState {
     int32_t lvUpCnt = 0;
     int32_t needExp[kBattleSlots];    // experience still needed per party slot
     int32_t floorKill[kBattleSlots];  // enemies downed by each member on this floor
+    float sandBonus[2];  // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
 
     // The bonuses on what the battle earns: treasure effect 3, the gold-up skill's percent and
     // the magic-sand bonus on gold and gems.
@@ -47,6 +48,13 @@ struct FloorState {
     };
     Fall enemyDown(Combatant who, const charaStatusInfo& enemy, int32_t gemBase, const Bonus& bonus,
                    Purse& purse, const BattleRules::Draw& draw, BattleEvents& events);
+    // The bonuses of the battle now: its treasures, its gold-up skill, the magic sand.
+    Bonus earnBonus(const BattleState& s) const;
+    // Enemy `slot` of the battle fell: enemyDown with the floor's gems, the bonuses of the moment,
+    // the battle's purse and a fresh generator.
+    Fall enemyFell(BattleState& s, int slot);
+    // Nobody of the side is left in the line (the wipe).
+    static bool sideOut(const charaStatusInfo now[kBattleSlots]);
 
     // The victory's growth: the floor's experience G shared by the kills among the members in the
     // line that may still grow; levels and master levels in the state's records. One growth

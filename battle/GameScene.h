@@ -44,6 +44,7 @@
 #include "battle/CombatRules.h"
 #include "battle/FloorState.h"
 #include "battle/ItemBoxAnswers.h"
+#include "battle/ItemBoxState.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/OrderSet.h"
@@ -238,7 +239,6 @@ public:
     int storyCheckProc(int f);
     GetItemInfo dropItemProc(const eng::Vec2& position, int rank, bool show);
     GetItemInfo dropItemProc(const eng::Vec2& position);
-    int getNextDropItemNo();
     void callbackAddMoney(int amount, bool flag);
     void deleteDropItem(int dropItemNo);
     void afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg);
@@ -285,16 +285,12 @@ private:
     // counters, gold, gems and the equipment drop are counted at once; the sprite then shows the
     // drops, fades, runs the victory check and is removed.
     void enemyDeadProc(int slot, bool instantKill) override;
-    int getBuguRank();
-    bool checkSoldTargetItem(const GetItemInfo& item);
-    void dropItemSortSetProc();
-    void dropItemSoldSetProc();
+    // The rank each owner wears of a kind, for the sell rule.
+    ItemBoxState::WornRank wornRank();
     // The answers the item box's popups are handed.
     ItemBoxAnswers itemBoxAnswers();
     // The flying gold, gems and piece of a fallen enemy's drop.
     void drawDrop(const eng::Vec2& position, const BattleEvents::Drop& drop);
-    // The bonuses on gold and gems now.
-    FloorState::Bonus earnBonus();
     // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
     int addStMoney(int amount);
     void addStGem(int g, int amount);
@@ -401,23 +397,20 @@ public:
     eng::Size visibleSize;
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
-    // The player's amounts during the battle: everything that pays or charges goes through it,
-    // and saveData writes it.
-    Purse purse;
     int32_t soul = 0, soulMega = 0, soulRank = 0;
     hihouInfo storyHihou[kStoryHihouCount];
     int32_t dayRein = 0, reinCnt = 0;
     uint8_t detailOpenFlg = 0;                  // the order list of one member is shown
     int32_t detailChara = 0;                    // the member shown
     int32_t combatSpeed = 0;                    // 1, 2 or 4
-    std::vector<GetItemInfo> itemBox;           // newest first, at most kItemBoxMax
     uint8_t frozenFlg = 0;                      // a wipe waits for the item list to close; the loop is frozen
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
     int32_t nextTreasureBoxTag = 0;             // 21..31
     StoryRow storyData[kStoryRows];
     int32_t storyCount = 0;
     int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
-    int32_t soldSet = 0, autoSold = 0, sortSet = 0, autoSort = 0;
+    // The item box: its pieces and its sell and sort settings, with their rules.
+    ItemBoxState box;
     CharaEquip charaEquip[kCharaMstCount];
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
@@ -436,8 +429,6 @@ private:
     uint8_t bkMovingFlg = 0;
     uint8_t myCharaMovingFlg = 0;
     WeaponAction weaponAction[kWeaponActionRows];
-    float sandBonus[2];      // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
-    int32_t nextItemNo = 0;  // last GetItemInfo::dropItemNo given
     uint8_t itemListOpenFlg = 0;
     uint8_t spBossFlg = 0;
     float guildExpBonus = 0;
