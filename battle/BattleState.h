@@ -1,21 +1,53 @@
-// The state of a battle apart from its drawing: the combatants' records, gauges, orders and plans
-// ([side][slot], side 0 the party, 1 the enemies or the rival), stuns, the side modifiers and the
-// order of turns, with the per-frame gauge and turn steps. The per-frame rules read and write it; the battle
-// screen is built on one (GameScene derives from it) and draws what it holds; versus mode, the training fight
-// and tests use one without a screen. Every field starts at 0 when the holder is value-initialised (no
-// constructor of its own).
+// The battle apart from its drawing: the combatants' records, gauges, orders and plans ([side][slot],
+// side 0 the party, 1 the enemies or the rival), stuns, statuses, passives, party skills, the side
+// modifiers and the order of turns, with the per-frame step that runs them and records what happened
+// (events). The battle screen is built on one (GameScene derives from it): it draws and sounds what
+// the hooks below tell it and carries out the consequences it owns (a retreat, an enemy's death
+// sequence); a battle without a screen (tests, the training fight) leaves the hooks doing nothing.
+// Every field starts at 0 when the holder is value-initialised (no constructor of its own).
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "battle/BattleEvents.h"
 #include "battle/CombatRules.h"
 #include "battle/Combatant.h"
+#include "battle/FloorState.h"
 #include "battle/VersusState.h"
 #include "core/OrderSet.h"
 #include "core/Records.h"
 
+constexpr int kPassiveRows = 35;
+
 struct BattleState {
+    virtual ~BattleState() = default;
+
+    struct EnemySlot {
+        int32_t no = 0;  // monster number (versus: the rival's character number)
+        int32_t lv = 0;
+        int32_t plus = 0;  // the "+%d" strength above floor 100000
+    };
+    struct Cooldown {
+        int32_t full = 0;    // speed-frames
+        int32_t remain = 0;  // speed-frames left; -1 no skill
+    };
+    struct TimedSkill {
+        int32_t per = 0;  // percent
+        int32_t sec = 0;  // seconds left
+    };
+    struct PassiveRow {
+        int32_t no = 0;
+        int32_t charano = 0;
+        int32_t initper = 0;
+        int32_t addper = 0;
+        std::string name;
+        std::string discript;
+        std::string discript2;
+        std::string discript3;
+        int32_t always = 0;
+    };
     // Combatants: base = the record as built (base hp is the maximum); now = the record that
     // changes in battle (now hp is the hit points left).
     charaStatusInfo baseInfo[2][kBattleSlots];
@@ -37,22 +69,66 @@ struct BattleState {
     int32_t buffTurnBonus[2];
     int32_t debuffTurnBonus[2];
     float instantKillPer[2];
+    float guildDamageUp = 0;  // the guild's bonus on the party's hits
+    float guildDamageCut = 0;
     // Versus: the rival's characters live in side 1.
     uint8_t pvpFlg = 0;
-    VersusState versus;
+    VersusState versus;  // the clock, the damage totals and the end
+
+    // The climb: the floor, the reach, the counters and the members' experience, with the rules
+    // of drops, growth and the floor's end.
+    FloorState floor;
+    // The player's amounts during the battle: everything that pays or charges goes through it.
+    Purse purse;
+    EnemySlot enemySlot[kBattleSlots];
+    hihouInfo hihou[kHihouCount];  // the treasures held
+    // Passives: the rows of charaSkillData.csv, the passive of each character, and the versus
+    // accumulators.
+    PassiveRow passiveSkill[kPassiveRows];
+    std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
+    int32_t pvpPassiveAcc[kCharaMstCount][2];
+    // Party skills: the rows, the skill in each slot (-1 none), its cooldown, the automatic firing,
+    // and the money and experience boosts running.
+    skillInfo skills[kSkillCount];
+    int32_t setSkill[kBattleSlots];
+    Cooldown cooldown[kBattleSlots];
+    int32_t skillAuto = 0;
+    TimedSkill moneyUpSkill;
+    TimedSkill expUpSkill;
+    int32_t secAccum = 0;      // per-second accumulator (speed-frames)
+    uint8_t victoryFlg = 0;    // the floor is won: the step stops after the turns
+    int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen (the enemies wait)
+    // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
+    static constexpr int kMaxCounterChain = 4;
+    int32_t counterChain = 0;
 
     // The order of actions: actSeq[side][slot] is the value of actCounter at that combatant's last
     // turn (tests and logs).
     int64_t actCounter = 0;
     int64_t actSeq[2][kBattleSlots];
+    int64_t secondCount = 0;  // per-second ticks run
 
-    // What the battle did since the loop last cleared it (at the start of each frame).
+    // What the battle did since the step last cleared it (at the start of each frame).
     BattleEvents events;
 
     // What planning reads: both sides' records and the mode.
     CombatRules::BattleView view() const { return CombatRules::makeView(baseInfo, nowInfo, pvpFlg != 0); }
     // The side modifiers, plans (none, no target) and stuns back to their start.
     void resetSides();
+    // The effect of the treasures held of a kind (none in versus).
+    float getHihouEffect(int kind) const;
+    // True when no enemy is left fighting (a brainwashed one does not count).
+    bool checkVictory() const;
+
+    // --- the step ---
+    // One frame at speed S: the party's turns, then the rival's (versus) or the enemies'; unless
+    // the floor is won or the versus battle ended, the per-second tick and (normal mode) the
+    // party-skill cooldowns. Returns what happened.
+    struct StepResult {
+        bool acted = false;    // some combatant took a turn
+        bool stopped = false;  // the versus battle ended during the step: nothing after it runs
+    };
+    StepResult step(int S);
 
     // --- gauges and turns ---
     // Seconds between two actions of a combatant: its speed and boosts, a retreat, and the other
@@ -69,4 +145,124 @@ struct BattleState {
     GaugeStep stepGauge(Combatant c, int32_t S);
     // The turn was taken: the gauge starts again from refill, and the turn is counted.
     void endTurn(Combatant c, int32_t refill);
+
+    // --- orders and actions ---
+    // planCharaAction fills planOrder / planTarget for the combatant (every frame; no draw, no
+    // change to the battle); execCharaAction carries the plan out, true when a planned order (index
+    // 0..13) succeeded. charaAction with exec false only answers whether the action is feasible.
+    void planCharaAction(Combatant who);
+    bool execCharaAction(Combatant who);
+    bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
+    // A normal-mode enemy's targeting and attack.
+    void enemyAttackProc(int slot);
+    // Attack and defence sums of a combatant's current record.
+    int getAtkForChara(Combatant who) const;
+    int getDefForChara(Combatant who) const;
+    // HP changes: the party's (side 0), the enemies' or the rival's (side 1); true when down.
+    bool updateMyCharaHp(int slot, int delta);
+    bool updateEnemyHp(int slot, int delta, bool instantKill = false);
+    bool updateCharaHp(Combatant who, int delta);
+
+    // --- statuses ---
+    // mode 0 start, 1 end, on the combatant affected. Curse and poison take the debuff-turn bonus of
+    // the other side (the caster's).
+    void actionTame(int mode, Combatant who);
+    void actionEngo(int mode, Combatant who);
+    void actionTyohatu(int mode, int side, int target, int taunter);
+    void actionNorou(int mode, Combatant who);
+    void actionDoku(int mode, Combatant who);
+    void actionBikaihuku(int mode, Combatant who);
+    void actionBogyo(int mode, Combatant who);
+    void actionHangeki(int mode, Combatant who);
+    // Every taunt by or of this combatant ends.
+    void releaseTyohatu(Combatant who);
+    // Defend and counter stance end (before acting); the turn counters after it (charge, cover,
+    // curse, poison, regeneration); the per-second tick of the skill boosts.
+    void turnStartProc(Combatant who);
+    void turnEndProc(Combatant who);
+    void updateStBySec(Combatant who);
+    // A retreated combatant's turn (the retreat heal, then the return at full HP); the passive-28
+    // heal once a retreat has moved.
+    void taihiTurnHealProc(Combatant who);
+    void taihiHealProc(Combatant who);
+    void stunProc(Combatant who);
+
+    // --- passives ---
+    // The value of kind for the combatant (0 when not its own; no chance test); checkCharaSkill
+    // adds the chance of the passives that are not "always".
+    int getCharaSkillValue(int kind, Combatant who) const;
+    int checkCharaSkill(int kind, Combatant who);
+    // The "always" passives of a side into its modifiers.
+    void initSetupEternalEffect(int side);
+    void updateHpEffect(Combatant who);
+    void regenSkillProc(Combatant who);
+    // The instant-kill and brainwash rolls when a floor starts.
+    void floorStartPassiveProc();
+    void brainWashProc(int slot);
+
+    // --- party skills ---
+    // The skill in the slot fires (its checks are the caller's) and its cooldown starts again.
+    void fireSkill(int slot);
+
+protected:
+    // --- what the screen draws, sounds and carries out (nothing without a screen) ---
+    virtual void showEffect(Combatant on, int effect, int side) { (void)on, (void)effect, (void)side; }
+    virtual void playSound(const std::string& name) { (void)name; }
+    // The actor steps forward to act; its weapon's swing on a target; its weapon's sound.
+    virtual void showStepForward(Combatant actor) { (void)actor; }
+    virtual void showWeaponHit(Combatant actor, Combatant target) { (void)actor, (void)target; }
+    virtual void playWeaponSound(Combatant actor) { (void)actor; }
+    // HP bar (from, to of maximum), the rising number of a change, a party member's panel.
+    virtual void showHpBar(Combatant who, int maximum, int from, int to) {
+        (void)who, (void)maximum, (void)from, (void)to;
+    }
+    virtual void showHpNumber(Combatant who, int delta) { (void)who, (void)delta; }
+    virtual void showPanel(int slot) { (void)slot; }
+    // The turn bar; the grey of a stun (on) and its end.
+    virtual void showGauge(Combatant who, int full, int from, int to) {
+        (void)who, (void)full, (void)from, (void)to;
+    }
+    virtual void showStun(Combatant who, bool on) { (void)who, (void)on; }
+    // A party member's plan was made, its order fired, its plan finished for the frame.
+    virtual void showPlan(int slot) { (void)slot; }
+    virtual void showOrderFired(int slot) { (void)slot; }
+    virtual void showPlanLabel(int slot) { (void)slot; }
+    virtual void showBrainwash(int slot) { (void)slot; }
+    virtual void showCooldown(int slot) { (void)slot; }
+    // An order's heal was given (the tutorial waits for one).
+    virtual void afterOrderHeal() {}
+    // Consequences the screen owns: a combatant leaves the line (mode 0 retreat, 1 return, 2 revive
+    // in place); a normal-mode enemy's death sequence; passive 8's second action later; the versus
+    // clock (true when it ran out); a ready skill with automatic firing.
+    virtual void backFromBattle(Combatant who, int mode);
+    virtual void enemyDeadProc(int slot, bool instantKill) {
+        (void)instantKill, floor.enemyFell(*this, slot);
+    }
+    virtual void actAgainLater(Combatant who) { (void)who; }
+    virtual bool updateVersusClock(int S) { return versus.stepClock(S).out; }
+    virtual void skillReady(int slot) { (void)slot; }
+
+private:
+    bool stepOrderTurns(int side, int S);
+    bool stepEnemyTurns(int S);
+    void stepSecond(int S);
+    void stepCooldowns(int S);
+    void attackProc(int side, int actor, int target);
+    void hissatuProc(int side, int actor, int target);
+    void jibakuProc(int side, int actor, int target);
+    // After a hit that downed the target: the actor's kill (party) and its kill passives.
+    void killProc(int side, int actor, int target);
+    void checkCharaSkillWhenKill(int actor, int victim, int side);
+    void otherHealProc(Combatant who, int amount);
+    void skill27Proc(Combatant who, int amount);
+    void blackAttackProc(int side);
+    // Party skills by type (skill number).
+    void execSkillType0(int no);
+    void execSkillType1(int no);
+    void execSkillType2(int no);
+    void execSkillType3(int no);
+    void execSkillType4(int no);
+    void execSkillType5(int no);
+    void execSkillType6(int no);
+    void execSkillType7(int no);
 };

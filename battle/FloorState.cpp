@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "battle/BattleState.h"
+#include "core/CommonFormula.h"
 #include "core/StoreKeys.h"
+#include "engine/Random.h"
 
 namespace {
 
@@ -54,6 +57,23 @@ FloorState::Fall FloorState::enemyDown(Combatant who, const charaStatusInfo& ene
     d.piece = drop.equipment;
     events.drops.push_back(d);
     return f;
+}
+
+FloorState::Bonus FloorState::earnBonus(const BattleState& s) const {
+    return {s.getHihouEffect(3), s.moneyUpSkill.per, sandBonus[0]};
+}
+
+FloorState::Fall FloorState::enemyFell(BattleState& s, int slot) {
+    eng::FreshDraws gen = eng::Random::freshDraws();
+    return enemyDown(
+        {1, slot}, s.baseInfo[1][slot], CommonFormula::getBaseSozaiForStage(stageNo, sozaiKbnGem),
+        earnBonus(s), s.purse, [&gen] { return static_cast<uint32_t>(gen()); }, s.events);
+}
+
+bool FloorState::sideOut(const charaStatusInfo now[kBattleSlots]) {
+    for (int k = 0; k < kBattleSlots; ++k)
+        if (now[k].battleSt == 0) return false;
+    return true;
 }
 
 bool FloorState::growParty(BattleState& s, int32_t G, bool storyTreasure3,

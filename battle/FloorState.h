@@ -2,17 +2,19 @@
 // and level-up counters, the members' experience, and the rules of a floor's end: what a fallen
 // enemy drops, the party's growth at a victory, the next floor, the end of the climb and the wipe.
 // Each rule reports what it did in the battle's events for the screen to draw, sound and save. The
-// battle screen holds one; tests use one alone. Every field starts at 0 when value-initialised.
+// battle state holds one; tests use one alone. Every field starts at 0 when value-initialised.
 #pragma once
 
 #include <cstdint>
 
 #include "battle/BattleEvents.h"
 #include "battle/BattleRules.h"
-#include "battle/BattleState.h"
+#include "battle/Combatant.h"
 #include "battle/VictoryRules.h"
 #include "core/Purse.h"
 #include "core/Records.h"
+
+struct BattleState;
 
 struct FloorState {
     int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)
@@ -23,6 +25,7 @@ struct FloorState {
     int32_t lvUpCnt = 0;
     int32_t needExp[kBattleSlots];    // experience still needed per party slot
     int32_t floorKill[kBattleSlots];  // enemies downed by each member on this floor
+    float sandBonus[2];  // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
 
     // The bonuses on what the battle earns: treasure effect 3, the gold-up skill's percent and
     // the magic-sand bonus on gold and gems.
@@ -45,6 +48,13 @@ struct FloorState {
     };
     Fall enemyDown(Combatant who, const charaStatusInfo& enemy, int32_t gemBase, const Bonus& bonus,
                    Purse& purse, const BattleRules::Draw& draw, BattleEvents& events);
+    // The bonuses of the battle now: its treasures, its gold-up skill, the magic sand.
+    Bonus earnBonus(const BattleState& s) const;
+    // Enemy `slot` of the battle fell: enemyDown with the floor's gems, the bonuses of the moment,
+    // the battle's purse and a fresh generator.
+    Fall enemyFell(BattleState& s, int slot);
+    // Nobody of the side is left in the line (the wipe).
+    static bool sideOut(const charaStatusInfo now[kBattleSlots]);
 
     // The victory's growth: the floor's experience G shared by the kills among the members in the
     // line that may still grow; levels and master levels in the state's records. One growth

@@ -106,7 +106,7 @@ void GameGetItemDetailLayer::createItemInfo(const GetItemInfo& item, const Vec2&
     eng::Color3B numbers = eng::Color3B::WHITE;
     if (compare) {
         if (item.itemRank > crItemInfo.itemRank) numbers = eng::Color3B::GREEN;
-        if (item.itemRank < crItemInfo.itemRank) numbers = eng::Color3B::BLUE;
+        if (item.itemRank < crItemInfo.itemRank) numbers = popup::kLowerBlue;
     }
     const bool weapon = item.itemKbn == 0;
     const int value = weapon ? CommonUtils::getWeaponCorrectValue(buguLv, item.itemRank, buguKakuLv)

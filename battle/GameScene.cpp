@@ -125,12 +125,12 @@ void GameScene::initSetupMaterials() {
     combatSpeed = BattleRules::checkedCombatSpeed(st->getInt(StoreKeys::kConbatSpeed, 1));
     skillAuto = st->getInt(StoreKeys::kSkillAuto, 0);
     // Stored settings are read as the popup reads them: anything outside the choices is 0.
-    soldSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSoldSet, 0),
-                                            StoreKeys::kDropItemSoldSet);
-    autoSold = st->getInt(StoreKeys::kDropItemAutoSold, 0) == 1 ? 1 : 0;
-    sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0),
-                                            StoreKeys::kDropItemSortSet);
-    autoSort = st->getInt(StoreKeys::kDropItemAutoSort, 0) == 1 ? 1 : 0;
+    box.soldSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSoldSet, 0),
+                                                StoreKeys::kDropItemSoldSet);
+    box.autoSold = st->getInt(StoreKeys::kDropItemAutoSold, 0) == 1 ? 1 : 0;
+    box.sortSet = SoldSettingLayer::checkedRule(st->getInt(StoreKeys::kDropItemSortSet, 0),
+                                                StoreKeys::kDropItemSortSet);
+    box.autoSort = st->getInt(StoreKeys::kDropItemAutoSort, 0) == 1 ? 1 : 0;
     for (int& k : floor.floorKill) k = 0;
     moneyUpSkill = TimedSkill{};
     expUpSkill = TimedSkill{};
@@ -152,8 +152,8 @@ void GameScene::initSetupBattleItems() {
 void GameScene::initSetupTables() {
     eng::Store* st = store();
     for (auto& row : pvpPassiveAcc) row[0] = row[1] = 0;
-    sandBonus[0] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 0), 0)) / 100;
-    sandBonus[1] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 1), 0)) / 100;
+    floor.sandBonus[0] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 0), 0)) / 100;
+    floor.sandBonus[1] = static_cast<float>(st->getInt(key(StoreKeys::kSandItemPre, 1), 0)) / 100;
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         int no = st->getInt(key(StoreKeys::kSetSkillPre, slot), -1);
         if (no != -1 && !inRange(no, kSkillCount)) {
@@ -487,10 +487,6 @@ void GameScene::updateCharaEquip(GetItemInfo item) {
         charaEquip[no].weapon = item;
     else
         charaEquip[no].armor = item;
-}
-
-float GameScene::getHihouEffect(int kind) {
-    return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
 }
 
 void GameScene::timeCheckResult(NtpResult r) {

@@ -1,5 +1,6 @@
-// GameScene: the dungeon battle. One full-screen layer that holds the whole battle in plain fixed
-// arrays and runs it on the per-frame update.
+// GameScene: the dungeon battle's screen. One full-screen layer built on the battle itself
+// (BattleState, its base): each frame it runs the battle's step, draws and sounds what the step tells
+// it, forwards taps and saves.
 // Opened by the hub's sortie (through the floor picker), by LoadingScene when a wiped party restarts, and by
 // the versus lobby (PvPScene).
 //
@@ -8,25 +9,27 @@
 //   slot 0..2 within a side; sprites carry tag 101 + slot (party) and 201 + slot (enemies).
 // Arrays indexed [side][slot] hold the party in [0] and the enemies / rival in [1].
 //
-// The class is defined in thirteen files:
+// The battle (BattleState.h, no screen) is defined in:
+//   BattleState.cpp       the records' reset, gauges and the count of turns
+//   BattleStep.cpp        the step: turns, plans and orders, the per-second tick, cooldowns
+//   BattleCombat.cpp      actions, hits, kills, stuns, HP changes; statuses (charge, cover, taunt,
+//                         curse, poison, regeneration, defend, counter), turn start and end,
+//                         retreat heals; passives
+//   BattleSkill.cpp       party skills
+// The screen is defined in:
 //   GameScene.cpp         creation and set-up, equipment and treasures, clock check, background
-//   GameSceneLoop.cpp     per-frame loop, gauges and turns, combat speed, cooldowns, taps
+//   GameSceneLoop.cpp     per-frame loop, what the battle's step shows, combat speed, taps
 //   GameSceneFloor.cpp    the floor's enemies and bosses, enemy sprites
-//   GameSceneOrder.cpp    planning and carrying out orders, the order list's taps
-//   GameSceneAction.cpp   actions, hits, kills, stuns, HP changes
-//   GameSceneStatus.cpp   statuses (charge, cover, taunt, curse, poison, regeneration, defend,
-//                         counter), turn start and end, retreat heals
-//   GameScenePassive.cpp  passives
-//   GameSceneSkill.cpp    party skills
+//   GameSceneSkill.cpp    the party skills' buttons
 //   GameSceneVictory.cpp  victory, growth, rewards, stories, the next floor
 //   GameSceneDrop.cpp     drops, gold and gems, the item box and its popups, treasure boxes, ads
 //   GameSceneEnd.cpp      retreat, wipe, escape and save
 //   GameSceneVersus.cpp   the versus clock and end, the back button
 //   GameSceneDisplay.cpp  layout, bars, effects, panels, counters, tutorial hooks
 // GameSceneParts.h holds the tags and small helpers these files share. Pure rules (no scene) live
-// in BattleRules.h, CombatRules.h and VictoryRules.h; the combatants' records in BattleState.h, the
-// versus clock and outcome in VersusState.h, the climb (floors, counters, drops, growth, the
-// floor's end) in FloorState.h.
+// in BattleRules.h, CombatRules.h and VictoryRules.h; what a step did in BattleEvents.h, the versus
+// clock and outcome in VersusState.h, the climb (floors, counters, drops, growth, the floor's end)
+// in FloorState.h.
 //
 // Every member starts at zero: the scene is made with new GameScene() (value-initialisation; no
 // user-provided constructor) and set-up assigns the rest.
@@ -41,6 +44,7 @@
 #include "battle/CombatRules.h"
 #include "battle/FloorState.h"
 #include "battle/ItemBoxAnswers.h"
+#include "battle/ItemBoxState.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/OrderSet.h"
@@ -57,7 +61,6 @@ using CombatRules::kPlanRetreat;
 // Table sizes of the battle.
 constexpr int kEffectRows = 59;
 constexpr int kWeaponActionRows = 208;
-constexpr int kPassiveRows = 35;
 constexpr int kStoryRows = 16;
 constexpr int kBattleItemKinds = 20;
 constexpr int kTreasureBoxSlots = 6;
@@ -66,18 +69,9 @@ constexpr int kEventMilestones = 7;
 constexpr int kSpBossDropRows = 10;
 constexpr int kSpBossDropCols = 11;
 
-// The battle screen: the battle's state (BattleState) is its base; what it draws, it reads there.
+// The battle screen: the battle (BattleState) is its base; what it draws, it reads there.
 class GameScene : public ExLayer, public BattleState {
 public:
-    struct EnemySlot {
-        int32_t no = 0;  // monster number (versus: the rival's character number)
-        int32_t lv = 0;
-        int32_t plus = 0;  // the "+%d" strength above floor 100000
-    };
-    struct Cooldown {
-        int32_t full = 0;    // speed-frames
-        int32_t remain = 0;  // speed-frames left; -1 no skill
-    };
     struct EffectRow {
         int32_t width = 0;
         int32_t hight = 0;
@@ -89,21 +83,6 @@ public:
         int32_t action = 0;
         int32_t effect = 0;
         int32_t rotaion = 0;
-    };
-    struct TimedSkill {
-        int32_t per = 0;  // percent
-        int32_t sec = 0;  // seconds left
-    };
-    struct PassiveRow {
-        int32_t no = 0;
-        int32_t charano = 0;
-        int32_t initper = 0;
-        int32_t addper = 0;
-        std::string name;
-        std::string discript;
-        std::string discript2;
-        std::string discript3;
-        int32_t always = 0;
     };
     struct StoryRow {
         int32_t floor = 0;
@@ -132,7 +111,6 @@ public:
     void initSetup();
     void initCharaSkillInfo();  // charaSkillData.csv into passiveSkill / passiveOfChara
     void initSetupMyCharaOrder();
-    float getHihouEffect(int kind);
 
     void timeCheckResult(NtpResult r);
     void enterBackground() override;
@@ -175,22 +153,14 @@ private:
 public:
     void update(float dt) override;
     // Versus: the 60-second clock; true when it ran out (the update has stopped).
-    bool updateVersusClock(int S);
+    bool updateVersusClock(int S) override;
     bool getCheckMoving();
-    bool checkVictory();
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
     void pushCombatSpeedChangeBtn();
 
 private:
-    // The frame's steps (update calls them in this order).
-    bool updatePartyTurns(int S);
-    // The combatants of a side that act by orders (the party; in versus also the rival).
-    bool updateOrderTurns(int side, int S);
-    bool updateEnemyTurns(int S);
-    void updateSecondTick(int S);
-    void updateSkillCooldowns(int S);
     void restartBattle();
     void checkUpdate();
     // End callbacks of the walk-ins and the floor scroll: clear the flag and call checkUpdate.
@@ -198,10 +168,27 @@ private:
     void enemyArrived();
     void backgroundScrolled();
     void createCombatSpeedChangeBtn();
+
+    // What the battle's step shows and sounds, and the consequences the screen carries out.
+    void showEffect(Combatant on, int effect, int side) override;
+    void playSound(const std::string& name) override;
+    void showStepForward(Combatant actor) override;
+    void showWeaponHit(Combatant actor, Combatant target) override;
+    void playWeaponSound(Combatant actor) override;
+    void showHpBar(Combatant who, int maximum, int from, int to) override;
+    void showHpNumber(Combatant who, int delta) override;
+    void showPanel(int slot) override;
+    void showGauge(Combatant who, int full, int from, int to) override;
+    void showStun(Combatant who, bool on) override;
+    void showPlan(int slot) override;
+    void showOrderFired(int slot) override;
+    void showPlanLabel(int slot) override;
+    void showBrainwash(int slot) override;
+    void showCooldown(int slot) override;
+    void afterOrderHeal() override;
+    void skillReady(int slot) override;
     // Passive 8's second action, after 0.25 / S seconds.
-    void actAgainLater(Combatant who);
-    // A stun ran out: the sprite's colour comes back.
-    void stunEnded(Combatant who);
+    void actAgainLater(Combatant who) override;
 
     // =====================================================================================
     // --- floors, enemies and bosses (GameSceneFloor.cpp) ---
@@ -210,86 +197,14 @@ private:
     void createEnemy();
 
     // =====================================================================================
-    // --- orders, actions, status, passives, party skills (GameSceneOrder/Action/Status/Passive/Skill.cpp)
-    // --- The loop calls these (names the loop relies on):
-    //   planCharaAction (combatant): fills planOrder / planTarget for the member (every frame);
-    //   execCharaAction (combatant) -> true when a planned order (index 0..13) succeeded;
-    //   turnStartProc (combatant): defend bonus and counter stance end (before acting);
-    //   turnEndProc (combatant): the turn counters (charge, cover, curse, poison, regeneration);
-    //   regenSkillProc (combatant): passives 9 and 10 at the member's turn (fighting only);
-    //   enemyAttackProc (slot): a normal-mode enemy's targeting and attack;
-    //   floorStartPassiveProc (): the instant-kill and brainwash rolls when a floor starts.
+    // --- party skills' buttons (GameSceneSkill.cpp; the skills themselves are the battle's) ---
     // =====================================================================================
 public:
-    void planCharaAction(Combatant who);
-    void turnStartProc(Combatant who);
-    void turnEndProc(Combatant who);
-    void enemyAttackProc(int slot);
-    // taihiTurnHealProc is a retreated combatant's turn (the retreat heal, then the return
-    // at full HP); taihiHealProc is the passive-28 heal run once a retreat has moved (backFromBattle).
-    // Planning (planCharaAction, charaAction with exec false) makes no draw and changes nothing;
-    // the pure rules are in battle/CombatRules.h.
-    bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
-    bool updateMyCharaHp(int slot, int delta);
-    bool updateEnemyHp(int slot, int delta, bool instantKill = false);
-    void updateStBySec(Combatant who);
-    void taihiTurnHealProc(Combatant who);
-    int checkCharaSkill(int kind, Combatant who);
     void pushSkillBtn(int slot);
-    // Attack and defence sums of a combatant's current record.
-    int getAtkForChara(Combatant who);
-    int getDefForChara(Combatant who);
-    // HP change of either side: updateMyCharaHp (side 0) or updateEnemyHp (side 1); true when down.
-    bool updateCharaHp(Combatant who, int delta);
-    // Status operations: mode 0 start, 1 end; side and slot of the combatant affected. Curse and
-    // poison take the debuff-turn bonus of the other side (the caster's).
-    void actionTame(int mode, Combatant who);
-    void actionEngo(int mode, Combatant who);
-    void actionTyohatu(int mode, int side, int target, int taunter);
-    void actionNorou(int mode, Combatant who);
-    void actionDoku(int mode, Combatant who);
-    void actionBikaihuku(int mode, Combatant who);
-    void actionHangeki(int mode, Combatant who);
-    // Passives: the value of kind for the combatant (0 when not its own; no chance test).
-    int getCharaSkillValue(int kind, Combatant who);
-    void brainWashProc(int slot);
-    // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
-    static constexpr int kMaxCounterChain = 4;
-    int32_t counterChain = 0;
 
 private:
-    bool execCharaAction(Combatant who);
-    void regenSkillProc(Combatant who);
-    void floorStartPassiveProc();
-    void taihiHealProc(Combatant who);
-    void initSetupEternalEffect(int side);
-    void updateHpEffect(Combatant who);
     void pushSkillAutoBtn();
     void pushOrderScrollItem(eng::Node* item);
-    void actionBogyo(int mode, Combatant who);
-    // Every taunt by or of this combatant ends.
-    void releaseTyohatu(Combatant who);
-    void checkCharaSkillWhenKill(int actor, int victim, int side);
-    void otherHealProc(Combatant who, int amount);
-    void skill27Proc(Combatant who, int amount);
-    void blackAttackProc(int side);
-    // Party skills by type (skill number).
-    void execSkillType0(int no);
-    void execSkillType1(int no);
-    void execSkillType2(int no);
-    void execSkillType3(int no);
-    void execSkillType4(int no);
-    void execSkillType5(int no);
-    void execSkillType6(int no);
-    void execSkillType7(int no);
-    // The attack (action 0), the special strike and self-destruct when carried out.
-    void attackProc(int side, int actor, int target);
-    void hissatuProc(int side, int actor, int target);
-    void jibakuProc(int side, int actor, int target);
-    // After a hit that downed the target: the actor's kill (party) and its kill passives.
-    void killProc(int side, int actor, int target);
-    void stunProc(Combatant who);
-    // --- end of orders, actions, status, passives, party skills ---
 
     // =====================================================================================
     // --- victory, drops, wipe and save (GameSceneVictory/Drop/End/Versus.cpp) ---
@@ -324,7 +239,6 @@ public:
     int storyCheckProc(int f);
     GetItemInfo dropItemProc(const eng::Vec2& position, int rank, bool show);
     GetItemInfo dropItemProc(const eng::Vec2& position);
-    int getNextDropItemNo();
     void callbackAddMoney(int amount, bool flag);
     void deleteDropItem(int dropItemNo);
     void afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg);
@@ -370,17 +284,13 @@ private:
     // The death sequence of an enemy in normal mode (called by updateEnemyHp when it goes down):
     // counters, gold, gems and the equipment drop are counted at once; the sprite then shows the
     // drops, fades, runs the victory check and is removed.
-    void enemyDeadProc(int slot, bool instantKill);
-    int getBuguRank();
-    bool checkSoldTargetItem(const GetItemInfo& item);
-    void dropItemSortSetProc();
-    void dropItemSoldSetProc();
+    void enemyDeadProc(int slot, bool instantKill) override;
+    // The rank each owner wears of a kind, for the sell rule.
+    ItemBoxState::WornRank wornRank();
     // The answers the item box's popups are handed.
     ItemBoxAnswers itemBoxAnswers();
     // The flying gold, gems and piece of a fallen enemy's drop.
     void drawDrop(const eng::Vec2& position, const BattleEvents::Drop& drop);
-    // The bonuses on gold and gems now.
-    FloorState::Bonus earnBonus();
     // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
     int addStMoney(int amount);
     void addStGem(int g, int amount);
@@ -396,7 +306,7 @@ private:
     // Wipe, retreat, escape and save (GameSceneEnd.cpp; the versus end and the back button in
     // GameSceneVersus.cpp).
     // mode 0 retreat, 1 return, 2 revive in place.
-    void backFromBattle(Combatant who, int mode);
+    void backFromBattle(Combatant who, int mode) override;
     void zenmetuProc();
     void escapeProc();
     bool saveOrderAble();
@@ -483,69 +393,44 @@ private:
     // Battle state (every field starts at 0 unless set-up gives it a value)
     // =====================================================================================
 public:
-    // The random source is the engine's (eng::Random::seed() for every fresh mt19937).
-    eng::Size visibleSize;
-    // The climb: the floor, the reach, the counters and the members' experience, with the rules
-    // of drops, growth and the floor's end.
-    FloorState floor;
-    EnemySlot enemySlot[kBattleSlots];
-    int32_t setSkill[kBattleSlots];  // party skill per skill slot, -1 none
-    Cooldown cooldown[kBattleSlots];
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
-    int32_t secAccum = 0;  // per-second accumulator (speed-frames)
-    // The player's amounts during the battle: everything that pays or charges goes through it,
-    // and saveData writes it.
-    Purse purse;
     int32_t soul = 0, soulMega = 0, soulRank = 0;
-    hihouInfo hihou[kHihouCount];
     hihouInfo storyHihou[kStoryHihouCount];
     int32_t dayRein = 0, reinCnt = 0;
-    uint8_t detailOpenFlg = 0;  // the order list of one member is shown
-    int32_t detailChara = 0;    // the member shown
-    skillInfo skills[kSkillCount];
+    uint8_t detailOpenFlg = 0;                  // the order list of one member is shown
+    int32_t detailChara = 0;                    // the member shown
     int32_t combatSpeed = 0;                    // 1, 2 or 4
-    std::map<int32_t, int32_t> passiveOfChara;  // charano -> no
-    int32_t pvpPassiveAcc[kCharaMstCount][2];
-    std::vector<GetItemInfo> itemBox;           // newest first, at most kItemBoxMax
     uint8_t frozenFlg = 0;                      // a wipe waits for the item list to close; the loop is frozen
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
     int32_t nextTreasureBoxTag = 0;             // 21..31
     StoryRow storyData[kStoryRows];
     int32_t storyCount = 0;
     int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
-    int32_t skillAuto = 0;
-    float guildDamageUp = 0;
-    int32_t soldSet = 0, autoSold = 0, sortSet = 0, autoSort = 0;
+    // The item box: its pieces and its sell and sort settings, with their rules.
+    ItemBoxState box;
     CharaEquip charaEquip[kCharaMstCount];
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
-    int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen
-    // Versus (the rival's characters live in side 1 of the combatants' arrays; the clock and the
-    // outcome in versus).
-    playerSt rivalInfo;
 
     // The loop's schedule state (true while update() is scheduled).
     bool updateScheduled = false;
-    // Frames the loop has run and per-second ticks run (the order of turns is the state's).
+    // Frames the loop has run (the order of turns and the per-second ticks are the battle's).
     int64_t frameCount = 0;
-    int64_t secondCount = 0;
 
 private:
+    // The random source is the engine's (eng::Random::seed() for every fresh mt19937).
+    eng::Size visibleSize;
+    // Versus: the rival as checked (its characters live in side 1 of the combatants' arrays; the
+    // clock and the outcome in versus).
+    playerSt rivalInfo;
     charaStatusInfo monsterMst[kMonsterMstCount];
     EffectRow effectInfo[kEffectRows];
-    uint8_t victoryFlg = 0;
     uint8_t bkMovingFlg = 0;
     uint8_t myCharaMovingFlg = 0;
     WeaponAction weaponAction[kWeaponActionRows];
-    TimedSkill moneyUpSkill;
-    TimedSkill expUpSkill;
-    float sandBonus[2];  // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
-    PassiveRow passiveSkill[kPassiveRows];
-    int32_t nextItemNo = 0;  // last GetItemInfo::dropItemNo given
     uint8_t itemListOpenFlg = 0;
     uint8_t spBossFlg = 0;
-    float guildDamageCut = 0;
     float guildExpBonus = 0;
     float spBossDropPer[kSpBossDropRows][kSpBossDropCols];
     float floorSkipPer1 = 0;

@@ -4,6 +4,7 @@
 // Gold, gems and pieces count the moment an enemy falls; the flying coins only show them. A wipe
 // or an escape that stops the animation loses nothing.
 #include <algorithm>
+#include <optional>
 
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
@@ -47,10 +48,7 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
     const Vec2 pos = sp ? sp->getPosition() : Vec2(450, 700);
 
     // Counters and drops, counted now.
-    eng::FreshDraws gen = eng::Random::freshDraws();
-    const FloorState::Fall fall = floor.enemyDown(
-        {1, slot}, baseInfo[1][slot], CommonUtils::getBaseSozaiForStage(floor.stageNo, sozaiKbnGem),
-        earnBonus(), purse, [&gen] { return drawOf(gen); }, events);
+    const FloorState::Fall fall = floor.enemyFell(*this, slot);
     eng::log("%d killenemyCnt", fall.killCount);
     if (fall.eventPoints && timeCheckOk && CommonUtils::isEventPeriod()) {
         StoreKeys::addCapped(StoreKeys::kStEventPt, VictoryRules::kEventKillPoints, StoreKeys::kCurrencyCap);
@@ -90,10 +88,6 @@ void GameScene::drawDrop(const Vec2& position, const BattleEvents::Drop& drop) {
     if (drop.piece) effectDropWeaponAndArmor(position, drop.pieceKind, drop.pieceNo);
 }
 
-FloorState::Bonus GameScene::earnBonus() {
-    return {getHihouEffect(3), moneyUpSkill.per, sandBonus[0]};
-}
-
 void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int amount) {
     if (kind < 0 || kind > 4 || sprites <= 0) return;
     const float S = static_cast<float>(std::max(combatSpeed, 1));
@@ -128,11 +122,11 @@ void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int 
 }
 
 int GameScene::addStMoney(int amount) {
-    return FloorState::addGold(purse, amount, earnBonus());
+    return FloorState::addGold(purse, amount, floor.earnBonus(*this));
 }
 
 void GameScene::addStGem(int g, int amount) {
-    FloorState::addGems(purse, g, amount, earnBonus());
+    FloorState::addGems(purse, g, amount, floor.earnBonus(*this));
 }
 
 void GameScene::callbackAddMoney(int amount, bool flag) {
@@ -149,79 +143,37 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position) {
 
 GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     eng::FreshDraws gen = eng::Random::freshDraws();
-    int slot = static_cast<int>(drawOf(gen) % 3);
-    const int kind = static_cast<int>(drawOf(gen) & 1u);
-    if (charaNo[0][slot] < 0 || baseInfo[0][slot].lv <= 0) {
-        // An empty party place owns nothing: the piece goes to the first member.
-        for (int k = 0; k < kBattleSlots; ++k)
-            if (charaNo[0][k] >= 0 && baseInfo[0][k].lv > 0) {
-                eng::log("dropItemProc: party slot %d is empty; the piece goes to slot %d", slot, k);
-                slot = k;
-                break;
-            }
-    }
-    if (rank == -1) rank = getBuguRank();
-    GetItemInfo item;
-    const int owner = charaNo[0][slot];
-    if (owner < 0) {
-        eng::log("dropItemProc: no party member to own a piece");
-        return item;
-    }
-    item.itemKbn = kind;
-    item.itemNo = kind == 1 ? baseInfo[0][slot].armorNo : baseInfo[0][slot].weaponNo;
+    // The rank's generator is made only when the rank is drawn.
+    std::optional<eng::FreshDraws> rankGen;
+    const std::optional<GetItemInfo> made = box.makePiece(
+        *this, rank, floor.stageNo, [&gen] { return drawOf(gen); },
+        [&rankGen] {
+            if (!rankGen) rankGen = eng::Random::freshDraws();
+            return drawOf(*rankGen);
+        },
+        CommonUtils::getNowDate(), CommonUtils::getNowTime());
+    if (!made) return GetItemInfo{};
+    const GetItemInfo& item = *made;
     if (show) effectDropWeaponAndArmor(position, item.itemKbn, item.itemNo);
-    item.dropItemNo = getNextDropItemNo();
-    item.itemRank = std::clamp(rank, 1, ItemBox::kMaxRank);
-    item.targetCharaNo = owner;
-    item.targetPartyNo = slot;
-    item.soldCoin = CommonUtils::getSoldMoneyForBugu(item);
-    item.itemGetDate = CommonUtils::getNowDate();
-    item.itemGetTime = CommonUtils::getNowTime();
-
-    if (autoSold == 1 && checkSoldTargetItem(item)) {
-        callbackAddMoney(item.soldCoin, true);
+    if (!box.take(item, wornRank(), purse)) {
+        updateMaterialLabels();  // sold at once
         return item;
     }
-    if (ItemBox::pushFront(itemBox, item)) eng::log("dropItemProc: the box is full; its last piece left");
-    if (autoSort == 1) dropItemSortSetProc();
     // The box file follows every change, so a piece picked up is kept however the game ends; it
     // reaches the disk for good with the floor's result (one sync for both).
-    ItemBox::save(itemBox, {}, eng::Store::Sync::Later);
+    ItemBox::save(box.itemBox, {}, eng::Store::Sync::Later);
     return item;
 }
 
-int GameScene::getBuguRank() {
-    eng::FreshDraws gen = eng::Random::freshDraws();
-    const uint32_t d1 = drawOf(gen);
-    const uint32_t d2 = drawOf(gen);
-    return VictoryRules::buguRank(floor.stageNo, d1, d2);
-}
-
-int GameScene::getNextDropItemNo() {
-    nextItemNo = VictoryRules::nextDropItemNo(nextItemNo);
-    return nextItemNo;
-}
-
-bool GameScene::checkSoldTargetItem(const GetItemInfo& item) {
-    const int owner = item.targetCharaNo;
-    if (owner < 0 || owner >= kCharaMstCount) return false;
-    const int equipped =
-        item.itemKbn == 0 ? charaEquip[owner].weapon.itemRank : charaEquip[owner].armor.itemRank;
-    return ItemBox::isSoldTarget(item, equipped, soldSet);
-}
-
-void GameScene::dropItemSortSetProc() {
-    ItemBox::sort(itemBox, sortSet);
-}
-
-void GameScene::dropItemSoldSetProc() {
-    ItemBox::removeIf(
-        itemBox, [this](const GetItemInfo& i) { return checkSoldTargetItem(i); },
-        [this](const GetItemInfo& i) { callbackAddMoney(i.soldCoin, true); });
+ItemBoxState::WornRank GameScene::wornRank() {
+    return [this](int32_t owner, int32_t kind) {
+        const CharaEquip& e = charaEquip[owner];
+        return kind == 0 ? e.weapon.itemRank : e.armor.itemRank;
+    };
 }
 
 void GameScene::deleteDropItem(int dropItemNo) {
-    if (!ItemBox::remove(itemBox, dropItemNo)) {
+    if (!ItemBox::remove(box.itemBox, dropItemNo)) {
         eng::log("deleteDropItem: item %d is not in the box", dropItemNo);
         return;
     }
@@ -236,30 +188,20 @@ void GameScene::deleteDropItem(int dropItemNo) {
 }
 
 void GameScene::afterDropItemSettingLayer(int apply, int kind, int rule, int autoFlg) {
-    if (kind == 1) {
-        soldSet = rule;
-        autoSold = autoFlg;
-    } else {
-        sortSet = rule;
-        autoSort = autoFlg;
-    }
     // Without apply only the settings change: the open list stays as it is (and where it was
     // scrolled to).
+    const bool changed = box.applySetting(apply, kind, rule, autoFlg, wornRank(), purse);
     if (apply != 1) return;
-    if (kind == 1) {
-        const size_t before = itemBox.size();
-        dropItemSoldSetProc();
-        if (itemBox.size() != before) {
-            saveItemBox();
+    if (changed) {
+        saveItemBox();
+        if (kind == 1) {
+            updateMaterialLabels();
             saveData();
         }
-    } else {
-        dropItemSortSetProc();
-        saveItemBox();
     }
     if (auto* list = dynamic_cast<GameGetItemListLayer*>(getChildByTag(popupTag))) {
         list->deleteItemScrollMenu();
-        list->createScrollMenu(itemBox);
+        list->createScrollMenu(box.itemBox);
     }
 }
 
@@ -269,14 +211,14 @@ void GameScene::pushItemListBtn() {
     GameGetItemListLayer* list = GameGetItemListLayer::create();
     if (!list) return;
     list->setAnswers(itemBoxAnswers());
-    list->createScrollMenu(itemBox);
+    list->createScrollMenu(box.itemBox);
     addChild(list, 18, popupTag);
 }
 
 ItemBoxAnswers GameScene::itemBoxAnswers() {
     ItemBoxAnswers a;
     a.holds = [this](int no) {
-        return std::any_of(itemBox.begin(), itemBox.end(),
+        return std::any_of(box.itemBox.begin(), box.itemBox.end(),
                            [no](const GetItemInfo& i) { return i.dropItemNo == no; });
     };
     a.sold = [this](const GetItemInfo& piece) {
@@ -305,11 +247,11 @@ void GameScene::afterGameGetItemListLayer() {
 }
 
 void GameScene::saveItemBox() {
-    ItemBox::save(itemBox);
+    ItemBox::save(box.itemBox);
 }
 
 void GameScene::restoreItemBox(int count) {
-    itemBox = ItemBox::restore(count, [this] { return getNextDropItemNo(); });
+    box.itemBox = ItemBox::restore(count, [this] { return box.getNextDropItemNo(); });
 }
 
 // --- treasure boxes ---
@@ -404,7 +346,7 @@ void GameScene::openTreasureBoxNode(eng::Node* box) {
             eng::log("treasurebox gem %d", amount);
             for (int g = 0; g < 3; ++g) {
                 addStGem(g, amount);
-                effectDropItem(pos, g + 1, 2, VictoryRules::gemWithBonus(amount, sandBonus[0]));
+                effectDropItem(pos, g + 1, 2, VictoryRules::gemWithBonus(amount, floor.sandBonus[0]));
             }
         }
         return;

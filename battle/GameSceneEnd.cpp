@@ -49,10 +49,7 @@ void GameScene::backFromBattle(Combatant who, int mode) {
         }
 
         // The wipe: the whole side is out of the line.
-        bool allOut = true;
-        for (int k = 0; k < kBattleSlots; ++k)
-            if (nowInfo[side][k].battleSt == 0) allOut = false;
-        if (!allOut) return;
+        if (!FloorState::sideOut(nowInfo[side])) return;
         if (pvpFlg) {
             versusWipe(side);
             return;
@@ -110,7 +107,7 @@ void GameScene::zenmetuProc() {
         eng::log("zenmetuProc2");
         gm->autoSortieRestartFlg = 1;
         st->setInt(StoreKeys::kSelectSortieStage, end.next);
-        st->flush();
+        st->flush(eng::Store::Sync::Later);  // the wipe's saves above were synced
         restartCount = kRestartFrames;
         eng::log("zenmetuProc3");
         return;

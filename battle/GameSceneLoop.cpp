@@ -1,10 +1,12 @@
-// GameScene: the per-frame loop, gauges, combat speed, the per-second tick and taps.
+// GameScene: the per-frame loop around the battle's step, what the step shows, combat speed and taps.
 #include <algorithm>
+#include <cstdlib>
 
 #include "battle/BattleRules.h"
 #include "battle/GameScene.h"
 #include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
+#include "core/GameManager.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
 
@@ -13,6 +15,7 @@ namespace {
 constexpr int kSpeedBtnTag = 6;
 using gamescene::kBossBandTag;
 using gamescene::kCooldownDialTag;
+using gamescene::kHpBar;
 using gamescene::kTurnBar;
 
 using gamescene::spriteTag;
@@ -21,13 +24,6 @@ using gamescene::spriteTag;
 
 bool GameScene::getCheckMoving() {
     return !bkMovingFlg && !myCharaMovingFlg && !enemyMovingFlg && !storyLayerFlg;
-}
-
-bool GameScene::checkVictory() {
-    for (int j = 0; j < kBattleSlots; ++j)
-        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0)
-            return false;
-    return true;
 }
 
 void GameScene::checkUpdate() {
@@ -80,32 +76,19 @@ void GameScene::actAgainLater(Combatant who) {
         delay, "actAgain" + std::to_string(side) + std::to_string(slot));
 }
 
-void GameScene::stunEnded(Combatant who) {
-    events.statuses.push_back({who, BattleEvents::Status::Stun, false});
-    if (eng::Node* sp = getChildByTag(spriteTag(who.side, who.slot))) sp->setColor(eng::Color3B::WHITE);
-}
-
 void GameScene::update(float dt) {
     (void)dt;  // time is counted in frames
     ++frameCount;
-    events.clear();
     const int S = combatSpeed;
 
     // The restart countdown (plain frames) holds the battle.
     const int countdown = restartCount;
     if (countdown >= 0) restartCount = countdown - 1;
     if (countdown < 0 && !frozenFlg && !moviePausedFlg) {
-        bool anyActed = updatePartyTurns(S);
-        if (pvpFlg) {
-            // A versus battle that ended (a wipe, or time up) runs no further step.
-            if (versus.ended || updateVersusClock(S)) return;
-            if (updateOrderTurns(1, S)) anyActed = true;
-            if (versus.ended) return;
-        } else if (updateEnemyTurns(S)) {
-            anyActed = true;
-        }
+        const StepResult r = step(S);
+        if (r.stopped) return;
         // Status panels.
-        if (anyActed)
+        if (r.acted)
             for (int i = 0; i < kBattleSlots; ++i) updateCharaInfoDetail(i);
         if (victoryFlg) {
             unscheduleUpdate();
@@ -113,114 +96,110 @@ void GameScene::update(float dt) {
             victoryProc();
             return;
         }
-        updateSecondTick(S);
-        if (!pvpFlg) updateSkillCooldowns(S);
     }
     if (restartCount == 0) restartBattle();
 }
 
-// The party, slot order: gauges, plans, turns. True when a member acted.
-bool GameScene::updatePartyTurns(int S) {
-    return updateOrderTurns(0, S);
+// --- what the battle's step shows and sounds, and the consequences the screen carries out ---
+
+void GameScene::showEffect(Combatant on, int effect, int side) {
+    effectForTarget(spriteTag(on.side, on.slot), effect, side);
 }
 
-// One side's members that act by their orders, slot order (the panels are the party's).
-bool GameScene::updateOrderTurns(int side, int S) {
-    bool anyActed = false;
-    const bool party = side == 0;
-    for (int i = 0; i < kBattleSlots; ++i) {
-        if (baseInfo[side][i].lv <= 0) continue;
-        // A versus battle that ended on an earlier member's turn stops here.
-        if (pvpFlg && versus.ended) break;
-        charaStatusInfo& now = nowInfo[side][i];
-        const GaugeStep step = stepGauge({side, i}, S);
-        if (step.stunned) {
-            if (step.stunEnded) stunEnded({side, i});
-            continue;
-        }
-        const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara({side, i}));
-        updateBarForTargetSp(spriteTag(side, i), fullGauge, step.before + S, step.before, kTurnBar);
-        planCharaAction({side, i});
-        if (party && detailOpenFlg && detailChara == i) updateNextActionMark(planOrder[0][i]);
-
-        if (step.turn || now.actAgainFlg == 1) {
-            turnStartProc({side, i});
-            if (now.battleSt == 0) {
-                const bool fired = execCharaAction({side, i});
-                if (party && fired && detailOpenFlg && detailChara == i) orderSelectAction(planOrder[0][i]);
-                if (now.actAgainFlg == 1) {
-                    now.actAgainFlg = 0;
-                } else if (checkCharaSkill(8, {side, i}) > 0) {
-                    actAgainLater({side, i});
-                }
-                regenSkillProc({side, i});
-            } else if (now.battleSt == 1) {
-                taihiTurnHealProc({side, i});  // the retreat heal instead of an action
-            }
-            turnEndProc({side, i});
-            endTurn({side, i}, BattleRules::gaugeFromWait(getWaitTimeForChara({side, i})));
-            anyActed = true;
-            if (party) updateCharaInfoDetail(i);
-        }
-
-        if (party && !detailOpenFlg) {
-            const int plan = planOrder[0][i];
-            if (plan == kPlanRetreat) {
-                updateNextActionLabel(i, "退避中");
-            } else if (plan == kPlanFallback) {
-                updateNextActionLabel(i, "攻撃");
-            } else if (plan >= 0 && plan < kOrderCount) {
-                updateNextActionLabel(i, OrderSetStore::getOrderActionName(orders[0][i][plan].action));
-            }
-        }
-    }
-    return anyActed;
+void GameScene::playSound(const std::string& name) {
+    CommonUtils::cmPlayEffect(name);
 }
 
-// The enemies, slot order (normal mode). True when an enemy acted.
-bool GameScene::updateEnemyTurns(int S) {
-    bool anyActed = false;
-    for (int j = 0; j < kBattleSlots; ++j) {
-        if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].hp <= 0 || restartCount != -1) continue;
-        const GaugeStep step = stepGauge({1, j}, S);
-        if (step.stunned) {
-            if (step.stunEnded) stunEnded({1, j});
-            continue;
-        }
-        updateBarForTargetSp(spriteTag(1, j), BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed),
-                             step.before, step.after, kTurnBar);
-        if (step.turn) {
-            enemyAttackProc(j);
-            turnEndProc({1, j});
-            endTurn({1, j}, BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]));
-            anyActed = true;
-        }
-    }
-    return anyActed;
+void GameScene::showStepForward(Combatant actor) {
+    if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(actor.side, actor.slot)))
+        frontMoveTargetSp(sp, actor.side);
 }
 
-// The per-second tick: statuses and timed skills.
-void GameScene::updateSecondTick(int S) {
-    if (BattleRules::stepSecond(secAccum, S)) {
-        for (int i = 0; i < kBattleSlots; ++i) updateStBySec({0, i});
-        for (int j = 0; j < kBattleSlots; ++j) updateStBySec({1, j});
-        for (TimedSkill* t : {&moneyUpSkill, &expUpSkill}) {
-            if (t->sec > 0 && --t->sec == 0) t->per = 0;
-        }
-        ++secondCount;
+void GameScene::showWeaponHit(Combatant actor, Combatant target) {
+    weaponEffectForAttack(actor.side, actor.slot, target.slot);
+}
+
+void GameScene::playWeaponSound(Combatant actor) {
+    const int weaponNo = baseInfo[actor.side][actor.slot].weaponNo;
+    const int action = weaponNo >= 0 && weaponNo < kWeaponActionRows ? weaponAction[weaponNo].action : 0;
+    switch (action) {
+        case 1:
+            CommonUtils::cmPlayEffect("tue");
+            break;
+        case 2:
+            CommonUtils::cmPlayEffect("yari");
+            break;
+        case 3:
+            CommonUtils::cmPlayEffect("yumi");
+            break;
+        default:
+            CommonUtils::cmPlayEffect("sword");
+            break;
     }
 }
 
-// Party-skill cooldowns (normal mode).
-void GameScene::updateSkillCooldowns(int S) {
-    for (int slot = 0; slot < kBattleSlots; ++slot) {
-        if (setSkill[slot] < 0) continue;
-        Cooldown& cd = cooldown[slot];
-        if (cd.remain > 0) cd.remain = std::max(cd.remain - S, 0);
-        if (cd.remain == 0 && skillAuto == 1) pushSkillBtn(slot);
-        if (auto* dial = dynamic_cast<eng::ProgressBar*>(getChildByTag(kCooldownDialTag + slot)))
-            dial->setPercentage(static_cast<float>(CombatRules::cooldownPercent(cd.full, cd.remain)));
+void GameScene::showHpBar(Combatant who, int maximum, int from, int to) {
+    updateBarForTargetSp(spriteTag(who.side, who.slot), maximum, from, to, kHpBar);
+}
+
+void GameScene::showHpNumber(Combatant who, int delta) {
+    dispZogenNumber(std::abs(delta), spriteTag(who.side, who.slot), delta > 0);
+}
+
+void GameScene::showPanel(int slot) {
+    updateCharaInfoDetail(slot);
+}
+
+void GameScene::showGauge(Combatant who, int full, int from, int to) {
+    updateBarForTargetSp(spriteTag(who.side, who.slot), full, from, to, kTurnBar);
+}
+
+void GameScene::showStun(Combatant who, bool on) {
+    if (eng::Node* sp = getChildByTag(spriteTag(who.side, who.slot)))
+        sp->setColor(on ? eng::Color3B::GRAY : eng::Color3B::WHITE);
+}
+
+void GameScene::showPlan(int slot) {
+    if (detailOpenFlg && detailChara == slot) updateNextActionMark(planOrder[0][slot]);
+}
+
+void GameScene::showOrderFired(int slot) {
+    if (detailOpenFlg && detailChara == slot) orderSelectAction(planOrder[0][slot]);
+}
+
+void GameScene::showPlanLabel(int slot) {
+    if (detailOpenFlg) return;
+    const int plan = planOrder[0][slot];
+    if (plan == kPlanRetreat) {
+        updateNextActionLabel(slot, "退避中");
+    } else if (plan == kPlanFallback) {
+        updateNextActionLabel(slot, "攻撃");
+    } else if (plan >= 0 && plan < kOrderCount) {
+        updateNextActionLabel(slot, OrderSetStore::getOrderActionName(orders[0][slot][plan].action));
     }
+}
+
+void GameScene::showBrainwash(int slot) {
+    if (auto* sp = getChildByTag<eng::Sprite>(spriteTag(1, slot))) {
+        sp->setFlippedX(!sp->isFlippedX());
+        const float s = static_cast<float>(combatSpeed > 0 ? combatSpeed : 1);
+        sp->runAction(
+            eng::MoveTo::create(0.3f / s, eng::Vec2(50 + visibleSize.width / 2, sp->getPosition().y)));
+    }
+}
+
+void GameScene::showCooldown(int slot) {
+    if (auto* dial = dynamic_cast<eng::ProgressBar*>(getChildByTag(kCooldownDialTag + slot)))
+        dial->setPercentage(
+            static_cast<float>(CombatRules::cooldownPercent(cooldown[slot].full, cooldown[slot].remain)));
+}
+
+void GameScene::afterOrderHeal() {
+    if (GameManager::sharedGameManager()->tutorialNo[0] == 12) createTutorialLayer(1, 13, 0, 0.5f);
+}
+
+void GameScene::skillReady(int slot) {
+    pushSkillBtn(slot);
 }
 
 // The restart countdown ran out: the battle starts again through the loading screen.
@@ -252,6 +231,17 @@ void GameScene::onTouchMoved(eng::Touch* touch) {
 
 void GameScene::onTouchEnded(eng::Touch* touch) {
     (void)touch;
+}
+
+void GameScene::pushOrderScrollItem(eng::Node* item) {
+    if (item == nullptr) return;
+    const int i = item->getTag();
+    const int member = detailChara;
+    if (i < 0 || i >= kOrderCount || member < 0 || member >= kBattleSlots) return;
+    orderInfo& o = orders[0][member][i];
+    o.enable = !o.enable;
+    CommonUtils::cmPlayEffect("commonSe");
+    item->setColor(o.enable ? eng::Color3B::WHITE : eng::Color3B::GRAY);
 }
 
 void GameScene::pushCombatSpeedChangeBtn() {

@@ -32,12 +32,8 @@ constexpr int kEnemyTag = 201;
 inline int spriteTag(int side, int slot) {
     return (side == 0 ? kPartyTag : kEnemyTag) + slot;
 }
-inline bool validSide(int side) {
-    return side == 0 || side == 1;
-}
-inline bool validSlot(int slot) {
-    return slot >= 0 && slot < kBattleSlots;
-}
+using ::validSide;
+using ::validSlot;
 
 // A store key with its number: key(StoreKeys::kStGemPre, 2) is the key of gem kind 2.
 inline std::string key(const char* prefix, int n) {

@@ -100,7 +100,7 @@ int32_t GameScene::victoryFloorExp(int64_t E) {
     VictoryRules::ExpBonus bonus;
     bonus.treasure = getHihouEffect(4);
     bonus.skillPer = expUpSkill.per;
-    bonus.sand = sandBonus[1];
+    bonus.sand = floor.sandBonus[1];
     bonus.reinBonus = timeCheckOk && CommonUtils::getZanTimeReinBonus() > 0;
     bonus.guild = guildExpBonus;
     bonus.doubled = itemTurn[kExpUpItem] > 0;

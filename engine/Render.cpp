@@ -168,24 +168,27 @@ inline void put1(uint32_t& d, uint32_t t, const Color4B& c) {
     blend<Add>(d, t);
 }
 
-// Span loops: every fill's inner loop, instantiated per colour mode and blend.
+// Span loops: every fill's inner loop, instantiated per colour mode and blend; c16 is the colour in
+// the lanes put4 takes (modLanes).
+// Texels of one row, one per pixel left to right.
+template <int Mod, bool Add>
+inline void spanRun(uint32_t* dst, const uint32_t* src, int n, __m128i c16, const Color4B& c) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        put4<Mod, Add>(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), c16);
+    for (; i < n; ++i) put1<Mod, Add>(dst[i], src[i], c);
+}
+
 // Texels of one row picked through a column table.
 template <int Mod, bool Add>
-inline void spanTextured(uint32_t* dst, const uint32_t* row, const int* cols, int n, const Color4B& c) {
-    const __m128i c16 = modLanes<Mod>(c);
+inline void spanPicked(uint32_t* dst, const uint32_t* row, const int* cols, int n, __m128i c16,
+                       const Color4B& c) {
     int i = 0;
-    if (n >= 4 && cols[n - 1] - cols[0] == n - 1) {
-        // One texel per pixel, left to right (the table is monotonic, so this means contiguous).
-        const uint32_t* src = row + cols[0];
-        for (; i + 4 <= n; i += 4)
-            put4<Mod, Add>(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), c16);
-    } else {
-        for (; i + 4 <= n; i += 4)
-            put4<Mod, Add>(dst + i,
-                           _mm_set_epi32(int(row[cols[i + 3]]), int(row[cols[i + 2]]), int(row[cols[i + 1]]),
-                                         int(row[cols[i]])),
-                           c16);
-    }
+    for (; i + 4 <= n; i += 4)
+        put4<Mod, Add>(dst + i,
+                       _mm_set_epi32(int(row[cols[i + 3]]), int(row[cols[i + 2]]), int(row[cols[i + 1]]),
+                                     int(row[cols[i]])),
+                       c16);
     for (; i < n; ++i) put1<Mod, Add>(dst[i], row[cols[i]], c);
 }
 
@@ -215,10 +218,7 @@ TERVOLK_AVX2 inline __m256i blendHalf8(__m256i s, __m256i d) {
 template <int Mod, bool Add>
 TERVOLK_AVX2 inline __m256i blend8(__m256i s8, __m256i d8, __m256i c16) {
     const __m256i z = _mm256_setzero_si256();
-    if constexpr (Mod == kModAlpha) {  // c16: the alpha in every 32-bit lane
-        __m256i a = div255x16(_mm256_mullo_epi16(_mm256_srli_epi32(s8, 24), c16));
-        s8 = _mm256_or_si256(_mm256_and_si256(s8, _mm256_set1_epi32(0x00ffffff)), _mm256_slli_epi32(a, 24));
-    }
+    static_assert(Mod != kModAlpha, "eight at a time, white is multiplied as any colour");
     __m256i sl = _mm256_unpacklo_epi8(s8, z), sh = _mm256_unpackhi_epi8(s8, z);
     if constexpr (Mod == kModAll) {
         sl = div255x16(_mm256_mullo_epi16(sl, c16));
@@ -246,22 +246,17 @@ TERVOLK_AVX2 inline void put8(uint32_t* dst, __m256i s8, __m256i c16) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), blend8<Mod, Add>(s8, d8, c16));
 }
 
-// spanTextured's contiguous rows eight pixels at a time; the rest as spanTextured does them.
+// spanRun eight pixels at a time; c16x2 is c16 in both halves.
 template <int Mod, bool Add>
-TERVOLK_AVX2 void spanTexturedAvx2(uint32_t* dst, const uint32_t* row, const int* cols, int n,
-                                   const Color4B& c) {
-    if (n < 8 || cols[n - 1] - cols[0] != n - 1) {
-        spanTextured<Mod, Add>(dst, row, cols, n, c);
-        return;
-    }
-    const __m128i c16 = modLanes<Mod>(c);
-    const __m256i c16x2 = _mm256_broadcastsi128_si256(c16);
-    const uint32_t* src = row + cols[0];
+TERVOLK_AVX2 inline void spanRunAvx2(uint32_t* dst, const uint32_t* src, int n, __m256i c16x2, __m128i c16,
+                                     const Color4B& c) {
     int i = 0;
     for (; i + 8 <= n; i += 8)
         put8<Mod, Add>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), c16x2);
-    for (; i + 4 <= n; i += 4)
+    if (i + 4 <= n) {
         put4<Mod, Add>(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), c16);
+        i += 4;
+    }
     for (; i < n; ++i) put1<Mod, Add>(dst[i], src[i], c);
 }
 
@@ -378,23 +373,39 @@ inline bool alphaOnly(const Color4B& c) {
 // The blend spans of this CPU: AVX2 where it has it (unless told otherwise), SSE2 otherwise.
 bool gAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-template <int Mod, bool Add, class RowOf>
-TERVOLK_AVX2 void rectTexturedAvx2(uint32_t* dst, int dstStride, int y0, int y1, const uint32_t* pix, int tw,
-                                   RowOf rowOf, const int* cols, int n, const Color4B& c) {
-    for (int y = y0; y < y1; ++y, dst += dstStride)
-        spanTexturedAvx2<Mod, Add>(dst, pix + size_t(rowOf(y)) * size_t(tw), cols, n, c);
+// A textured rectangle's rows (texel rows from rows), one texel per pixel from column col0, eight
+// pixels at a time.
+template <int Mod, bool Add>
+TERVOLK_AVX2 void rectRunAvx2(uint32_t* dst, int dstStride, int nRows, const uint32_t* pix, int tw,
+                              const int* rows, int col0, int n, const Color4B& c) {
+    const __m128i c16 = modLanes<Mod>(c);
+    const __m256i c16x2 = _mm256_broadcastsi128_si256(c16);
+    const uint32_t* src = pix + col0;
+    for (int j = 0; j < nRows; ++j, dst += dstStride)
+        spanRunAvx2<Mod, Add>(dst, src + size_t(rows[j]) * size_t(tw), n, c16x2, c16, c);
 }
 
-// Every row of a textured rectangle: the span loop per row, the row of texels from rowOf(y).
-template <int Mod, bool Add, class RowOf>
-void rectTextured(uint32_t* dst, int dstStride, int y0, int y1, const uint32_t* pix, int tw, RowOf rowOf,
-                  const int* cols, int n, const Color4B& c) {
-    if (gAvx2) {
-        rectTexturedAvx2<Mod, Add>(dst, dstStride, y0, y1, pix, tw, rowOf, cols, n, c);
+// Every row of a textured rectangle: its texel columns one per pixel from cols[0] (run), or picked
+// through the table cols.
+template <int Mod, bool Add>
+void rectTextured(uint32_t* dst, int dstStride, int nRows, const uint32_t* pix, int tw, const int* rows,
+                  const int* cols, bool run, int n, const Color4B& c) {
+    if (run && gAvx2) {
+        // Eight at a time, a white tint's alpha is multiplied with the other channels: the same
+        // pixels, sooner than the alpha on its own.
+        constexpr int kWideMod = Mod == kModAlpha ? kModAll : Mod;
+        rectRunAvx2<kWideMod, Add>(dst, dstStride, nRows, pix, tw, rows, cols[0], n, c);
         return;
     }
-    for (int y = y0; y < y1; ++y, dst += dstStride)
-        spanTextured<Mod, Add>(dst, pix + size_t(rowOf(y)) * size_t(tw), cols, n, c);
+    const __m128i c16 = modLanes<Mod>(c);
+    for (int j = 0; j < nRows; ++j, dst += dstStride) {
+        const uint32_t* row = pix + size_t(rows[j]) * size_t(tw);
+        if (run) {
+            spanRun<Mod, Add>(dst, row + cols[0], n, c16, c);
+        } else {
+            spanPicked<Mod, Add>(dst, row, cols, n, c16, c);
+        }
+    }
 }
 
 SpanUVFn pickSpanUV(const Color4B& c, bool add) {
@@ -760,12 +771,21 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
     int uLo, uHi, vLo, vHi;
     texelRange(uL, uR, tw, uLo, uHi);
     texelRange(vT, vB, th, vLo, vHi);
-    // Texel column of every pixel column (the same for every row).
-    cols_.resize(size_t(n) + 3);
+    // Texel column of every pixel column (the same for every row). The columns are monotonic: when
+    // the first and last are n - 1 apart, they run one texel per pixel, and only the first is needed.
     const float du = (uR - uL) / (x1 - x0);
     auto colAt = [&](int i) { return uL + ((float(cx0 + i) + 0.5f) - x0) * du; };
-    if (reference_ || !texelsAt4(cols_.data(), n, colAt(0), colAt(n - 1), cx0, x0, uL, du, tw, uLo, uHi)) {
+    cols_.resize(size_t(n) + 3);
+    bool run;
+    if (reference_) {
         for (int i = 0; i < n; ++i) cols_[size_t(i)] = texelAt(colAt(i), tw, uLo, uHi);
+        run = cols_[size_t(n - 1)] - cols_[0] == n - 1;
+    } else {
+        cols_[0] = texelAt(colAt(0), tw, uLo, uHi);
+        run = texelAt(colAt(n - 1), tw, uLo, uHi) - cols_[0] == n - 1;
+        if (!run && !texelsAt4(cols_.data(), n, colAt(0), colAt(n - 1), cx0, x0, uL, du, tw, uLo, uHi)) {
+            for (int i = 0; i < n; ++i) cols_[size_t(i)] = texelAt(colAt(i), tw, uLo, uHi);
+        }
     }
     // And the texel row of every pixel row.
     const float dv = (vB - vT) / (y1 - y0);
@@ -777,34 +797,24 @@ void SoftwareRenderer::fillRect(const Texture* tex, float x0, float y0, float x1
         for (int j = 0; j < nRows; ++j) rows_[size_t(j)] = texelAt(rowAt(j), th, vLo, vHi);
     }
     const uint32_t* pix = tex->pixels();
-    const int* texRows = rows_.data();
-    auto rowOf = [texRows, cy0](int y) { return texRows[y - cy0]; };
+    const int* rows = rows_.data();
     uint32_t* dst = buf_.data() + size_t(cy0) * w_ + cx0;
-    // Opaque texels one per pixel (as the span loop tells it), drawn as they are: each row is a copy.
-    if (!reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 &&
-        cols_[size_t(n - 1)] - cols_[0] == n - 1) {
-        for (int y = cy0; y < cy1; ++y, dst += w_)
-            std::memcpy(dst, pix + size_t(rowOf(y)) * tw + cols_[0], size_t(n) * sizeof(uint32_t));
+    // Opaque texels one per pixel, drawn as they are: each row is a copy.
+    if (!reference_ && tex->opaque() && !modulates(c) && !add && n >= 4 && run) {
+        for (int j = 0; j < nRows; ++j, dst += w_)
+            std::memcpy(dst, pix + size_t(rows[j]) * tw + cols_[0], size_t(n) * sizeof(uint32_t));
         return;
     }
     const int* cols = cols_.data();
+    auto fill = rectTextured<kModAll, false>;
     if (!modulates(c)) {
-        if (add) {
-            rectTextured<kModNone, true>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
-        } else {
-            rectTextured<kModNone, false>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
-        }
+        fill = add ? rectTextured<kModNone, true> : rectTextured<kModNone, false>;
     } else if (alphaOnly(c)) {
-        if (add) {
-            rectTextured<kModAlpha, true>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
-        } else {
-            rectTextured<kModAlpha, false>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
-        }
+        fill = add ? rectTextured<kModAlpha, true> : rectTextured<kModAlpha, false>;
     } else if (add) {
-        rectTextured<kModAll, true>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
-    } else {
-        rectTextured<kModAll, false>(dst, w_, cy0, cy1, pix, tw, rowOf, cols, n, c);
+        fill = rectTextured<kModAll, true>;
     }
+    fill(dst, w_, nRows, pix, tw, rows, cols, run, n, c);
 }
 
 // False when the triangle covers no pixel of the clip (or its numbers are unusable).

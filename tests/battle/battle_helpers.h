@@ -10,7 +10,7 @@
 namespace battle_helpers {
 
 // Nobody acts for a long while (the gauges refill only after an action).
-inline void holdEveryone(GameScene* g) {
+inline void holdEveryone(BattleState* g) {
     for (int s = 0; s < 2; ++s)
         for (int i = 0; i < kBattleSlots; ++i) g->gauge[s][i] = 1000000;
 }
@@ -26,7 +26,7 @@ inline void killEnemies(GameScene* g) {
 // a bound the strikes would never end. count(part) counts the log lines holding part since the
 // attack (debug lines on).
 template <class Count, class Clear>
-void expectCounterChainEnds(GameScene* g, Count count, Clear clear) {
+void expectCounterChainEnds(BattleState* g, Count count, Clear clear) {
     holdEveryone(g);
     for (int s = 0; s < 2; ++s) {
         g->baseInfo[s][0].hp = g->nowInfo[s][0].hp = 1000000000;
@@ -35,8 +35,8 @@ void expectCounterChainEnds(GameScene* g, Count count, Clear clear) {
     clear();
     EXPECT_TRUE(g->charaAction(orderActionAttack, 0, 0, orderTargetOtherSide, 0, true));
     // The first strike and kMaxCounterChain counters, alternating.
-    EXPECT_EQ(count("updateEnemyHp "), 1 + GameScene::kMaxCounterChain / 2);
-    EXPECT_EQ(count("updateMyCharaHp "), (GameScene::kMaxCounterChain + 1) / 2);
+    EXPECT_EQ(count("updateEnemyHp "), 1 + BattleState::kMaxCounterChain / 2);
+    EXPECT_EQ(count("updateMyCharaHp "), (BattleState::kMaxCounterChain + 1) / 2);
     EXPECT_EQ(g->counterChain, 0);
 }
 

@@ -26,7 +26,7 @@ protected:
         o << "floor " << g->floor.stageNo << " clear " << g->floor.clearStage << " max " << g->floor.maxFloor
           << " acts " << g->actCounter << " frames " << g->frameCount << " money " << g->purse.money.value
           << "/" << g->purse.money.mega << " kills " << g->floor.killZako << "/" << g->floor.killBoss
-          << " box " << g->itemBox.size() << "\n";
+          << " box " << g->box.itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < kBattleSlots; ++i) {
                 const charaStatusInfo& b = g->baseInfo[s][i];
@@ -132,7 +132,9 @@ TEST_F(BattleSceneTest, SavedOrderSetsAreReadWithTheirEnableFlags) {
     EXPECT_EQ(g->orders[0][1][3].condDetail, 50);
 }
 
-TEST_F(BattleSceneTest, AGaugeActsOnlyBelowZeroAndThePartyActsFirst) {
+// The loop steps the battle at the combat speed (the gauges and the order of turns: the battle
+// model's tests).
+TEST_F(BattleSceneTest, TheLoopStepsTheBattleAtTheCombatSpeed) {
     store()->setInt("key_conbat_speed", 4);
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
@@ -145,29 +147,6 @@ TEST_F(BattleSceneTest, AGaugeActsOnlyBelowZeroAndThePartyActsFirst) {
     stepFrames(1);
     EXPECT_GT(g->actSeq[0][0], 0);
     EXPECT_GT(g->gauge[0][0], 0) << "refilled from the wait";
-
-    // Party slot 2 and enemy slot 0 run out in the same frame: the party first.
-    holdEveryone(g);
-    g->gauge[0][2] = 3;
-    g->gauge[1][0] = 3;
-    const int64_t before = g->actCounter;
-    stepFrames(1);
-    ASSERT_GT(g->actSeq[0][2], before);
-    ASSERT_GT(g->actSeq[1][0], before);
-    EXPECT_LT(g->actSeq[0][2], g->actSeq[1][0]);
-}
-
-TEST_F(BattleSceneTest, AStunRunsOutEvenWhenTheSpeedOvershootsIt) {
-    store()->setInt("key_conbat_speed", 4);
-    GameScene* g = runningLoop();
-    ASSERT_NE(g, nullptr);
-    holdEveryone(g);
-    g->stunCnt[0][0] = 2;
-    stepFrames(1);
-    EXPECT_EQ(g->stunCnt[0][0], 0);
-    EXPECT_EQ(g->gauge[0][0], 1000000) << "a stunned member's gauge stands still";
-    stepFrames(1);
-    EXPECT_EQ(g->gauge[0][0], 1000000 - 4);
 }
 
 TEST_F(BattleSceneTest, ATapTakesTwoWithTheHourglass) {
@@ -191,24 +170,6 @@ TEST_F(BattleSceneTest, ATapDoesNothingWithoutTheHourglass) {
     holdEveryone(g);
     eng::Director::get()->injectTap(eng::Vec2(320, 700));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g->gauge[0][i], 1000000);
-}
-
-TEST_F(BattleSceneTest, ThePerSecondTickFollowsTheSpeed) {
-    for (int speed : {1, 2, 4}) {
-        SCOPED_TRACE(speed);
-        store()->setInt("key_conbat_speed", speed);
-        store()->setInt("key_story_hihou_key_2", 1);
-        GameScene* g = runningLoop();
-        ASSERT_NE(g, nullptr);
-        holdEveryone(g);
-        g->secAccum = 0;
-        const int64_t ticks = g->secondCount;
-        const int period = speed == 1 ? 62 : speed == 2 ? 32 : 17;
-        stepFrames(period * 3 - 1);
-        EXPECT_EQ(g->secondCount - ticks, 2);
-        stepFrames(1);
-        EXPECT_EQ(g->secondCount - ticks, 3);
-    }
 }
 
 TEST_F(BattleSceneTest, TheSpeedButtonCyclesOnlyWhenNothingMoves) {

@@ -67,7 +67,7 @@ TEST_F(BattleScreenshotTest, BossFloor) {
 TEST_F(BattleScreenshotTest, ItemBoxList) {
     GameScene* g = battleOnFloor(35);
     ASSERT_NE(g, nullptr);
-    for (int k = 0; k < 14; ++k) g->itemBox.push_back(piece(g, k % 3, k % 2, 20 + 37 * k));
+    for (int k = 0; k < 14; ++k) g->box.itemBox.push_back(piece(g, k % 3, k % 2, 20 + 37 * k));
     tapAt(553, 914);
     ASSERT_NE(dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag)), nullptr);
     stepFrames(2);
@@ -81,7 +81,7 @@ TEST_F(BattleScreenshotTest, MergeScreen) {
     GameScene* g = battleOnFloor(35);
     ASSERT_NE(g, nullptr);
     const GetItemInfo item = piece(g, 0, 0, 90);
-    g->itemBox.push_back(item);
+    g->box.itemBox.push_back(item);
     auto* list = dynamic_cast<GameGetItemListLayer*>((tapAt(553, 914), g->getChildByTag(popupTag)));
     ASSERT_NE(list, nullptr);
     tap(findItem(list, GameGetItemListLayer::kTileBase + item.dropItemNo));
@@ -134,13 +134,13 @@ namespace {
 std::string battleState(GameScene* g) {
     std::string s = "floor " + std::to_string(g->floor.stageNo) + " acts " + std::to_string(g->actCounter) +
                     " money " + std::to_string(g->purse.money.value) + " kills " +
-                    std::to_string(g->floor.killZako) + " box " + std::to_string(g->itemBox.size());
+                    std::to_string(g->floor.killZako) + " box " + std::to_string(g->box.itemBox.size());
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < kBattleSlots; ++i)
             s += " | " + std::to_string(g->nowInfo[side][i].hp) + "/" +
                  std::to_string(g->baseInfo[side][i].hp) + " g" + std::to_string(g->gauge[side][i]) + " seq" +
                  std::to_string(g->actSeq[side][i]);
-    for (const GetItemInfo& i : g->itemBox) s += " " + std::to_string(i.itemRank);
+    for (const GetItemInfo& i : g->box.itemBox) s += " " + std::to_string(i.itemRank);
     return s;
 }
 

@@ -78,7 +78,7 @@ protected:
     // A piece of equipment for party slot `slot` of the battle, not yet in its box.
     static GetItemInfo piece(GameScene* g, int slot, int kind, int rank) {
         GetItemInfo item;
-        item.dropItemNo = g->getNextDropItemNo();
+        item.dropItemNo = g->box.getNextDropItemNo();
         item.itemKbn = kind;
         item.targetCharaNo = g->charaNo[0][slot];
         item.targetPartyNo = slot;

@@ -425,65 +425,60 @@ TEST(VersusState, DamageTotalsPassTheThirtyTwoBitRangeAndHealsCountNothing) {
     EXPECT_EQ(v.outcome().giveDamage, 3 * int64_t{999999999});
 }
 
-// A battle state alone plays a versus fight to its end: both sides' gauges run, each turn strikes
-// the other side's first fighter standing, a side with nobody standing loses, else the clock decides.
-TEST(VersusState, AStateWithoutAScreenPlaysAFightToItsEnd) {
+// A battle state alone plays a versus fight to its end through its own step: the clock runs, the
+// hits count, a side with nobody left in the line loses, else time up decides by damage.
+TEST(VersusState, ABattleStateAlonePlaysAFightToItsEnd) {
     struct Case {
-        int32_t hp0, hp1, hit0, hit1;
+        int32_t hp0, hp1, atk0, atk1;
         int32_t result, reason;
     } const cases[] = {
-        {4000, 4000, 400, 100, Versus::kWin, Versus::kEndWipe},
-        {4000, 4000, 100, 400, Versus::kLoss, Versus::kEndWipe},
-        {900000, 900000, 41, 40, Versus::kWin, Versus::kEndTimeUp},
-        {900000, 900000, 40, 40, Versus::kDraw, Versus::kEndNone},
+        {4000, 4000, 900, 100, Versus::kWin, Versus::kEndWipe},
+        {4000, 4000, 100, 900, Versus::kLoss, Versus::kEndWipe},
+        {2000000, 2000000, 110, 100, Versus::kWin, Versus::kEndTimeUp},
+        {2000000, 2000000, 100, 110, Versus::kLoss, Versus::kEndTimeUp},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.hit0);
+        SCOPED_TRACE(c.atk0 * 10000 + c.hp0);
         BattleState s{};
         s.pvpFlg = 1;
         s.resetSides();
         s.versus.start();
-        const int32_t hp[2] = {c.hp0, c.hp1}, hit[2] = {c.hit0, c.hit1};
+        const int32_t hp[2] = {c.hp0, c.hp1}, atk[2] = {c.atk0, c.atk1};
         for (int side = 0; side < 2; ++side)
             for (int slot = 0; slot < kBattleSlots; ++slot) {
                 charaStatusInfo& b = s.baseInfo[side][slot];
                 b.lv = 1;
                 b.hp = hp[side];
+                b.attack = atk[side];
                 b.attackSpeed = 1.5f;
                 s.nowInfo[side][slot] = b;
                 s.gauge[side][slot] = BattleRules::firstGauge(s.getWaitTimeForChara({side, slot}), 0);
             }
         int frames = 0;
-        for (; !s.versus.ended && frames < 10000; ++frames) {
-            if (s.versus.stepClock(1).out) break;
-            for (int side = 0; side < 2 && !s.versus.ended; ++side)
-                for (int slot = 0; slot < kBattleSlots && !s.versus.ended; ++slot) {
-                    if (s.nowInfo[side][slot].battleSt != 0 || !s.stepGauge({side, slot}, 1).turn) continue;
-                    const int other = 1 - side;
-                    for (charaStatusInfo& t : s.nowInfo[other]) {
-                        if (t.battleSt != 0) continue;
-                        s.versus.hit(other, hit[side]);
-                        t.hp -= hit[side];
-                        if (t.hp <= 0) t.battleSt = 1;
-                        break;
-                    }
-                    bool standing = false;
-                    for (const charaStatusInfo& t : s.nowInfo[other]) standing = standing || t.battleSt == 0;
-                    if (!standing) s.versus.wipe(other);
-                    s.endTurn({side, slot}, BattleRules::gaugeFromWait(s.getWaitTimeForChara({side, slot})));
-                }
+        int64_t hits = 0;
+        while (!s.versus.ended && frames < 10000) {
+            s.step(1);
+            hits += static_cast<int64_t>(s.events.hits.size());
+            ++frames;
         }
         ASSERT_TRUE(s.versus.ended);
+        EXPECT_GT(hits, 0);
         EXPECT_EQ(s.versus.result, c.result);
         EXPECT_EQ(s.versus.endKbn, c.reason);
         EXPECT_GT(s.versus.giveDamage, 0);
         EXPECT_GT(s.versus.rivalDamage, 0);
         if (c.reason == Versus::kEndWipe) {
             EXPECT_LT(s.versus.seconds(), 60);
+            const int loser = c.result == Versus::kWin ? 1 : 0;
+            for (int k = 0; k < kBattleSlots; ++k) EXPECT_NE(s.nowInfo[loser][k].battleSt, 0) << k;
         } else {
             EXPECT_EQ(s.versus.seconds(), 60);
-            EXPECT_EQ(frames, 60 * 62 - 1);
+            EXPECT_EQ(frames, 60 * 62);
         }
+        // An ended fight steps no further.
+        const int64_t give = s.versus.giveDamage;
+        for (int i = 0; i < 200; ++i) EXPECT_TRUE(s.step(1).stopped);
+        EXPECT_EQ(s.versus.giveDamage, give);
     }
 }
 

@@ -3,8 +3,8 @@
 // beside its limit: a plain loop drawing the same number of faded 32 x 32 sprites with the same
 // blend (SSE2, straight alpha), unrotated and rotated; timed in runs of their own, and frame by
 // frame one after the other; faded and tinted sprites also beside the same plain loop eight pixels at
-// a time (AVX2, where the CPU has it). Google Benchmark; the pairs are printed side by side at the
-// end, in CPU time of the drawing thread (pin it to one core: taskset -c 3).
+// a time (AVX2, where the CPU has it); and opaque squares that never fade, alone. Google Benchmark; the pairs
+// are printed side by side at the end, in CPU time of the drawing thread (pin it to one core: taskset -c 3).
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -40,28 +40,41 @@ eng::Texture* discTexture() {
     return eng::Texture::createFromPixels(32, 32, discPixels(), "disc");
 }
 
+// The disc's colours over the whole square, every texel opaque.
+eng::Texture* squareTexture() {
+    std::vector<uint32_t> px = discPixels();
+    for (uint32_t& p : px) p |= 0xff000000u;
+    return eng::Texture::createFromPixels(32, 32, px, "square");
+}
+
 // A tint that changes every channel (the sprites' colour times this).
 const eng::Color3B kTint(255, 180, 120);
 
-eng::Scene* buildScene(int count, bool rotated, bool tinted = false) {
+// How the sprites look: faded discs, turned, tinted as well, or opaque squares that never fade.
+enum class Look { Faded, Rotated, Tinted, Opaque };
+
+eng::Scene* buildScene(int count, Look look) {
     using namespace eng;
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(20, 30, 50, 255)));
-    Texture* tex = discTexture();
+    const bool opaque = look == Look::Opaque;
+    Texture* tex = opaque ? squareTexture() : discTexture();
     std::mt19937 rng = Random::fresh();
     std::uniform_real_distribution<float> ux(0, 640), uy(0, 1136), ud(0.5f, 2.0f), uo(0, 255);
     for (int i = 0; i < count; ++i) {
         Sprite* s = Sprite::createWithTexture(tex);
         s->setPosition(ux(rng), uy(rng));
-        s->setOpacity(uint8_t(uo(rng)));
-        if (rotated) s->setRotation(ux(rng));
-        if (tinted) s->setColor(kTint);
+        const uint8_t opacity = uint8_t(uo(rng));
+        if (!opaque) s->setOpacity(opacity);
+        if (look == Look::Rotated) s->setRotation(ux(rng));
+        if (look == Look::Tinted) s->setColor(kTint);
         float d = ud(rng);
         Vec2 step(ux(rng) / 8 - 40, uy(rng) / 14 - 40);
         s->runAction(
             RepeatForever::create(Sequence::create(MoveBy::create(d, step), MoveBy::create(d, step * -1))));
-        s->runAction(RepeatForever::create(
-            Sequence::create(FadeTo::create(d * 0.7f, 40), FadeTo::create(d * 0.7f, 255))));
+        if (!opaque)
+            s->runAction(RepeatForever::create(
+                Sequence::create(FadeTo::create(d * 0.7f, 40), FadeTo::create(d * 0.7f, 255))));
         scene->addChild(s);
     }
     return scene;
@@ -70,20 +83,20 @@ eng::Scene* buildScene(int count, bool rotated, bool tinted = false) {
 constexpr int kSprites = 2000;
 
 // A director running the sprite scene on a view of the given kind.
-void startScene(eng::ViewKind kind, bool rotated, bool tinted = false) {
+void startScene(eng::ViewKind kind, Look look) {
     using namespace eng;
     Director* d = Director::get();
     d->reset();
     View::setDefaultKind(kind);
     d->setView(View::create("bench"));
     d->setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
-    d->runWithScene(buildScene(kSprites, rotated, tinted));
+    d->runWithScene(buildScene(kSprites, look));
     d->stepFrames(30);  // warm up
 }
 
 // The drawing of one frame alone (the update between frames is not timed).
-void drawFrames(benchmark::State& state, bool rotated) {
-    startScene(eng::ViewKind::Offscreen, rotated);
+void drawFrames(benchmark::State& state, Look look) {
+    startScene(eng::ViewKind::Offscreen, look);
     eng::Director* d = eng::Director::get();
     for (auto _ : state) {
         d->stepFrame();
@@ -95,20 +108,23 @@ void drawFrames(benchmark::State& state, bool rotated) {
 }
 
 void BM_RenderFaded(benchmark::State& state) {
-    drawFrames(state, false);
+    drawFrames(state, Look::Faded);
 }
 void BM_RenderRotated(benchmark::State& state) {
-    drawFrames(state, true);
+    drawFrames(state, Look::Rotated);
+}
+void BM_RenderOpaque(benchmark::State& state) {
+    drawFrames(state, Look::Opaque);
 }
 
 // Update and render of a frame, and the update alone on a headless view.
 void BM_OffscreenFrame(benchmark::State& state) {
-    startScene(eng::ViewKind::Offscreen, false);
+    startScene(eng::ViewKind::Offscreen, Look::Faded);
     for (auto _ : state) eng::Director::get()->stepFrame();
     eng::Director::get()->reset();
 }
 void BM_HeadlessUpdate(benchmark::State& state) {
-    startScene(eng::ViewKind::Headless, false);
+    startScene(eng::ViewKind::Headless, Look::Faded);
     for (auto _ : state) eng::Director::get()->stepFrame();
     eng::Director::get()->reset();
 }
@@ -296,7 +312,7 @@ void pairedWith(benchmark::State& state, const std::function<double()>& plainFra
 }
 
 void pairedFrames(benchmark::State& state, bool rotated) {
-    startScene(eng::ViewKind::Offscreen, rotated);
+    startScene(eng::ViewKind::Offscreen, rotated ? Look::Rotated : Look::Faded);
     PlainSet plain;
     pairedWith(state, [&] { return plain.frame(rotated); });
 }
@@ -307,7 +323,7 @@ void pairedAvx2(benchmark::State& state, bool tinted) {
         state.SkipWithError("no AVX2 on this CPU");
         return;
     }
-    startScene(eng::ViewKind::Offscreen, false, tinted);
+    startScene(eng::ViewKind::Offscreen, tinted ? Look::Tinted : Look::Faded);
     PlainSet plain;
     pairedWith(state, [&] { return plain.frameAvx2(tinted); });
 }
@@ -338,6 +354,7 @@ BENCHMARK(BM_RenderFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PairedFaded)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PairedRotated)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PairedFadedAvx2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -276,6 +276,30 @@ TEST_F(VillagerTest, TheReviewPopup) {
     EXPECT_EQ(host_->count("openReview"), 1);
 }
 
+// Every one of the nine messages is written inside the balloon, clear of its rim.
+TEST_F(VillagerTest, EachReviewMessageStaysInsideItsBalloon) {
+    HomeScene* h = openHub();
+    for (int m = 0; m < ReviewReminderLayer::kMessages; ++m) {
+        SCOPED_TRACE(m);
+        uint32_t seed = 1;
+        while (std::mt19937(seed)() % ReviewReminderLayer::kMessages != uint32_t(m)) ++seed;
+        eng::Random::script({seed});
+        auto* review = ReviewReminderLayer::create();
+        h->addChild(review, 13, popupTag);
+        ASSERT_EQ(review->messageNo, m);
+        eng::Node* balloon = nullptr;
+        scene_probe::collect(review, [&](eng::Node* n) {
+            auto* s = dynamic_cast<eng::Sprite*>(n);
+            if (s && s->getFileName() == "reviewReminderHukidashi.png") balloon = s;
+        });
+        ASSERT_NE(balloon, nullptr);
+        const eng::Rect text = scene_probe::boxOf(review->getChildByTag(ReviewReminderLayer::kTagMessage));
+        EXPECT_TRUE(scene_probe::insideOf(text, scene_probe::boxOf(balloon), 8))
+            << text.getMinX() << "," << text.getMinY() << " " << text.size.width << "x" << text.size.height;
+        h->removeChildByTag(popupTag);
+    }
+}
+
 TEST_F(VillagerTest, TheLoginBoardForEachDay) {
     useOffscreenView();
     for (int day = 1; day <= 7; ++day) {

@@ -3,13 +3,16 @@
 #include "PlayFixture.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/EndingReviewLayer.h"
+#include "battle/GameGetItemDetailLayer.h"
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
 #include "battle/PrologueScene.h"
 #include "battle/SoldSettingLayer.h"
+#include "core/CommonUtils.h"
 #include "core/GameManager.h"
 #include "core/SceneRegistry.h"
 #include "core/StoreKeys.h"
+#include "core/ui/ItemDetailLayer.h"
 #include "home/SelectFloorLayer.h"
 #include "support/SceneProbe.h"
 
@@ -82,6 +85,29 @@ void setParty(int lv, int floor) {
     store()->flush();
 }
 
+// Every character wears pieces of the top rank, so a won piece compares lower (in blue); the old
+// pieces come back afterwards.
+Step wearTopRank(bool on) {
+    return act([on] {
+        static std::vector<std::string> saved;
+        if (on) saved.clear();
+        for (int n = 0; n < kCharaMstCount; ++n) {
+            for (const char* pre : {SK::kCharaWeaponInfoPre, SK::kCharaArmorInfoPre}) {
+                const std::string key = SK::indexed(pre, n);
+                if (on) {
+                    saved.push_back(store()->getString(key, kItemStDefault));
+                    GetItemInfo top = CommonUtils::getItemInfoForSt(saved.back());
+                    top.itemRank = GameGetItemDetailLayer::kMaxRank;
+                    store()->setString(key, CommonUtils::getItemStFromItemInfo(top));
+                } else {
+                    store()->setString(key, saved[size_t(n) * 2 + (pre == SK::kCharaArmorInfoPre ? 1 : 0)]);
+                }
+            }
+        }
+        store()->flush();
+    });
+}
+
 const std::vector<Step> escape() {
     return {opens("GameScene"), tap(kEscape), screen("HomeScene")};
 }
@@ -98,6 +124,18 @@ const std::vector<Visit> kBattle = {
                            tap(GameGetItemListLayer::kSoldSettingBtn), opens("SoldSettingLayer"), shot(),
                            note(gold), tap(SoldSettingLayer::kActionBtn), rises("gold", gold),
                            opens("GameGetItemListLayer"), shot(), tap(GameGetItemListLayer::kCloseBtn)} +
+         escape()},
+    // A won piece against the worn one: the lower numbers in blue.
+    {"equip-compare",
+     sortie() +
+         std::vector<Step>{until(
+                               "a piece is won", [] { return !battle()->box.itemBox.empty(); }, 60 * 60),
+                           wearTopRank(true), tap(kWonItems), opens("GameGetItemListLayer"),
+                           tapFirst(GameGetItemListLayer::kTileBase), opens("ItemDetailLayer"),
+                           tap(ItemDetailLayer::kTagEquip), opens("GameGetItemDetailLayer"), shot(),
+                           tap(GameGetItemDetailLayer::kCloseBtn), opens("ItemDetailLayer"),
+                           tap(ItemDetailLayer::kTagClose), opens("GameGetItemListLayer"),
+                           tap(GameGetItemListLayer::kCloseBtn), wearTopRank(false)} +
          escape()},
     {"battle-items",
      sortie() +

@@ -23,6 +23,7 @@
 #include "home/StatusLayer.h"
 #include "home/VillagerRules.h"
 #include "host/DesktopHost.h"
+#include "online/KoryujoLayer.h"
 #include "support/SceneProbe.h"
 
 namespace {
@@ -197,19 +198,42 @@ TEST_F(PlayThrough, Hub) {
 
 namespace {
 
-// What moves on the hub (the party, a villager with its balloon, a floating gain) stays under an
-// open popup and its dimming; a part of the hub drawn above the popup is found.
-TEST_F(PlayThrough, TheHubsMovingPartsStayUnderItsPopup) {
+// What moves on the hub (the party, a villager with its balloon, a floating gain) stays under each
+// popup the hub opens and its dimming; a part of the hub drawn above the popup is found.
+TEST_F(PlayThrough, TheHubsMovingPartsStayUnderItsPopups) {
     HomeScene* h = openHub();
     ASSERT_NE(h, nullptr);
-    h->createVillager();
+    struct Case {
+        int button;
+        const char* popup;
+        int close;
+    };
+    const Case cases[] = {
+        {HomeScene::kBtnSortie, "SelectFloorLayer", SelectFloorLayer::kTagClose},
+        {HomeScene::kBtnShop, "ShopLayer", ShopLayer::kTagClose},
+        {HomeScene::kBtnGatya, "GatyaMenuLayer", GatyaMenuLayer::kTagClose},
+        {HomeScene::kBtnCCube, "KakinLayer", KakinLayer::kTagClose},
+        {HomeScene::kBtnStatus, "StatusLayer", StatusLayer::kTagClose},
+        {HomeScene::kBtnAnalyse, "MagicSandUseLayer", MagicSandUseLayer::kBtnClose},
+        {HomeScene::kBtnRein, "ReinLayer", ReinLayer::kTagClose},
+        {HomeScene::kBtnKoryujo, "KoryujoLayer", KoryujoLayer::kTagClose},
+    };
     std::string why;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        if (!h->getChildByTag(HomeScene::kTagVillager)) h->createVillager();
+        ASSERT_TRUE(hub(c.button)(*this, why)) << why;
+        ASSERT_TRUE(opens(c.popup)(*this, why)) << why;
+        h->createMaterialEffect(HomeScene::kTagMoney, 1234);
+        step(10);
+        scene_probe::screenshot(std::string("hub_moving_under_") + c.popup + ".png");
+        EXPECT_EQ(drawnAbovePopup(), std::vector<std::string>{});
+        ASSERT_TRUE(play::tap(c.close)(*this, why)) << why;
+        ASSERT_TRUE(closed()(*this, why)) << why;
+    }
+
     ASSERT_TRUE(hub(HomeScene::kBtnShop)(*this, why)) << why;
     ASSERT_TRUE(opens("ShopLayer")(*this, why)) << why;
-    h->createMaterialEffect(HomeScene::kTagMoney, 1234);
-    step(10);
-    EXPECT_EQ(drawnAbovePopup(), std::vector<std::string>{});
-
     h->getChildByTag(HomeScene::kTagVillager)->setLocalZOrder(HomeScene::kZPopup + 1);
     const std::vector<std::string> above = drawnAbovePopup();
     ASSERT_FALSE(above.empty());
