@@ -70,7 +70,7 @@ constexpr int kSpBossDropRows = 10;
 constexpr int kSpBossDropCols = 11;
 
 // The battle screen: the battle (BattleState) is its base; what it draws, it reads there.
-class GameScene : public ExLayer, public BattleState {
+class GameScene : public ExLayer, protected BattleState {
 public:
     struct EffectRow {
         int32_t width = 0;
@@ -102,6 +102,10 @@ public:
 
     EX_CREATE_FUNC(GameScene)
     EX_CREATE_SCENE_FUNC(GameScene)
+
+    // The battle itself: its records, rules and step (the screen draws it and forwards taps).
+    BattleState& battle() { return *this; }
+    const BattleState& battle() const { return *this; }
 
     bool init() override;
 

@@ -164,7 +164,7 @@ bool simulate(int hours, SimFigures& out) {
 
     int floors = 0, wipes = 0, topFloor = 1;
     int64_t frames = 0;
-    int lastFloor = runningBattle() ? runningBattle()->floor.stageNo : 1;
+    int lastFloor = runningBattle() ? runningBattle()->battle().floor.stageNo : 1;
     GameScene* last = runningBattle();
     const double t0 = cpuSeconds();
     const auto wall0 = bench::Clock::now();
@@ -197,17 +197,17 @@ bool simulate(int hours, SimFigures& out) {
         if (!g) continue;
         if (g != last) {  // a new battle after a wipe
             last = g;
-            lastFloor = g->floor.stageNo;
+            lastFloor = g->battle().floor.stageNo;
             ++wipes;
             result();
             continue;
         }
-        if (g->floor.stageNo > lastFloor) {
+        if (g->battle().floor.stageNo > lastFloor) {
             result();
-            floors += g->floor.stageNo - lastFloor;
-            topFloor = std::max(topFloor, g->floor.stageNo);
+            floors += g->battle().floor.stageNo - lastFloor;
+            topFloor = std::max(topFloor, g->battle().floor.stageNo);
         }
-        lastFloor = g->floor.stageNo;
+        lastFloor = g->battle().floor.stageNo;
     }
     const double cpu = cpuSeconds() - t0;
     out.wall = bench::ms(bench::Clock::now() - wall0) / 1e3;
