@@ -275,7 +275,8 @@ private:
     void victoryPartyRuns();
     void victoryEnemiesWalkIn();
     void victoryItemsCountDown();
-    int getHihouRankFromCrStage();
+    // Party skill n won (none for -1): stored, owned, shown.
+    void showSkill(int n);
     void charaLvUpProc(int slot, int lv);
     void createStoryLayer(int storyNo, int storyHihou);
     void eventFloorCheck();
