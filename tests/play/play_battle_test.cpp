@@ -1,5 +1,7 @@
 // The play-through of the battle: the sortie from the floor picker, the fight, the speed, the won
 // items and their sell rule, the battle items, and the escape back to the hub.
+#include <algorithm>
+
 #include "PlayFixture.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/EndingReviewLayer.h"
@@ -124,7 +126,18 @@ const std::vector<Step> everyStage() {
     std::vector<Step> steps;
     for (int pic = 1; pic <= 7; ++pic)
         steps = steps + std::vector<Step>{act([pic] { setParty(150, deepFloor(pic) + 2 * pic); }), newHub()} +
-                sortie() + std::vector<Step>{shot()} + escape();
+                sortie() +
+                std::vector<Step>{
+                    until("the stage's picture and a strength label",
+                          [pic] {
+                              const int64_t stage = battle()->floor.stageNo;
+                              const auto shown = scene_probe::labelsOf(battle());
+                              return stage > 100000 && ((stage - 1) / 20) % 7 + 1 == pic &&
+                                     std::any_of(shown.begin(), shown.end(),
+                                                 [](const std::string& t) { return t.rfind('+', 0) == 0; });
+                          }),
+                    shot()} +
+                escape();
     return steps + std::vector<Step>{act([] { setParty(150, 121); }), newHub()};
 }
 
