@@ -70,7 +70,7 @@ constexpr int kSpBossDropRows = 10;
 constexpr int kSpBossDropCols = 11;
 
 // The battle screen: the battle (BattleState) is its base; what it draws, it reads there.
-class GameScene : public ExLayer, public BattleState {
+class GameScene : public ExLayer, protected BattleState {
 public:
     struct EffectRow {
         int32_t width = 0;
@@ -102,6 +102,10 @@ public:
 
     EX_CREATE_FUNC(GameScene)
     EX_CREATE_SCENE_FUNC(GameScene)
+
+    // The battle itself: its records, rules and step (the screen draws it and forwards taps).
+    BattleState& battle() { return *this; }
+    const BattleState& battle() const { return *this; }
 
     bool init() override;
 
@@ -393,8 +397,6 @@ private:
     // Battle state (every field starts at 0 unless set-up gives it a value)
     // =====================================================================================
 public:
-    // The random source is the engine's (eng::Random::seed() for every fresh mt19937).
-    eng::Size visibleSize;
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
     int32_t soul = 0, soulMega = 0, soulRank = 0;
@@ -414,9 +416,6 @@ public:
     CharaEquip charaEquip[kCharaMstCount];
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
-    // Versus (the rival's characters live in side 1 of the combatants' arrays; the clock and the
-    // outcome in versus).
-    playerSt rivalInfo;
 
     // The loop's schedule state (true while update() is scheduled).
     bool updateScheduled = false;
@@ -424,6 +423,11 @@ public:
     int64_t frameCount = 0;
 
 private:
+    // The random source is the engine's (eng::Random::seed() for every fresh mt19937).
+    eng::Size visibleSize;
+    // Versus: the rival as checked (its characters live in side 1 of the combatants' arrays; the
+    // clock and the outcome in versus).
+    playerSt rivalInfo;
     charaStatusInfo monsterMst[kMonsterMstCount];
     EffectRow effectInfo[kEffectRows];
     uint8_t bkMovingFlg = 0;

@@ -107,7 +107,7 @@ void GameScene::zenmetuProc() {
         eng::log("zenmetuProc2");
         gm->autoSortieRestartFlg = 1;
         st->setInt(StoreKeys::kSelectSortieStage, end.next);
-        st->flush();
+        st->flush(eng::Store::Sync::Later);  // the wipe's saves above were synced
         restartCount = kRestartFrames;
         eng::log("zenmetuProc3");
         return;

@@ -34,17 +34,18 @@ std::string& unsyncedDir() {
 
 // Before the store writes: renames not yet synced reach the disk first when the write is synced
 // (it may hold the values of a commit whose files were moved) or clears the journal (a power cut
-// must not keep the clear and lose a file moved into place).
-bool syncRenamesFirst(bool synced) {
+// must not keep the clear and lose a file moved into place). A directory that cannot be synced does
+// not hold the write back: the store's batch is what a kill must not lose.
+void syncRenamesFirst(bool synced) {
     std::string& dir = unsyncedDir();
-    if (dir.empty()) return true;
+    if (dir.empty()) return;
     eng::Store* store = eng::Store::get();
     const bool clears = store->pending(StoreKeys::kRestoreJournal) &&
                         store->getString(StoreKeys::kRestoreJournal, "").empty();
-    if (!synced && !clears) return true;
-    if (!eng::Files::get()->syncDirectory(dir)) return false;
+    if (!synced && !clears) return;
+    if (!eng::Files::get()->syncDirectory(dir))
+        eng::log("SaveFiles: the files moved in %s may not be on disk before the store", dir.c_str());
     dir.clear();
-    return true;
 }
 
 void noteRenames() {

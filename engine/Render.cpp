@@ -679,9 +679,47 @@ bool SoftwareRenderer::tryQuad(const Texture* tex, const Vertex* v, BlendMode bl
     return true;
 }
 
+namespace {
+
+inline bool samePV(const SoftwareRenderer::PV& a, const SoftwareRenderer::PV& b) {
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.c == b.c;
+}
+
+// A rectangle's triangles as sprites give them: corners a, b, c, then c, b, d, where a-b and c-d
+// are rows, a-c and b-d columns, one colour and texture coordinates along the axes, exactly. Found
+// with a few comparisons; the corners the texture coordinates are taken from are the ones the
+// general search below ends on.
+bool spriteQuad(const SoftwareRenderer::PV* p, float& x0, float& y0, float& x1, float& y1, float& uL,
+                float& uR, float& vT, float& vB) {
+    const SoftwareRenderer::PV &a = p[0], &b = p[1], &c = p[2], &d = p[5];
+    if (!samePV(p[3], c) || !samePV(p[4], b)) return false;
+    if (!(a.y == b.y && c.y == d.y && a.x == c.x && b.x == d.x)) return false;
+    if (!(a.u == c.u && b.u == d.u && a.v == b.v && c.v == d.v)) return false;
+    if (!(a.c == b.c && a.c == c.c && a.c == d.c)) return false;
+    if (!sane(a.x) || !sane(b.x) || !sane(a.y) || !sane(c.y)) return false;
+    const float eps = 1e-3f;
+    if (std::fabs(b.x - a.x) < eps || std::fabs(c.y - a.y) < eps) return false;
+    const bool aLeft = a.x < b.x, aTop = a.y < c.y;
+    x0 = std::min(a.x, b.x);
+    x1 = std::max(a.x, b.x);
+    y0 = std::min(a.y, c.y);
+    y1 = std::max(a.y, c.y);
+    uL = aLeft ? c.u : d.u;
+    uR = aLeft ? d.u : c.u;
+    vT = aTop ? b.v : d.v;
+    vB = aTop ? d.v : b.v;
+    return true;
+}
+
+}  // namespace
+
 bool SoftwareRenderer::findQuad(const Vertex* v, Quad& q) const {
     PV p[6];
     for (int k = 0; k < 6; ++k) toPixels(v[k], p[k]);
+    if (spriteQuad(p, q.x0, q.y0, q.x1, q.y1, q.uL, q.uR, q.vT, q.vB)) {
+        q.c = p[0].c;
+        return true;
+    }
     for (int k = 1; k < 6; ++k)
         if (!(p[k].c == p[0].c)) return false;
     float xmin = p[0].x, xmax = p[0].x, ymin = p[0].y, ymax = p[0].y;

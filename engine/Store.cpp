@@ -119,7 +119,7 @@ struct Store::Impl {
     bool unreadFile = false;  // a store file exists that could not be read
     bool failing = false;     // the last open or flush failed
     std::function<void(Store::Problem)> onFailure;
-    std::function<bool(bool)> beforeWrite;
+    std::function<void(bool)> beforeWrite;
     bool fullSync = true;     // the connection's synchronous setting is FULL (else NORMAL)
     bool unsynced = false;    // a batch was written without a sync since the last synced one
     std::string unsyncedKey;  // a key of that batch, written again when a synced flush has none
@@ -150,11 +150,7 @@ struct Store::Impl {
             log("Store: flush of %zu keys failed: %s is not open", keys.size(), path.c_str());
             return false;
         }
-        if (beforeWrite && !beforeWrite(synced)) {
-            lastRc = SQLITE_IOERR, lastSysErr = errno;
-            log("Store: flush of %zu keys held back: what it depends on is not on disk", keys.size());
-            return false;
-        }
+        if (beforeWrite) beforeWrite(synced);
         // NORMAL in WAL mode: the commit reaches the file without a sync (a kill keeps it, a power
         // cut may take it whole); the next FULL commit syncs the WAL and with it every earlier one.
         if (fullSync != synced) {
@@ -650,7 +646,7 @@ void Store::setOnFailure(std::function<void(Problem)> fn) {
     impl_->onFailure = std::move(fn);
 }
 
-void Store::setBeforeWrite(std::function<bool(bool synced)> fn) {
+void Store::setBeforeWrite(std::function<void(bool synced)> fn) {
     if (!impl_) impl_ = std::make_shared<Impl>();
     impl_->beforeWrite = std::move(fn);
 }

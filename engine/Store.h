@@ -50,9 +50,9 @@ public:
     // Called with the problem when a flush fails after the store was last written or opened
     // without trouble (once for each run of failures).
     void setOnFailure(std::function<void(Problem)> fn);
-    // Called before each batch is written, with whether it is synced (Sync::Now); a false answer
-    // fails the flush and the batch stays pending. Kept across open() and close().
-    void setBeforeWrite(std::function<bool(bool synced)> fn);
+    // Called before each batch is written, with whether it is synced (Sync::Now). Kept across
+    // open() and close().
+    void setBeforeWrite(std::function<void(bool synced)> fn);
     // The open connection's value of a one-value PRAGMA ("synchronous" reads "2" for FULL,
     // "journal_mode" "wal"); empty when closed or for a name that is not a plain word.
     std::string pragma(const std::string& name) const;

@@ -14,12 +14,15 @@ inline void holdEveryone(BattleState* g) {
     for (int s = 0; s < 2; ++s)
         for (int i = 0; i < kBattleSlots; ++i) g->gauge[s][i] = 1000000;
 }
+inline void holdEveryone(GameScene* g) {
+    holdEveryone(&g->battle());
+}
 
 // Every enemy falls (the real death sequence: drops, counters, victory check).
 inline void killEnemies(GameScene* g) {
     for (int j = 0; j < kBattleSlots; ++j)
-        if (g->baseInfo[1][j].lv > 0 && g->nowInfo[1][j].battleSt != 2)
-            g->updateEnemyHp(j, -(g->nowInfo[1][j].hp + 1));
+        if (g->battle().baseInfo[1][j].lv > 0 && g->battle().nowInfo[1][j].battleSt != 2)
+            g->battle().updateEnemyHp(j, -(g->battle().nowInfo[1][j].hp + 1));
 }
 
 // Member 0 of each side in counter stance and too strong to fall, then member 0 attacks: without
@@ -38,6 +41,10 @@ void expectCounterChainEnds(BattleState* g, Count count, Clear clear) {
     EXPECT_EQ(count("updateEnemyHp "), 1 + BattleState::kMaxCounterChain / 2);
     EXPECT_EQ(count("updateMyCharaHp "), (BattleState::kMaxCounterChain + 1) / 2);
     EXPECT_EQ(g->counterChain, 0);
+}
+template <class Count, class Clear>
+void expectCounterChainEnds(GameScene* g, Count count, Clear clear) {
+    expectCounterChainEnds(&g->battle(), count, clear);
 }
 
 // The battle fixture with a battle whose loop runs, on a floor of ordinary enemies (the tutorial

@@ -23,19 +23,20 @@ protected:
     // What a replay must reproduce.
     static std::string snapshot(GameScene* g) {
         std::ostringstream o;
-        o << "floor " << g->floor.stageNo << " clear " << g->floor.clearStage << " max " << g->floor.maxFloor
-          << " acts " << g->actCounter << " frames " << g->frameCount << " money " << g->purse.money.value
-          << "/" << g->purse.money.mega << " kills " << g->floor.killZako << "/" << g->floor.killBoss
-          << " box " << g->box.itemBox.size() << "\n";
+        o << "floor " << g->battle().floor.stageNo << " clear " << g->battle().floor.clearStage << " max "
+          << g->battle().floor.maxFloor << " acts " << g->battle().actCounter << " frames " << g->frameCount
+          << " money " << g->battle().purse.money.value << "/" << g->battle().purse.money.mega << " kills "
+          << g->battle().floor.killZako << "/" << g->battle().floor.killBoss << " box "
+          << g->box.itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < kBattleSlots; ++i) {
-                const charaStatusInfo& b = g->baseInfo[s][i];
-                const charaStatusInfo& n = g->nowInfo[s][i];
+                const charaStatusInfo& b = g->battle().baseInfo[s][i];
+                const charaStatusInfo& n = g->battle().nowInfo[s][i];
                 o << s << i << " lv " << b.lv << " hp " << n.hp << "/" << b.hp << " st " << n.battleSt
-                  << " g " << g->gauge[s][i] << " seq " << g->actSeq[s][i] << "\n";
+                  << " g " << g->battle().gauge[s][i] << " seq " << g->battle().actSeq[s][i] << "\n";
             }
         for (int j = 0; j < kBattleSlots; ++j)
-            o << "enemy " << g->enemySlot[j].no << " lv " << g->enemySlot[j].lv << "\n";
+            o << "enemy " << g->battle().enemySlot[j].no << " lv " << g->battle().enemySlot[j].lv << "\n";
         return o.str();
     }
 };
@@ -46,40 +47,41 @@ TEST_F(BattleSceneTest, SetUpFromTheFirstRunStore) {
 
     // The first run's party: characters 0, 1, 2 in slots 0, 1, 2 at level 1, order sets 0, 2, 0.
     for (int slot = 0; slot < 3; ++slot) {
-        EXPECT_EQ(g->charaNo[0][slot], slot);
-        EXPECT_EQ(g->baseInfo[0][slot].lv, 1);
-        EXPECT_GT(g->baseInfo[0][slot].hp, 0);
-        EXPECT_EQ(g->nowInfo[0][slot].hp, g->baseInfo[0][slot].hp);
-        EXPECT_EQ(g->baseInfo[0][slot].tacticsNo, slot == 1 ? 2 : 0);
-        EXPECT_EQ(g->gauge[0][slot],
-                  BattleRules::firstGauge(g->getWaitTimeForChara({0, slot}), g->firstStrike[0]));
+        EXPECT_EQ(g->battle().charaNo[0][slot], slot);
+        EXPECT_EQ(g->battle().baseInfo[0][slot].lv, 1);
+        EXPECT_GT(g->battle().baseInfo[0][slot].hp, 0);
+        EXPECT_EQ(g->battle().nowInfo[0][slot].hp, g->battle().baseInfo[0][slot].hp);
+        EXPECT_EQ(g->battle().baseInfo[0][slot].tacticsNo, slot == 1 ? 2 : 0);
+        EXPECT_EQ(
+            g->battle().gauge[0][slot],
+            BattleRules::firstGauge(g->battle().getWaitTimeForChara({0, slot}), g->battle().firstStrike[0]));
     }
     // No saved order sets: the package defaults, every order enabled.
     const OrderSets defaults = OrderSetStore::loadDefaultSets();
     for (int slot = 0; slot < 3; ++slot) {
-        const int set = g->baseInfo[0][slot].tacticsNo;
+        const int set = g->battle().baseInfo[0][slot].tacticsNo;
         for (int k = 0; k < kOrderCount; ++k) {
-            EXPECT_EQ(g->orders[0][slot][k].target, defaults[set][k].target);
-            EXPECT_EQ(g->orders[0][slot][k].action, defaults[set][k].action);
-            EXPECT_TRUE(g->orders[0][slot][k].enable);
+            EXPECT_EQ(g->battle().orders[0][slot][k].target, defaults[set][k].target);
+            EXPECT_EQ(g->battle().orders[0][slot][k].action, defaults[set][k].action);
+            EXPECT_TRUE(g->battle().orders[0][slot][k].enable);
         }
     }
-    EXPECT_EQ(g->floor.stageNo, 1);
-    EXPECT_EQ(g->floor.clearStage, 1);
+    EXPECT_EQ(g->battle().floor.stageNo, 1);
+    EXPECT_EQ(g->battle().floor.clearStage, 1);
     EXPECT_EQ(g->combatSpeed, 1);
-    EXPECT_EQ(g->restartCount, -1);
+    EXPECT_EQ(g->battle().restartCount, -1);
     EXPECT_EQ(g->nextTreasureBoxTag, 21);
     for (int t : g->treasureBoxTag) EXPECT_EQ(t, -1);
     for (int slot = 0; slot < 3; ++slot) {
-        EXPECT_EQ(g->setSkill[slot], -1);
-        EXPECT_EQ(g->cooldown[slot].remain, -1);
+        EXPECT_EQ(g->battle().setSkill[slot], -1);
+        EXPECT_EQ(g->battle().cooldown[slot].remain, -1);
     }
     // The first run is in the tutorial: the training monsters.
-    EXPECT_EQ(g->enemySlot[0].no, 54);
-    EXPECT_EQ(g->enemySlot[1].no, 55);
-    EXPECT_EQ(g->enemySlot[2].no, 56);
+    EXPECT_EQ(g->battle().enemySlot[0].no, 54);
+    EXPECT_EQ(g->battle().enemySlot[1].no, 55);
+    EXPECT_EQ(g->battle().enemySlot[2].no, 56);
     for (int j = 0; j < 3; ++j) {
-        EXPECT_GT(g->baseInfo[1][j].hp, 0);
+        EXPECT_GT(g->battle().baseInfo[1][j].hp, 0);
         EXPECT_NE(g->getChildByTag(201 + j), nullptr);
     }
     EXPECT_TRUE(logged("createEnemy finish"));
@@ -101,20 +103,20 @@ TEST_F(BattleSceneTest, OutsideValuesFromTheStoreAreBroughtInside) {
     store()->setInt("key_party_member_tactics_key_pre_2", 9);
     GameScene* g = startBattle();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->floor.stageNo, 300);
+    EXPECT_EQ(g->battle().floor.stageNo, 300);
     EXPECT_TRUE(logged("above the highest cleared floor"));
     EXPECT_EQ(g->combatSpeed, 1);
-    EXPECT_EQ(g->setSkill[0], -1);
-    EXPECT_EQ(g->charaNo[0][1], -1);
-    EXPECT_EQ(g->baseInfo[0][1].lv, 0);
+    EXPECT_EQ(g->battle().setSkill[0], -1);
+    EXPECT_EQ(g->battle().charaNo[0][1], -1);
+    EXPECT_EQ(g->battle().baseInfo[0][1].lv, 0);
     EXPECT_TRUE(logged("no character holds party slot 1"));
-    for (int k = 0; k < kOrderCount; ++k) EXPECT_FALSE(g->orders[0][2][k].enable);
+    for (int k = 0; k < kOrderCount; ++k) EXPECT_FALSE(g->battle().orders[0][2][k].enable);
     EXPECT_TRUE(logged("set 9 outside 0-5"));
     // Floor 300 is a boss floor: the boss in slot 1.
-    EXPECT_EQ(g->enemySlot[1].no, 132);
+    EXPECT_EQ(g->battle().enemySlot[1].no, 132);
     EXPECT_TRUE(runUntilLoop(g));
     stepFrames(300);  // the empty slot never takes a turn
-    EXPECT_EQ(g->actSeq[0][1], 0);
+    EXPECT_EQ(g->battle().actSeq[0][1], 0);
 }
 
 TEST_F(BattleSceneTest, SavedOrderSetsAreReadWithTheirEnableFlags) {
@@ -125,11 +127,11 @@ TEST_F(BattleSceneTest, SavedOrderSetsAreReadWithTheirEnableFlags) {
     store()->setBool("key_exist_tactics", true);
     GameScene* g = startBattle();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->orders[0][0][0].action, 0);
-    EXPECT_TRUE(g->orders[0][0][0].enable);
-    EXPECT_EQ(g->orders[0][0][1].target, -1);  // written unset: found, read as unset
-    EXPECT_EQ(g->orders[0][1][3].action, 4);
-    EXPECT_EQ(g->orders[0][1][3].condDetail, 50);
+    EXPECT_EQ(g->battle().orders[0][0][0].action, 0);
+    EXPECT_TRUE(g->battle().orders[0][0][0].enable);
+    EXPECT_EQ(g->battle().orders[0][0][1].target, -1);  // written unset: found, read as unset
+    EXPECT_EQ(g->battle().orders[0][1][3].action, 4);
+    EXPECT_EQ(g->battle().orders[0][1][3].condDetail, 50);
 }
 
 // The loop steps the battle at the combat speed (the gauges and the order of turns: the battle
@@ -140,13 +142,13 @@ TEST_F(BattleSceneTest, TheLoopStepsTheBattleAtTheCombatSpeed) {
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->combatSpeed, 4);
     holdEveryone(g);
-    g->gauge[0][0] = 10;  // 10 -> 6 -> 2 -> -2
+    g->battle().gauge[0][0] = 10;  // 10 -> 6 -> 2 -> -2
     stepFrames(2);
-    EXPECT_EQ(g->actSeq[0][0], 0);
-    EXPECT_EQ(g->gauge[0][0], 2);
+    EXPECT_EQ(g->battle().actSeq[0][0], 0);
+    EXPECT_EQ(g->battle().gauge[0][0], 2);
     stepFrames(1);
-    EXPECT_GT(g->actSeq[0][0], 0);
-    EXPECT_GT(g->gauge[0][0], 0) << "refilled from the wait";
+    EXPECT_GT(g->battle().actSeq[0][0], 0);
+    EXPECT_GT(g->battle().gauge[0][0], 0) << "refilled from the wait";
 }
 
 TEST_F(BattleSceneTest, ATapTakesTwoWithTheHourglass) {
@@ -154,14 +156,14 @@ TEST_F(BattleSceneTest, ATapTakesTwoWithTheHourglass) {
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    g->gauge[0][0] = 1;
-    g->gauge[0][1] = 0;
+    g->battle().gauge[0][0] = 1;
+    g->battle().gauge[0][1] = 0;
     eng::Director::get()->injectTap(eng::Vec2(320, 700));
-    EXPECT_EQ(g->gauge[0][0], -1);
-    EXPECT_EQ(g->gauge[0][1], 0) << "a gauge at 0 is not cut";
-    EXPECT_EQ(g->gauge[0][2], 1000000 - 2);
+    EXPECT_EQ(g->battle().gauge[0][0], -1);
+    EXPECT_EQ(g->battle().gauge[0][1], 0) << "a gauge at 0 is not cut";
+    EXPECT_EQ(g->battle().gauge[0][2], 1000000 - 2);
     stepFrames(1);
-    EXPECT_GT(g->actSeq[0][0], 0);
+    EXPECT_GT(g->battle().actSeq[0][0], 0);
 }
 
 TEST_F(BattleSceneTest, ATapDoesNothingWithoutTheHourglass) {
@@ -169,7 +171,7 @@ TEST_F(BattleSceneTest, ATapDoesNothingWithoutTheHourglass) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     eng::Director::get()->injectTap(eng::Vec2(320, 700));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(g->gauge[0][i], 1000000);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g->battle().gauge[0][i], 1000000);
 }
 
 TEST_F(BattleSceneTest, TheSpeedButtonCyclesOnlyWhenNothingMoves) {
@@ -211,8 +213,8 @@ TEST_F(BattleSceneTest, TenMinutesAtSpeedFourRunWithoutACrash) {
             last = now;
         }
         if (now->updateScheduled) ++loopFrames;
-        acts = std::max(acts, now->actCounter);
-        topFloor = std::max(topFloor, now->floor.stageNo);
+        acts = std::max(acts, now->battle().actCounter);
+        topFloor = std::max(topFloor, now->battle().floor.stageNo);
         ASSERT_EQ(now->combatSpeed, 4);
     }
     EXPECT_NE(runningBattle(), nullptr) << "still fighting after ten minutes";

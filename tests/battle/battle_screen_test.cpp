@@ -29,7 +29,7 @@ protected:
     // Nobody acts until the test lets them (no drops, no deaths, no gold).
     static void holdEveryone(GameScene* g) {
         battle_helpers::holdEveryone(g);
-        g->skillAuto = 0;
+        g->battle().skillAuto = 0;
     }
 
     static std::string speedButtonFile(GameScene* g) {
@@ -101,8 +101,8 @@ TEST_F(ScreenTest, TappingATreasureBoxOpensIt) {
     stepFrames(110);  // it walks in
     eng::Node* box = g->getChildByTag(tag);
     ASSERT_NE(box, nullptr);
-    const int64_t before =
-        int64_t{g->purse.money.value} + g->purse.gem[0].value + g->purse.gem[1].value + g->purse.gem[2].value;
+    const int64_t before = int64_t{g->battle().purse.money.value} + g->battle().purse.gem[0].value +
+                           g->battle().purse.gem[1].value + g->battle().purse.gem[2].value;
     eng::Audio::clearRecorded();
     tapAt(box->getPositionX(), box->getPositionY());
     EXPECT_EQ(g->getChildByTag(tag), nullptr);
@@ -110,9 +110,9 @@ TEST_F(ScreenTest, TappingATreasureBoxOpensIt) {
     for (const auto& e : eng::Audio::recorded()) sound = sound || e.file == "treasureBox.mp3";
     EXPECT_TRUE(sound);
     stepFrames(240);
-    EXPECT_GT(
-        int64_t{g->purse.money.value} + g->purse.gem[0].value + g->purse.gem[1].value + g->purse.gem[2].value,
-        before);
+    EXPECT_GT(int64_t{g->battle().purse.money.value} + g->battle().purse.gem[0].value +
+                  g->battle().purse.gem[1].value + g->battle().purse.gem[2].value,
+              before);
 }
 
 TEST_F(ScreenTest, AnItemUsedLastsTenFloorsWon) {
@@ -138,11 +138,12 @@ TEST_F(ScreenTest, AnItemUsedLastsTenFloorsWon) {
     for (int won = 1; won <= 10; ++won) {
         ASSERT_TRUE(runUntilLoop(g, 2000));
         holdEveryone(g);
-        const int floor = g->floor.stageNo;
+        const int floor = g->battle().floor.stageNo;
         for (int j = 0; j < kBattleSlots; ++j)
-            if (g->baseInfo[1][j].lv > 0) g->updateEnemyHp(j, -g->nowInfo[1][j].hp);
-        for (int f = 0; f < 2000 && g->floor.stageNo == floor; ++f) stepFrames(1);
-        ASSERT_NE(g->floor.stageNo, floor);
+            if (g->battle().baseInfo[1][j].lv > 0)
+                g->battle().updateEnemyHp(j, -g->battle().nowInfo[1][j].hp);
+        for (int f = 0; f < 2000 && g->battle().floor.stageNo == floor; ++f) stepFrames(1);
+        ASSERT_NE(g->battle().floor.stageNo, floor);
         EXPECT_EQ(g->itemTurn[16], 10 - won);
         EXPECT_EQ(store()->getInt("key_battle_item_hojo_turn_16", -1), 10 - won);
         EXPECT_EQ(g->getChildByTag(5001 + 16) != nullptr, won < 10);
@@ -168,13 +169,13 @@ TEST_F(ScreenTest, SellingFromTheBoxPaysItsPriceAndRemovesIt) {
     holdEveryone(g);
     const GetItemInfo item = piece(g, 1, 0, 40);
     g->box.itemBox.push_back(item);
-    const int before = g->purse.money.value;
+    const int before = g->battle().purse.money.value;
     GameGetItemDetailLayer* screen = openAction(g, item.dropItemNo, ItemDetailLayer::kTagSold);
     ASSERT_NE(screen, nullptr);
     tap(findItem(screen, GameGetItemDetailLayer::kSoldBtn));
-    EXPECT_EQ(g->purse.money.value, before + 25 * 40);
+    EXPECT_EQ(g->battle().purse.money.value, before + 25 * 40);
     EXPECT_FALSE(inBox(g, item.dropItemNo));
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->battle().purse.money.value);
     // A fresh list took the old one's place, without the piece and without popups on it.
     auto* list = dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag));
     ASSERT_NE(list, nullptr);
@@ -206,8 +207,9 @@ TEST_F(ScreenTest, MergingRaisesTheWornPieceAndEquippingReplacesIt) {
         GameScene* g = battleOnFloor(35);
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
-        ASSERT_EQ(g->charaNo[0][0], owner);
-        const int statBefore = c.kind == 0 ? g->nowInfo[0][0].weaponAtk : g->nowInfo[0][0].armorDef;
+        ASSERT_EQ(g->battle().charaNo[0][0], owner);
+        const int statBefore =
+            c.kind == 0 ? g->battle().nowInfo[0][0].weaponAtk : g->battle().nowInfo[0][0].armorDef;
         const GetItemInfo item = piece(g, 0, c.kind, c.drop);
         g->box.itemBox.push_back(item);
 
@@ -230,14 +232,17 @@ TEST_F(ScreenTest, MergingRaisesTheWornPieceAndEquippingReplacesIt) {
         const GetItemInfo& worn = c.kind == 0 ? g->charaEquip[owner].weapon : g->charaEquip[owner].armor;
         EXPECT_EQ(worn.itemRank, c.want);
         // The member's stat follows the new rank (a first run has no treasures to add to it).
-        const int level = c.kind == 0 ? g->baseInfo[0][0].weaponLv : g->baseInfo[0][0].armorLv;
-        const int kaku = c.kind == 0 ? g->baseInfo[0][0].weaponKakuLv : g->baseInfo[0][0].armorKakuLv;
+        const int level =
+            c.kind == 0 ? g->battle().baseInfo[0][0].weaponLv : g->battle().baseInfo[0][0].armorLv;
+        const int kaku =
+            c.kind == 0 ? g->battle().baseInfo[0][0].weaponKakuLv : g->battle().baseInfo[0][0].armorKakuLv;
         auto value = [&](int rank) {
             return c.kind == 0 ? CommonUtils::getWeaponCorrectValue(level, rank, kaku)
                                : CommonUtils::getArmorCorrectValue(level, rank, kaku);
         };
         EXPECT_EQ(statBefore, value(c.worn));
-        EXPECT_EQ(c.kind == 0 ? g->nowInfo[0][0].weaponAtk : g->nowInfo[0][0].armorDef, value(c.want));
+        EXPECT_EQ(c.kind == 0 ? g->battle().nowInfo[0][0].weaponAtk : g->battle().nowInfo[0][0].armorDef,
+                  value(c.want));
     }
 }
 
@@ -255,11 +260,11 @@ TEST_F(ScreenTest, APieceThatLeftTheBoxIsNeitherSoldNorWorn) {
         ASSERT_NE(screen, nullptr);
         // Pushed out of the box (by the 61st drop, say) while its screen is open.
         ASSERT_TRUE(ItemBox::remove(g->box.itemBox, item.dropItemNo));
-        const int money = g->purse.money.value;
+        const int money = g->battle().purse.money.value;
         const std::string worn = store()->getString("key_chara_weapon_info_0", kItemStDefault);
         tap(findItem(screen, action == ItemDetailLayer::kTagSold ? GameGetItemDetailLayer::kSoldBtn
                                                                  : GameGetItemDetailLayer::kEquipBtn));
-        EXPECT_EQ(g->purse.money.value, money);
+        EXPECT_EQ(g->battle().purse.money.value, money);
         EXPECT_EQ(store()->getString("key_chara_weapon_info_0", kItemStDefault), worn);
         EXPECT_EQ(g->charaEquip[0].weapon.itemRank, CommonUtils::getItemInfoForSt(worn).itemRank);
         EXPECT_TRUE(logged("no longer in the box"));
@@ -349,13 +354,13 @@ TEST_F(ScreenTest, TheActionButtonsApplyTheRuleToTheBoxAtOnce) {
     EXPECT_EQ(list->dropItemList[0].itemRank, 150);
 
     // Sell what a merge refuses (more than 30 below the worn 100): only the 60 goes.
-    const int money = g->purse.money.value;
+    const int money = g->battle().purse.money.value;
     tap(findItem(list, GameGetItemListLayer::kSoldSettingBtn));
     auto* sell = dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag));
     ASSERT_NE(sell, nullptr);
     tap(findItem(sell, SoldSettingLayer::kOptionBase + 2));
     tap(findItem(sell, SoldSettingLayer::kActionBtn));
-    EXPECT_EQ(g->purse.money.value, money + 25 * 60);
+    EXPECT_EQ(g->battle().purse.money.value, money + 25 * 60);
     ASSERT_EQ(g->box.itemBox.size(), 2u);
     EXPECT_FALSE(inBox(g, low.dropItemNo));
 }
@@ -372,9 +377,9 @@ TEST_F(ScreenTest, TheOrderListOpensFromThePanelAndGoesBack) {
     EXPECT_FALSE(findItem(menu, 2)->isVisible());
     EXPECT_TRUE(findItem(menu, 8)->isVisible());
     // A row toggles its order.
-    const bool enabled = g->orders[0][1][0].enable;
+    const bool enabled = g->battle().orders[0][1][0].enable;
     tap(findItem(g->getChildByTag(4), 0));
-    EXPECT_NE(g->orders[0][1][0].enable, enabled);
+    EXPECT_NE(g->battle().orders[0][1][0].enable, enabled);
     tap(findItem(menu, 8));
     EXPECT_FALSE(g->detailOpenFlg);
     EXPECT_EQ(g->getChildByTag(4), nullptr);
@@ -440,11 +445,11 @@ TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     ASSERT_EQ(g->box.soldSet, 2);
-    ASSERT_EQ(g->charaNo[0][0], 0);
+    ASSERT_EQ(g->battle().charaNo[0][0], 0);
     const size_t before = g->box.itemBox.size();
     int kept = 0, sold = 0;
     for (int i = 0; i < 30; ++i) {
-        const int money = g->purse.money.value;
+        const int money = g->battle().purse.money.value;
         const GetItemInfo p = g->dropItemProc(eng::Vec2(300, 600), i % 2 ? 90 : 60, false);
         if (p.targetCharaNo != 0) continue;  // another member's worn rank
         const bool inTheBox = inBox(g, p.dropItemNo);
@@ -453,7 +458,7 @@ TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
             kept += inTheBox;
         } else {
             EXPECT_FALSE(inTheBox) << "rank 60 is more than 30 below";
-            EXPECT_EQ(g->purse.money.value, money + p.soldCoin);
+            EXPECT_EQ(g->battle().purse.money.value, money + p.soldCoin);
             sold += !inTheBox;
         }
     }

@@ -37,7 +37,7 @@ TEST_F(BattleScreenshotTest, NormalFloorMidFight) {
             if (dynamic_cast<eng::Label*>(c) && c->getLocalZOrder() == 12) ++n;
         return n;
     };
-    for (int i = 0; i < 1200 && (g->actCounter < 4 || rising() < 2); ++i) stepFrames(1);
+    for (int i = 0; i < 1200 && (g->battle().actCounter < 4 || rising() < 2); ++i) stepFrames(1);
     EXPECT_GE(rising(), 2);
     stepFrames(6);
     auto px = shoot("battle_normal_floor.png");
@@ -61,7 +61,7 @@ TEST_F(BattleScreenshotTest, BossFloor) {
     stepFrames(30);
     auto px = shoot("battle_boss_floor.png");
     EXPECT_GT(colours(px), 20u);
-    EXPECT_GE(g->baseInfo[1][1].rank, 15);
+    EXPECT_GE(g->battle().baseInfo[1][1].rank, 15);
 }
 
 TEST_F(BattleScreenshotTest, ItemBoxList) {
@@ -132,14 +132,17 @@ namespace {
 
 // What a drawn run must share with a headless one.
 std::string battleState(GameScene* g) {
-    std::string s = "floor " + std::to_string(g->floor.stageNo) + " acts " + std::to_string(g->actCounter) +
-                    " money " + std::to_string(g->purse.money.value) + " kills " +
-                    std::to_string(g->floor.killZako) + " box " + std::to_string(g->box.itemBox.size());
+    std::string s = "floor " + std::to_string(g->battle().floor.stageNo) + " acts " +
+                    std::to_string(g->battle().actCounter) + " money " +
+                    std::to_string(g->battle().purse.money.value) + " kills " +
+                    std::to_string(g->battle().floor.killZako) + " box " +
+                    std::to_string(g->box.itemBox.size());
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < kBattleSlots; ++i)
-            s += " | " + std::to_string(g->nowInfo[side][i].hp) + "/" +
-                 std::to_string(g->baseInfo[side][i].hp) + " g" + std::to_string(g->gauge[side][i]) + " seq" +
-                 std::to_string(g->actSeq[side][i]);
+            s += " | " + std::to_string(g->battle().nowInfo[side][i].hp) + "/" +
+                 std::to_string(g->battle().baseInfo[side][i].hp) + " g" +
+                 std::to_string(g->battle().gauge[side][i]) + " seq" +
+                 std::to_string(g->battle().actSeq[side][i]);
     for (const GetItemInfo& i : g->box.itemBox) s += " " + std::to_string(i.itemRank);
     return s;
 }

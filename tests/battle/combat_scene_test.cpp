@@ -21,7 +21,7 @@ using battle_helpers::holdEveryone;
 class CombatSceneTest : public battle_helpers::LoopFixture {
 protected:
     static void setOrders(GameScene* g, int slot, const orderInfo& o) {
-        for (orderInfo& each : g->orders[0][slot]) each = o;
+        for (orderInfo& each : g->battle().orders[0][slot]) each = o;
     }
     static orderInfo order(int target, int cond, int detail, int action) {
         orderInfo o;
@@ -30,8 +30,10 @@ protected:
     }
     // The hit the party's plain attack deals (member slot on enemy j), with the side modifiers.
     static int plainHit(GameScene* g, int slot, int j) {
-        const int k = CombatRules::calcDamage(g->getAtkForChara({0, slot}), g->getDefForChara({1, j}));
-        return CombatRules::applyHitModifiers(k, g->damageUp[0], g->guildDamageUp, g->damageCut[1]);
+        const int k = CombatRules::calcDamage(g->battle().getAtkForChara({0, slot}),
+                                              g->battle().getDefForChara({1, j}));
+        return CombatRules::applyHitModifiers(k, g->battle().damageUp[0], g->battle().guildDamageUp,
+                                              g->battle().damageCut[1]);
     }
     // A party character in slot 0 instead of character 0.
     void putInMainSlot(int chara) {
@@ -46,30 +48,31 @@ TEST_F(CombatSceneTest, ThePackagesHpPassivesReachTheirCharacters) {
     putInMainSlot(22);
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->charaNo[0][0], 22);
-    EXPECT_GT(g->getCharaSkillValue(22, {0, 0}), 0);
-    EXPECT_EQ(g->nowInfo[0][0].passiveAtk, 0) << "at full HP";
+    ASSERT_EQ(g->battle().charaNo[0][0], 22);
+    EXPECT_GT(g->battle().getCharaSkillValue(22, {0, 0}), 0);
+    EXPECT_EQ(g->battle().nowInfo[0][0].passiveAtk, 0) << "at full HP";
 
     putInMainSlot(7);
     g = runningLoop();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->charaNo[0][0], 7);
-    const int v = g->getCharaSkillValue(7, {0, 0});
+    ASSERT_EQ(g->battle().charaNo[0][0], 7);
+    const int v = g->battle().getCharaSkillValue(7, {0, 0});
     ASSERT_GT(v, 0);
-    EXPECT_EQ(g->nowInfo[0][0].passiveAtk, CombatRules::percentOf(g->baseInfo[0][0].attack, v));
+    EXPECT_EQ(g->battle().nowInfo[0][0].passiveAtk,
+              CombatRules::percentOf(g->battle().baseInfo[0][0].attack, v));
 }
 
 TEST_F(CombatSceneTest, AlwaysPassivesOfTheFirstPartyFillTheSideModifiers) {
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
     // Characters 0, 1, 2: damage up, damage cut, slow, each 5 % at class level 0.
-    EXPECT_FLOAT_EQ(g->damageUp[0], 0.05f);
-    EXPECT_FLOAT_EQ(g->damageCut[0], 0.05f);
-    EXPECT_FLOAT_EQ(g->slowPer[0], 0.05f);
-    EXPECT_FLOAT_EQ(g->damageUp[1], 0);
-    EXPECT_EQ(g->checkCharaSkill(0, {0, 0}), 5);
-    EXPECT_EQ(g->checkCharaSkill(0, {0, 1}), 0) << "not its owner";
-    EXPECT_EQ(g->checkCharaSkill(1, {1, 0}), 0) << "enemies have no passives";
+    EXPECT_FLOAT_EQ(g->battle().damageUp[0], 0.05f);
+    EXPECT_FLOAT_EQ(g->battle().damageCut[0], 0.05f);
+    EXPECT_FLOAT_EQ(g->battle().slowPer[0], 0.05f);
+    EXPECT_FLOAT_EQ(g->battle().damageUp[1], 0);
+    EXPECT_EQ(g->battle().checkCharaSkill(0, {0, 0}), 5);
+    EXPECT_EQ(g->battle().checkCharaSkill(0, {0, 1}), 0) << "not its owner";
+    EXPECT_EQ(g->battle().checkCharaSkill(1, {1, 0}), 0) << "enemies have no passives";
 }
 
 TEST_F(CombatSceneTest, ZeroTimesNeverDivideByZero) {
@@ -78,20 +81,20 @@ TEST_F(CombatSceneTest, ZeroTimesNeverDivideByZero) {
     store()->setInt("key_skill_auto", 1);
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->setSkill[0], 0);
+    ASSERT_EQ(g->battle().setSkill[0], 0);
     // A cooldown of no time, and waits cut to nothing by a 100 % speed boost.
-    g->cooldown[0].full = g->cooldown[0].remain = 0;
+    g->battle().cooldown[0].full = g->battle().cooldown[0].remain = 0;
     for (int s = 0; s < 2; ++s)
         for (int i = 0; i < kBattleSlots; ++i) {
-            g->baseInfo[s][i].hp = g->nowInfo[s][i].hp = 1000000000;  // nobody falls
-            g->gauge[s][i] = s == 0 ? 0 : 1000000;
+            g->battle().baseInfo[s][i].hp = g->battle().nowInfo[s][i].hp = 1000000000;  // nobody falls
+            g->battle().gauge[s][i] = s == 0 ? 0 : 1000000;
         }
     for (int i = 0; i < kBattleSlots; ++i) {
-        g->nowInfo[0][i].skillSpeed = 100;
-        g->nowInfo[0][i].skillSpeedSec = 1000;
+        g->battle().nowInfo[0][i].skillSpeed = 100;
+        g->battle().nowInfo[0][i].skillSpeedSec = 1000;
     }
     stepFrames(30);
-    EXPECT_EQ(g->cooldown[0].remain, 0) << "fired at once, ready again at once";
+    EXPECT_EQ(g->battle().cooldown[0].remain, 0) << "fired at once, ready again at once";
     // The screen draws the rules' answers: a ready dial and a full turn bar.
     auto* dial = dynamic_cast<eng::ProgressBar*>(g->getChildByTag(gamescene::kCooldownDialTag));
     ASSERT_NE(dial, nullptr);
@@ -112,28 +115,28 @@ TEST_F(CombatSceneTest, ASkillFiresFromItsButtonOnlyWhenReadyAndStill) {
     holdEveryone(g);
     int hpSkill = -1;
     for (int n = 0; n < kSkillCount; ++n)
-        if (g->skills[n].type == 4) {
+        if (g->battle().skills[n].type == 4) {
             hpSkill = n;
             break;
         }
     ASSERT_GE(hpSkill, 0);
-    g->setSkill[1] = hpSkill;
-    g->cooldown[1].full = 100;
-    g->cooldown[1].remain = 5;
-    const int maxHp = g->baseInfo[0][0].hp;
+    g->battle().setSkill[1] = hpSkill;
+    g->battle().cooldown[1].full = 100;
+    g->battle().cooldown[1].remain = 5;
+    const int maxHp = g->battle().baseInfo[0][0].hp;
     g->pushSkillBtn(1);
-    EXPECT_EQ(g->baseInfo[0][0].hp, maxHp) << "not ready yet";
-    g->cooldown[1].remain = 0;
+    EXPECT_EQ(g->battle().baseInfo[0][0].hp, maxHp) << "not ready yet";
+    g->battle().cooldown[1].remain = 0;
     g->pushSkillBtn(1);
-    const int boost = CombatRules::skillPercent(maxHp, g->skills[hpSkill].effectPer);
-    EXPECT_EQ(g->baseInfo[0][0].hp, maxHp + boost);
-    EXPECT_EQ(g->nowInfo[0][0].hp, maxHp) << "the current HP is not raised";
-    EXPECT_EQ(g->cooldown[1].remain, 100);
+    const int boost = CombatRules::skillPercent(maxHp, g->battle().skills[hpSkill].effectPer);
+    EXPECT_EQ(g->battle().baseInfo[0][0].hp, maxHp + boost);
+    EXPECT_EQ(g->battle().nowInfo[0][0].hp, maxHp) << "the current HP is not raised";
+    EXPECT_EQ(g->battle().cooldown[1].remain, 100);
     // During a walk-in nothing fires.
     g->enemyMovingFlg = 1;
-    g->cooldown[1].remain = 0;
+    g->battle().cooldown[1].remain = 0;
     g->pushSkillBtn(1);
-    EXPECT_EQ(g->cooldown[1].remain, 0);
+    EXPECT_EQ(g->battle().cooldown[1].remain, 0);
     g->enemyMovingFlg = 0;
 }
 
@@ -141,7 +144,7 @@ TEST_F(CombatSceneTest, TheFirstPartyClimbsToTheFirstBoss) {
     store()->setInt("key_conbat_speed", 4);
     GameScene* g = runningLoop();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->floor.stageNo, 1);
+    ASSERT_EQ(g->battle().floor.stageNo, 1);
     int lastFloor = 1;
     int frames = 0;
     constexpr int kLimit = 60 * 60 * 20;  // twenty minutes of frames, far more than the climb needs
@@ -155,7 +158,7 @@ TEST_F(CombatSceneTest, TheFirstPartyClimbsToTheFirstBoss) {
             resolved = true;
             break;
         }
-        lastFloor = now->floor.stageNo;
+        lastFloor = now->battle().floor.stageNo;
         if (lastFloor > 20) {
             resolved = true;
             break;

@@ -16,8 +16,8 @@ class EndSceneTest : public VictoryFixture {};
 TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
     GameScene* g = battleAt(3);
     ASSERT_NE(g, nullptr);
-    g->box.itemBox.push_back(piece(g->charaNo[0][0], 0, 40));
-    g->orders[0][0][2].enable = false;
+    g->box.itemBox.push_back(piece(g->battle().charaNo[0][0], 0, 40));
+    g->battle().orders[0][0][2].enable = false;
     wipeParty(g);
     EXPECT_TRUE(logged("zenmetuProc1"));
     EXPECT_FALSE(logged("zenmetuProc2"));
@@ -40,15 +40,15 @@ TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->box.itemBox.size(), 1u);
     EXPECT_EQ(again->box.itemBox[0].itemRank, 40);
-    EXPECT_FALSE(again->orders[0][0][2].enable);
-    EXPECT_TRUE(again->orders[0][0][3].enable);
+    EXPECT_FALSE(again->battle().orders[0][0][2].enable);
+    EXPECT_TRUE(again->battle().orders[0][0][3].enable);
 }
 
 TEST_F(EndSceneTest, AnEscapeWritesBothListsAndReturnsToTheHub) {
     GameScene* g = battleAt(4);
     ASSERT_NE(g, nullptr);
-    g->purse.money.value = 777;
-    g->purse.money.mega = 0;
+    g->battle().purse.money.value = 777;
+    g->battle().purse.money.mega = 0;
     gm()->sortieKbn = 5;
     g->pushBackBtn();
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
@@ -74,7 +74,7 @@ TEST_F(EndSceneTest, WithAutomaticSortieAWipeRestartsThroughTheLoadingScene) {
     EXPECT_TRUE(logged("zenmetuProc3"));
     EXPECT_EQ(gm()->autoSortieRestartFlg, 1);
     EXPECT_EQ(store()->getInt("key_select_sortie_stage", -1), 21);
-    EXPECT_EQ(g->restartCount, 75);
+    EXPECT_EQ(g->battle().restartCount, 75);
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
     EXPECT_TRUE(fileExists(OrderAbleFile::kPlistName));
     // 75 frames later the restart screen, then a new battle on floor 21.
@@ -83,7 +83,7 @@ TEST_F(EndSceneTest, WithAutomaticSortieAWipeRestartsThroughTheLoadingScene) {
     ASSERT_TRUE(runUntil([] { return runningBattle() == nullptr; }, 5));
     ASSERT_TRUE(runUntil([] { return runningBattle() != nullptr; }, 200));
     GameScene* next = runningBattle();
-    EXPECT_EQ(next->floor.stageNo, 21);
+    EXPECT_EQ(next->battle().floor.stageNo, 21);
     EXPECT_EQ(gm()->autoSortieRestartFlg, 0);
 }
 
@@ -106,9 +106,9 @@ TEST_F(EndSceneTest, AWipeWaitsForTheItemListToClose) {
 TEST_F(EndSceneTest, GoldAndGemsOfAFallenEnemyCountAtItsDeath) {
     GameScene* g = battleAt(30);
     ASSERT_NE(g, nullptr);
-    const int before = g->purse.money.value;
-    g->updateEnemyHp(0, -(g->nowInfo[1][0].hp + 1));
-    const int after = g->purse.money.value;
+    const int before = g->battle().purse.money.value;
+    g->battle().updateEnemyHp(0, -(g->battle().nowInfo[1][0].hp + 1));
+    const int after = g->battle().purse.money.value;
     EXPECT_GT(after, before);
     // The party falls before any coin lands: the wipe's save holds the gold.
     wipeParty(g);
@@ -126,7 +126,7 @@ TEST_F(EndSceneTest, APieceSoldOrWornIsGoneFromTheBoxForGood) {
     EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 3);
 
     // Sold as the detail screen does it.
-    const int money = g->purse.money.value;
+    const int money = g->battle().purse.money.value;
     g->callbackAddMoney(b.soldCoin, true);
     g->deleteDropItem(b.dropItemNo);
     EXPECT_EQ(g->box.itemBox.size(), 2u);
@@ -149,7 +149,7 @@ TEST_F(EndSceneTest, APieceSoldOrWornIsGoneFromTheBoxForGood) {
 TEST_F(EndSceneTest, ASaleBySettingIsSavedAndAnAutomaticSalePaysTheDrop) {
     GameScene* g = battleAt(6);
     ASSERT_NE(g, nullptr);
-    const int owner = g->charaNo[0][0];
+    const int owner = g->battle().charaNo[0][0];
     g->charaEquip[owner].weapon.itemRank = 100;
     g->charaEquip[owner].armor.itemRank = 100;
     ItemBoxState& box = g->box;
@@ -158,18 +158,18 @@ TEST_F(EndSceneTest, ASaleBySettingIsSavedAndAnAutomaticSalePaysTheDrop) {
         p.dropItemNo = box.getNextDropItemNo();
         ItemBox::pushFront(box.itemBox, p);
     }
-    const int money = g->purse.money.value;
+    const int money = g->battle().purse.money.value;
     g->afterDropItemSettingLayer(1, 1, 2, 1);
     ASSERT_EQ(box.itemBox.size(), 3u);
-    EXPECT_EQ(g->purse.money.value, money + 25 * (60 + 69));
+    EXPECT_EQ(g->battle().purse.money.value, money + 25 * (60 + 69));
     EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 3);
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->battle().purse.money.value);
     // With automatic sell rule 0 every drop turns into gold and the box does not grow.
     g->afterDropItemSettingLayer(0, 1, 0, 1);
-    const int m2 = g->purse.money.value;
+    const int m2 = g->battle().purse.money.value;
     const GetItemInfo sold = g->dropItemProc(eng::Vec2(300, 600), 10, false);
     EXPECT_EQ(box.itemBox.size(), 3u);
-    EXPECT_EQ(g->purse.money.value, m2 + sold.soldCoin);
+    EXPECT_EQ(g->battle().purse.money.value, m2 + sold.soldCoin);
     EXPECT_EQ(sold.soldCoin, 250);
 }
 
@@ -182,7 +182,7 @@ TEST_F(EndSceneTest, TheSixtyFirstDropPushesOutTheLastAndARestoredBoxKeepsSixty)
 
     // A stored box of 70 entries (outside input) restores 60.
     std::vector<GetItemInfo> big;
-    for (int i = 0; i < 70; ++i) big.push_back(piece(g->charaNo[0][0], 0, 1 + i));
+    for (int i = 0; i < 70; ++i) big.push_back(piece(g->battle().charaNo[0][0], 0, 1 + i));
     ASSERT_TRUE(eng::Files::get()->writePlist(ItemBox::toPlist(big), ItemBox::plistPath()));
     store()->setInt(ItemBox::kCountKey, 70);
     store()->flush();
@@ -214,29 +214,30 @@ TEST_F(EndSceneTest, ATreasureBoxOffersAnAdAndItsBonusKeepsTheBattlesGold) {
     g->afterAdConfirm();
     // Gold earned while the ad runs is kept: the bonus goes into the battle's purse, and the purse
     // is what the store then holds.
-    g->purse.money.value += 1234;
-    const int expected = g->purse.money.value;
-    const Purse before = g->purse;
+    g->battle().purse.money.value += 1234;
+    const int expected = g->battle().purse.money.value;
+    const Purse before = g->battle().purse;
     stepFrames(70);
-    EXPECT_GE(g->purse.money.value, expected);
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
+    EXPECT_GE(g->battle().purse.money.value, expected);
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->battle().purse.money.value);
     const Purse stored = Purse::load();
-    EXPECT_EQ(stored.money, g->purse.money);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(stored.gem[k], g->purse.gem[k]) << k;
-    EXPECT_EQ(stored.magicSand, g->purse.magicSand);
-    EXPECT_EQ(stored.sphere, g->purse.sphere);
-    EXPECT_EQ(stored.crystal, g->purse.crystal);
-    const bool granted = g->purse.money != before.money || g->purse.gem[0] != before.gem[0] ||
-                         g->purse.magicSand != before.magicSand || g->purse.sphere != before.sphere ||
-                         g->purse.crystal != before.crystal;
+    EXPECT_EQ(stored.money, g->battle().purse.money);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(stored.gem[k], g->battle().purse.gem[k]) << k;
+    EXPECT_EQ(stored.magicSand, g->battle().purse.magicSand);
+    EXPECT_EQ(stored.sphere, g->battle().purse.sphere);
+    EXPECT_EQ(stored.crystal, g->battle().purse.crystal);
+    const bool granted =
+        g->battle().purse.money != before.money || g->battle().purse.gem[0] != before.gem[0] ||
+        g->battle().purse.magicSand != before.magicSand || g->battle().purse.sphere != before.sphere ||
+        g->battle().purse.crystal != before.crystal;
     EXPECT_TRUE(granted);
     EXPECT_NE(g->getChildByTag(battleAlertTag), nullptr);
 
     // Within 181 s of the ad a box gives gold or gems at once.
-    const int64_t gold = int64_t{g->purse.money.value} + g->purse.gem[0].value;
+    const int64_t gold = int64_t{g->battle().purse.money.value} + g->battle().purse.gem[0].value;
     g->createTreasureBox();
     g->openTreasureBox(g->getChildByTag(g->treasureBoxTag[5])->getPosition());
-    EXPECT_GT(int64_t{g->purse.money.value} + g->purse.gem[0].value, gold);
+    EXPECT_GT(int64_t{g->battle().purse.money.value} + g->battle().purse.gem[0].value, gold);
     EXPECT_TRUE(logged("treasurebox money") || logged("treasurebox gem"));
 }
 
@@ -289,10 +290,10 @@ TEST_F(EndSceneTest, ADropIsOnDiskAtOnceAndTheBackgroundSavesTheBattle) {
         EXPECT_EQ(back[1].itemRank, a.itemRank);
         EXPECT_EQ(back[1].targetCharaNo, a.targetCharaNo);
     }
-    g->purse.money.value = 10421;
-    g->floor.killZako = 17;
-    g->floor.stageNo = 43;
-    g->orders[0][1][4].enable = false;
+    g->battle().purse.money.value = 10421;
+    g->battle().floor.killZako = 17;
+    g->battle().floor.stageNo = 43;
+    g->battle().orders[0][1][4].enable = false;
     app_.applicationDidEnterBackground();
     eng::Store disk;
     ASSERT_TRUE(disk.open(store()->path()));

@@ -156,7 +156,7 @@ TEST_F(BattleLayoutTest, NoEnemyLevelTouchesTheItemButtons) {
         GameScene* g = battleAt(kPlusFloor);
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
-        EXPECT_EQ(g->enemySlot[0].no, n);
+        EXPECT_EQ(g->battle().enemySlot[0].no, n);
         const auto f = labelsOnCornerButtons(g, "monster " + std::to_string(n));
         found.insert(found.end(), f.begin(), f.end());
         ++drawn;
@@ -168,7 +168,7 @@ TEST_F(BattleLayoutTest, NoEnemyLevelTouchesTheItemButtons) {
     GameScene* g = battleAt(kPlusFloor - 1);
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    EXPECT_GE(g->enemySlot[1].no, 118);
+    EXPECT_GE(g->battle().enemySlot[1].no, 118);
     const auto f = labelsOnCornerButtons(g, "boss");
     found.insert(found.end(), f.begin(), f.end());
     EXPECT_TRUE(found.empty()) << found.size() << " cases, the first: " << (found.empty() ? "" : found[0]);

@@ -80,9 +80,10 @@ protected:
         GetItemInfo item;
         item.dropItemNo = g->box.getNextDropItemNo();
         item.itemKbn = kind;
-        item.targetCharaNo = g->charaNo[0][slot];
+        item.targetCharaNo = g->battle().charaNo[0][slot];
         item.targetPartyNo = slot;
-        item.itemNo = kind == 0 ? g->baseInfo[0][slot].weaponNo : g->baseInfo[0][slot].armorNo;
+        item.itemNo =
+            kind == 0 ? g->battle().baseInfo[0][slot].weaponNo : g->battle().baseInfo[0][slot].armorNo;
         item.itemRank = rank;
         item.soldCoin = 25 * rank;
         item.itemGetDate = 20231114;

@@ -48,11 +48,11 @@ protected:
     // Kills the floor's enemies and steps until the battle has left the floor; returns the page
     // opened on the way (null when none) and the frames it took.
     BattleStoryLayer* winFloor(GameScene* g, int& frames) {
-        const int floor = g->floor.stageNo;
+        const int floor = g->battle().floor.stageNo;
         killEnemies(g);
         frames = 0;
         BattleStoryLayer* page = nullptr;
-        while (frames < 600 && !(page = pageOf(g)) && g->floor.stageNo == floor) {
+        while (frames < 600 && !(page = pageOf(g)) && g->battle().floor.stageNo == floor) {
             stepFrames(1);
             ++frames;
         }
@@ -111,7 +111,7 @@ TEST_F(StoryBattleTest, APageShowsOnItsFloorTypesClosesItselfAndHandsOutItsTreas
     // Closed by itself: the fight goes on on the next floor.
     EXPECT_EQ(g->storyLayerFlg, 0);
     EXPECT_TRUE(runUntilLoop(g));
-    EXPECT_GE(g->floor.stageNo, 31);
+    EXPECT_GE(g->battle().floor.stageNo, 31);
     EXPECT_TRUE(g->updateScheduled);
     EXPECT_EQ(store()->getInt("key_story_hihou_key_0", -1), 1);
 }
@@ -122,7 +122,7 @@ TEST_F(StoryBattleTest, AFloorWhosePageWasSeenShowsNothingAgain) {
     store()->setInt("key_story_hihou_key_0", 1);
     int frames = 0;
     EXPECT_EQ(winFloor(g, frames), nullptr);
-    EXPECT_GE(g->floor.stageNo, 31);
+    EXPECT_GE(g->battle().floor.stageNo, 31);
     EXPECT_EQ(store()->getInt("key_latest_story_floor", 0), 30);
     EXPECT_EQ(g->storyLayerFlg, 0);
 }
@@ -148,9 +148,9 @@ TEST_F(StoryBattleTest, SkipAndCloseInBattleResumeTheFight) {
     stepFrames(120);
     eng::Director* d = eng::Director::get();
     // A tap on the battle below is swallowed by the page.
-    const int gauge = g->gauge[0][0];
+    const int gauge = g->battle().gauge[0][0];
     d->injectTap(eng::Vec2(320, 600));
-    EXPECT_EQ(g->gauge[0][0], gauge);
+    EXPECT_EQ(g->battle().gauge[0][0], gauge);
     d->injectTapOnNode(page->getChildByTag(BattleStoryLayer::kTagSkipBtn)->getChildren().front());
     EXPECT_EQ(visibleLetters(page.get()), page->letterCnt);
     stepFrames(30);  // the floor scroll and the walk-in end while the page is open

@@ -21,9 +21,9 @@ TEST_F(TreasureEffectTest, TheBattleBuiltAfterALevelUpAppliesTheNewEffect) {
     store()->flush();
     GameScene* before = startBattle();
     ASSERT_NE(before, nullptr);
-    const float effect1 = before->getHihouEffect(0);
+    const float effect1 = before->battle().getHihouEffect(0);
     EXPECT_FLOAT_EQ(effect1, CommonUtils::getHihouEffectValue(5, 1) / 100);
-    const int hp1 = before->baseInfo[0][0].hp;
+    const int hp1 = before->battle().baseInfo[0][0].hp;
 
     gm()->hihouDispKbn = 0;
     eng::Director::get()->replaceScene(HihouScene::createScene());
@@ -37,8 +37,8 @@ TEST_F(TreasureEffectTest, TheBattleBuiltAfterALevelUpAppliesTheNewEffect) {
 
     GameScene* after = startBattle();
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->hihou[0].lv, 101);
-    EXPECT_FLOAT_EQ(after->getHihouEffect(0), CommonUtils::getHihouEffectValue(5, 101) / 100);
-    EXPECT_GT(after->getHihouEffect(0), effect1);
-    EXPECT_GT(after->baseInfo[0][0].hp, hp1);
+    EXPECT_EQ(after->battle().hihou[0].lv, 101);
+    EXPECT_FLOAT_EQ(after->battle().getHihouEffect(0), CommonUtils::getHihouEffectValue(5, 101) / 100);
+    EXPECT_GT(after->battle().getHihouEffect(0), effect1);
+    EXPECT_GT(after->battle().baseInfo[0][0].hp, hp1);
 }

@@ -49,7 +49,7 @@ protected:
     }
     static int partyOut(GameScene* g) {
         int n = 0;
-        for (int i = 0; i < kBattleSlots; ++i) n += g->nowInfo[0][i].battleSt != 0;
+        for (int i = 0; i < kBattleSlots; ++i) n += g->battle().nowInfo[0][i].battleSt != 0;
         return n;
     }
     static std::string runningName() {
@@ -67,17 +67,18 @@ TEST_F(TutorialBattleTest, FirstSortieIsWipedAndItsPageLeadsBackToTheHub) {
     ASSERT_NE(g, nullptr);
 
     // The training monsters, each at its floor level + 40.
-    ASSERT_EQ(g->floor.stageNo, 1);
+    ASSERT_EQ(g->battle().floor.stageNo, 1);
     for (int j = 0; j < kBattleSlots; ++j) {
         SCOPED_TRACE(j);
-        EXPECT_EQ(g->enemySlot[j].no, 54 + j);
-        EXPECT_GE(g->enemySlot[j].lv, 41);
-        EXPECT_LE(g->enemySlot[j].lv, 45);
-        const charaStatusInfo m = CommonUtils::getMonsterInfoForLv(54 + j, g->enemySlot[j].lv, 1, 0);
-        EXPECT_EQ(g->baseInfo[1][j].hp, m.hp);
-        EXPECT_EQ(g->baseInfo[1][j].attack, m.attack);
+        EXPECT_EQ(g->battle().enemySlot[j].no, 54 + j);
+        EXPECT_GE(g->battle().enemySlot[j].lv, 41);
+        EXPECT_LE(g->battle().enemySlot[j].lv, 45);
+        const charaStatusInfo m = CommonUtils::getMonsterInfoForLv(54 + j, g->battle().enemySlot[j].lv, 1, 0);
+        EXPECT_EQ(g->battle().baseInfo[1][j].hp, m.hp);
+        EXPECT_EQ(g->battle().baseInfo[1][j].attack, m.attack);
     }
-    const int32_t enemyHp[3] = {g->baseInfo[1][0].hp, g->baseInfo[1][1].hp, g->baseInfo[1][2].hp};
+    const int32_t enemyHp[3] = {g->battle().baseInfo[1][0].hp, g->battle().baseInfo[1][1].hp,
+                                g->battle().baseInfo[1][2].hp};
 
     // Page (1, 3) a moment after the set-up; its OK leaves the battle running.
     stepFrames(10);
@@ -98,8 +99,8 @@ TEST_F(TutorialBattleTest, FirstSortieIsWipedAndItsPageLeadsBackToTheHub) {
     ASSERT_TRUE(logged("zenmetuProc1")) << partyOut(g) << " members out after a minute";
     EXPECT_EQ(partyOut(g), 3);
     for (int j = 0; j < kBattleSlots; ++j) {
-        EXPECT_EQ(g->nowInfo[1][j].battleSt, 0) << j;
-        EXPECT_GT(g->nowInfo[1][j].hp, enemyHp[j] / 2) << j;
+        EXPECT_EQ(g->battle().nowInfo[1][j].battleSt, 0) << j;
+        EXPECT_GT(g->battle().nowInfo[1][j].hp, enemyHp[j] / 2) << j;
     }
     EXPECT_FALSE(logged("zenmetuProc2"));  // no restart in the tutorial
 

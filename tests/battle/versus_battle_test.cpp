@@ -100,30 +100,30 @@ TEST_F(VersusBattleTest, BothSidesAreRebuiltOnEqualTerms) {
     store()->flush();
     GameScene* g = startVersus();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->pvpFlg, 1);
+    ASSERT_EQ(g->battle().pvpFlg, 1);
     for (int slot = 0; slot < kBattleSlots; ++slot) {
-        const charaStatusInfo& mine = g->baseInfo[0][slot];
+        const charaStatusInfo& mine = g->battle().baseInfo[0][slot];
         EXPECT_EQ(mine.lv, 1) << slot;
         EXPECT_EQ(mine.weaponAtk, 0);
         EXPECT_EQ(mine.armorDef, 0);
         const charaStatusInfo plain =
-            CommonUtils::getCharaInfo(g->charaNo[0][slot], 0, 1, 0, 0, 0, 0, 0, true);
+            CommonUtils::getCharaInfo(g->battle().charaNo[0][slot], 0, 1, 0, 0, 0, 0, 0, true);
         EXPECT_EQ(mine.hp, plain.hp * 10) << slot;
 
         const playerSt r = rival();
-        const charaStatusInfo& theirs = g->baseInfo[1][slot];
-        EXPECT_EQ(g->charaNo[1][slot], r.partyCharaNo[slot]);
+        const charaStatusInfo& theirs = g->battle().baseInfo[1][slot];
+        EXPECT_EQ(g->battle().charaNo[1][slot], r.partyCharaNo[slot]);
         EXPECT_EQ(theirs.lv, 1);  // not the uploaded 250
         EXPECT_EQ(theirs.rank, r.partyClassLv[slot]);
         const charaStatusInfo ref =
             CommonUtils::getCharaInfo(r.partyCharaNo[slot], r.partyClassLv[slot], 1, 0, 0, 0, 0, 0, false);
         EXPECT_EQ(theirs.hp, ref.hp * 10);
-        EXPECT_EQ(g->nowInfo[1][slot].hp, theirs.hp);
-        for (const orderInfo& o : g->orders[1][slot]) EXPECT_TRUE(o.enable);
+        EXPECT_EQ(g->battle().nowInfo[1][slot].hp, theirs.hp);
+        for (const orderInfo& o : g->battle().orders[1][slot]) EXPECT_TRUE(o.enable);
     }
-    EXPECT_EQ(g->orders[1][0][0].target, 2);
-    EXPECT_EQ(g->orders[1][0][0].action, 7);
-    EXPECT_EQ(g->orders[1][1][0].target, -1);
+    EXPECT_EQ(g->battle().orders[1][0][0].target, 2);
+    EXPECT_EQ(g->battle().orders[1][0][0].action, 7);
+    EXPECT_EQ(g->battle().orders[1][1][0].target, -1);
     EXPECT_TRUE(logged("rivalCsLv 2"));
     EXPECT_EQ(clockText(g), "01:00");
     // The item box and the battle items are out of reach.
@@ -173,7 +173,7 @@ TEST_F(VersusBattleTest, TheClockShowsTheSecondsAndTimeUpHandsTheOutcomeOver) {
     // The first second passes: the clock shows zero minutes and 59 seconds.
     for (int i = 0; i < 70 && clockText(g) == "01:00"; ++i) stepFrames(1);
     EXPECT_EQ(clockText(g), "00:59");
-    VersusState& v = g->versus;
+    VersusState& v = g->battle().versus;
     v.sec = 1;
     v.giveDamage = 4999;
     v.rivalDamage = 5000;
@@ -192,8 +192,8 @@ TEST_F(VersusBattleTest, ADrawAtTimeUpKeepsTheLobbysEndReason) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     gm()->pvpBattleEndKbn = 0;
-    g->versus.sec = 1;
-    g->versus.giveDamage = g->versus.rivalDamage = 5000;
+    g->battle().versus.sec = 1;
+    g->battle().versus.giveDamage = g->battle().versus.rivalDamage = 5000;
     ASSERT_TRUE(runUntilLobby(400));
     EXPECT_EQ(gm()->pvpBattleResult, 3);
     EXPECT_EQ(gm()->pvpBattleEndKbn, 0);
@@ -206,9 +206,10 @@ TEST_F(VersusBattleTest, AWipedSideLosesOnTheScreen) {
         GameScene* g = runningVersus();
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
-        g->versus.sec = 37;
-        for (int k = 0; k < kBattleSlots; ++k) g->updateCharaHp({side, k}, -(g->nowInfo[side][k].hp + 1));
-        EXPECT_TRUE(g->versus.ended);
+        g->battle().versus.sec = 37;
+        for (int k = 0; k < kBattleSlots; ++k)
+            g->battle().updateCharaHp({side, k}, -(g->battle().nowInfo[side][k].hp + 1));
+        EXPECT_TRUE(g->battle().versus.ended);
         EXPECT_FALSE(g->updateScheduled);
         EXPECT_EQ(gm()->pvpBattleResult, side == 1 ? 1 : 2);
         EXPECT_EQ(gm()->pvpBattleEndKbn, 1);
@@ -225,7 +226,7 @@ TEST_F(VersusBattleTest, EscapeAsksFirstAndIsALoss) {
     GameScene* g = runningVersus();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    g->versus.sec = 48;
+    g->battle().versus.sec = 48;
     g->pushBackBtn();
     auto* alert = dynamic_cast<AlertLayer*>(g->getChildByTag(battleAlertTag));
     ASSERT_NE(alert, nullptr);
@@ -261,13 +262,13 @@ TEST_F(VersusBattleTest, DamageTotalsPassTheThirtyTwoBitRange) {
     GameScene* g = runningVersus();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    g->baseInfo[1][0].hp = g->nowInfo[1][0].hp = 2000000000;
-    g->baseInfo[0][0].hp = g->nowInfo[0][0].hp = 2000000000;
-    for (int i = 0; i < 3; ++i) g->updateEnemyHp(0, -999999999);
-    for (int i = 0; i < 3; ++i) g->updateMyCharaHp(0, -999999999);
+    g->battle().baseInfo[1][0].hp = g->battle().nowInfo[1][0].hp = 2000000000;
+    g->battle().baseInfo[0][0].hp = g->battle().nowInfo[0][0].hp = 2000000000;
+    for (int i = 0; i < 3; ++i) g->battle().updateEnemyHp(0, -999999999);
+    for (int i = 0; i < 3; ++i) g->battle().updateMyCharaHp(0, -999999999);
     const int64_t three = 3 * int64_t{999999999};
-    EXPECT_EQ(g->versus.giveDamage, three);
-    EXPECT_EQ(g->versus.rivalDamage, three);
+    EXPECT_EQ(g->battle().versus.giveDamage, three);
+    EXPECT_EQ(g->battle().versus.rivalDamage, three);
     g->afterEscapeConfirmYes();
     EXPECT_EQ(gm()->pvpGiveDamage, three);
     EXPECT_EQ(Versus::loadPending().giveDamage, three);
@@ -292,10 +293,10 @@ TEST_F(VersusBattleTest, TheRivalIsCheckedAndOneWithoutAFighterIsRefused) {
     mended.partyOrder[2][3] = 123;  // condition 0, detail 1, action 23: no such action
     GameScene* g = startVersus(mended);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->baseInfo[1][0].rank, Versus::kClassLvMax);
-    EXPECT_EQ(g->baseInfo[1][1].lv, 0);
-    EXPECT_NE(g->nowInfo[1][1].battleSt, 0);
-    EXPECT_EQ(g->orders[1][2][3].target, -1);
+    EXPECT_EQ(g->battle().baseInfo[1][0].rank, Versus::kClassLvMax);
+    EXPECT_EQ(g->battle().baseInfo[1][1].lv, 0);
+    EXPECT_NE(g->battle().nowInfo[1][1].battleSt, 0);
+    EXPECT_EQ(g->battle().orders[1][2][3].target, -1);
     EXPECT_TRUE(logged("class level of slot 0 was 5000, now 200"));
     EXPECT_TRUE(logged("character of slot 1 was 77, now -1"));
     EXPECT_TRUE(logged("order of slot 2 was 123, now -1"));

@@ -27,23 +27,24 @@ std::string key(const char* prefix, int n) {
 TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
     GameScene* g = battleAt(5);
     ASSERT_NE(g, nullptr);
-    const int no = g->charaNo[0][0];
+    const int no = g->battle().charaNo[0][0];
     ASSERT_GE(no, 0);
     // One more point of experience levels member 0 up (it is given the floor's three kills).
-    g->floor.needExp[0] = 1;
-    const int lvBefore = g->baseInfo[0][0].lv;
-    const int moneyBefore = g->purse.money.value;
+    g->battle().floor.needExp[0] = 1;
+    const int lvBefore = g->battle().baseInfo[0][0].lv;
+    const int moneyBefore = g->battle().purse.money.value;
 
     killEnemies(g);
     // Gold counts the moment the enemies fall, before any coin has landed.
-    EXPECT_GT(g->purse.money.value, moneyBefore);
+    EXPECT_GT(g->battle().purse.money.value, moneyBefore);
     ASSERT_TRUE(runUntilPast(g, 5));
     EXPECT_TRUE(logged("victoryProc"));
 
-    const FloorState& f = g->floor;
-    EXPECT_EQ(store()->getInt("key_st_money", -1), g->purse.money.value);
-    EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->purse.money.mega);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->purse.gem[k].value);
+    const FloorState& f = g->battle().floor;
+    EXPECT_EQ(store()->getInt("key_st_money", -1), g->battle().purse.money.value);
+    EXPECT_EQ(store()->getInt("key_st_money_mega", -1), g->battle().purse.money.mega);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(store()->getInt(key("key_st_gem_", k), -1), g->battle().purse.gem[k].value);
     EXPECT_EQ(store()->getInt("key_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_day_kill_zako", -1), 3);
     EXPECT_EQ(store()->getInt("key_event_kill_enemy_cnt", -1), 3);
@@ -62,13 +63,13 @@ TEST_F(VictorySceneTest, AVictoryWritesTheBattleKeysAndNoPropertyList) {
 
     // The next floor's enemies walk in and the fight goes on.
     EXPECT_TRUE(runUntilLoop(g));
-    EXPECT_GT(g->nowInfo[1][0].hp, 0);
+    EXPECT_GT(g->battle().nowInfo[1][0].hp, 0);
 }
 
 TEST_F(VictorySceneTest, TheFirstClearOfFloor10000SavesBothListsAndAsksForTheEnding) {
     GameScene* g = battleAt(10000);
     ASSERT_NE(g, nullptr);
-    GetItemInfo kept = piece(g->charaNo[0][1], 1, 321);
+    GetItemInfo kept = piece(g->battle().charaNo[0][1], 1, 321);
     g->box.itemBox.push_back(kept);
     killEnemies(g);
     ASSERT_TRUE(runUntilPast(g, 10000));
@@ -127,8 +128,9 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
     for (int n = 0; n < kSkillCount; ++n) store()->setInt(key("key_skill_key_", n), 1);
     GameScene* g = battleAt(20);
     ASSERT_NE(g, nullptr);
-    g->floor.needExp[0] = 1;
-    const int64_t gemsBefore = int64_t{g->purse.gem[0].value} + g->purse.gem[1].value + g->purse.gem[2].value;
+    g->battle().floor.needExp[0] = 1;
+    const int64_t gemsBefore = int64_t{g->battle().purse.gem[0].value} + g->battle().purse.gem[1].value +
+                               g->battle().purse.gem[2].value;
 
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -144,9 +146,10 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
         g->victoryProc();
         char line[256];
         const int n = std::snprintf(
-            line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->purse.money.value, g->purse.money.mega,
-            g->purse.gem[0].value, g->purse.gem[1].value, g->purse.gem[2].value, g->floor.needExp[0],
-            g->baseInfo[0][0].lv, g->floor.stageNo, g->floor.killBoss, g->floor.lvUpCnt);
+            line, sizeof line, "%d %d %d %d %d %d %d %d %d %d\n", g->battle().purse.money.value,
+            g->battle().purse.money.mega, g->battle().purse.gem[0].value, g->battle().purse.gem[1].value,
+            g->battle().purse.gem[2].value, g->battle().floor.needExp[0], g->battle().baseInfo[0][0].lv,
+            g->battle().floor.stageNo, g->battle().floor.killBoss, g->battle().floor.lvUpCnt);
         (void)!::write(fds[1], line, n);
         for (;;) ::pause();
     }
@@ -164,7 +167,7 @@ TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
     int v[10] = {};
     std::istringstream in(buf);
     for (int& x : v) in >> x;
-    const int no = g->charaNo[0][0];
+    const int no = g->battle().charaNo[0][0];
     ASSERT_TRUE(eng::Store::get()->open(dir_ + "/store.db"));
     eng::Store* st = eng::Store::get();
     EXPECT_EQ(st->getInt("key_st_money", -1), v[0]);
@@ -192,16 +195,16 @@ TEST_F(VictorySceneTest, TreasuresAndSkillsOfABoss) {
     for (int n = 0; n < kHihouCount; ++n)
         if (store()->getInt(key("key_hihou_key_", n), -1) == 1) won = n;
     ASSERT_GE(won, 0);
-    EXPECT_EQ(g->hihou[won].lv, -1);  // the running battle keeps its table
+    EXPECT_EQ(g->battle().hihou[won].lv, -1);  // the running battle keeps its table
     EXPECT_NE(g->getChildByTag(battleGetItemTag), nullptr);
     // The first skill of rank 0 not owned.
-    const int before = g->skills[0].haveFlg;
+    const int before = g->battle().skills[0].haveFlg;
     g->getSkill();
     int got = -1;
     for (int n = 0; n < kSkillCount; ++n)
-        if (g->skills[n].haveFlg == 1 && store()->getInt(key("key_skill_key_", n), 0) == 1) got = n;
+        if (g->battle().skills[n].haveFlg == 1 && store()->getInt(key("key_skill_key_", n), 0) == 1) got = n;
     ASSERT_GE(got, 0);
-    EXPECT_EQ(g->skills[got].rank, 0);
+    EXPECT_EQ(g->battle().skills[got].rank, 0);
     (void)before;
     g->getStoryHihou(3);
     EXPECT_EQ(store()->getInt("key_story_hihou_key_3", -1), 1);
@@ -249,25 +252,25 @@ namespace {
 TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     GameScene* g = battleAt(57);
     ASSERT_NE(g, nullptr);
-    g->purse.money.value = 1001;
-    g->purse.money.mega = 1002;
-    for (int k = 0; k < 3; ++k) g->purse.gem[k] = {1020 + k, 1010 + k};
-    g->purse.crystal = 1030;
-    g->purse.magicSand = {1032, 1031};
-    g->purse.sphere = {1034, 1033};
-    g->floor.killZako = 1040;
-    g->floor.killBoss = 1041;
-    g->floor.lvUpCnt = 1042;
-    g->floor.maxFloor = 1043;
-    g->floor.clearStage = 1044;
-    g->floor.dayKillZako = 1045;
-    g->floor.dayKillBoss = 1046;
+    g->battle().purse.money.value = 1001;
+    g->battle().purse.money.mega = 1002;
+    for (int k = 0; k < 3; ++k) g->battle().purse.gem[k] = {1020 + k, 1010 + k};
+    g->battle().purse.crystal = 1030;
+    g->battle().purse.magicSand = {1032, 1031};
+    g->battle().purse.sphere = {1034, 1033};
+    g->battle().floor.killZako = 1040;
+    g->battle().floor.killBoss = 1041;
+    g->battle().floor.lvUpCnt = 1042;
+    g->battle().floor.maxFloor = 1043;
+    g->battle().floor.clearStage = 1044;
+    g->battle().floor.dayKillZako = 1045;
+    g->battle().floor.dayKillBoss = 1046;
     g->dayRein = 1047;
-    g->floor.eventKillCnt = 1048;
+    g->battle().floor.eventKillCnt = 1048;
     for (int s = 0; s < 3; ++s) {
-        g->floor.needExp[s] = 2000 + s;
-        g->baseInfo[0][s].lv = 300 + s;
-        g->baseInfo[0][s].msLv = 5 + s;
+        g->battle().floor.needExp[s] = 2000 + s;
+        g->battle().baseInfo[0][s].lv = 300 + s;
+        g->battle().baseInfo[0][s].msLv = 5 + s;
     }
     for (int i = 0; i < kBattleItemKinds; ++i) g->itemTurn[i] = 30 + i;
     g->saveData();
@@ -290,7 +293,7 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
     };
     for (const auto& [k, v] : expected) EXPECT_EQ(disk.getInt(k, -1), v) << k;
     for (int s = 0; s < 3; ++s) {
-        const int no = g->charaNo[0][s];
+        const int no = g->battle().charaNo[0][s];
         EXPECT_EQ(disk.getInt(key("key_chara_need_exp_", no), -1), 2000 + s) << s;
         EXPECT_EQ(disk.getInt(key("key_chara_lv_pre_", no), -1), 300 + s) << s;
         EXPECT_EQ(disk.getInt(key("key_chara_mslv_pre_", no), -1), 5 + s) << s;

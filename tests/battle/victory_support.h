@@ -37,8 +37,8 @@ protected:
     }
     // Steps frames until the battle has moved past `floor`; false after the limit.
     static bool runUntilPast(GameScene* g, int floor, int limit = 600) {
-        for (int i = 0; i < limit && g->floor.stageNo == floor; ++i) stepFrames(1);
-        return g->floor.stageNo != floor;
+        for (int i = 0; i < limit && g->battle().floor.stageNo == floor; ++i) stepFrames(1);
+        return g->battle().floor.stageNo != floor;
     }
     // Steps frames until pred() holds; false after the limit. pred must not touch a battle that
     // may have been replaced (check requested() instead).
@@ -55,9 +55,9 @@ protected:
         for (int round = 0; round < 200; ++round) {
             bool standing = false;
             for (int i = 0; i < kBattleSlots; ++i) {
-                if (g->baseInfo[0][i].lv <= 0 || g->nowInfo[0][i].battleSt != 0) continue;
+                if (g->battle().baseInfo[0][i].lv <= 0 || g->battle().nowInfo[0][i].battleSt != 0) continue;
                 standing = true;
-                g->updateMyCharaHp(i, -(g->nowInfo[0][i].hp + 1));
+                g->battle().updateMyCharaHp(i, -(g->battle().nowInfo[0][i].hp + 1));
             }
             if (!standing) return;
         }

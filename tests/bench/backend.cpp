@@ -1,10 +1,10 @@
 // Local backend figures at 10,000, 100,000 and 1,000,000 ranking records: the ranking list requests
 // the game sends (its own league bounds, both leagues, every tab) as the worker answers them, beside
 // the same SQL prepared once on a connection of its own (stepped, its columns read), and beside that
-// SQL with its rows made the plain way into the answer's 77 texts a row (what the answer's shape
-// costs), interleaved request by request; then uploads (medians and p90). No write falls between the
-// lists: a write on the backend's connection would empty the other connection's page cache, and the
-// SQL would be timed reading its pages again. Pin it: taskset -c 3.
+// SQL on a third connection with its rows made the plain way into the answer's 77 texts a row (what
+// the answer's shape costs), interleaved request by request; then uploads (medians and p90). No
+// write falls between the lists: a write on the backend's connection would empty the others' page
+// caches, and the SQL would be timed reading its pages again. Pin it: taskset -c 3.
 //
 //   bench_backend [--max N]   (the largest store, default 1000000)
 #include <sqlite3.h>
@@ -138,10 +138,11 @@ int main(int argc, char** argv) {
             host::LocalBackend again(file);
             if (!again.ok()) return 1;
         }
-        PlainList plain(file);
+        // Each on a connection of its own, as the backend is: each reads its pages into its own cache.
+        PlainList plain(file), shaped(file);
         std::vector<double> lists, sqls, answers, uploads;
         size_t rows = 0;
-        // A round of each tab and league first, untimed, so that both connections have read their pages.
+        // A round of each tab and league first, untimed, so that each connection has read its pages.
         for (int round = -6; round < 300; ++round) {
             const int turn = round + 6;
             const int tab = turn % 3, league = (turn / 3) % 2;
@@ -159,7 +160,11 @@ int main(int argc, char** argv) {
                     took[0] = ms(Clock::now() - t0);
                     if (round >= 0) rows += r[0].args[0].asTable().size();
                 } else {
-                    plain.run(tab, league, b.lower, b.upper, which == 2 ? &answer : nullptr);
+                    if (which == 1) {
+                        plain.run(tab, league, b.lower, b.upper);
+                    } else {
+                        shaped.run(tab, league, b.lower, b.upper, &answer);
+                    }
                     took[which] = ms(Clock::now() - t0);
                 }
             }

@@ -91,7 +91,7 @@ int main() {
     for (int i = 0; i < 600 && !g->updateScheduled; ++i) d->stepFrame();
 
     const int frames = 7200;  // two minutes at 60 fps
-    const int firstFloor = g->floor.stageNo;
+    const int firstFloor = g->battle().floor.stageNo;
     std::vector<double> cost;
     cost.reserve(frames);
     double drawOnly = 0;
@@ -108,7 +108,7 @@ int main() {
     const bool stillFighting = runningBattle() == g;
     const double mean = std::accumulate(cost.begin(), cost.end(), 0.0) / double(cost.size());
     std::printf("battle drawn off-screen at speed 4: %zu frames, floors %d -> %d%s\n", cost.size(),
-                firstFloor, stillFighting ? g->floor.stageNo : -1,
+                firstFloor, stillFighting ? g->battle().floor.stageNo : -1,
                 stillFighting ? "" : " (the battle ended early)");
     std::printf(
         "CPU per frame (update + render): mean %.3f ms, median %.3f ms, p95 %.3f ms, max %.3f ms (goal < 4 "

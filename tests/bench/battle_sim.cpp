@@ -9,7 +9,6 @@
 // (TMPDIR=/dev/shm) to see what the syncs cost.
 //
 //   bench_battle_sim [--hours N] [Google Benchmark flags]
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -32,35 +31,23 @@
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
 #include "engine/Engine.h"
+#include "support/DiskCalls.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
 
-// The durable writes of the process, counted where they reach the C library: the store's SQLite and
-// the engine's files call these (the executable's definitions come first for both).
+// The durable writes of the process, counted where they reach the C library.
 namespace io {
 std::atomic<long long> syncs{0}, renames{0}, bytes{0};
 std::atomic<long long> walSyncs{0}, dbSyncs{0}, dirSyncs{0}, fileSyncs{0};
 
-template <class Fn>
-Fn real(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
-// Bytes written to regular files (the log's lines to a terminal or /dev/null are not counted).
-void countWrite(int fd, ssize_t n) {
-    struct stat st {};
-    if (n > 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes += n;
-}
 // One sync, counted by what it syncs.
 void countSync(int fd) {
     ++syncs;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (disk_calls::isDirectory(fd)) {
         ++dirSyncs;
         return;
     }
-    char buf[4096];
-    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
-    const std::string path(buf, n > 0 ? size_t(n) : 0);
+    const std::string path = disk_calls::pathOf(fd);
     auto endsWith = [&](const char* tail) {
         const size_t t = std::strlen(tail);
         return path.size() >= t && path.compare(path.size() - t, t, tail) == 0;
@@ -72,43 +59,17 @@ void countSync(int fd) {
     else
         ++fileSyncs;
 }
-}  // namespace io
 
-extern "C" {
-int fsync(int fd) {
-    static auto fn = io::real<int (*)(int)>("fsync");
-    io::countSync(fd);
-    return fn(fd);
-}
-int fdatasync(int fd) {
-    static auto fn = io::real<int (*)(int)>("fdatasync");
-    io::countSync(fd);
-    return fn(fd);
-}
-int rename(const char* from, const char* to) {
-    static auto fn = io::real<int (*)(const char*, const char*)>("rename");
-    ++io::renames;
-    return fn(from, to);
-}
-ssize_t write(int fd, const void* buf, size_t n) {
-    static auto fn = io::real<ssize_t (*)(int, const void*, size_t)>("write");
-    const ssize_t r = fn(fd, buf, n);
-    io::countWrite(fd, r);
-    return r;
-}
-ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
-    static auto fn = io::real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    const ssize_t r = fn(fd, buf, n, at);
-    io::countWrite(fd, r);
-    return r;
-}
-ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at) {
-    static auto fn = io::real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    const ssize_t r = fn(fd, buf, n, at);
-    io::countWrite(fd, r);
-    return r;
-}
-}
+const bool counting = [] {
+    disk_calls::onSync = countSync;
+    disk_calls::onRename = [](const char*, const char*) { ++renames; };
+    // Bytes written to regular files (the log's lines to a terminal or /dev/null are not counted).
+    disk_calls::onWrite = [](int fd, ssize_t n) {
+        if (n > 0 && disk_calls::isRegularFile(fd)) bytes += n;
+    };
+    return true;
+}();
+}  // namespace io
 
 namespace {
 
@@ -147,6 +108,9 @@ struct SimFigures {
     double cpu = 0, wall = 0, simulated = 0;
     long long syncs = 0, renames = 0, bytes = 0;
     long long walSyncs = 0, dbSyncs = 0, dirSyncs = 0, fileSyncs = 0;
+    // WAL syncs (synced store commits) between one result (a floor cleared, a wipe) and the next.
+    int results = 0, resultsWithMore = 0;
+    long long mostInOneResult = 0;
     int floors = 0, topFloor = 1, wipes = 0;
     int64_t frames = 0;
     std::vector<Hour> perHour;
@@ -200,7 +164,7 @@ bool simulate(int hours, SimFigures& out) {
 
     int floors = 0, wipes = 0, topFloor = 1;
     int64_t frames = 0;
-    int lastFloor = runningBattle() ? runningBattle()->floor.stageNo : 1;
+    int lastFloor = runningBattle() ? runningBattle()->battle().floor.stageNo : 1;
     GameScene* last = runningBattle();
     const double t0 = cpuSeconds();
     const auto wall0 = bench::Clock::now();
@@ -210,6 +174,16 @@ bool simulate(int hours, SimFigures& out) {
     const int64_t frameLimit = kFramesPerHour * hours;
     std::vector<Hour>& perHour = out.perHour;
     double hourStart = t0;
+    long long walAtResult = io::walSyncs;
+    out.results = out.resultsWithMore = 0;
+    out.mostInOneResult = 0;
+    auto result = [&] {
+        const long long n = io::walSyncs - walAtResult;
+        walAtResult = io::walSyncs;
+        ++out.results;
+        if (n > 1) ++out.resultsWithMore;
+        out.mostInOneResult = std::max(out.mostInOneResult, n);
+    };
     while (floors < targetFloors && frames < frameLimit) {
         d->stepFrame();
         ++frames;
@@ -223,15 +197,17 @@ bool simulate(int hours, SimFigures& out) {
         if (!g) continue;
         if (g != last) {  // a new battle after a wipe
             last = g;
-            lastFloor = g->floor.stageNo;
+            lastFloor = g->battle().floor.stageNo;
             ++wipes;
+            result();
             continue;
         }
-        if (g->floor.stageNo > lastFloor) {
-            floors += g->floor.stageNo - lastFloor;
-            topFloor = std::max(topFloor, g->floor.stageNo);
+        if (g->battle().floor.stageNo > lastFloor) {
+            result();
+            floors += g->battle().floor.stageNo - lastFloor;
+            topFloor = std::max(topFloor, g->battle().floor.stageNo);
         }
-        lastFloor = g->floor.stageNo;
+        lastFloor = g->battle().floor.stageNo;
     }
     const double cpu = cpuSeconds() - t0;
     out.wall = bench::ms(bench::Clock::now() - wall0) / 1e3;
@@ -303,6 +279,11 @@ void BM_BattleSim(benchmark::State& state) {
         "syncs, %.3f database syncs (checkpoints)\n",
         double(f.walSyncs) * perFloor, double(f.fileSyncs) * perFloor, double(f.dirSyncs) * perFloor,
         double(f.dbSyncs) * perFloor);
+    std::printf(
+        "battle_sim: %d results (floors cleared, wipes): %.3f WAL syncs a result, at most %lld in one; %d "
+        "results with more than one (goal: none but the %lld checkpoints, which sync the WAL again)\n",
+        f.results, double(f.walSyncs) / std::max(1, f.results), f.mostInOneResult, f.resultsWithMore,
+        f.dbSyncs);
     const double times = f.cpu > 0 ? f.simulated / f.cpu : 0.0;
     std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n",
                 f.cpu, f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times,

@@ -1,10 +1,7 @@
 // The commit of save files and store values: what a kill right after a commit, or in the middle of
 // the next one, leaves for the next start; and the order in which its parts reach the disk.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,11 +9,11 @@
 #include "core/SaveFiles.h"
 #include "core/StoreKeys.h"
 #include "engine/Engine.h"
+#include "support/DiskCalls.h"
 #include "support/TempDir.h"
 
 // What reaches the disk, in order, while `on`: each sync ("sync NAME", "sync dir" for a directory)
-// and each rename ("rename FROM > TO"), by file name. The store's SQLite and the engine's files
-// call these definitions.
+// and each rename ("rename FROM > TO"), by file name.
 namespace disk {
 bool on = false;
 std::vector<std::string> events;
@@ -24,40 +21,18 @@ std::vector<std::string> events;
 std::string base(const std::string& p) {
     return p.substr(p.rfind('/') + 1);
 }
-void synced(int fd) {
-    if (!on) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        events.push_back("sync dir");
-        return;
-    }
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
-    events.push_back("sync " + base(std::string(buf, n > 0 ? size_t(n) : 0)));
-}
-template <class Fn>
-Fn real(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
+const bool watching = [] {
+    disk_calls::onSync = [](int fd) {
+        if (on)
+            events.push_back(disk_calls::isDirectory(fd) ? "sync dir"
+                                                         : "sync " + base(disk_calls::pathOf(fd)));
+    };
+    disk_calls::onRename = [](const char* from, const char* to) {
+        if (on) events.push_back("rename " + base(from) + " > " + base(to));
+    };
+    return true;
+}();
 }  // namespace disk
-
-extern "C" {
-int fsync(int fd) {
-    static auto fn = disk::real<int (*)(int)>("fsync");
-    disk::synced(fd);
-    return fn(fd);
-}
-int fdatasync(int fd) {
-    static auto fn = disk::real<int (*)(int)>("fdatasync");
-    disk::synced(fd);
-    return fn(fd);
-}
-int rename(const char* from, const char* to) {
-    static auto fn = disk::real<int (*)(const char*, const char*)>("rename");
-    if (disk::on) disk::events.push_back("rename " + disk::base(from) + " > " + disk::base(to));
-    return fn(from, to);
-}
-}
 
 namespace {
 

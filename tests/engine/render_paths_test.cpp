@@ -42,16 +42,20 @@ struct PathsTest : ::testing::Test {
     SoftwareRenderer* renderer() {
         return dynamic_cast<SoftwareRenderer*>(Director::get()->getView()->renderer());
     }
-    // The frame drawn by the faster paths and by the plain ones.
+    // The frame drawn by the faster paths and by the plain ones; the plain ones four pixels at a
+    // time, so that eight-pixel spans are held to them too.
     std::pair<render_test::Frame, render_test::Frame> drawBoth() {
         SoftwareRenderer* r = renderer();
         EXPECT_NE(r, nullptr);
         if (!r) return {};
         r->setReferencePaths(false);
         render_test::Frame fast = render_test::drawFrame();
+        const bool wide = SoftwareRenderer::avx2();
+        SoftwareRenderer::setAvx2(false);
         r->setReferencePaths(true);
         render_test::Frame plain = render_test::drawFrame();
         r->setReferencePaths(false);
+        SoftwareRenderer::setAvx2(wide);
         return {fast, plain};
     }
 };
@@ -180,6 +184,48 @@ TEST_F(PathsTest, FastPathsDrawEveryPixelAsThePlainOnes) {
         }
     }
     SoftwareRenderer::setAvx2(true);
+}
+
+// A rectangle drawn as two triangles gives the same pixels whichever way its triangles run: as a
+// sprite gives them (corners a, b, c then c, b, d) and as a layer does (a, b, d then a, d, c),
+// mirrored either way, tinted or not.
+TEST_F(PathsTest, ARectangleDrawsTheSameWhicheverWayItsTrianglesRun) {
+    struct Case {
+        float ax, ay, dx, dy;  // corners a and d, design points (b = (dx, ay), c = (ax, dy))
+        float ua, va, ud, vd;  // texture coordinates at a and d
+        Color4B colour;
+    };
+    const Color4B white(255, 255, 255, 255), faded(255, 255, 255, 140), tinted(255, 150, 90, 200);
+    const Case cases[] = {
+        {100.3f, 200.7f, 131.9f, 207.2f, 0, 1, 1, 0, white},                 // a bottom left, as sprites
+        {300.6f, 200.1f, 269.2f, 213.7f, 0, 1, 1, 0, faded},                 // a bottom right
+        {100.25f, 600.5f, 113.5f, 580.75f, 1, 0, 0, 1, tinted},              // a top left, mirrored both ways
+        {400.1f, 640.2f, 361.4f, 600.9f, 1, 1, 0, 0, faded},                 // a top right
+        {50.5f, 900.5f, 76.5f, 907.5f, 0.25f, 0.75f, 0.5f, 0.125f, tinted},  // part of the image
+    };
+    render_test::offscreenScene(dir.path);
+    SoftwareRenderer* r = renderer();
+    ASSERT_NE(r, nullptr);
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) px.push_back(softTexel(x, y));
+    Texture* tex = Texture::createFromPixels(13, 7, px, "soft-pixels");
+    ASSERT_NE(tex, nullptr);
+    for (const Case& k : cases) {
+        const Vertex a{Vec2(k.ax, k.ay), k.ua, k.va, k.colour}, d{Vec2(k.dx, k.dy), k.ud, k.vd, k.colour};
+        const Vertex b{Vec2(k.dx, k.ay), k.ud, k.va, k.colour}, c{Vec2(k.ax, k.dy), k.ua, k.vd, k.colour};
+        const Vertex asSprite[6] = {a, b, c, c, b, d}, asLayer[6] = {a, b, d, a, d, c};
+        render_test::Frame frames[2];
+        for (int i = 0; i < 2; ++i) {
+            r->beginFrame(Color4B(90, 100, 110, 255));
+            r->drawTriangles(tex, i == 0 ? asSprite : asLayer, 2, BlendMode::Normal);
+            r->endFrame();
+            ASSERT_TRUE(r->readPixels(frames[i].w, frames[i].h, frames[i].px));
+        }
+        EXPECT_TRUE(samePixels(frames[0], frames[1])) << "corner a at " << k.ax << ", " << k.ay;
+        std::set<uint32_t> colours(frames[0].px.begin(), frames[0].px.end());
+        EXPECT_GT(colours.size(), 10u) << "corner a at " << k.ax << ", " << k.ay;
+    }
 }
 
 // The skipped clear leaves nothing of the last frame behind, and a frame with no draw at all is

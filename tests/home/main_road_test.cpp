@@ -108,8 +108,8 @@ TEST_F(MainRoadTest, LaunchSortieFightAndComeBack) {
     tap(findButton(firstPicker, SelectFloorLayer::kTagSortie));
     ASSERT_TRUE(playUntil([] { return runningBattle() != nullptr; }, 10));
     GameScene* first = runningBattle();
-    EXPECT_EQ(first->floor.stageNo, 1);
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(first->enemySlot[j].no, 54 + j) << j;
+    EXPECT_EQ(first->battle().floor.stageNo, 1);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(first->battle().enemySlot[j].no, 54 + j) << j;
     pages = 0;
     ASSERT_TRUE(playUntil([&] { return logged("zenmetuProc1"); }, 60 * 60, &pages)) << "no wipe in a minute";
     EXPECT_EQ(pages, 1);  // page (1, 3): the battle runs on its own
@@ -145,16 +145,16 @@ TEST_F(MainRoadTest, LaunchSortieFightAndComeBack) {
     tap(findButton(secondPicker, SelectFloorLayer::kTagSortie));
     ASSERT_TRUE(playUntil([] { return runningBattle() != nullptr; }, 10));
     GameScene* battle = runningBattle();
-    EXPECT_EQ(battle->floor.stageNo, 1);
+    EXPECT_EQ(battle->battle().floor.stageNo, 1);
     for (int j = 0; j < 3; ++j) {
-        EXPECT_TRUE(battle->enemySlot[j].no < 54 || battle->enemySlot[j].no > 56) << j;
-        EXPECT_LE(CommonUtils::getMonsterInfo(battle->enemySlot[j].no).rank, 2) << j;
+        EXPECT_TRUE(battle->battle().enemySlot[j].no < 54 || battle->battle().enemySlot[j].no > 56) << j;
+        EXPECT_LE(CommonUtils::getMonsterInfo(battle->battle().enemySlot[j].no).rank, 2) << j;
     }
-    ASSERT_TRUE(
-        playUntil([&] { return runningBattle() != battle || battle->floor.stageNo >= 4; }, 60 * 60 * 15))
-        << "floor " << battle->floor.stageNo << " after 15 minutes";
+    ASSERT_TRUE(playUntil([&] { return runningBattle() != battle || battle->battle().floor.stageNo >= 4; },
+                          60 * 60 * 15))
+        << "floor " << battle->battle().floor.stageNo << " after 15 minutes";
     ASSERT_EQ(runningBattle(), battle) << "the second sortie did not stay in the battle";
-    const int floorReached = battle->floor.stageNo;
+    const int floorReached = battle->battle().floor.stageNo;
 
     // Escape back to the hub.
     eng::Node* buttons = battle->getChildByTag(9);

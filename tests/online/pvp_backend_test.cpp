@@ -122,10 +122,10 @@ TEST_F(PvPBackendTest, OnePlayerFindsTheOtherFightsAndTheLobbyShowsTheNewRate) {
     step(2);
     GameScene* g = battle();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->pvpFlg, 1);
-    EXPECT_EQ(g->charaNo[0][0], 4);  // Bob's main
-    EXPECT_EQ(g->charaNo[1][0], 0);  // Alice's main
-    ASSERT_TRUE(settleUntil([&] { return battle() && battle()->versus.sec <= 45; }, 3000));
+    ASSERT_EQ(g->battle().pvpFlg, 1);
+    EXPECT_EQ(g->battle().charaNo[0][0], 4);  // Bob's main
+    EXPECT_EQ(g->battle().charaNo[1][0], 0);  // Alice's main
+    ASSERT_TRUE(settleUntil([&] { return battle() && battle()->battle().versus.sec <= 45; }, 3000));
     screenshot("pvp_battle_clock.png");
     ASSERT_TRUE(settleUntil([] { return lobby() != nullptr; }, 5000));
     PvPScene* after = lobby();

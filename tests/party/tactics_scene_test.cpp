@@ -366,9 +366,10 @@ TEST_F(TacticsSceneTest, BackSavesAndTheNextBattleFightsByTheEdit) {
     GameScene* g = startBattle();
     ASSERT_NE(g, nullptr);
     for (int k = 0; k < kOrderCount; ++k) {
-        EXPECT_EQ(OrderSetStore::getOrderForDB(g->orders[0][0][k]), OrderSetStore::getOrderForDB(edited[k]))
+        EXPECT_EQ(OrderSetStore::getOrderForDB(g->battle().orders[0][0][k]),
+                  OrderSetStore::getOrderForDB(edited[k]))
             << k;
-        EXPECT_TRUE(g->orders[0][0][k].enable);
+        EXPECT_TRUE(g->battle().orders[0][0][k].enable);
     }
 }
 

@@ -41,11 +41,11 @@ GameScene* battle() {
 }
 int64_t kills() {
     GameScene* g = battle();
-    return g ? g->floor.killZako + g->floor.killBoss : -1;
+    return g ? g->battle().floor.killZako + g->battle().floor.killBoss : -1;
 }
 int64_t gold() {
     GameScene* g = battle();
-    return g ? int64_t{g->purse.money.mega} * 1000000 + g->purse.money.value : -1;
+    return g ? int64_t{g->battle().purse.money.mega} * 1000000 + g->battle().purse.money.value : -1;
 }
 int64_t speed() {
     return store()->getInt(SK::kConbatSpeed, 1);

@@ -1,0 +1,65 @@
+// What a floor's result costs the disk: a piece picked up and a boss's reward are written at once
+// (a kill keeps them) and reach the disk for good with the floor's one synced store commit.
+#include <string>
+#include <vector>
+
+#include "core/StoreKeys.h"
+#include "support/DiskCalls.h"
+#include "victory_support.h"
+
+namespace {
+
+using victory_test::killEnemies;
+using victory_test::VictoryFixture;
+
+// The syncs while `on`, in order: "wal" (the store's commits), "dir", or the file's name.
+struct Syncs {
+    bool on = false;
+    std::vector<std::string> seen;
+    Syncs() {
+        disk_calls::onSync = [this](int fd) {
+            if (!on) return;
+            if (disk_calls::isDirectory(fd)) {
+                seen.push_back("dir");
+                return;
+            }
+            const std::string p = disk_calls::pathOf(fd);
+            const std::string name = p.substr(p.rfind('/') + 1);
+            seen.push_back(name == "store.db-wal" ? "wal" : name);
+        };
+    }
+    ~Syncs() { disk_calls::onSync = nullptr; }
+};
+
+class FloorSyncTest : public VictoryFixture {};
+
+TEST_F(FloorSyncTest, APiecePickedUpAndABossRewardMakeOneSyncedCommitWithTheFloorsResult) {
+    GameScene* g = battleAt(20);  // a boss floor: a treasure or a skill besides the piece
+    ASSERT_NE(g, nullptr);
+    Syncs syncs;
+    syncs.on = true;
+    const GetItemInfo piece = g->dropItemProc(eng::Vec2(300, 600), 40, false);
+    ASSERT_GE(piece.targetCharaNo, 0);
+    // Written at once, synced later.
+    const std::vector<std::string> atPickup = syncs.seen;
+    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 1);
+    EXPECT_TRUE(fileExists(ItemBox::kPlistName));
+
+    syncs.seen.clear();
+    killEnemies(g);
+    ASSERT_TRUE(runUntilPast(g, 20));
+    syncs.on = false;
+    EXPECT_EQ(atPickup, std::vector<std::string>{std::string(ItemBox::kPlistName) + ".restoring.tmp"});
+    EXPECT_EQ(syncs.seen, (std::vector<std::string>{"dir", "wal"}));
+
+    // What the next start reads: the piece, the box's count and the floor's result.
+    ASSERT_TRUE(store()->open(dir_ + "/store.db"));
+    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 1);
+    EXPECT_EQ(store()->getInt(StoreKeys::kSelectSortieStage, -1), 21);
+    EXPECT_EQ(store()->getString(StoreKeys::kRestoreJournal, "?"), "");
+    const std::vector<GetItemInfo> box = ItemBox::restore(1, [] { return 1; });
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0].itemRank, 40);
+}
+
+}  // namespace
