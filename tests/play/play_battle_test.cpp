@@ -130,7 +130,7 @@ const std::vector<Step> everyStage() {
                 std::vector<Step>{
                     until("the stage's picture and a strength label",
                           [pic] {
-                              const int64_t stage = battle()->floor.stageNo;
+                              const int64_t stage = battle()->battle().floor.stageNo;
                               const auto shown = scene_probe::labelsOf(battle());
                               return stage > 100000 && ((stage - 1) / 20) % 7 + 1 == pic &&
                                      std::any_of(shown.begin(), shown.end(),
