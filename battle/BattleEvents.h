@@ -78,6 +78,18 @@ struct BattleEvents {
         bool levelled = false;    // the level rose
         bool msLevelled = false;  // the master level rose
     };
+    // What a boss floor's victory gives (the screen hands it over and shows it).
+    enum class RewardKind : uint8_t {
+        Piece,          // the special boss's piece of `rank`
+        StoryTreasure,  // story treasure `n`
+        Treasure,       // a treasure of `rank` (picked when handed over)
+        Skill,          // party skill `n`; -1 when every one is owned
+    };
+    struct Reward {
+        RewardKind kind = RewardKind::Treasure;
+        int32_t rank = 0;
+        int32_t n = -1;
+    };
     enum class FloorEndKind : uint8_t {
         Cleared,    // won: the party goes on to `next`
         Ending,     // the first clear of the story's last floor: the ending
@@ -96,6 +108,7 @@ struct BattleEvents {
     std::vector<Kill> kills;
     std::vector<Drop> drops;
     std::vector<Growth> growths;
+    std::vector<Reward> rewards;
     std::vector<FloorEnd> floorEnds;
 
     void clear() {
@@ -105,10 +118,11 @@ struct BattleEvents {
         kills.clear();
         drops.clear();
         growths.clear();
+        rewards.clear();
         floorEnds.clear();
     }
     bool empty() const {
         return hits.empty() && heals.empty() && statuses.empty() && kills.empty() && drops.empty() &&
-               growths.empty() && floorEnds.empty();
+               growths.empty() && rewards.empty() && floorEnds.empty();
     }
 };

@@ -101,6 +101,31 @@ bool FloorState::growParty(BattleState& s, int32_t G, bool storyTreasure3,
     return anyLevel;
 }
 
+bool FloorState::bossReward(const BattleState& s, bool spBoss, const float spBossRow[11], bool storyTreasure3,
+                            BattleEvents& events) const {
+    using Kind = BattleEvents::RewardKind;
+    if (!BattleRules::isBossFloor(stageNo)) return false;
+    BattleEvents::Reward r;
+    if (spBoss) {
+        std::mt19937 gen = eng::Random::fresh();
+        r.kind = Kind::Piece;
+        r.rank = VictoryRules::spBossRank(spBossRow, [&gen] { return static_cast<uint32_t>(gen()); });
+    } else if (!storyTreasure3 && stageNo == 8000) {
+        r.kind = Kind::StoryTreasure;
+        r.n = 3;
+    } else if (std::mt19937 gen = eng::Random::fresh(); static_cast<uint32_t>(gen()) % 3 != 0) {
+        std::mt19937 rankGen = eng::Random::fresh();
+        const float u = BattleRules::drawFloat([&rankGen] { return static_cast<uint32_t>(rankGen()); });
+        r.kind = Kind::Treasure;
+        r.rank = VictoryRules::hihouRankFromCrStage(stageNo, clearStage, u);
+    } else {
+        r.kind = Kind::Skill;
+        r.n = VictoryRules::skillPick(s.skills, kSkillCount);
+    }
+    events.rewards.push_back(r);
+    return true;
+}
+
 bool FloorState::climbEnds(BattleEvents& events) {
     const int32_t won = stageNo;
     if (won == VictoryRules::kEndingFloor && won >= maxFloor) {

@@ -62,6 +62,13 @@ struct FloorState {
     bool growParty(BattleState& s, int32_t G, bool storyTreasure3, const VictoryRules::NeedFn& needForLv,
                    const VictoryRules::NeedFn& needForMsLv, BattleEvents& events);
 
+    // The reward of a boss floor's victory (none on other floors): the special boss's piece, its
+    // rank drawn from its row of the drop table; story treasure 3 on floor 8000 while it is not
+    // owned; else two in three a treasure of the floor's rank, one in three the first skill not
+    // owned. Each draw from a fresh generator. True (the reward reported) on a boss floor.
+    bool bossReward(const BattleState& s, bool spBoss, const float spBossRow[11], bool storyTreasure3,
+                    BattleEvents& events) const;
+
     // At a victory: the first clear of the ending floor reaches the floor after it, or the last
     // floor of this version stops the climb. True (the end reported) when the climb stops here.
     bool climbEnds(BattleEvents& events);

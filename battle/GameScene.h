@@ -112,15 +112,14 @@ public:
     // =====================================================================================
     // --- state and set-up (GameScene.cpp) ---
     // =====================================================================================
-    void initSetup();
-    void initCharaSkillInfo();  // charaSkillData.csv into passiveSkill / passiveOfChara
-    void initSetupMyCharaOrder();
-
-    void timeCheckResult(NtpResult r);
     void enterBackground() override;
     void enterForground() override;
 
 private:
+    void initSetup();
+    void initCharaSkillInfo();  // charaSkillData.csv into passiveSkill / passiveOfChara
+    void initSetupMyCharaOrder();
+    void timeCheckResult(NtpResult r);
     // The set-up's steps (initSetup calls them in this order).
     void initSetupVersus();
     void initSetupReset();
@@ -156,8 +155,6 @@ private:
     // =====================================================================================
 public:
     void update(float dt) override;
-    // Versus: the 60-second clock; true when it ran out (the update has stopped).
-    bool updateVersusClock(int S) override;
     bool getCheckMoving();
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
@@ -165,6 +162,8 @@ public:
     void pushCombatSpeedChangeBtn();
 
 private:
+    // Versus: the 60-second clock; true when it ran out (the update has stopped).
+    bool updateVersusClock(int S) override;
     void restartBattle();
     void checkUpdate();
     // End callbacks of the walk-ins and the floor scroll: clear the flag and call checkUpdate.
@@ -276,7 +275,8 @@ private:
     void victoryPartyRuns();
     void victoryEnemiesWalkIn();
     void victoryItemsCountDown();
-    int getHihouRankFromCrStage();
+    // Party skill n won (none for -1): stored, owned, shown.
+    void showSkill(int n);
     void charaLvUpProc(int slot, int lv);
     void createStoryLayer(int storyNo, int storyHihou);
     void eventFloorCheck();
@@ -337,19 +337,19 @@ private:
     //   tapEffect (point): effect 53 at a tap; tapGaugeEffect (slot): effect 52 on the member.
     // =====================================================================================
 public:
+    // Buttons of the screen (menu tag 9) and the order list of one member.
+    void pushBtn(eng::Ref* sender);
+    void afterTutorialOk() override;
+
+private:
     void createBackGround();
     void initSetupMaterialMegaSup();
     void execTutorial();
-    // Buttons of the screen (menu tag 9) and the order list of one member.
-    void pushBtn(eng::Ref* sender);
     // Counters: the rising amount above counter `tag` (61 gold, 62 cubes, 63-65, 70-72 gems).
     void createMaterialEffect(int tag, int amount);
     // Tutorial pages (AlertLayer) after delay seconds (not divided by the combat speed).
     void createTutorialLayer(int type, int page, int sub, float delay);
     void createTutorialHand(const eng::Vec2& pos, bool mirrored);
-    void afterTutorialOk() override;
-
-private:
     void createMyChara();
     void createCharaInfoDetail();
     void updateCharaInfoDetail(int slot);

@@ -145,18 +145,15 @@ void GameScene::victoryPartyHeal() {
     }
 }
 
-// Boss rewards.
+// Boss rewards: the model chooses, the screen hands the reward over and shows it.
 void GameScene::victoryBossRewards() {
+    const int row = VictoryRules::spBossDropRow(floor.stageNo);
+    if (!floor.bossReward(*this, spBossFlg != 0, spBossDropPer[row], storyHihou[3].lv > 0, events)) return;
+    const BattleEvents::Reward r = events.rewards.back();
     const eng::Size win = visibleSize;
-    eng::Store* st = eng::Store::get();
-    GameManager* gm = GameManager::sharedGameManager();
-    if (BattleRules::isBossFloor(floor.stageNo)) {
-        if (spBossFlg) {
-            std::mt19937 gen = eng::Random::fresh();
-            const int row = VictoryRules::spBossDropRow(floor.stageNo);
-            const int rank =
-                VictoryRules::spBossRank(spBossDropPer[row], [&gen] { return static_cast<uint32_t>(gen()); });
-            const GetItemInfo item = dropItemProc(Vec2(win.width / 2, win.height / 2), rank, false);
+    switch (r.kind) {
+        case BattleEvents::RewardKind::Piece: {
+            const GetItemInfo item = dropItemProc(Vec2(win.width / 2, win.height / 2), r.rank, false);
             ItemDetailLayer* p = rewardPopup(7, 5);
             p->createWeaponAndArmor(item);
             p->createItemDiscription(CommonUtils::getCharaMst(item.targetCharaNo).name + "の" +
@@ -165,20 +162,24 @@ void GameScene::victoryBossRewards() {
             p->createItemDiscription(fmt("ランク:%d", item.itemRank), Vec2(win.width / 2, 400));
             removeChildByTag(battleGetItemTag);
             addChild(p, 18, battleGetItemTag);
-        } else if (storyHihou[3].lv <= 0 && floor.stageNo == 8000) {
-            getStoryHihou(3);
-        } else {
-            std::mt19937 gen = eng::Random::fresh();
-            if (static_cast<uint32_t>(gen()) % 3 != 0)
-                getHihou(getHihouRankFromCrStage());
-            else
-                getSkill();
+            break;
         }
-        if (gm->tutorialNo[0] <= 15) {
-            gm->tutorialNo[0] = 16;
-            st->setInt(StoreKeys::tutorialKey(1), 16);
-            st->flush(eng::Store::Sync::Later);  // synced with the floor's result
-        }
+        case BattleEvents::RewardKind::StoryTreasure:
+            getStoryHihou(r.n);
+            break;
+        case BattleEvents::RewardKind::Treasure:
+            getHihou(r.rank);
+            break;
+        case BattleEvents::RewardKind::Skill:
+            showSkill(r.n);
+            break;
+    }
+    GameManager* gm = GameManager::sharedGameManager();
+    if (gm->tutorialNo[0] <= 15) {
+        gm->tutorialNo[0] = 16;
+        eng::Store* st = eng::Store::get();
+        st->setInt(StoreKeys::tutorialKey(1), 16);
+        st->flush(eng::Store::Sync::Later);  // synced with the floor's result
     }
 }
 
@@ -378,12 +379,6 @@ void GameScene::charaLvUpProc(int slot, int lv) {
     now.norouAtk = now.norouDef = now.norouTurn = now.dokuTurn = 0;
 }
 
-int GameScene::getHihouRankFromCrStage() {
-    std::mt19937 gen = eng::Random::fresh();
-    const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
-    return VictoryRules::hihouRankFromCrStage(floor.stageNo, floor.clearStage, u);
-}
-
 void GameScene::getHihou(int rank) {
     std::mt19937 gen = eng::Random::fresh();
     const int n = VictoryRules::hihouPick(hihou, kHihouCount, rank, static_cast<uint32_t>(gen()));
@@ -423,7 +418,10 @@ void GameScene::getHihou(int rank) {
 }
 
 void GameScene::getSkill() {
-    const int n = VictoryRules::skillPick(skills, kSkillCount);
+    showSkill(VictoryRules::skillPick(skills, kSkillCount));
+}
+
+void GameScene::showSkill(int n) {
     if (n < 0) return;
     const float w = visibleSize.width;
     ItemDetailLayer* p = rewardPopup(7, 5);

@@ -486,3 +486,94 @@ TEST(FloorState, TheNextFloorRaisesTheReachAndStartsWithNoKills) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seed whose generator's first output satisfies pred.
+template <class Pred>
+uint32_t seedWhere(Pred pred) {
+    for (uint32_t s = 1;; ++s) {
+        std::mt19937 m(s);
+        if (pred(m)) return s;
+    }
+}
+
+// A boss floor's reward: the special boss's piece (its rank from its row: here always band 2),
+// story treasure 3 on floor 8000 while not owned, else a treasure (two in three) of the floor's
+// rank or the first skill not owned. Other floors give nothing and draw nothing.
+TEST(FloorState, ABossFloorsRewardIsChosenByItsDraws) {
+    using RK = BattleEvents::RewardKind;
+    const uint32_t treasure = seedWhere([](std::mt19937& m) { return m() % 3 != 0; });
+    const uint32_t skill = seedWhere([](std::mt19937& m) { return m() % 3 == 0; });
+    const uint32_t uHigh = seedWhere([](std::mt19937& m) { return (m() >> 8) >= 0.8 * 16777216; });
+    const uint32_t uLow = seedWhere([](std::mt19937& m) { return (m() >> 8) < 0.5 * 16777216; });
+    const uint32_t piece = seedWhere([](std::mt19937& m) {
+        m();
+        return m() % 100 == 37;
+    });
+    float row[11] = {};
+    row[2] = 100;
+    struct Case {
+        const char* name;
+        int32_t floor, clearStage;
+        bool spBoss, story3;
+        std::vector<uint32_t> seeds;
+        bool given;
+        RK kind;
+        int32_t rank, n;
+    } const cases[] = {
+        {"not a boss floor", 19, 19, true, false, {}, false, RK::Piece, 0, -1},
+        {"special boss", 20, 20, true, false, {piece}, true, RK::Piece, 237, -1},
+        {"story treasure", 8000, 8000, false, false, {}, true, RK::StoryTreasure, 0, 3},
+        {"treasure, top of the band", 8000, 8000, false, true, {treasure, uHigh}, true, RK::Treasure, 4, -1},
+        {"treasure below the clear stage",
+         40,
+         100,
+         false,
+         false,
+         {treasure, uLow},
+         true,
+         RK::Treasure,
+         0,
+         -1},
+        {"treasure above 1000", 1020, 1020, false, false, {treasure, uLow}, true, RK::Treasure, 1, -1},
+        {"skill", 40, 40, false, false, {skill}, true, RK::Skill, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleState s{};
+        // The first not owned by rank: skill 2 (rank 0) before skill 0 (rank 1).
+        s.skills[0].rank = 1;
+        s.skills[1].haveFlg = 1;
+        s.skills[2].rank = 0;
+        for (int n = 3; n < kSkillCount; ++n) s.skills[n].haveFlg = 1;
+        FloorState f{};
+        f.stageNo = c.floor;
+        f.clearStage = c.clearStage;
+        eng::Random::script(c.seeds);
+        BattleEvents ev;
+        EXPECT_EQ(f.bossReward(s, c.spBoss, row, c.story3, ev), c.given);
+        ASSERT_EQ(ev.rewards.size(), c.given ? 1u : 0u);
+        // Every scripted seed was taken and no other: the next one is the stream's.
+        eng::Random::script({999});
+        EXPECT_EQ(eng::Random::seed(), 999u);
+        if (!c.given) continue;
+        EXPECT_EQ(ev.rewards[0].kind, c.kind);
+        if (c.kind == RK::Piece || c.kind == RK::Treasure) {
+            EXPECT_EQ(ev.rewards[0].rank, c.rank);
+        }
+        EXPECT_EQ(ev.rewards[0].n, c.n);
+    }
+    // Every skill owned: none to give.
+    BattleState owned{};
+    for (skillInfo& k : owned.skills) k.haveFlg = 1;
+    FloorState f{};
+    f.stageNo = 40;
+    eng::Random::script({skill});
+    BattleEvents ev;
+    ASSERT_TRUE(f.bossReward(owned, false, row, false, ev));
+    EXPECT_EQ(ev.rewards[0].kind, RK::Skill);
+    EXPECT_EQ(ev.rewards[0].n, -1);
+}
+
+}  // namespace
