@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int32_t kBossRank = 15;
+constexpr int kStoryRowsChecked = 14;
 
 void countUp(int32_t& counter) {
     counter = StoreKeys::capped(int64_t{counter} + 1, StoreKeys::kCounterCap);
@@ -124,6 +125,27 @@ bool FloorState::bossReward(const BattleState& s, bool spBoss, const float spBos
     }
     events.rewards.push_back(r);
     return true;
+}
+
+FloorState::StoryCheck FloorState::storyCheck(int32_t f, bool canShow) {
+    const int rows = std::min(storyCount, kStoryRowsChecked);
+    auto firstUnseen = [&](int i) {
+        while (i < rows && storyData[i].seen) ++i;
+        return i < rows && storyData[i].storyNo != -1 ? i : -1;
+    };
+    StoryCheck c;
+    const int i = firstUnseen(0);
+    if (i < 0) return c;
+    StoryRow& row = storyData[i];
+    if (row.floor != f || !canShow) {
+        c.nextFloor = row.floor;
+        return c;
+    }
+    row.seen = 1;
+    c.due = i;
+    const int next = firstUnseen(i + 1);
+    if (next >= 0) c.nextFloor = storyData[next].floor;
+    return c;
 }
 
 bool FloorState::climbEnds(BattleEvents& events) {

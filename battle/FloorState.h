@@ -16,7 +16,17 @@
 
 struct BattleState;
 
+constexpr int kStoryRows = 16;
+
 struct FloorState {
+    // An episode of the story: the floor it is shown on, its page, seen, the story treasure it
+    // gives (-1 none).
+    struct StoryRow {
+        int32_t floor = 0;
+        int32_t storyNo = 0;
+        int32_t seen = 0;
+        int32_t storyHihou = 0;
+    };
     int32_t stageNo = 0;     // the floor being fought (key_select_sortie_stage)
     int32_t clearStage = 0;  // key_cr_clear_stage, the highest floor reachable in this life
     int32_t maxFloor = 0;    // key_max_floor, the highest floor ever reached
@@ -25,7 +35,9 @@ struct FloorState {
     int32_t lvUpCnt = 0;
     int32_t needExp[kBattleSlots];    // experience still needed per party slot
     int32_t floorKill[kBattleSlots];  // enemies downed by each member on this floor
-    float sandBonus[2];  // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
+    float sandBonus[2];              // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
+    StoryRow storyData[kStoryRows];  // the story table in its order
+    int32_t storyCount = 0;
 
     // The bonuses on what the battle earns: treasure effect 3, the gold-up skill's percent and
     // the magic-sand bonus on gold and gems.
@@ -68,6 +80,16 @@ struct FloorState {
     // owned. Each draw from a fresh generator. True (the reward reported) on a boss floor.
     bool bossReward(const BattleState& s, bool spBoss, const float spBossRow[11], bool storyTreasure3,
                     BattleEvents& events) const;
+
+    // The story at a victory on floor f: the first unseen episode (of the table's first 14) is due
+    // when it is on f and can be shown, and is then marked seen. `due` is its row (-1 none);
+    // `nextFloor` the floor of the first episode still unseen after it (-1 none), which a floor
+    // skip never passes.
+    struct StoryCheck {
+        int due = -1;
+        int32_t nextFloor = -1;
+    };
+    StoryCheck storyCheck(int32_t f, bool canShow);
 
     // At a victory: the first clear of the ending floor reaches the floor after it, or the last
     // floor of this version stops the climb. True (the end reported) when the climb stops here.

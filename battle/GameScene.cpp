@@ -451,10 +451,10 @@ void GameScene::initSetupSkill() {
 
 void GameScene::initSetupStoryData() {
     const int latest = store()->getInt(StoreKeys::kLatestStoryFloor, 0);
-    storyCount = 0;
+    floor.storyCount = 0;
     for (const BattleStoryLayer::StoryEntry& e : BattleStoryLayer::readStoryTable(kStoryRows)) {
-        if (storyCount >= kStoryRows) break;
-        StoryRow& s = storyData[storyCount++];
+        if (floor.storyCount >= kStoryRows) break;
+        StoryRow& s = floor.storyData[floor.storyCount++];
         s.floor = e.floor;
         s.storyNo = e.storyNo;
         s.storyHihou = e.storyHihou;

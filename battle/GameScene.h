@@ -61,7 +61,6 @@ using CombatRules::kPlanRetreat;
 // Table sizes of the battle.
 constexpr int kEffectRows = 59;
 constexpr int kWeaponActionRows = 208;
-constexpr int kStoryRows = 16;
 constexpr int kBattleItemKinds = 20;
 constexpr int kTreasureBoxSlots = 6;
 constexpr int kItemBoxMax = 60;
@@ -84,12 +83,7 @@ public:
         int32_t effect = 0;
         int32_t rotaion = 0;
     };
-    struct StoryRow {
-        int32_t floor = 0;
-        int32_t storyNo = 0;
-        int32_t seen = 0;
-        int32_t storyHihou = 0;
-    };
+    using StoryRow = FloorState::StoryRow;
     struct CharaEquip {
         GetItemInfo weapon;
         GetItemInfo armor;
@@ -408,9 +402,7 @@ public:
     uint8_t frozenFlg = 0;                      // a wipe waits for the item list to close; the loop is frozen
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
     int32_t nextTreasureBoxTag = 0;             // 21..31
-    StoryRow storyData[kStoryRows];
-    int32_t storyCount = 0;
-    int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
+    int32_t itemTurn[kBattleItemKinds];         // floors of effect left per battle item
     // The item box: its pieces and its sell and sort settings, with their rules.
     ItemBoxState box;
     CharaEquip charaEquip[kCharaMstCount];

@@ -25,7 +25,6 @@ using gamescene::kExpUpItem;
 using gamescene::kFloorLabelTag;
 using gamescene::kItemIconTag;
 using gamescene::kTreasureBoxUpItem;
-constexpr int kStoryRowsChecked = 14;
 constexpr int kLevelUpFont = 2;
 
 using gamescene::fmt;
@@ -285,17 +284,12 @@ void GameScene::victoryItemsCountDown() {
 }
 
 int GameScene::storyCheckProc(int f) {
-    const int rows = std::min(storyCount, kStoryRowsChecked);
-    int i = 0;
-    while (i < rows && storyData[i].seen) ++i;
-    if (i >= rows || storyData[i].storyNo == -1) return -1;
-    StoryRow& row = storyData[i];
-    if (row.floor != f || !storyLayerMaker) return row.floor;
-
+    const FloorState::StoryCheck c = floor.storyCheck(f, storyLayerMaker != nullptr);
+    if (c.due < 0) return c.nextFloor;
+    const FloorState::StoryRow& row = floor.storyData[c.due];
     removeChildByTag(battleGetItemTag);
     storyLayerFlg = 1;
     createStoryLayer(row.storyNo, row.storyHihou);
-    row.seen = 1;
     eng::Store* st = eng::Store::get();
     st->setInt(StoreKeys::kLatestStoryFloor, f);
     if (row.storyHihou >= 0 && row.storyHihou < kStoryHihouCount) {
@@ -303,12 +297,7 @@ int GameScene::storyCheckProc(int f) {
         storyHihou[row.storyHihou].lv = 1;
     }
     st->flush(eng::Store::Sync::Later);  // synced with the floor's result
-
-    // The next unseen episode.
-    ++i;
-    while (i < rows && storyData[i].seen) ++i;
-    if (i >= rows || storyData[i].storyNo == -1) return -1;
-    return storyData[i].floor;
+    return c.nextFloor;
 }
 
 void GameScene::createStoryLayer(int storyNo, int storyHihou) {

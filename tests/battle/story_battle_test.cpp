@@ -169,11 +169,11 @@ TEST_F(StoryBattleTest, TheBattleReadsTheWholeStoryTable) {
     GameScene* g = battleAt(3, 0);
     ASSERT_NE(g, nullptr);
     const auto table = BattleStoryLayer::readStoryTable(kStoryRows);
-    ASSERT_EQ(g->storyCount, int(table.size()));
+    ASSERT_EQ(g->battle().floor.storyCount, int(table.size()));
     for (size_t i = 0; i < table.size(); ++i) {
-        EXPECT_EQ(g->storyData[i].floor, table[i].floor);
-        EXPECT_EQ(g->storyData[i].storyNo, table[i].storyNo);
-        EXPECT_EQ(g->storyData[i].storyHihou, table[i].storyHihou);
+        EXPECT_EQ(g->battle().floor.storyData[i].floor, table[i].floor);
+        EXPECT_EQ(g->battle().floor.storyData[i].storyNo, table[i].storyNo);
+        EXPECT_EQ(g->battle().floor.storyData[i].storyHihou, table[i].storyHihou);
     }
 }
 

@@ -216,14 +216,14 @@ TEST_F(VictorySceneTest, NoStoryPageIsDueWithoutTheOverlay) {
     GameScene* g = battleAt(5);
     ASSERT_NE(g, nullptr);
     // A table whose first unseen episode is on floor 5.
-    g->storyCount = 2;
-    g->storyData[0] = {5, 1, 0, -1};
-    g->storyData[1] = {8, 2, 0, 2};
+    g->battle().floor.storyCount = 2;
+    g->battle().floor.storyData[0] = {5, 1, 0, -1};
+    g->battle().floor.storyData[1] = {8, 2, 0, 2};
     GameScene::StoryLayerMaker saved = GameScene::storyLayerMaker;
     GameScene::storyLayerMaker = nullptr;
     EXPECT_EQ(g->storyCheckProc(5), 5);  // still the next unseen floor (no skip over it)
     EXPECT_EQ(g->storyLayerFlg, 0);
-    EXPECT_EQ(g->storyData[0].seen, 0);
+    EXPECT_EQ(g->battle().floor.storyData[0].seen, 0);
     EXPECT_EQ(store()->getInt("key_latest_story_floor", 0), 0);
 
     // With the overlay the episode opens, pauses the fight and is marked seen.
@@ -235,7 +235,7 @@ TEST_F(VictorySceneTest, NoStoryPageIsDueWithoutTheOverlay) {
     EXPECT_EQ(g->storyCheckProc(5), 8);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(g->storyLayerFlg, 1);
-    EXPECT_EQ(g->storyData[0].seen, 1);
+    EXPECT_EQ(g->battle().floor.storyData[0].seen, 1);
     EXPECT_EQ(store()->getInt("key_latest_story_floor", 0), 5);
     EXPECT_FALSE(g->getCheckMoving());
     g->afterBattleStoryLayer();
@@ -574,6 +574,48 @@ TEST(FloorState, ABossFloorsRewardIsChosenByItsDraws) {
     ASSERT_TRUE(f.bossReward(owned, false, row, false, ev));
     EXPECT_EQ(ev.rewards[0].kind, RK::Skill);
     EXPECT_EQ(ev.rewards[0].n, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The story at a victory: the first unseen episode of the first 14 rows is due on its own floor
+// when a page can be shown (and is then seen); otherwise its floor is the next one a skip stops at.
+TEST(FloorState, TheFirstUnseenEpisodeIsDueOnItsFloor) {
+    struct Case {
+        const char* name;
+        int32_t f;
+        bool canShow;
+        int32_t seen0;
+        int due;
+        int32_t nextFloor;
+        int32_t seenAfter[3];
+    } const cases[] = {
+        {"due", 5, true, 0, 0, 8, {1, 0, 0}},
+        {"not yet its floor", 4, true, 0, -1, 5, {0, 0, 0}},
+        {"no overlay", 5, false, 0, -1, 5, {0, 0, 0}},
+        {"the first seen: the second is next", 5, true, 1, -1, 8, {1, 0, 0}},
+        {"the second due, the third has no page", 8, true, 1, 1, -1, {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloorState f{};
+        f.storyCount = 3;
+        f.storyData[0] = {5, 1, c.seen0, -1};
+        f.storyData[1] = {8, 2, 0, 2};
+        f.storyData[2] = {12, -1, 0, -1};
+        const FloorState::StoryCheck r = f.storyCheck(c.f, c.canShow);
+        EXPECT_EQ(r.due, c.due);
+        EXPECT_EQ(r.nextFloor, c.nextFloor);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(f.storyData[k].seen, c.seenAfter[k]) << k;
+    }
+    // Only the first 14 rows count; a table all seen has nothing due.
+    FloorState f{};
+    f.storyCount = 16;
+    for (int k = 0; k < 16; ++k) f.storyData[k] = {k + 1, k, k < 14 ? 1 : 0, -1};
+    EXPECT_EQ(f.storyCheck(15, true).due, -1);
+    EXPECT_EQ(f.storyCheck(15, true).nextFloor, -1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The play-through of the battle: the sortie from the floor picker, the fight, the speed, the won
 // items and their sell rule, the battle items, and the escape back to the hub.
+#include <algorithm>
+
 #include "PlayFixture.h"
 #include "battle/BattleItemUseLayer.h"
 #include "battle/EndingReviewLayer.h"
@@ -112,6 +114,33 @@ const std::vector<Step> escape() {
     return {opens("GameScene"), tap(kEscape), screen("HomeScene")};
 }
 
+// A floor past 100000 fought in front of the stage picture pic (1..7): the enemies carry their
+// "+" strength labels.
+int deepFloor(int pic) {
+    int floor = 100001;
+    while (((floor - 1) / 20) % 7 + 1 != pic) floor += 20;
+    return floor;
+}
+// The battle at rest in front of each stage picture, the enemies' labels on its wall and floor.
+const std::vector<Step> everyStage() {
+    std::vector<Step> steps;
+    for (int pic = 1; pic <= 7; ++pic)
+        steps = steps + std::vector<Step>{act([pic] { setParty(150, deepFloor(pic) + 2 * pic); }), newHub()} +
+                sortie() +
+                std::vector<Step>{
+                    until("the stage's picture and a strength label",
+                          [pic] {
+                              const int64_t stage = battle()->battle().floor.stageNo;
+                              const auto shown = scene_probe::labelsOf(battle());
+                              return stage > 100000 && ((stage - 1) / 20) % 7 + 1 == pic &&
+                                     std::any_of(shown.begin(), shown.end(),
+                                                 [](const std::string& t) { return t.rfind('+', 0) == 0; });
+                          }),
+                    shot()} +
+                escape();
+    return steps + std::vector<Step>{act([] { setParty(150, 121); }), newHub()};
+}
+
 const std::vector<Visit> kBattle = {
     {"fight",
      sortie() +
@@ -155,6 +184,7 @@ const std::vector<Visit> kBattle = {
           "the restart's loading screen",
           [] { return className(PlayFixture::mainLayer()) == "LoadingScene"; }, 60 * 60),
       shot(), screen("GameScene"), tap(kEscape), act([] { setParty(150, 30); }), screen("HomeScene")}},
+    {"deep", everyStage()},
     {"opening",
      {showRoll(0), until("the opening rolls", [] { return roll() != nullptr; }), frames(240), shot(),
       tapOnRoll(PrologueScene::kTagSkipBtn), screen("HomeScene")}},

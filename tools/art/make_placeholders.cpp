@@ -641,29 +641,43 @@ void villageScene(Canvas& c, const Image& img) {
 struct DungeonLook {
     Col wall, floor;
     const char* deco;
+    Col deep;  // the dark the enemies come out of, where their labels stand
 };
 
 DungeonLook dungeonLook(const std::string& icon) {
     static const std::map<std::string, DungeonLook> looks = {
-        {"🕯️", {rgb(92, 84, 80), rgb(70, 60, 52), "🕯️"}},
-        {"🌿", {rgb(60, 96, 64), rgb(60, 70, 40), "🌿"}},
-        {"💧", {rgb(50, 84, 120), rgb(40, 60, 84), "💧"}},
-        {"🔥", {rgb(120, 50, 36), rgb(80, 36, 24), "🔥"}},
-        {"❄️", {rgb(150, 190, 220), rgb(110, 140, 170), "❄️"}},
-        {"💀", {rgb(70, 60, 84), rgb(46, 40, 56), "💀"}},
-        {"🌌", {rgb(40, 30, 80), rgb(24, 18, 50), "✨"}},
+        {"🕯️", {rgb(92, 84, 80), rgb(70, 60, 52), "🕯️", rgb(23, 19, 17)}},
+        {"🌿", {rgb(60, 96, 64), rgb(60, 70, 40), "🌿", rgb(10, 23, 11)}},
+        {"💧", {rgb(50, 84, 120), rgb(40, 60, 84), "💧", rgb(5, 21, 37)}},
+        {"🔥", {rgb(120, 50, 36), rgb(80, 36, 24), "🔥", rgb(44, 7, 0)}},
+        {"❄️", {rgb(150, 190, 220), rgb(110, 140, 170), "❄️", rgb(13, 21, 27)}},
+        {"💀", {rgb(70, 60, 84), rgb(46, 40, 56), "💀", rgb(24, 17, 32)}},
+        {"🌌", {rgb(40, 30, 80), rgb(24, 18, 50), "✨", rgb(19, 6, 69)}},
     };
     auto it = looks.find(icon);
     if (it != looks.end()) return it->second;
     const float h = (hashOf(icon) % 360) / 360.0f;
     const Col wall = hsv(h, 0.35f, 0.45f);
-    return {wall, scaleRgb(wall, 0.7f), nullptr};
+    return {wall, scaleRgb(wall, 0.7f), nullptr, hsv(h, 0.5f, 0.08f)};
 }
 
-void dungeonScene(Canvas& c, const Image& img) {
+// In a battle picture the party's side shows the stage's wall and decorations and the enemies' side
+// (from 0.6 of the width) fades into the look's deep colour, dark enough for the white and purple
+// labels above the enemies. Other pictures of a stage (a tile) show the wall all across.
+void dungeonScene(Canvas& c, const Image& img, bool battle) {
     const float W = c.w, H = c.h, floorY = H * 0.62f;
     const DungeonLook look = dungeonLook(img.icon);
-    fill(c, roundRect(0, 0, W, floorY, 0), vertical(0, floorY, scaleRgb(look.wall, 0.55f), look.wall));
+    const float fadeFrom = W * 0.44f, fadeTo = W * 0.6f;
+    const auto faded = [=](const Paint& near, const Paint& far) -> Paint {
+        if (!battle) return near;
+        return [=](float x, float y) {
+            const float t = std::clamp((x - fadeFrom) / (fadeTo - fadeFrom), 0.0f, 1.0f);
+            return mix(near(x, y), far(x, y), t * t * (3 - 2 * t));
+        };
+    };
+    fill(c, roundRect(0, 0, W, floorY, 0),
+         faded(vertical(0, floorY, scaleRgb(look.wall, 0.55f), look.wall),
+               vertical(0, floorY, scaleRgb(look.deep, 0.7f), look.deep)));
     // Bricks.
     const float bh = std::max(12.0f, H / 14), bw = bh * 2.4f;
     int row = 0;
@@ -674,11 +688,13 @@ void dungeonScene(Canvas& c, const Image& img) {
             fill(c, roundRect(x, y, 1.5f, bh, 0), withAlpha(rgb(0, 0, 0), 0.3f));
     }
     fill(c, roundRect(0, floorY, W, H - floorY, 0),
-         vertical(floorY, H, look.floor, scaleRgb(look.floor, 0.6f)));
+         faded(vertical(floorY, H, look.floor, scaleRgb(look.floor, 0.6f)),
+               vertical(floorY, H, look.deep, scaleRgb(look.deep, 0.6f))));
     fill(c, roundRect(0, floorY - 2, W, 4, 0), withAlpha(rgb(0, 0, 0), 0.4f));
+    // The decorations and their glows stay clear of the dark side.
     const char* deco = look.deco ? look.deco : img.icon.c_str();
     for (int i = 0; i < 3; ++i) {
-        const float x = W * (0.18f + 0.32f * i), y = floorY * 0.35f;
+        const float x = W * (battle ? 0.06f + 0.22f * i : 0.18f + 0.32f * i), y = floorY * 0.35f;
         glow(c, x, y, bh * 2.2f, rgb(255, 220, 150, 0.35f));
         drawEmoji(c, deco, x, y, bh * 1.6f);
     }
@@ -719,8 +735,8 @@ void drawBackground(Canvas& c, const Image& img) {
     static const char* village[] = {"🏘️", "🏡", "🏠"};
     for (const char* v : village)
         if (img.icon == v) return villageScene(c, img);
-    if (img.name.rfind("bkDungeon", 0) == 0 || img.dir == "game" || dungeonLook(img.icon).deco)
-        return dungeonScene(c, img);
+    const bool battle = img.name.rfind("bkDungeon", 0) == 0 || img.dir == "game";
+    if (battle || dungeonLook(img.icon).deco) return dungeonScene(c, img, battle);
     plainScene(c, img);
 }
 
