@@ -30,17 +30,6 @@ int32_t clampHp(int64_t v) {
 
 }  // namespace
 
-float BattleState::getHihouEffect(int kind) const {
-    return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
-}
-
-bool BattleState::checkVictory() const {
-    for (int j = 0; j < kBattleSlots; ++j)
-        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0)
-            return false;
-    return true;
-}
-
 void BattleState::backFromBattle(Combatant who, int mode) {
     charaStatusInfo& now = nowInfo[who.side][who.slot];
     if (mode == 0) {
