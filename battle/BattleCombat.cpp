@@ -30,17 +30,6 @@ int32_t clampHp(int64_t v) {
 
 }  // namespace
 
-float BattleState::getHihouEffect(int kind) const {
-    return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
-}
-
-bool BattleState::checkVictory() const {
-    for (int j = 0; j < kBattleSlots; ++j)
-        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0)
-            return false;
-    return true;
-}
-
 void BattleState::backFromBattle(Combatant who, int mode) {
     charaStatusInfo& now = nowInfo[who.side][who.slot];
     if (mode == 0) {
@@ -67,7 +56,8 @@ bool BattleState::updateCharaHp(Combatant who, int delta) {
     return side == 0 ? updateMyCharaHp(slot, delta) : updateEnemyHp(slot, delta);
 }
 
-bool BattleState::charaAction(int action, int side, int actor, int targetKind, int target, bool exec) {
+bool BattleState::charaAction(int action, Combatant who, int targetKind, int target, bool exec) {
+    const int side = who.side, actor = who.slot;
     if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
     const bool feasible = CombatRules::actionFeasible(view(), action, side, actor, targetKind, target);
     if (!exec || !feasible) return feasible;
@@ -76,10 +66,10 @@ bool BattleState::charaAction(int action, int side, int actor, int targetKind, i
     showStepForward({side, actor});
     switch (action) {
         case orderActionAttack:
-            attackProc(side, actor, target);
+            attackProc({side, actor}, target);
             break;
         case orderActionHissatu:
-            hissatuProc(side, actor, target);
+            hissatuProc({side, actor}, target);
             break;
         case orderActionTame:
             actionTame(0, {side, actor});
@@ -97,7 +87,7 @@ bool BattleState::charaAction(int action, int side, int actor, int targetKind, i
             break;
         }
         case orderActionTyohatu:
-            actionTyohatu(0, ts, target, actor);
+            actionTyohatu(0, {ts, target}, actor);
             break;
         case orderActionTaihi:
             backFromBattle({side, actor}, 0);
@@ -112,7 +102,7 @@ bool BattleState::charaAction(int action, int side, int actor, int targetKind, i
             actionBikaihuku(0, {ts, target});
             break;
         case orderActionJibaku:
-            jibakuProc(side, actor, target);
+            jibakuProc({side, actor}, target);
             break;
         case orderActionKotai:
             gauge[ts][target] /= 2;
@@ -131,7 +121,8 @@ bool BattleState::charaAction(int action, int side, int actor, int targetKind, i
     return true;
 }
 
-void BattleState::attackProc(int side, int actor, int target) {
+void BattleState::attackProc(Combatant who, int target) {
+    const int side = who.side, actor = who.slot;
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
@@ -198,12 +189,12 @@ void BattleState::attackProc(int side, int actor, int target) {
         events.hits.push_back(h);
         const bool down = other == 1 ? updateEnemyHp(t, -k, instantKill) : updateMyCharaHp(t, -k);
         if (down) {
-            killProc(side, actor, t);
+            killProc(who, t);
         } else {
             if (checkCharaSkill(16, {side, actor}) > 0) stunProc({other, t});
             if (!actorDown && nowInfo[other][t].counterFlg == 1 && counterChain < kMaxCounterChain) {
                 ++counterChain;
-                charaAction(orderActionAttack, other, t, orderTargetOtherSide, actor, true);
+                charaAction(orderActionAttack, {other, t}, orderTargetOtherSide, actor, true);
                 --counterChain;
             }
         }
@@ -218,7 +209,8 @@ void BattleState::attackProc(int side, int actor, int target) {
     playWeaponSound({side, actor});
 }
 
-void BattleState::hissatuProc(int side, int actor, int target) {
+void BattleState::hissatuProc(Combatant who, int target) {
+    const int side = who.side, actor = who.slot;
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
@@ -249,12 +241,13 @@ void BattleState::hissatuProc(int side, int actor, int target) {
     }
     h.damage = k;
     events.hits.push_back(h);
-    if (updateCharaHp({other, target}, -k)) killProc(side, actor, target);
+    if (updateCharaHp({other, target}, -k)) killProc(who, target);
     showEffect({other, target}, 39, side);
     playSound("hissatu");
 }
 
-void BattleState::jibakuProc(int side, int actor, int target) {
+void BattleState::jibakuProc(Combatant who, int target) {
+    const int side = who.side, actor = who.slot;
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
@@ -267,20 +260,21 @@ void BattleState::jibakuProc(int side, int actor, int target) {
     updateCharaHp(self, -baseInfo[side][actor].hp);
     events.hits.push_back(
         {.from = self, .to = victim, .damage = before, .kind = BattleEvents::HitKind::SelfDestruct});
-    if (updateCharaHp(victim, -before)) killProc(side, actor, target);
+    if (updateCharaHp(victim, -before)) killProc(who, target);
     showEffect({other, target}, 10, side);
     playSound("jibaku");
 }
 
-void BattleState::killProc(int side, int actor, int target) {
+void BattleState::killProc(Combatant who, int target) {
+    const int side = who.side, actor = who.slot;
     // The fall was recorded by the hp change; it was this actor's.
     for (auto k = events.kills.rbegin(); k != events.kills.rend(); ++k)
         if (k->victim == Combatant{1 - side, target}) {
-            k->by = {side, actor};
+            k->by = who;
             break;
         }
     if (side == 0 && actor >= 0 && actor < kBattleSlots) ++floor.floorKill[actor];
-    checkCharaSkillWhenKill(actor, target, side);
+    checkCharaSkillWhenKill(who, target);
 }
 
 void BattleState::stunProc(Combatant who) {
@@ -350,7 +344,7 @@ void BattleState::enemyAttackProc(int s) {
         if (!memberDown && !enemyDown && nowInfo[0][m].battleSt == 0 && nowInfo[1][s].battleSt == 0 &&
             nowInfo[0][m].counterFlg == 1 && counterChain < kMaxCounterChain) {
             ++counterChain;
-            charaAction(orderActionAttack, 0, m, orderTargetOtherSide, s, true);
+            charaAction(orderActionAttack, {0, m}, orderTargetOtherSide, s, true);
             --counterChain;
         }
     }
@@ -372,7 +366,7 @@ bool BattleState::updateMyCharaHp(int slot, int delta) {
     if (n <= 0) {
         // Every enemy this member taunted is released.
         for (int j = 0; j < kBattleSlots; ++j)
-            if (nowInfo[1][j].tyohatuFrom == slot) actionTyohatu(1, 1, j, slot);
+            if (nowInfo[1][j].tyohatuFrom == slot) actionTyohatu(1, {1, j}, slot);
         if (now.battleSt != 0) {
             now.hp = 0;  // already out of the line (poison on a retreated member)
             down = true;
@@ -472,7 +466,8 @@ void BattleState::actionEngo(int mode, Combatant who) {
     }
 }
 
-void BattleState::actionTyohatu(int mode, int side, int target, int taunter) {
+void BattleState::actionTyohatu(int mode, Combatant who, int taunter) {
+    const int side = who.side, target = who.slot;
     if (!validSide(side) || !validSlot(target)) return;
     charaStatusInfo& t = nowInfo[side][target];
     const int other = 1 - side;
@@ -502,8 +497,8 @@ void BattleState::releaseTyohatu(Combatant who) {
     if (!validSide(side) || !validSlot(slot)) return;
     const int other = 1 - side;
     for (int k = 0; k < kBattleSlots; ++k)
-        if (nowInfo[other][k].tyohatuFrom == slot) actionTyohatu(1, other, k, slot);
-    if (nowInfo[side][slot].tyohatuFrom >= 0) actionTyohatu(1, side, slot, nowInfo[side][slot].tyohatuFrom);
+        if (nowInfo[other][k].tyohatuFrom == slot) actionTyohatu(1, {other, k}, slot);
+    if (nowInfo[side][slot].tyohatuFrom >= 0) actionTyohatu(1, who, nowInfo[side][slot].tyohatuFrom);
     nowInfo[side][slot].tyohatuTarget = -1;
 }
 
@@ -771,7 +766,8 @@ void BattleState::updateHpEffect(Combatant who) {
     }
 }
 
-void BattleState::checkCharaSkillWhenKill(int actor, int victim, int side) {
+void BattleState::checkCharaSkillWhenKill(Combatant who, int victim) {
+    const int side = who.side, actor = who.slot;
     if (!validSide(side) || !validSlot(actor) || !validSlot(victim)) return;
     if (checkCharaSkill(19, {side, actor}) > 0) {
         const int h =

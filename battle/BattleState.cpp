@@ -44,3 +44,14 @@ void BattleState::endTurn(Combatant c, int32_t refill) {
     gauge[c.side][c.slot] = refill;
     actSeq[c.side][c.slot] = ++actCounter;
 }
+
+float BattleState::getHihouEffect(int kind) const {
+    return BattleRules::hihouEffect(hihou, kHihouCount, kind, pvpFlg != 0);
+}
+
+bool BattleState::checkVictory() const {
+    for (int j = 0; j < kBattleSlots; ++j)
+        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0)
+            return false;
+    return true;
+}

@@ -152,7 +152,7 @@ struct BattleState {
     // 0..13) succeeded. charaAction with exec false only answers whether the action is feasible.
     void planCharaAction(Combatant who);
     bool execCharaAction(Combatant who);
-    bool charaAction(int action, int side, int actor, int targetKind, int target, bool exec);
+    bool charaAction(int action, Combatant actor, int targetKind, int target, bool exec);
     // A normal-mode enemy's targeting and attack.
     void enemyAttackProc(int slot);
     // Attack and defence sums of a combatant's current record.
@@ -168,7 +168,8 @@ struct BattleState {
     // the other side (the caster's).
     void actionTame(int mode, Combatant who);
     void actionEngo(int mode, Combatant who);
-    void actionTyohatu(int mode, int side, int target, int taunter);
+    // The taunt on `who` by slot `taunter` of the other side.
+    void actionTyohatu(int mode, Combatant who, int taunter);
     void actionNorou(int mode, Combatant who);
     void actionDoku(int mode, Combatant who);
     void actionBikaihuku(int mode, Combatant who);
@@ -247,12 +248,13 @@ private:
     bool stepEnemyTurns(int S);
     void stepSecond(int S);
     void stepCooldowns(int S);
-    void attackProc(int side, int actor, int target);
-    void hissatuProc(int side, int actor, int target);
-    void jibakuProc(int side, int actor, int target);
+    // The actions of `who` on slot `target` of the other side.
+    void attackProc(Combatant who, int target);
+    void hissatuProc(Combatant who, int target);
+    void jibakuProc(Combatant who, int target);
     // After a hit that downed the target: the actor's kill (party) and its kill passives.
-    void killProc(int side, int actor, int target);
-    void checkCharaSkillWhenKill(int actor, int victim, int side);
+    void killProc(Combatant who, int target);
+    void checkCharaSkillWhenKill(Combatant who, int victim);
     void otherHealProc(Combatant who, int amount);
     void skill27Proc(Combatant who, int amount);
     void blackAttackProc(int side);

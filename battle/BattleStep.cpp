@@ -143,10 +143,10 @@ bool BattleState::execCharaAction(Combatant who) {
     }
     if (target < 0) return false;
     if (plan == CombatRules::kPlanFallback) {
-        charaAction(orderActionAttack, side, slot, orderTargetOtherSide, target, true);
+        charaAction(orderActionAttack, who, orderTargetOtherSide, target, true);
         return false;
     }
     if (plan < 0 || plan >= kOrderCount) return false;
     const orderInfo& o = orders[side][slot][plan];
-    return charaAction(o.action, side, slot, o.target, target, true);
+    return charaAction(o.action, who, o.target, target, true);
 }

@@ -61,7 +61,8 @@ FloorState::Fall FloorState::enemyDown(Combatant who, const charaStatusInfo& ene
 }
 
 FloorState::Bonus FloorState::earnBonus(const BattleState& s) const {
-    return {s.getHihouEffect(3), s.moneyUpSkill.per, sandBonus[0]};
+    const float treasure = BattleRules::hihouEffect(s.hihou, kHihouCount, 3, s.pvpFlg != 0);
+    return {treasure, s.moneyUpSkill.per, sandBonus[0]};
 }
 
 FloorState::Fall FloorState::enemyFell(BattleState& s, int slot) {

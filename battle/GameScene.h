@@ -10,7 +10,7 @@
 // Arrays indexed [side][slot] hold the party in [0] and the enemies / rival in [1].
 //
 // The battle (BattleState.h, no screen) is defined in:
-//   BattleState.cpp       the records' reset, gauges and the count of turns
+//   BattleState.cpp       the records' reset, gauges and the count of turns, treasures, the victory check
 //   BattleStep.cpp        the step: turns, plans and orders, the per-second tick, cooldowns
 //   BattleCombat.cpp      actions, hits, kills, stuns, HP changes; statuses (charge, cover, taunt,
 //                         curse, poison, regeneration, defend, counter), turn start and end,

@@ -36,7 +36,7 @@ void expectCounterChainEnds(BattleState* g, Count count, Clear clear) {
         g->nowInfo[s][0].counterFlg = 1;
     }
     clear();
-    EXPECT_TRUE(g->charaAction(orderActionAttack, 0, 0, orderTargetOtherSide, 0, true));
+    EXPECT_TRUE(g->charaAction(orderActionAttack, {0, 0}, orderTargetOtherSide, 0, true));
     // The first strike and kMaxCounterChain counters, alternating.
     EXPECT_EQ(count("updateEnemyHp "), 1 + BattleState::kMaxCounterChain / 2);
     EXPECT_EQ(count("updateMyCharaHp "), (BattleState::kMaxCounterChain + 1) / 2);

@@ -160,7 +160,7 @@ TEST_F(BattleModelTest, InfeasibleOrdersFallBackToThePlainAttack) {
 TEST_F(BattleModelTest, ATauntedMemberIgnoresItsOrders) {
     BattleState& s = *b;
     setOrders(1, order(2, 2, orderStatusSento, orderActionAttack));  // would hit enemy 0
-    s.actionTyohatu(0, 0, 1, 2);                                     // enemy 2 taunts member 1
+    s.actionTyohatu(0, {0, 1}, 2);                                   // enemy 2 taunts member 1
     EXPECT_EQ(s.nowInfo[0][1].tyohatuFrom, 2);
     EXPECT_EQ(s.nowInfo[1][2].tyohatuTarget, 1);
     s.planCharaAction({0, 1});
@@ -219,7 +219,7 @@ TEST_F(BattleModelTest, ACounterStrikesBackOnceAndHarder) {
     BattleState& s = *b;
     s.baseInfo[0][0].hp = s.nowInfo[0][0].hp = 100000;
     s.actionHangeki(0, {0, 0});
-    s.actionTyohatu(0, 1, 1, 0);  // member 0 taunts enemy 1, which then aims at member 0 alone
+    s.actionTyohatu(0, {1, 1}, 0);  // member 0 taunts enemy 1, which then aims at member 0 alone
     const int hp = s.nowInfo[1][1].hp;
     const int k = CombatRules::applyHitModifiers(
         CombatRules::calcDamage(CombatRules::counterAtk(s.getAtkForChara({0, 0})), s.getDefForChara({1, 1})),
