@@ -1,6 +1,7 @@
 // What one step of the battle did, in the order it happened, for the screen to draw and sound:
 // hits, heals, statuses that started or ended, combatants that fell, what fallen enemies dropped,
-// the party's growth at a victory, and the floor's end. Plain lists of small
+// the party's growth at a victory, the floor's end, the battle items' countdown and the event
+// milestones. Plain lists of small
 // records; clear() empties them for the next step (their room is kept).
 #pragma once
 
@@ -102,6 +103,17 @@ struct BattleEvents {
         int32_t next = 0;
     };
 
+    // A battle item running after a victory: `left` floors of effect (0: it ended).
+    struct ItemTurn {
+        int32_t item = 0;
+        int32_t left = 0;
+    };
+    // An event milestone claimed: its row and points.
+    struct Milestone {
+        int32_t row = 0;
+        int32_t points = 0;
+    };
+
     std::vector<Hit> hits;
     std::vector<Heal> heals;
     std::vector<StatusChange> statuses;
@@ -110,6 +122,8 @@ struct BattleEvents {
     std::vector<Growth> growths;
     std::vector<Reward> rewards;
     std::vector<FloorEnd> floorEnds;
+    std::vector<ItemTurn> itemTurns;
+    std::vector<Milestone> milestones;
 
     void clear() {
         hits.clear();
@@ -120,9 +134,12 @@ struct BattleEvents {
         growths.clear();
         rewards.clear();
         floorEnds.clear();
+        itemTurns.clear();
+        milestones.clear();
     }
     bool empty() const {
         return hits.empty() && heals.empty() && statuses.empty() && kills.empty() && drops.empty() &&
-               growths.empty() && rewards.empty() && floorEnds.empty();
+               growths.empty() && rewards.empty() && floorEnds.empty() && itemTurns.empty() &&
+               milestones.empty();
     }
 };

@@ -21,6 +21,10 @@
 #include "core/Records.h"
 
 constexpr int kPassiveRows = 35;
+// Battle items: the rows of the item list; the two whose effect the battle reads.
+constexpr int kBattleItemKinds = 20;
+constexpr int kTreasureBoxUpItem = 15;
+constexpr int kExpUpItem = 16;
 
 struct BattleState {
     virtual ~BattleState() = default;
@@ -83,7 +87,19 @@ struct BattleState {
     // The player's amounts during the battle: everything that pays or charges goes through it.
     Purse purse;
     EnemySlot enemySlot[kBattleSlots];
-    hihouInfo hihou[kHihouCount];  // the treasures held
+    hihouInfo hihou[kHihouCount];            // the treasures held
+    hihouInfo storyHihou[kStoryHihouCount];  // the story treasures (lv above 0: owned)
+    // The worn weapon and armour of each character: the sell rule and a piece's draw read them.
+    struct CharaEquip {
+        GetItemInfo weapon;
+        GetItemInfo armor;
+    };
+    CharaEquip charaEquip[kCharaMstCount];
+    // What set-up hands the floor's end: the guild's experience bonus, the two floor-skip chances.
+    float guildExpBonus = 0;
+    float floorSkipPer1 = 0;
+    float floorSkipPer2 = 0;
+    int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
     // Passives: the rows of charaSkillData.csv, the passive of each character, and the versus
     // accumulators.
     PassiveRow passiveSkill[kPassiveRows];
@@ -98,7 +114,7 @@ struct BattleState {
     TimedSkill moneyUpSkill;
     TimedSkill expUpSkill;
     int32_t secAccum = 0;      // per-second accumulator (speed-frames)
-    uint8_t victoryFlg = 0;    // the floor is won: the step stops after the turns
+    uint8_t victoryFlg = 0;    // the floor is won: the step stops after the turns and reports it
     int32_t restartCount = 0;  // -1 idle; plain frames to the restart screen (the enemies wait)
     // Counter strikes in a row (a counter answered by a counter); bounded by kMaxCounterChain.
     static constexpr int kMaxCounterChain = 4;
@@ -129,8 +145,39 @@ struct BattleState {
     struct StepResult {
         bool acted = false;    // some combatant took a turn
         bool stopped = false;  // the versus battle ended during the step: nothing after it runs
+        bool won = false;      // the floor is won: its end follows (floorWon)
     };
     StepResult step(int S);
+
+    // --- the floor's end ---
+    // The floor is won once nobody is left fighting; the step reports it after its turns.
+    void noteVictory();
+    // The floor's experience: the enemies' (a brainwashed one gives none) with the treasure, the
+    // experience skill, the magic sand, the reincarnation bonus (reinBonus, clock-checked), the guild
+    // and the experience item.
+    int32_t floorExp(bool reinBonus) const;
+    // The victory's growth of the party (FloorState::growParty with the level tables).
+    bool growParty(int32_t G);
+    // Passive 11 of each member heals the whole party at a victory.
+    void victoryHeal();
+    // The battle items count down a floor; each one running is reported with its floors left.
+    void countDownItems();
+    // The floor's end by the model alone (no screen): growth, the victory heal, the climb's end or
+    // the next floor, the battle items' countdown; reported in events. No story page, boss reward,
+    // clock bonus or event points: those need the screen or the clock.
+    void winFloor();
+
+    // --- pieces ---
+    // The rank the owner wears of a kind (0 weapon, 1 armour).
+    ItemBoxState::WornRank wornRank() const;
+    // A piece for the party (rank -1: drawn from the floor's band) into the box, or sold at once by
+    // the automatic sale. Draws: a fresh generator, and another for a drawn rank.
+    struct PieceDrop {
+        GetItemInfo piece;
+        bool made = false;
+        bool kept = false;  // in the box (else sold at once)
+    };
+    PieceDrop dropPiece(int32_t rank, int32_t date, int32_t time);
 
     // --- gauges and turns ---
     // Seconds between two actions of a combatant: its speed and boosts, a retreat, and the other
@@ -238,9 +285,11 @@ protected:
     // in place); a normal-mode enemy's death sequence; passive 8's second action later; the versus
     // clock (true when it ran out); a ready skill with automatic firing.
     virtual void backFromBattle(Combatant who, int mode);
-    virtual void enemyDeadProc(int slot, bool instantKill) {
-        (void)instantKill, floor.enemyFell(*this, slot);
-    }
+    // Without a screen the enemy's drop and piece are made at once, and the victory checked.
+    virtual void enemyDeadProc(int slot, bool instantKill);
+    // The step's end on a won floor: without a screen the floor ends at once (winFloor); the screen
+    // runs its victory sequence instead.
+    virtual void floorWon() { winFloor(); }
     virtual void actAgainLater(Combatant who) { (void)who; }
     virtual bool updateVersusClock(int S) { return versus.stepClock(S).out; }
     virtual void skillReady(int slot) { (void)slot; }

@@ -26,7 +26,11 @@ BattleState::StepResult BattleState::step(int S) {
     } else if (stepEnemyTurns(S)) {
         r.acted = true;
     }
-    if (victoryFlg) return r;
+    if (victoryFlg) {
+        r.won = true;
+        floorWon();
+        return r;
+    }
     stepSecond(S);
     if (!pvpFlg) stepCooldowns(S);
     return r;

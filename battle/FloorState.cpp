@@ -149,6 +149,25 @@ FloorState::StoryCheck FloorState::storyCheck(int32_t f, bool canShow) {
     return c;
 }
 
+void FloorState::setMilestones(const int32_t claimed[kEventMilestones]) {
+    static constexpr int32_t kMilestones[kEventMilestones][2] = {
+        {100, 10}, {1000, 120}, {5000, 650}, {10000, 1300}, {50000, 7000}, {100000, 14000}, {200000, 30000}};
+    for (int i = 0; i < kEventMilestones; ++i)
+        eventMilestone[i] = {kMilestones[i][0], kMilestones[i][1], claimed[i]};
+}
+
+bool FloorState::claimMilestones(BattleEvents& events) {
+    bool any = false;
+    for (int i = 0; i < kEventMilestones; ++i) {
+        EventMilestone& m = eventMilestone[i];
+        if (m.claimed != -1 || m.floor > stageNo) continue;
+        m.claimed = 1;
+        events.milestones.push_back({i, m.points});
+        any = true;
+    }
+    return any;
+}
+
 bool FloorState::climbEnds(BattleEvents& events) {
     const int32_t won = stageNo;
     if (won == VictoryRules::kEndingFloor && won >= maxFloor) {

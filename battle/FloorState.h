@@ -17,6 +17,7 @@
 struct BattleState;
 
 constexpr int kStoryRows = 16;
+constexpr int kEventMilestones = 7;
 
 struct FloorState {
     // An episode of the story: the floor it is shown on, its page, seen, the story treasure it
@@ -38,6 +39,18 @@ struct FloorState {
     float sandBonus[2];              // key_sand_item_0 / 100 (gold, gems), key_sand_item_1 / 100 (experience)
     StoryRow storyData[kStoryRows];  // the story table in its order
     int32_t storyCount = 0;
+    // An event milestone: the floor that reaches it, its points, claimed (-1 not yet).
+    struct EventMilestone {
+        int32_t floor = 0;
+        int32_t points = 0;
+        int32_t claimed = 0;
+    };
+    EventMilestone eventMilestone[kEventMilestones];
+    // The milestones' floors and points; claimed[i] as stored (-1 not yet).
+    void setMilestones(const int32_t claimed[kEventMilestones]);
+    // During an event: every milestone the floor being fought reaches and not claimed yet is
+    // claimed and reported with its points. True when one was.
+    bool claimMilestones(BattleEvents& events);
 
     // The bonuses on what the battle earns: treasure effect 3, the gold-up skill's percent and
     // the magic-sand bonus on gold and gems.

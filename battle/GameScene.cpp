@@ -276,13 +276,10 @@ void GameScene::initSetupFirstGauges() {
 // Event milestones.
 void GameScene::initSetupEventMilestones() {
     eng::Store* st = store();
-    static constexpr int kMilestones[kEventMilestones][2] = {
-        {100, 10}, {1000, 120}, {5000, 650}, {10000, 1300}, {50000, 7000}, {100000, 14000}, {200000, 30000}};
-    for (int i = 0; i < kEventMilestones; ++i) {
-        eventMilestone[i].floor = kMilestones[i][0];
-        eventMilestone[i].points = kMilestones[i][1];
-        eventMilestone[i].claimed = st->getInt(key(StoreKeys::kEventPtGetCheckPre, i), -1);
-    }
+    int32_t claimed[kEventMilestones];
+    for (int i = 0; i < kEventMilestones; ++i)
+        claimed[i] = st->getInt(key(StoreKeys::kEventPtGetCheckPre, i), -1);
+    floor.setMilestones(claimed);
 }
 
 void GameScene::initCharaSkillInfo() {

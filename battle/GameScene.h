@@ -16,6 +16,8 @@
 //                         curse, poison, regeneration, defend, counter), turn start and end,
 //                         retreat heals; passives
 //   BattleSkill.cpp       party skills
+//   BattleFloorEnd.cpp    the victory check, the floor's experience, growth and heal, the battle
+//                         items' countdown, a dropped piece, the floor's end without a screen
 // The screen is defined in:
 //   GameScene.cpp         creation and set-up, equipment and treasures, clock check, background
 //   GameSceneLoop.cpp     per-frame loop, what the battle's step shows, combat speed, taps
@@ -61,10 +63,8 @@ using CombatRules::kPlanRetreat;
 // Table sizes of the battle.
 constexpr int kEffectRows = 59;
 constexpr int kWeaponActionRows = 208;
-constexpr int kBattleItemKinds = 20;
 constexpr int kTreasureBoxSlots = 6;
 constexpr int kItemBoxMax = 60;
-constexpr int kEventMilestones = 7;
 constexpr int kSpBossDropRows = 10;
 constexpr int kSpBossDropCols = 11;
 
@@ -84,15 +84,7 @@ public:
         int32_t rotaion = 0;
     };
     using StoryRow = FloorState::StoryRow;
-    struct CharaEquip {
-        GetItemInfo weapon;
-        GetItemInfo armor;
-    };
-    struct EventMilestone {
-        int32_t floor = 0;
-        int32_t points = 0;
-        int32_t claimed = 0;
-    };
+    using CharaEquip = BattleState::CharaEquip;
 
     EX_CREATE_FUNC(GameScene)
     EX_CREATE_SCENE_FUNC(GameScene)
@@ -257,11 +249,11 @@ public:
 
 private:
     // The victory's steps (victoryProc calls them in this order).
-    int64_t victoryEnemiesLeave();
-    int32_t victoryFloorExp(int64_t E);
+    // The step reported the floor won: the update runs the victory sequence after its panels.
+    void floorWon() override {}
+    void victoryEnemiesLeave();
     bool victoryGrowParty(int32_t G);
     void drawGrowth(const BattleEvents::Growth& g);
-    void victoryPartyHeal();
     void victoryBossRewards();
     bool victoryEndOfClimb();
     void victoryNextFloor(int storyFloor);
@@ -283,8 +275,6 @@ private:
     // counters, gold, gems and the equipment drop are counted at once; the sprite then shows the
     // drops, fades, runs the victory check and is removed.
     void enemyDeadProc(int slot, bool instantKill) override;
-    // The rank each owner wears of a kind, for the sell rule.
-    ItemBoxState::WornRank wornRank();
     // The answers the item box's popups are handed.
     ItemBoxAnswers itemBoxAnswers();
     // The flying gold, gems and piece of a fallen enemy's drop.
@@ -394,7 +384,6 @@ public:
     uint8_t enemyMovingFlg = 0;
     uint8_t storyLayerFlg = 0;
     int32_t soul = 0, soulMega = 0, soulRank = 0;
-    hihouInfo storyHihou[kStoryHihouCount];
     int32_t dayRein = 0, reinCnt = 0;
     uint8_t detailOpenFlg = 0;                  // the order list of one member is shown
     int32_t detailChara = 0;                    // the member shown
@@ -402,8 +391,6 @@ public:
     uint8_t frozenFlg = 0;                      // a wipe waits for the item list to close; the loop is frozen
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
     int32_t nextTreasureBoxTag = 0;             // 21..31
-    int32_t itemTurn[kBattleItemKinds];         // floors of effect left per battle item
-    CharaEquip charaEquip[kCharaMstCount];
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;
 
@@ -425,11 +412,7 @@ private:
     WeaponAction weaponAction[kWeaponActionRows];
     uint8_t itemListOpenFlg = 0;
     uint8_t spBossFlg = 0;
-    float guildExpBonus = 0;
     float spBossDropPer[kSpBossDropRows][kSpBossDropCols];
-    float floorSkipPer1 = 0;
-    float floorSkipPer2 = 0;
-    EventMilestone eventMilestone[kEventMilestones];
     int32_t pvpLv = 0;
     uint8_t pvpRefusedFlg = 0;  // the rival's record holds no fighter: back to the lobby unfought
 };

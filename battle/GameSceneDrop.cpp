@@ -68,7 +68,7 @@ void GameScene::enemyDeadProc(int slot, bool instantKill) {
                  "enemyDie" + std::to_string(slot));
     const int fellOn = floor.stageNo;
     auto victoryCheck = [this, fellOn] {
-        if (floor.stageNo == fellOn && !victoryFlg && checkVictory()) victoryFlg = 1;
+        if (floor.stageNo == fellOn) noteVictory();
     };
     if (!sp) {
         victoryCheck();
@@ -142,20 +142,11 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position) {
 }
 
 GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
-    eng::FreshDraws gen = eng::Random::freshDraws();
-    // The rank's generator is made only when the rank is drawn.
-    std::optional<eng::FreshDraws> rankGen;
-    const std::optional<GetItemInfo> made = box.makePiece(
-        *this, rank, floor.stageNo, [&gen] { return drawOf(gen); },
-        [&rankGen] {
-            if (!rankGen) rankGen = eng::Random::freshDraws();
-            return drawOf(*rankGen);
-        },
-        CommonUtils::getNowDate(), CommonUtils::getNowTime());
-    if (!made) return GetItemInfo{};
-    const GetItemInfo& item = *made;
+    const PieceDrop d = dropPiece(rank, CommonUtils::getNowDate(), CommonUtils::getNowTime());
+    if (!d.made) return GetItemInfo{};
+    const GetItemInfo& item = d.piece;
     if (show) effectDropWeaponAndArmor(position, item.itemKbn, item.itemNo);
-    if (!box.take(item, wornRank(), purse)) {
+    if (!d.kept) {
         updateMaterialLabels();  // sold at once
         return item;
     }
@@ -163,13 +154,6 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     // reaches the disk for good with the floor's result (one sync for both).
     ItemBox::save(box.itemBox, {}, eng::Store::Sync::Later);
     return item;
-}
-
-ItemBoxState::WornRank GameScene::wornRank() {
-    return [this](int32_t owner, int32_t kind) {
-        const CharaEquip& e = charaEquip[owner];
-        return kind == 0 ? e.weapon.itemRank : e.armor.itemRank;
-    };
 }
 
 void GameScene::deleteDropItem(int dropItemNo) {

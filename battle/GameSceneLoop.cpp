@@ -43,7 +43,7 @@ void GameScene::checkUpdate() {
             mycharaWaitMotion(1);
         } else {
             floorStartPassiveProc();
-            if (checkVictory()) victoryFlg = 1;
+            noteVictory();
         }
     }
     eng::log("checkUpdate() end");
@@ -90,7 +90,7 @@ void GameScene::update(float dt) {
         // Status panels.
         if (r.acted)
             for (int i = 0; i < kBattleSlots; ++i) updateCharaInfoDetail(i);
-        if (victoryFlg) {
+        if (r.won) {
             unscheduleUpdate();
             updateScheduled = false;
             victoryProc();

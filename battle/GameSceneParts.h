@@ -18,8 +18,8 @@ constexpr int kItemIconTag = 5001;    // the icon of a running battle item
 constexpr int kCooldownDialTag = 91;  // + skill slot: a party skill's cooldown dial
 
 // Battle item rows that show an icon while they run.
-constexpr int kTreasureBoxUpItem = 15;
-constexpr int kExpUpItem = 16;
+using ::kExpUpItem;
+using ::kTreasureBoxUpItem;
 
 // Bars on a combatant's sprite.
 constexpr int kHpBar = 50;

@@ -58,9 +58,10 @@ ItemDetailLayer* rewardPopup(int titleKind, float seconds) {
 
 void GameScene::victoryProc() {
     eng::log("victoryProc");
-    const int32_t G = victoryFloorExp(victoryEnemiesLeave());
+    victoryEnemiesLeave();
+    const int32_t G = floorExp(timeCheckOk && CommonUtils::getZanTimeReinBonus() > 0);
     const bool anyLevel = victoryGrowParty(G);
-    victoryPartyHeal();
+    victoryHeal();
     if (anyLevel) CommonUtils::cmPlayEffect("lvup");
     victoryBossRewards();
     if (victoryEndOfClimb()) return;
@@ -77,41 +78,21 @@ void GameScene::victoryProc() {
     saveData();
 }
 
-// Brainwashed enemies leave; the others' experience adds up (returned).
-int64_t GameScene::victoryEnemiesLeave() {
-    int64_t E = 0;
+// Brainwashed enemies leave (they give no experience).
+void GameScene::victoryEnemiesLeave() {
     for (int j = 0; j < kBattleSlots; ++j) {
-        if (baseInfo[1][j].lv <= 0) continue;
-        if (nowInfo[1][j].brainWashFlg != 0) {
-            if (eng::Node* sp = getChildByTag(spriteTag(1, j))) {
-                sp->setTag(eng::kNoTag);  // the next floor's enemy takes the tag
-                sp->runAction(eng::Sequence::create(eng::FadeOut::create(0.1f), eng::RemoveSelf::create()));
-            }
-            continue;
+        if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].brainWashFlg == 0) continue;
+        if (eng::Node* sp = getChildByTag(spriteTag(1, j))) {
+            sp->setTag(eng::kNoTag);  // the next floor's enemy takes the tag
+            sp->runAction(eng::Sequence::create(eng::FadeOut::create(0.1f), eng::RemoveSelf::create()));
         }
-        E += baseInfo[1][j].exp;
     }
-    return E;
-}
-
-// The floor's experience from the enemies' E.
-int32_t GameScene::victoryFloorExp(int64_t E) {
-    VictoryRules::ExpBonus bonus;
-    bonus.treasure = getHihouEffect(4);
-    bonus.skillPer = expUpSkill.per;
-    bonus.sand = floor.sandBonus[1];
-    bonus.reinBonus = timeCheckOk && CommonUtils::getZanTimeReinBonus() > 0;
-    bonus.guild = guildExpBonus;
-    bonus.doubled = itemTurn[kExpUpItem] > 0;
-    return VictoryRules::floorExp(E, bonus);
 }
 
 // Shares of the floor experience G, levels. True when a member levelled.
 bool GameScene::victoryGrowParty(int32_t G) {
     const size_t first = events.growths.size();
-    const bool anyLevel = floor.growParty(
-        *this, G, storyHihou[3].lv > 0, [](int32_t L) { return CommonUtils::getNeedExpForLv(L); },
-        [](int32_t m) { return CommonUtils::getNeedExpForMsLv(m); }, events);
+    const bool anyLevel = growParty(G);
     for (size_t k = first; k < events.growths.size(); ++k) drawGrowth(events.growths[k]);
     return anyLevel;
 }
@@ -128,20 +109,6 @@ void GameScene::drawGrowth(const BattleEvents::Growth& g) {
     }
     updateHpEffect({0, slot});
     updateCharaInfoDetail(slot);
-}
-
-// Passive 11 heals the whole party.
-void GameScene::victoryPartyHeal() {
-    for (int slot = 0; slot < kBattleSlots; ++slot) {
-        if (baseInfo[0][slot].lv <= 0) continue;
-        const int v = getCharaSkillValue(11, {0, slot});
-        if (v <= 0) continue;
-        for (int k = 0; k < kBattleSlots; ++k) {
-            if (baseInfo[0][k].lv <= 0) continue;
-            const int h = static_cast<int>(static_cast<float>(baseInfo[0][k].hp) * v / 100);
-            if (h > 0) updateMyCharaHp(k, h);
-        }
-    }
 }
 
 // Boss rewards: the model chooses, the screen hands the reward over and shows it.
@@ -275,11 +242,12 @@ void GameScene::victoryEnemiesWalkIn() {
 // Battle items count down a floor.
 void GameScene::victoryItemsCountDown() {
     auto* itemPopup = dynamic_cast<BattleItemUseLayer*>(getChildByTag(battleItemLayerTag));
-    for (int i = 0; i < kBattleItemKinds; ++i) {
-        if (itemTurn[i] <= 0) continue;
-        --itemTurn[i];
-        if (itemPopup) itemPopup->updateUsinItemTurn(i, itemTurn[i]);
-        if (itemTurn[i] == 0) removeChildByTag(kItemIconTag + i);
+    const size_t first = events.itemTurns.size();
+    countDownItems();
+    for (size_t k = first; k < events.itemTurns.size(); ++k) {
+        const BattleEvents::ItemTurn& t = events.itemTurns[k];
+        if (itemPopup) itemPopup->updateUsinItemTurn(t.item, t.left);
+        if (t.left == 0) removeChildByTag(kItemIconTag + t.item);
     }
 }
 
@@ -439,16 +407,14 @@ void GameScene::getStoryHihou(int n) {
 }
 
 void GameScene::eventFloorCheck() {
+    const size_t first = events.milestones.size();
+    if (!floor.claimMilestones(events)) return;
     eng::Store* st = eng::Store::get();
-    bool any = false;
-    for (int i = 0; i < kEventMilestones; ++i) {
-        EventMilestone& m = eventMilestone[i];
-        if (m.claimed != -1 || m.floor > floor.stageNo) continue;
-        m.claimed = 1;
-        st->setInt(key(StoreKeys::kEventPtGetCheckPre, i), 1);
+    for (size_t k = first; k < events.milestones.size(); ++k) {
+        const BattleEvents::Milestone& m = events.milestones[k];
+        st->setInt(key(StoreKeys::kEventPtGetCheckPre, m.row), 1);
         StoreKeys::addCapped(StoreKeys::kStEventPt, m.points, StoreKeys::kCurrencyCap);
         StoreKeys::addCapped(StoreKeys::kRuikeiEventPt, m.points, StoreKeys::kBigCounterCap);
-        any = true;
     }
-    if (any) st->flush();
+    st->flush();
 }

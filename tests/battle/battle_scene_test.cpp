@@ -188,7 +188,7 @@ TEST_F(BattleSceneTest, TheSpeedButtonCyclesOnlyWhenNothingMoves) {
     // The button is rebuilt with the speed's picture at tag 6.
     eng::Node* btn = g->getChildByTag(6);
     ASSERT_NE(btn, nullptr);
-    g->storyHihou[2].lv = 1;
+    g->battle().storyHihou[2].lv = 1;
     g->combatSpeed = 2;
     g->pushCombatSpeedChangeBtn();
     EXPECT_EQ(g->combatSpeed, 4);

@@ -130,7 +130,7 @@ TEST_F(ScreenTest, AnItemUsedLastsTenFloorsWon) {
     tap(popup->listButton(BattleItemUseLayer::kItemBtnBase + 16));
     EXPECT_EQ(g->getChildByTag(battleItemLayerTag), nullptr);
     EXPECT_EQ(store()->getInt("key_shop_item_cnt_16", -1), 0);
-    EXPECT_EQ(g->itemTurn[16], 10);
+    EXPECT_EQ(g->battle().itemTurn[16], 10);
     EXPECT_EQ(store()->getInt("key_battle_item_hojo_turn_16", -1), 10);
     EXPECT_NE(g->getChildByTag(5001 + 16), nullptr);
 
@@ -144,7 +144,7 @@ TEST_F(ScreenTest, AnItemUsedLastsTenFloorsWon) {
                 g->battle().updateEnemyHp(j, -g->battle().nowInfo[1][j].hp);
         for (int f = 0; f < 2000 && g->battle().floor.stageNo == floor; ++f) stepFrames(1);
         ASSERT_NE(g->battle().floor.stageNo, floor);
-        EXPECT_EQ(g->itemTurn[16], 10 - won);
+        EXPECT_EQ(g->battle().itemTurn[16], 10 - won);
         EXPECT_EQ(store()->getInt("key_battle_item_hojo_turn_16", -1), 10 - won);
         EXPECT_EQ(g->getChildByTag(5001 + 16) != nullptr, won < 10);
     }
@@ -158,7 +158,7 @@ TEST_F(ScreenTest, AnItemWithNoPiecesOffersTheShopAndChangesNothing) {
     ASSERT_NE(popup, nullptr);
     tap(popup->listButton(BattleItemUseLayer::kItemBtnBase + 15));
     EXPECT_NE(dynamic_cast<SmallConfirmLayer*>(popup->getChildByTag(innerPopupTag)), nullptr);
-    EXPECT_EQ(g->itemTurn[15], 0);
+    EXPECT_EQ(g->battle().itemTurn[15], 0);
     EXPECT_FALSE(store()->has("key_shop_item_cnt_15"));
     EXPECT_EQ(g->getChildByTag(5001 + 15), nullptr);
 }
@@ -229,7 +229,8 @@ TEST_F(ScreenTest, MergingRaisesTheWornPieceAndEquippingReplacesIt) {
         tap(btn);
         EXPECT_FALSE(inBox(g, item.dropItemNo));
         EXPECT_EQ(CommonUtils::getItemInfoForSt(store()->getString(key, "")).itemRank, c.want);
-        const GetItemInfo& worn = c.kind == 0 ? g->charaEquip[owner].weapon : g->charaEquip[owner].armor;
+        const GetItemInfo& worn =
+            c.kind == 0 ? g->battle().charaEquip[owner].weapon : g->battle().charaEquip[owner].armor;
         EXPECT_EQ(worn.itemRank, c.want);
         // The member's stat follows the new rank (a first run has no treasures to add to it).
         const int level =
@@ -266,7 +267,7 @@ TEST_F(ScreenTest, APieceThatLeftTheBoxIsNeitherSoldNorWorn) {
                                                                  : GameGetItemDetailLayer::kEquipBtn));
         EXPECT_EQ(g->battle().purse.money.value, money);
         EXPECT_EQ(store()->getString("key_chara_weapon_info_0", kItemStDefault), worn);
-        EXPECT_EQ(g->charaEquip[0].weapon.itemRank, CommonUtils::getItemInfoForSt(worn).itemRank);
+        EXPECT_EQ(g->battle().charaEquip[0].weapon.itemRank, CommonUtils::getItemInfoForSt(worn).itemRank);
         EXPECT_TRUE(logged("no longer in the box"));
     }
 }

@@ -150,8 +150,8 @@ TEST_F(EndSceneTest, ASaleBySettingIsSavedAndAnAutomaticSalePaysTheDrop) {
     GameScene* g = battleAt(6);
     ASSERT_NE(g, nullptr);
     const int owner = g->battle().charaNo[0][0];
-    g->charaEquip[owner].weapon.itemRank = 100;
-    g->charaEquip[owner].armor.itemRank = 100;
+    g->battle().charaEquip[owner].weapon.itemRank = 100;
+    g->battle().charaEquip[owner].armor.itemRank = 100;
     ItemBoxState& box = g->battle().box;
     for (int rank : {60, 69, 70, 100, 150}) {
         GetItemInfo p = piece(owner, rank % 2, rank);

@@ -79,7 +79,7 @@ TEST_F(StoryBattleTest, APageShowsOnItsFloorTypesClosesItselfAndHandsOutItsTreas
     EXPECT_EQ(g->storyLayerFlg, 1);
     EXPECT_EQ(store()->getInt("key_latest_story_floor", 0), 30);
     EXPECT_EQ(store()->getInt("key_story_hihou_key_0", -1), 1);
-    EXPECT_EQ(g->storyHihou[0].lv, 1);
+    EXPECT_EQ(g->battle().storyHihou[0].lv, 1);
     EXPECT_FALSE(g->getCheckMoving());
 
     // From here on, frame k of the page is k / 60 s into its timeline.

@@ -208,7 +208,7 @@ TEST_F(VictorySceneTest, TreasuresAndSkillsOfABoss) {
     (void)before;
     g->getStoryHihou(3);
     EXPECT_EQ(store()->getInt("key_story_hihou_key_3", -1), 1);
-    EXPECT_EQ(g->storyHihou[3].lv, 1);
+    EXPECT_EQ(g->battle().storyHihou[3].lv, 1);
     EXPECT_NE(g->getChildByTag(battleAlertTag), nullptr);
 }
 
@@ -272,7 +272,7 @@ TEST_F(VictorySceneTest, TheBattleSaveWritesItsWholeKeySet) {
         g->battle().baseInfo[0][s].lv = 300 + s;
         g->battle().baseInfo[0][s].msLv = 5 + s;
     }
-    for (int i = 0; i < kBattleItemKinds; ++i) g->itemTurn[i] = 30 + i;
+    for (int i = 0; i < kBattleItemKinds; ++i) g->battle().itemTurn[i] = 30 + i;
     g->saveData();
 
     eng::Store disk;  // only what reached the file

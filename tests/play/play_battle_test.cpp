@@ -169,11 +169,11 @@ const std::vector<Visit> kBattle = {
          escape()},
     {"battle-items",
      sortie() +
-         std::vector<Step>{
-             tap(kBattleItems), opens("BattleItemUseLayer"), shot(),
-             tap(BattleItemUseLayer::kItemBtnBase + kHeldItem), opens("GameScene"),
-             until("the item works for ten floors", [] { return battle()->itemTurn[kHeldItem] == 10; }),
-             shot()} +
+         std::vector<Step>{tap(kBattleItems), opens("BattleItemUseLayer"), shot(),
+                           tap(BattleItemUseLayer::kItemBtnBase + kHeldItem), opens("GameScene"),
+                           until("the item works for ten floors",
+                                 [] { return battle()->battle().itemTurn[kHeldItem] == 10; }),
+                           shot()} +
          escape()},
     // A weak party high up with the automatic sortie on: wiped out, it starts again through the loading
     // screen.

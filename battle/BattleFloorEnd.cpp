@@ -1,0 +1,109 @@
+// The battle's floor end: the victory check, the floor's experience and growth, the victory heal,
+// the battle items' countdown, a piece for the party, and the floor's end of a battle without a
+// screen. The screen's victory sequence runs the same rules with its drawing between them.
+#include <optional>
+
+#include "battle/BattleState.h"
+#include "battle/VictoryRules.h"
+#include "core/CommonUtils.h"
+#include "engine/Random.h"
+
+void BattleState::noteVictory() {
+    if (!victoryFlg && checkVictory()) victoryFlg = 1;
+}
+
+int32_t BattleState::floorExp(bool reinBonus) const {
+    int64_t E = 0;
+    for (int j = 0; j < kBattleSlots; ++j)
+        if (baseInfo[1][j].lv > 0 && nowInfo[1][j].brainWashFlg == 0) E += baseInfo[1][j].exp;
+    VictoryRules::ExpBonus bonus;
+    bonus.treasure = getHihouEffect(4);
+    bonus.skillPer = expUpSkill.per;
+    bonus.sand = floor.sandBonus[1];
+    bonus.reinBonus = reinBonus;
+    bonus.guild = guildExpBonus;
+    bonus.doubled = itemTurn[kExpUpItem] > 0;
+    return VictoryRules::floorExp(E, bonus);
+}
+
+bool BattleState::growParty(int32_t G) {
+    return floor.growParty(
+        *this, G, storyHihou[3].lv > 0, [](int32_t L) { return CommonUtils::getNeedExpForLv(L); },
+        [](int32_t m) { return CommonUtils::getNeedExpForMsLv(m); }, events);
+}
+
+void BattleState::victoryHeal() {
+    for (int slot = 0; slot < kBattleSlots; ++slot) {
+        if (baseInfo[0][slot].lv <= 0) continue;
+        const int v = getCharaSkillValue(11, {0, slot});
+        if (v <= 0) continue;
+        for (int k = 0; k < kBattleSlots; ++k) {
+            if (baseInfo[0][k].lv <= 0) continue;
+            const int h = static_cast<int>(static_cast<float>(baseInfo[0][k].hp) * v / 100);
+            if (h > 0) updateMyCharaHp(k, h);
+        }
+    }
+}
+
+void BattleState::countDownItems() {
+    for (int i = 0; i < kBattleItemKinds; ++i) {
+        if (itemTurn[i] <= 0) continue;
+        --itemTurn[i];
+        events.itemTurns.push_back({i, itemTurn[i]});
+    }
+}
+
+void BattleState::winFloor() {
+    const int32_t G = floorExp(false);
+    growParty(G);
+    victoryHeal();
+    victoryFlg = 0;
+    if (floor.climbEnds(events)) return;
+    const FloorState::StoryCheck story = floor.storyCheck(floor.stageNo, false);
+    std::optional<eng::FreshDraws> gen;
+    floor.advance(
+        story.nextFloor, floorSkipPer1, floorSkipPer2,
+        [&gen] {
+            if (!gen) gen = eng::Random::freshDraws();
+            return static_cast<uint32_t>((*gen)());
+        },
+        events);
+    countDownItems();
+}
+
+void BattleState::enemyDeadProc(int slot, bool instantKill) {
+    (void)instantKill;
+    const FloorState::Fall fall = floor.enemyFell(*this, slot);
+    if (fall.drop.piece) {
+        const PieceDrop made = dropPiece(-1, 0, 0);
+        events.drops.back().pieceKind = made.piece.itemKbn;
+        events.drops.back().pieceNo = made.piece.itemNo;
+    }
+    noteVictory();
+}
+
+ItemBoxState::WornRank BattleState::wornRank() const {
+    return [this](int32_t owner, int32_t kind) {
+        const CharaEquip& e = charaEquip[owner];
+        return kind == 0 ? e.weapon.itemRank : e.armor.itemRank;
+    };
+}
+
+BattleState::PieceDrop BattleState::dropPiece(int32_t rank, int32_t date, int32_t time) {
+    eng::FreshDraws gen = eng::Random::freshDraws();
+    // The rank's generator is made only when the rank is drawn.
+    std::optional<eng::FreshDraws> rankGen;
+    const std::optional<GetItemInfo> made = box.makePiece(
+        *this, rank, floor.stageNo, [&gen] { return static_cast<uint32_t>(gen()); },
+        [&rankGen] {
+            if (!rankGen) rankGen = eng::Random::freshDraws();
+            return static_cast<uint32_t>((*rankGen)());
+        },
+        date, time);
+    PieceDrop d;
+    if (!made) return d;
+    d.piece = *made;
+    d.made = true;
+    d.kept = box.take(d.piece, wornRank(), purse);
+    return d;
+}
