@@ -6,12 +6,109 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
+
+// A table of texts: rows of cells, all held in one buffer (a cell is a range of it), so that a
+// table of many cells is made without one allocation per cell.
+class TextTable {
+public:
+    // One row: its cells, read as views into the table (valid while the table lives unchanged).
+    class Row {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = std::string_view;
+            using difference_type = std::ptrdiff_t;
+            iterator() = default;
+            iterator(const TextTable* t, size_t k) : t_(t), k_(k) {}
+            std::string_view operator*() const { return t_->cellText(k_); }
+            iterator& operator++() { return ++k_, *this; }
+            iterator operator++(int) { return {t_, k_++}; }
+            bool operator==(const iterator& o) const { return k_ == o.k_; }
+
+        private:
+            const TextTable* t_ = nullptr;
+            size_t k_ = 0;
+        };
+        Row(const TextTable* t, size_t first, size_t last) : t_(t), first_(first), last_(last) {}
+        size_t size() const { return last_ - first_; }
+        bool empty() const { return first_ == last_; }
+        // Cell i, i < size().
+        std::string_view operator[](size_t i) const { return t_->cellText(first_ + i); }
+        iterator begin() const { return {t_, first_}; }
+        iterator end() const { return {t_, last_}; }
+        std::vector<std::string> texts() const {
+            std::vector<std::string> out;
+            out.reserve(size());
+            for (std::string_view c : *this) out.emplace_back(c);
+            return out;
+        }
+
+    private:
+        const TextTable* t_;
+        size_t first_, last_;
+    };
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Row;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const TextTable* t, size_t r) : t_(t), r_(r) {}
+        Row operator*() const { return (*t_)[r_]; }
+        iterator& operator++() { return ++r_, *this; }
+        iterator operator++(int) { return {t_, r_++}; }
+        bool operator==(const iterator& o) const { return r_ == o.r_; }
+
+    private:
+        const TextTable* t_ = nullptr;
+        size_t r_ = 0;
+    };
+
+    TextTable() = default;
+    TextTable(const std::vector<std::vector<std::string>>& rows);
+    TextTable(std::initializer_list<std::vector<std::string>> rows);
+
+    size_t size() const { return rowEnd_.size(); }
+    bool empty() const { return rowEnd_.empty(); }
+    // Row r, r < size().
+    Row operator[](size_t r) const { return {this, r ? rowEnd_[r - 1] : 0, rowEnd_[r]}; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+    void reserve(size_t rows, size_t cells, size_t bytes);
+    // Starts a new, empty row.
+    void addRow() { rowEnd_.push_back(cellEnd_.size()); }
+    // A row of the given cells.
+    void addRow(const std::vector<std::string>& cells);
+    // Appends a cell to the last row (to a new row when there is none).
+    void addCell(std::string_view text) {
+        if (rowEnd_.empty()) addRow();
+        text_.append(text);
+        cellEnd_.push_back(text_.size());
+        rowEnd_.back() = cellEnd_.size();
+    }
+    std::vector<std::vector<std::string>> rows() const;
+    bool operator==(const TextTable&) const = default;
+
+private:
+    std::string_view cellText(size_t k) const {
+        const size_t from = k ? cellEnd_[k - 1] : 0;
+        return std::string_view(text_).substr(from, cellEnd_[k] - from);
+    }
+    std::string text_;             // every cell's text, one after another
+    std::vector<size_t> cellEnd_;  // where each cell ends in text_
+    std::vector<size_t> rowEnd_;   // where each row's cells end in cellEnd_
+};
 
 // One argument or result: nothing, an int, a bool, a text, an int array, a text array or a table
 // of texts (rows of cells).
@@ -19,7 +116,7 @@ class HostValue {
 public:
     enum class Type { None, Int, Bool, Text, IntArray, TextArray, TextTable };
     using Texts = std::vector<std::string>;
-    using Table = std::vector<Texts>;
+    using Table = TextTable;
 
     HostValue() = default;
     HostValue(int v) : type_(Type::Int), i_(v) {}
