@@ -18,13 +18,20 @@ TextTable::TextTable(std::initializer_list<std::vector<std::string>> rows) {
 
 void TextTable::reserve(size_t rows, size_t cells, size_t bytes) {
     rowEnd_.reserve(rows);
-    cellEnd_.reserve(cells);
+    cells_.reserve(cells);
     text_.reserve(bytes);
 }
 
 void TextTable::addRow(const std::vector<std::string>& cells) {
     addRow();
     for (const std::string& c : cells) addCell(c);
+}
+
+bool TextTable::operator==(const TextTable& o) const {
+    if (rowEnd_ != o.rowEnd_) return false;
+    for (size_t k = 0; k < cells_.size(); ++k)
+        if (cellText(k) != o.cellText(k)) return false;
+    return true;
 }
 
 std::vector<std::vector<std::string>> TextTable::rows() const {

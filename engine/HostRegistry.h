@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,27 +88,40 @@ public:
 
     void reserve(size_t rows, size_t cells, size_t bytes);
     // Starts a new, empty row.
-    void addRow() { rowEnd_.push_back(cellEnd_.size()); }
+    void addRow() { rowEnd_.push_back(uint32_t(cells_.size())); }
     // A row of the given cells.
     void addRow(const std::vector<std::string>& cells);
     // Appends a cell to the last row (to a new row when there is none).
     void addCell(std::string_view text) {
-        if (rowEnd_.empty()) addRow();
+        const uint32_t from = appendText(text);
+        addCellAt(from, text.size());
+    }
+    // Text kept in the table for cells to come (addCellAt); where it starts.
+    uint32_t appendText(std::string_view text) {
+        if (text.size() > kMaxText - text_.size()) throw std::length_error("TextTable: text over 4 GiB");
+        const auto from = uint32_t(text_.size());
         text_.append(text);
-        cellEnd_.push_back(text_.size());
-        rowEnd_.back() = cellEnd_.size();
+        return from;
+    }
+    // Appends a cell of kept text: size bytes from 'from' (within what appendText kept).
+    void addCellAt(uint32_t from, size_t size) {
+        if (rowEnd_.empty()) addRow();
+        cells_.push_back({from, uint32_t(size)});
+        rowEnd_.back() = uint32_t(cells_.size());
     }
     std::vector<std::vector<std::string>> rows() const;
-    bool operator==(const TextTable&) const = default;
+    // Equal when the rows and their cells are.
+    bool operator==(const TextTable& o) const;
 
 private:
-    std::string_view cellText(size_t k) const {
-        const size_t from = k ? cellEnd_[k - 1] : 0;
-        return std::string_view(text_).substr(from, cellEnd_[k] - from);
-    }
-    std::string text_;             // every cell's text, one after another
-    std::vector<size_t> cellEnd_;  // where each cell ends in text_
-    std::vector<size_t> rowEnd_;   // where each row's cells end in cellEnd_
+    static constexpr size_t kMaxText = UINT32_MAX;
+    struct Span {
+        uint32_t from, size;
+    };
+    std::string_view cellText(size_t k) const { return {text_.data() + cells_[k].from, cells_[k].size}; }
+    std::string text_;              // the cells' texts (possibly with text between them)
+    std::vector<Span> cells_;       // each cell's range of text_
+    std::vector<uint32_t> rowEnd_;  // where each row's cells end in cells_
 };
 
 // One argument or result: nothing, an int, a bool, a text, an int array, a text array or a table

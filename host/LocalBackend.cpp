@@ -608,29 +608,30 @@ void addInt(HostValue::Table& t, int32_t v) {
 }
 
 // A ranking row: the stored cells (missing ones empty), with what the backend keeps itself in its
-// places. Each cell is appended once, straight from the column's text.
+// places. The stored text is kept whole, its cells read in place between the separators.
 void addPlayerRow(Stmt& q, HostValue::Table& t) {
     struct Own {
         int cell;
         int column;
     };
     static constexpr Own kOwn[] = {{23, 2}, {71, 3}, {72, 4}, {73, 5}};
-    const std::string_view obj = q.view(0);
     const std::string_view stored = q.view(1);
     t.addRow();
-    const char* p = stored.data();
+    const uint32_t base = t.appendText(stored);
+    const char* const start = stored.data();
+    const char* p = start;
     const char* const end = p + stored.size();
     const Own* own = kOwn;
     for (int i = 0; i < kPlayerCells; ++i) {
         const char* e = p;
         while (e != end && *e != kSep) ++e;
         if (i == 0) {
-            t.addCell(obj);
+            t.addCell(q.view(0));
         } else if (own != std::end(kOwn) && own->cell == i) {
             addInt(t, q.i32(own->column));
             ++own;
         } else {
-            t.addCell(std::string_view(p, size_t(e - p)));
+            t.addCellAt(base + uint32_t(p - start), size_t(e - p));
         }
         p = e == end ? end : e + 1;
     }

@@ -44,6 +44,21 @@ TEST(TextTable, AppendingCellByCellMatchesWholeRows) {
     EXPECT_EQ(seen, (std::vector<std::string>{"lead", "a", "", "b", "c"}));
 }
 
+TEST(TextTable, CellsOfKeptTextReadInPlace) {
+    TextTable t;
+    t.addRow();
+    const uint32_t at = t.appendText("a|bc||d");
+    t.addCell("own");
+    t.addCellAt(at + 2, 2);
+    t.addCellAt(at, 1);
+    t.addCellAt(at + 5, 0);
+    t.addCellAt(at + 6, 1);
+    EXPECT_EQ(t.rows(), (Rows{{"own", "bc", "a", "", "d"}}));
+    // Equal to the same cells kept one after another.
+    EXPECT_EQ(t, (TextTable{{"own", "bc", "a", "", "d"}}));
+    EXPECT_NE(t, (TextTable{{"own", "bc", "a", "|", "d"}}));
+}
+
 TEST(TextTable, EqualOnlyWithTheSameRowsAndCells) {
     // Same text throughout, cut differently.
     const TextTable base{{"ab", "c"}};
