@@ -15,6 +15,7 @@
 #include "battle/CombatRules.h"
 #include "battle/Combatant.h"
 #include "battle/FloorState.h"
+#include "battle/ItemBoxState.h"
 #include "battle/VersusState.h"
 #include "core/OrderSet.h"
 #include "core/Records.h"
@@ -78,6 +79,7 @@ struct BattleState {
     // The climb: the floor, the reach, the counters and the members' experience, with the rules
     // of drops, growth and the floor's end.
     FloorState floor;
+    ItemBoxState box;  // the dropped pieces and the sell and sort settings
     // The player's amounts during the battle: everything that pays or charges goes through it.
     Purse purse;
     EnemySlot enemySlot[kBattleSlots];

@@ -403,8 +403,6 @@ public:
     int32_t treasureBoxTag[kTreasureBoxSlots];  // -1 none
     int32_t nextTreasureBoxTag = 0;             // 21..31
     int32_t itemTurn[kBattleItemKinds];         // floors of effect left per battle item
-    // The item box: its pieces and its sell and sort settings, with their rules.
-    ItemBoxState box;
     CharaEquip charaEquip[kCharaMstCount];
     uint8_t timeCheckOk = 0;
     uint8_t moviePausedFlg = 0;

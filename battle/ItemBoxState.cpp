@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleState.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonFormula.h"
 #include "core/ItemBox.h"

@@ -1,8 +1,8 @@
 // The battle's item box apart from its drawing: the dropped weapon and armour pieces (newest first,
 // at most 60), the running id of the next piece, and the sell and sort settings, with the rules of
 // a piece dropping for the party, its automatic sale, and selling and sorting by the settings. The
-// gold of a sale goes into the purse handed in. The battle screen holds one, draws the list and
-// writes the file; tests use one alone. Every field starts at 0 when value-initialised.
+// gold of a sale goes into the purse handed in. The battle state holds one; the screen draws the
+// list and writes the file; tests use one alone. Every field starts at 0 when value-initialised.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleState.h"
+#include "battle/Combatant.h"
 #include "core/Purse.h"
 #include "core/Records.h"
+
+struct BattleState;
 
 struct ItemBoxState {
     std::vector<GetItemInfo> itemBox;  // newest first, at most ItemBox::kMax

@@ -23,6 +23,10 @@ std::string writable(const std::string& name) {
 std::string pending(const std::string& name) {
     return writable(name) + ".restoring";
 }
+// The store key that holds a file's bytes while it is written unsynced.
+std::string copyKey(const std::string& name) {
+    return StoreKeys::kSaveFileCopyPre + name;
+}
 void moveIntoPlace(bool flushClear);
 
 // The directory whose renames (files moved beside or into their places) may not be on disk yet;
@@ -96,12 +100,18 @@ bool commit(const Snapshot& s, eng::Store::Sync sync) {
         if (!listed(name) && files->getStringFromFile(writable(name)) == text) continue;
         texts.emplace_back(name, std::move(text));
     }
+    // Unsynced only where the store holds a synced copy of each file already: the first copy goes
+    // with a synced commit (a power cut could otherwise leave the file torn and no copy).
+    bool later = sync == eng::Store::Sync::Later;
+    for (const auto& [name, text] : texts)
+        if (store->getString(copyKey(name), "").empty()) later = false;
+    const eng::Store::Sync how = later ? eng::Store::Sync::Later : eng::Store::Sync::Now;
     // The clear of the last commit's journal goes with the next flush; until then the journal on
     // disk may still list files, and a pending file written now would be moved into place at the
     // next start without the values it belongs with. So the clear is written first, alone: values
     // set and not yet flushed belong with this commit.
     if (!texts.empty() && store->pending(StoreKeys::kRestoreJournal) &&
-        !store->flushKey(StoreKeys::kRestoreJournal, sync)) {
+        !store->flushKey(StoreKeys::kRestoreJournal, how)) {
         eng::log("SaveFiles: the store could not be written; nothing saved");
         return false;
     }
@@ -109,32 +119,37 @@ bool commit(const Snapshot& s, eng::Store::Sync sync) {
         for (const auto& [n, t] : texts) std::remove(pending(n).c_str());
     };
     for (const auto& [name, text] : texts) {
-        // One directory sync below serves every file of the commit.
-        if (!files->writeFileAtomic(pending(name), text, eng::Files::SyncDir::No)) {
+        // One directory sync below serves every file of the commit; unsynced, the store's copy
+        // keeps the bytes instead.
+        if (!files->writeFileAtomic(pending(name), text,
+                                    later ? eng::Files::SyncDir::Nothing : eng::Files::SyncDir::No)) {
             eng::log("SaveFiles: %s could not be written; nothing saved", name.c_str());
             dropPending();
             return false;
         }
         if (!listed(name)) journal += name + "\n";
     }
-    // The pending files are on disk before the journal that names them: now, or (Later) before
-    // the store's next synced write.
-    if (!texts.empty()) {
-        if (sync == eng::Store::Sync::Later) {
-            noteRenames();
-        } else if (files->syncDirectory(files->getWritablePath())) {
-            unsyncedDir().clear();
-        } else {
+    // The pending files are on disk before the journal that names them; unsynced, their copies
+    // go with the journal in the store's next synced commit.
+    if (!texts.empty() && !later) {
+        if (!files->syncDirectory(files->getWritablePath())) {
             eng::log("SaveFiles: the files could not be synced; nothing saved");
             dropPending();
             return false;
         }
+        unsyncedDir().clear();
+    }
+    for (const auto& [name, text] : texts) {
+        if (sync == eng::Store::Sync::Later)
+            store->setString(copyKey(name), text);
+        else if (!store->getString(copyKey(name), "").empty())
+            store->setString(copyKey(name), "");
     }
     for (const auto& [k, v] : s.ints) store->setInt(k, v);
     for (const auto& [k, v] : s.strings) store->setString(k, v);
     for (const auto& [k, v] : s.bools) store->setBool(k, v);
     store->setString(StoreKeys::kRestoreJournal, journal);
-    if (!store->flush(sync)) {
+    if (!store->flush(how)) {
         eng::log("SaveFiles: the store could not be written; the save is not complete");
         return false;
     }
@@ -175,8 +190,8 @@ void moveIntoPlace(bool flushClear) {
                 eng::log("SaveFiles: %s could not be moved into place: %s", f.name.c_str(),
                          ec.message().c_str());
                 moved = false;  // kept for the next launch
-            } else {
-                noteRenames();
+            } else if (store->getString(copyKey(f.name), "").empty()) {
+                noteRenames();  // a file with a copy in the store needs no sync of its move
             }
         } else {
             eng::log("SaveFiles: %s of an interrupted save removed", f.name.c_str());
@@ -193,6 +208,18 @@ void moveIntoPlace(bool flushClear) {
 
 void recover() {
     moveIntoPlace(true);
+    // A file written unsynced that does not hold its copy's bytes lost them to a power cut, or
+    // kept newer ones than the store did: it is written again as the store's last commit had it.
+    eng::Store* store = eng::Store::get();
+    eng::Files* files = eng::Files::get();
+    for (const File& f : all()) {
+        const std::string copy = store->getString(copyKey(f.name), "");
+        if (copy.empty() || files->getStringFromFile(writable(f.name)) == copy) continue;
+        if (files->writeFileAtomic(writable(f.name), copy))
+            eng::log("SaveFiles: %s written again from the store's copy", f.name.c_str());
+        else
+            eng::log("SaveFiles: %s could not be written again from the store's copy", f.name.c_str());
+    }
 }
 
 std::vector<std::string> keepDamaged() {

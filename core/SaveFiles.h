@@ -44,15 +44,18 @@ struct Snapshot {
 // files moved into place and the journal cleared (written with the next flush, at the latest before
 // the next commit writes a file; the moves reach the disk before it). False when a file could not
 // be written (nothing of the snapshot set in the store) or the flush failed (the batch stays
-// pending, as every flush). With Sync::Later the commit survives a kill at once and a power cut
-// from the next synced flush of the store, whoever makes it (one sync for a whole floor's saves).
+// pending, as every flush). With Sync::Later nothing is synced: the files' bytes are kept in the
+// store beside the values (key_save_file_copy_<name>), so the commit survives a kill at once and a
+// power cut from the store's next synced flush on, whoever makes it (one sync for a whole floor's
+// saves). Only a file's first copy is written synced; a synced commit of the file drops its copy.
 bool commit(const Snapshot& s, eng::Store::Sync sync = eng::Store::Sync::Now);
 // Writes one of the files whole ({root: data}) with its guard set, in one step (commit) with every
 // store value set and not yet flushed, such as the price paid for what the file now holds. False
 // when the file or the store could not be written.
 bool saveGuarded(const std::string& fileName, const eng::ValueMap& whole);
 // At the launch, before anything reads the store: completes a commit that a kill interrupted after
-// its flush, or removes the files of one interrupted before it.
+// its flush, or removes the files of one interrupted before it; a file with a copy in the store
+// that does not hold the copy's bytes (a power cut after unsynced commits) is written from it.
 void recover();
 // At the launch: each file whose guard says it holds data but that cannot be read (not a property
 // list, or data its reader refuses) is copied aside as "<name>.corrupt-<time>" before a save

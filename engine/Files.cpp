@@ -657,7 +657,7 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& data, Sy
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0) {
+    if (sync != SyncDir::Nothing && ::fsync(fd) != 0) {
         int e = errno;
         ::close(fd);
         errno = e;
@@ -666,7 +666,7 @@ bool Files::writeFileAtomic(const std::string& path, const std::string& data, Sy
     if (::close(fd) != 0) return fail("close");
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
     if (!root_.empty() && path.compare(0, root_.size(), root_) == 0) lookups_.clear();  // the package changed
-    if (sync == SyncDir::No) return true;
+    if (sync != SyncDir::Yes) return true;
     if (!syncDirectory(dir)) {
         log("Files: %s written but its directory may not hold it yet", path.c_str());
         return false;

@@ -35,8 +35,9 @@ public:
     // other plist types (data, date) are skipped on read; None values are left out on write.
     ValueMap readPlistMap(const std::string& path) const;
     ValueVector readPlistVector(const std::string& path) const;
-    // Whether a write syncs its directory too (No: the caller syncs it once for several files).
-    enum class SyncDir { Yes, No };
+    // Whether a write syncs its directory too (No: the caller syncs it once for several files;
+    // Nothing: neither the file nor its directory, so a kill keeps it and a power cut may not).
+    enum class SyncDir { Yes, No, Nothing };
     bool writePlist(const ValueMap& root, const std::string& path, SyncDir sync = SyncDir::Yes) const;
     bool writePlist(const ValueVector& root, const std::string& path) const;
     // The XML text writePlist writes (false, logged, when it cannot be encoded).

@@ -27,7 +27,7 @@ protected:
           << g->battle().floor.maxFloor << " acts " << g->battle().actCounter << " frames " << g->frameCount
           << " money " << g->battle().purse.money.value << "/" << g->battle().purse.money.mega << " kills "
           << g->battle().floor.killZako << "/" << g->battle().floor.killBoss << " box "
-          << g->box.itemBox.size() << "\n";
+          << g->battle().box.itemBox.size() << "\n";
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < kBattleSlots; ++i) {
                 const charaStatusInfo& b = g->battle().baseInfo[s][i];

@@ -58,7 +58,7 @@ protected:
     }
 
     static bool inBox(GameScene* g, int dropItemNo) {
-        return std::any_of(g->box.itemBox.begin(), g->box.itemBox.end(),
+        return std::any_of(g->battle().box.itemBox.begin(), g->battle().box.itemBox.end(),
                            [dropItemNo](const GetItemInfo& i) { return i.dropItemNo == dropItemNo; });
     }
 };
@@ -168,7 +168,7 @@ TEST_F(ScreenTest, SellingFromTheBoxPaysItsPriceAndRemovesIt) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     const GetItemInfo item = piece(g, 1, 0, 40);
-    g->box.itemBox.push_back(item);
+    g->battle().box.itemBox.push_back(item);
     const int before = g->battle().purse.money.value;
     GameGetItemDetailLayer* screen = openAction(g, item.dropItemNo, ItemDetailLayer::kTagSold);
     ASSERT_NE(screen, nullptr);
@@ -211,7 +211,7 @@ TEST_F(ScreenTest, MergingRaisesTheWornPieceAndEquippingReplacesIt) {
         const int statBefore =
             c.kind == 0 ? g->battle().nowInfo[0][0].weaponAtk : g->battle().nowInfo[0][0].armorDef;
         const GetItemInfo item = piece(g, 0, c.kind, c.drop);
-        g->box.itemBox.push_back(item);
+        g->battle().box.itemBox.push_back(item);
 
         GameGetItemDetailLayer* screen = openAction(g, item.dropItemNo, c.action);
         ASSERT_NE(screen, nullptr);
@@ -255,11 +255,11 @@ TEST_F(ScreenTest, APieceThatLeftTheBoxIsNeitherSoldNorWorn) {
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
         const GetItemInfo item = piece(g, 0, 0, 300);
-        g->box.itemBox.push_back(item);
+        g->battle().box.itemBox.push_back(item);
         GameGetItemDetailLayer* screen = openAction(g, item.dropItemNo, action);
         ASSERT_NE(screen, nullptr);
         // Pushed out of the box (by the 61st drop, say) while its screen is open.
-        ASSERT_TRUE(ItemBox::remove(g->box.itemBox, item.dropItemNo));
+        ASSERT_TRUE(ItemBox::remove(g->battle().box.itemBox, item.dropItemNo));
         const int money = g->battle().purse.money.value;
         const std::string worn = store()->getString("key_chara_weapon_info_0", kItemStDefault);
         tap(findItem(screen, action == ItemDetailLayer::kTagSold ? GameGetItemDetailLayer::kSoldBtn
@@ -295,7 +295,7 @@ TEST_F(ScreenTest, TheSellAndSortSettingsRoundTripThroughTheirKeys) {
         GameScene* g = battleOnFloor(35);
         ASSERT_NE(g, nullptr);
         holdEveryone(g);
-        EXPECT_EQ(c.kbn == 1 ? g->box.soldSet : g->box.sortSet, c.battleRule);
+        EXPECT_EQ(c.kbn == 1 ? g->battle().box.soldSet : g->battle().box.sortSet, c.battleRule);
         GameGetItemListLayer* list = openList(g);
         ASSERT_NE(list, nullptr);
         const int btn =
@@ -316,8 +316,8 @@ TEST_F(ScreenTest, TheSellAndSortSettingsRoundTripThroughTheirKeys) {
         const int wantAuto = 1 - c.shownAuto;
         EXPECT_EQ(store()->getInt(SoldSettingLayer::ruleKey(c.kbn), -9), 2);
         EXPECT_EQ(store()->getInt(SoldSettingLayer::autoKey(c.kbn), -9), wantAuto);
-        EXPECT_EQ(c.kbn == 1 ? g->box.soldSet : g->box.sortSet, 2);
-        EXPECT_EQ(c.kbn == 1 ? g->box.autoSold : g->box.autoSort, wantAuto);
+        EXPECT_EQ(c.kbn == 1 ? g->battle().box.soldSet : g->battle().box.sortSet, 2);
+        EXPECT_EQ(c.kbn == 1 ? g->battle().box.autoSold : g->battle().box.autoSort, wantAuto);
 
         // Opened again, it shows what was kept.
         tap(findItem(list, btn));
@@ -335,7 +335,7 @@ TEST_F(ScreenTest, TheActionButtonsApplyTheRuleToTheBoxAtOnce) {
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
     const GetItemInfo low = piece(g, 0, 0, 60), mid = piece(g, 0, 0, 80), high = piece(g, 0, 0, 150);
-    g->box.itemBox = {mid, low, high};
+    g->battle().box.itemBox = {mid, low, high};
     GameGetItemListLayer* list = openList(g);
     ASSERT_NE(list, nullptr);
 
@@ -345,9 +345,9 @@ TEST_F(ScreenTest, TheActionButtonsApplyTheRuleToTheBoxAtOnce) {
     ASSERT_NE(sort, nullptr);
     tap(findItem(sort, SoldSettingLayer::kOptionBase + 1));
     tap(findItem(sort, SoldSettingLayer::kActionBtn));
-    ASSERT_EQ(g->box.itemBox.size(), 3u);
-    EXPECT_EQ(g->box.itemBox[0].itemRank, 150);
-    EXPECT_EQ(g->box.itemBox[2].itemRank, 60);
+    ASSERT_EQ(g->battle().box.itemBox.size(), 3u);
+    EXPECT_EQ(g->battle().box.itemBox[0].itemRank, 150);
+    EXPECT_EQ(g->battle().box.itemBox[2].itemRank, 60);
     list = dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->dropItemList.size(), 3u);
@@ -361,7 +361,7 @@ TEST_F(ScreenTest, TheActionButtonsApplyTheRuleToTheBoxAtOnce) {
     tap(findItem(sell, SoldSettingLayer::kOptionBase + 2));
     tap(findItem(sell, SoldSettingLayer::kActionBtn));
     EXPECT_EQ(g->battle().purse.money.value, money + 25 * 60);
-    ASSERT_EQ(g->box.itemBox.size(), 2u);
+    ASSERT_EQ(g->battle().box.itemBox.size(), 2u);
     EXPECT_FALSE(inBox(g, low.dropItemNo));
 }
 
@@ -393,7 +393,7 @@ TEST_F(ScreenTest, ClosingTheSettingsLeavesTheOpenListAsItWas) {
     GameScene* g = battleOnFloor(35);
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    for (int i = 0; i < 40; ++i) g->box.itemBox.push_back(piece(g, i % 3, i % 2, 10 + i));
+    for (int i = 0; i < 40; ++i) g->battle().box.itemBox.push_back(piece(g, i % 3, i % 2, 10 + i));
     GameGetItemListLayer* list = openList(g);
     ASSERT_NE(list, nullptr);
     auto* grid = dynamic_cast<eng::ScrollView*>(list->getChildByTag(GameGetItemListLayer::kGridTag));
@@ -404,7 +404,7 @@ TEST_F(ScreenTest, ClosingTheSettingsLeavesTheOpenListAsItWas) {
     ASSERT_NE(scrolled.y, top.y);
     const std::vector<int> order = [&] {
         std::vector<int> v;
-        for (const auto& p : g->box.itemBox) v.push_back(p.dropItemNo);
+        for (const auto& p : g->battle().box.itemBox) v.push_back(p.dropItemNo);
         return v;
     }();
     for (int kbn : {1, 2}) {
@@ -419,10 +419,10 @@ TEST_F(ScreenTest, ClosingTheSettingsLeavesTheOpenListAsItWas) {
         EXPECT_EQ(list->getChildByTag(GameGetItemListLayer::kGridTag), grid)
             << kbn << ": the list was rebuilt";
         EXPECT_EQ(grid->getContentOffset().y, scrolled.y) << kbn;
-        EXPECT_EQ(g->box.itemBox.size(), order.size());
+        EXPECT_EQ(g->battle().box.itemBox.size(), order.size());
     }
-    EXPECT_EQ(g->box.soldSet, 1);
-    EXPECT_EQ(g->box.sortSet, 1);
+    EXPECT_EQ(g->battle().box.soldSet, 1);
+    EXPECT_EQ(g->battle().box.sortSet, 1);
     // Applying the sort does rebuild it, in the new order.
     tap(findItem(list, GameGetItemListLayer::kSortSettingBtn));
     auto* sort = dynamic_cast<SoldSettingLayer*>(list->getChildByTag(GameGetItemListLayer::kPopupOnListTag));
@@ -444,9 +444,9 @@ TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
     GameScene* g = battleOnFloor(35);
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    ASSERT_EQ(g->box.soldSet, 2);
+    ASSERT_EQ(g->battle().box.soldSet, 2);
     ASSERT_EQ(g->battle().charaNo[0][0], 0);
-    const size_t before = g->box.itemBox.size();
+    const size_t before = g->battle().box.itemBox.size();
     int kept = 0, sold = 0;
     for (int i = 0; i < 30; ++i) {
         const int money = g->battle().purse.money.value;
@@ -464,7 +464,7 @@ TEST_F(ScreenTest, AnOddStoredSellRuleSellsOnlyWhatAMergeRefuses) {
     }
     EXPECT_GT(kept, 0);
     EXPECT_GT(sold, 0);
-    EXPECT_GE(g->box.itemBox.size(), before + size_t(kept));
+    EXPECT_GE(g->battle().box.itemBox.size(), before + size_t(kept));
 }
 
 TEST(ItemActionRules, MergeRanks) {

@@ -67,7 +67,7 @@ TEST_F(BattleScreenshotTest, BossFloor) {
 TEST_F(BattleScreenshotTest, ItemBoxList) {
     GameScene* g = battleOnFloor(35);
     ASSERT_NE(g, nullptr);
-    for (int k = 0; k < 14; ++k) g->box.itemBox.push_back(piece(g, k % 3, k % 2, 20 + 37 * k));
+    for (int k = 0; k < 14; ++k) g->battle().box.itemBox.push_back(piece(g, k % 3, k % 2, 20 + 37 * k));
     tapAt(553, 914);
     ASSERT_NE(dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag)), nullptr);
     stepFrames(2);
@@ -81,7 +81,7 @@ TEST_F(BattleScreenshotTest, MergeScreen) {
     GameScene* g = battleOnFloor(35);
     ASSERT_NE(g, nullptr);
     const GetItemInfo item = piece(g, 0, 0, 90);
-    g->box.itemBox.push_back(item);
+    g->battle().box.itemBox.push_back(item);
     auto* list = dynamic_cast<GameGetItemListLayer*>((tapAt(553, 914), g->getChildByTag(popupTag)));
     ASSERT_NE(list, nullptr);
     tap(findItem(list, GameGetItemListLayer::kTileBase + item.dropItemNo));
@@ -136,14 +136,14 @@ std::string battleState(GameScene* g) {
                     std::to_string(g->battle().actCounter) + " money " +
                     std::to_string(g->battle().purse.money.value) + " kills " +
                     std::to_string(g->battle().floor.killZako) + " box " +
-                    std::to_string(g->box.itemBox.size());
+                    std::to_string(g->battle().box.itemBox.size());
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < kBattleSlots; ++i)
             s += " | " + std::to_string(g->battle().nowInfo[side][i].hp) + "/" +
                  std::to_string(g->battle().baseInfo[side][i].hp) + " g" +
                  std::to_string(g->battle().gauge[side][i]) + " seq" +
                  std::to_string(g->battle().actSeq[side][i]);
-    for (const GetItemInfo& i : g->box.itemBox) s += " " + std::to_string(i.itemRank);
+    for (const GetItemInfo& i : g->battle().box.itemBox) s += " " + std::to_string(i.itemRank);
     return s;
 }
 

@@ -16,7 +16,7 @@ class EndSceneTest : public VictoryFixture {};
 TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
     GameScene* g = battleAt(3);
     ASSERT_NE(g, nullptr);
-    g->box.itemBox.push_back(piece(g->battle().charaNo[0][0], 0, 40));
+    g->battle().box.itemBox.push_back(piece(g->battle().charaNo[0][0], 0, 40));
     g->battle().orders[0][0][2].enable = false;
     wipeParty(g);
     EXPECT_TRUE(logged("zenmetuProc1"));
@@ -38,8 +38,8 @@ TEST_F(EndSceneTest, AWipeWritesBothListsAndReturnsToTheHub) {
     SceneRegistry::clearRequested();
     GameScene* again = startBattle();
     ASSERT_NE(again, nullptr);
-    ASSERT_EQ(again->box.itemBox.size(), 1u);
-    EXPECT_EQ(again->box.itemBox[0].itemRank, 40);
+    ASSERT_EQ(again->battle().box.itemBox.size(), 1u);
+    EXPECT_EQ(again->battle().box.itemBox[0].itemRank, 40);
     EXPECT_FALSE(again->battle().orders[0][0][2].enable);
     EXPECT_TRUE(again->battle().orders[0][0][3].enable);
 }
@@ -122,21 +122,21 @@ TEST_F(EndSceneTest, APieceSoldOrWornIsGoneFromTheBoxForGood) {
     const GetItemInfo a = g->dropItemProc(eng::Vec2(300, 600), 50, false);
     const GetItemInfo b = g->dropItemProc(eng::Vec2(300, 600), 60, false);
     g->dropItemProc(eng::Vec2(300, 600), 70, false);
-    ASSERT_EQ(g->box.itemBox.size(), 3u);
+    ASSERT_EQ(g->battle().box.itemBox.size(), 3u);
     EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 3);
 
     // Sold as the detail screen does it.
     const int money = g->battle().purse.money.value;
     g->callbackAddMoney(b.soldCoin, true);
     g->deleteDropItem(b.dropItemNo);
-    EXPECT_EQ(g->box.itemBox.size(), 2u);
+    EXPECT_EQ(g->battle().box.itemBox.size(), 2u);
     EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 2);
     EXPECT_EQ(store()->getInt("key_st_money", -1), money + 25 * 60);
     // Worn: the piece leaves too.
     g->deleteDropItem(a.dropItemNo);
     EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 1);
     g->deleteDropItem(a.dropItemNo);  // gone already: nothing happens
-    EXPECT_EQ(g->box.itemBox.size(), 1u);
+    EXPECT_EQ(g->battle().box.itemBox.size(), 1u);
 
     // A restart brings back only the piece still in the box.
     auto back = ItemBox::restore(store()->getInt(ItemBox::kCountKey, -1), [] { return 1; });
@@ -152,7 +152,7 @@ TEST_F(EndSceneTest, ASaleBySettingIsSavedAndAnAutomaticSalePaysTheDrop) {
     const int owner = g->battle().charaNo[0][0];
     g->charaEquip[owner].weapon.itemRank = 100;
     g->charaEquip[owner].armor.itemRank = 100;
-    ItemBoxState& box = g->box;
+    ItemBoxState& box = g->battle().box;
     for (int rank : {60, 69, 70, 100, 150}) {
         GetItemInfo p = piece(owner, rank % 2, rank);
         p.dropItemNo = box.getNextDropItemNo();
@@ -177,7 +177,7 @@ TEST_F(EndSceneTest, TheSixtyFirstDropPushesOutTheLastAndARestoredBoxKeepsSixty)
     GameScene* g = battleAt(6);
     ASSERT_NE(g, nullptr);
     for (int i = 0; i < 61; ++i) g->dropItemProc(eng::Vec2(300, 600), 1 + i, false);
-    ASSERT_EQ(g->box.itemBox.size(), 60u);
+    ASSERT_EQ(g->battle().box.itemBox.size(), 60u);
     EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 60);
 
     // A stored box of 70 entries (outside input) restores 60.
@@ -188,8 +188,8 @@ TEST_F(EndSceneTest, TheSixtyFirstDropPushesOutTheLastAndARestoredBoxKeepsSixty)
     store()->flush();
     GameScene* again = startBattle();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->box.itemBox.size(), 60u);
-    EXPECT_EQ(again->box.itemBox.front().itemRank, 1);
+    EXPECT_EQ(again->battle().box.itemBox.size(), 60u);
+    EXPECT_EQ(again->battle().box.itemBox.front().itemRank, 1);
     EXPECT_TRUE(logged("more than 60"));
 }
 

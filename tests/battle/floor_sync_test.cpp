@@ -1,5 +1,6 @@
 // What a floor's result costs the disk: a piece picked up and a boss's reward are written at once
-// (a kill keeps them) and reach the disk for good with the floor's one synced store commit.
+// (a kill keeps them) and reach the disk for good with the floor's one synced store commit (which
+// holds the store's copy of the box).
 #include <string>
 #include <vector>
 
@@ -36,30 +37,33 @@ class FloorSyncTest : public VictoryFixture {};
 TEST_F(FloorSyncTest, APiecePickedUpAndABossRewardMakeOneSyncedCommitWithTheFloorsResult) {
     GameScene* g = battleAt(20);  // a boss floor: a treasure or a skill besides the piece
     ASSERT_NE(g, nullptr);
+    // The box's first piece is synced at once (with the first copy of the box in the store).
+    ASSERT_GE(g->dropItemProc(eng::Vec2(300, 600), 30, false).targetCharaNo, 0);
     Syncs syncs;
     syncs.on = true;
     const GetItemInfo piece = g->dropItemProc(eng::Vec2(300, 600), 40, false);
     ASSERT_GE(piece.targetCharaNo, 0);
     // Written at once, synced later.
     const std::vector<std::string> atPickup = syncs.seen;
-    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 1);
+    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 2);
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
 
     syncs.seen.clear();
     killEnemies(g);
     ASSERT_TRUE(runUntilPast(g, 20));
     syncs.on = false;
-    EXPECT_EQ(atPickup, std::vector<std::string>{std::string(ItemBox::kPlistName) + ".restoring.tmp"});
-    EXPECT_EQ(syncs.seen, (std::vector<std::string>{"dir", "wal"}));
+    EXPECT_EQ(atPickup, std::vector<std::string>{});
+    EXPECT_EQ(syncs.seen, std::vector<std::string>{"wal"});
 
     // What the next start reads: the piece, the box's count and the floor's result.
     ASSERT_TRUE(store()->open(dir_ + "/store.db"));
-    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 1);
+    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 2);
     EXPECT_EQ(store()->getInt(StoreKeys::kSelectSortieStage, -1), 21);
     EXPECT_EQ(store()->getString(StoreKeys::kRestoreJournal, "?"), "");
-    const std::vector<GetItemInfo> box = ItemBox::restore(1, [] { return 1; });
-    ASSERT_EQ(box.size(), 1u);
-    EXPECT_EQ(box[0].itemRank, 40);
+    const std::vector<GetItemInfo> box = ItemBox::restore(2, [] { return 1; });
+    ASSERT_EQ(box.size(), 2u);
+    EXPECT_EQ(box[0].itemRank, 40);  // newest first
+    EXPECT_EQ(box[1].itemRank, 30);
 }
 
 }  // namespace

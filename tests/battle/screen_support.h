@@ -78,7 +78,7 @@ protected:
     // A piece of equipment for party slot `slot` of the battle, not yet in its box.
     static GetItemInfo piece(GameScene* g, int slot, int kind, int rank) {
         GetItemInfo item;
-        item.dropItemNo = g->box.getNextDropItemNo();
+        item.dropItemNo = g->battle().box.getNextDropItemNo();
         item.itemKbn = kind;
         item.targetCharaNo = g->battle().charaNo[0][slot];
         item.targetPartyNo = slot;

@@ -23,10 +23,10 @@ TEST_F(SettingsReadTest, StoredRulesOtherThanZeroAndOneReadAsTwo) {
         store()->flush();
         GameScene* g = startBattle();
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->box.soldSet, c.wantSold) << c.sold;
-        EXPECT_EQ(g->box.autoSold, c.wantAutoSold) << c.autoSold;
-        EXPECT_EQ(g->box.sortSet, c.wantSort) << c.sort;
-        EXPECT_EQ(g->box.autoSort, c.wantAutoSort) << c.autoSort;
+        EXPECT_EQ(g->battle().box.soldSet, c.wantSold) << c.sold;
+        EXPECT_EQ(g->battle().box.autoSold, c.wantAutoSold) << c.autoSold;
+        EXPECT_EQ(g->battle().box.sortSet, c.wantSort) << c.sort;
+        EXPECT_EQ(g->battle().box.autoSort, c.wantAutoSort) << c.autoSort;
     }
 }
 

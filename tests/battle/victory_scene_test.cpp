@@ -70,7 +70,7 @@ TEST_F(VictorySceneTest, TheFirstClearOfFloor10000SavesBothListsAndAsksForTheEnd
     GameScene* g = battleAt(10000);
     ASSERT_NE(g, nullptr);
     GetItemInfo kept = piece(g->battle().charaNo[0][1], 1, 321);
-    g->box.itemBox.push_back(kept);
+    g->battle().box.itemBox.push_back(kept);
     killEnemies(g);
     ASSERT_TRUE(runUntilPast(g, 10000));
     EXPECT_EQ(gm()->prologueKbn, 1);
@@ -78,7 +78,7 @@ TEST_F(VictorySceneTest, TheFirstClearOfFloor10000SavesBothListsAndAsksForTheEnd
     EXPECT_TRUE(fileExists(ItemBox::kPlistName));
     EXPECT_TRUE(fileExists(OrderAbleFile::kPlistName));
     EXPECT_TRUE(store()->getBool(OrderAbleFile::kExistKey, false));
-    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), static_cast<int>(g->box.itemBox.size()));
+    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), static_cast<int>(g->battle().box.itemBox.size()));
     EXPECT_EQ(store()->getInt("key_select_sortie_stage", -1), 10001);
     EXPECT_EQ(store()->getInt("key_max_floor", -1), 10001);
     EXPECT_EQ(store()->getInt("key_cr_clear_stage", -1), 10001);

@@ -100,7 +100,8 @@ TEST_F(SaveFilesTest, TheNextCommitWritesTheJournalClearBeforeItsOwnFiles) {
 
 // A commit's files reach the disk before the journal that names them, and their moves into place
 // before the flush that clears it (else a power cut could keep the clear and lose the file). An
-// unsynced commit leaves both syncs to the store's next synced flush: one for the floor's result.
+// unsynced commit syncs nothing: the store's copy of the file goes with the next synced flush, one
+// for the floor's result; only the first copy is synced at once.
 TEST_F(SaveFilesTest, FilesAndTheirMovesReachTheDiskBeforeTheCommitThatNeedsThem) {
     using Sync = eng::Store::Sync;
     const std::string name = kBox;
@@ -109,16 +110,19 @@ TEST_F(SaveFilesTest, FilesAndTheirMovesReachTheDiskBeforeTheCommitThatNeedsThem
     const std::string intoPlace = "rename " + name + ".restoring > " + name;
     const std::string wal = "sync store.db-wal";
     struct Case {
+        const char* what;
         Sync sync;
         std::vector<std::string> commit, nextFlush;
     };
     const Case cases[] = {
-        {Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {"sync dir", wal}},
-        {Sync::Later, {wrote, toPending, intoPlace}, {"sync dir", wal}},
+        {"synced", Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {"sync dir", wal}},
+        {"unsynced, the first copy", Sync::Later, {wrote, toPending, "sync dir", wal, intoPlace}, {wal}},
+        {"unsynced", Sync::Later, {toPending, intoPlace}, {wal}},
+        {"synced again", Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {"sync dir", wal}},
     };
     int n = 10;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sync == Sync::Now ? "synced commit" : "unsynced commit");
+        SCOPED_TRACE(c.what);
         store()->setInt(StoreKeys::kStCrystal, ++n);  // the store's WAL exists before
         ASSERT_TRUE(store()->flush());
         disk::events.clear();
@@ -148,19 +152,53 @@ TEST_F(SaveFilesTest, AnUnsyncedCommitSurvivesAKillAndTheNextSyncedFlushSyncsIt)
     EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), 4);
 
     ASSERT_TRUE(SaveFiles::commit(box(6), eng::Store::Sync::Later));
+    EXPECT_EQ(killAndRestart(), 6);
+    ASSERT_TRUE(SaveFiles::commit(box(8), eng::Store::Sync::Later));
     disk::events.clear();
     disk::on = true;
-    // The journal clear, unsynced too: the move into place is synced before it.
-    const bool cleared = store()->flush(eng::Store::Sync::Later);
+    const bool cleared = store()->flush(eng::Store::Sync::Later);  // the journal clear
     const std::vector<std::string> clearEvents = disk::events;
     disk::events.clear();
     const bool flushed = store()->flush();
     disk::on = false;
     ASSERT_TRUE(cleared);
     ASSERT_TRUE(flushed);
-    EXPECT_EQ(clearEvents, std::vector<std::string>{"sync dir"});
+    EXPECT_EQ(clearEvents, std::vector<std::string>{});
     EXPECT_EQ(disk::events, std::vector<std::string>{"sync store.db-wal"});
-    EXPECT_EQ(killAndRestart(), 6);
+    EXPECT_EQ(killAndRestart(), 8);
+}
+
+// A power cut after unsynced commits: the store is back at its last synced commit, while the box
+// file holds the later bytes, none (torn), or the later ones still beside its place. The next start
+// writes the file again from the store's copy: box and count agree.
+TEST_F(SaveFilesTest, APowerCutAfterUnsyncedCommitsLeavesTheLastSyncedBoxAndCount) {
+    const std::string db = dir / "store.db";
+    const std::string saved = dir / "store.db.synced";
+    enum class Left { LaterFile, Torn, Pending };
+    for (const Left left : {Left::LaterFile, Left::Torn, Left::Pending}) {
+        SCOPED_TRACE(int(left));
+        ASSERT_TRUE(SaveFiles::commit(box(1), eng::Store::Sync::Later));  // the first copy
+        ASSERT_TRUE(SaveFiles::commit(box(4), eng::Store::Sync::Later));
+        ASSERT_TRUE(store()->flush());  // the floor's result: box 4 synced with it
+        store()->close();               // the WAL folded into the database
+        test_support::writeFile(saved, test_support::readFile(db));
+        ASSERT_TRUE(store()->open(db));
+        ASSERT_TRUE(SaveFiles::commit(box(6), eng::Store::Sync::Later));
+        ASSERT_TRUE(SaveFiles::commit(box(7), eng::Store::Sync::Later));
+        store()->close();
+        // What the disk held at the cut: the synced store, and the file as `left` says.
+        test_support::writeFile(db, test_support::readFile(saved));
+        std::remove((db + "-wal").c_str());
+        std::remove((db + "-shm").c_str());
+        if (left == Left::Torn) test_support::writeFile(dir / kBox, "");
+        if (left == Left::Pending) ::rename((dir / kBox).c_str(), (dir / kBox + ".restoring").c_str());
+        ASSERT_TRUE(store()->open(db));
+        SaveFiles::recover();
+        EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), 4);
+        const int inFile = killAndRestart();
+        EXPECT_EQ(inFile, 4);
+        EXPECT_FALSE(eng::Files::get()->isFileExist(dir / (std::string(kBox) + ".restoring")));
+    }
 }
 
 }  // namespace

@@ -157,14 +157,15 @@ const std::vector<Visit> kBattle = {
     // A won piece against the worn one: the lower numbers in blue.
     {"equip-compare",
      sortie() +
-         std::vector<Step>{until(
-                               "a piece is won", [] { return !battle()->box.itemBox.empty(); }, 60 * 60),
-                           wearTopRank(true), tap(kWonItems), opens("GameGetItemListLayer"),
-                           tapFirst(GameGetItemListLayer::kTileBase), opens("ItemDetailLayer"),
-                           tap(ItemDetailLayer::kTagEquip), opens("GameGetItemDetailLayer"), shot(),
-                           tap(GameGetItemDetailLayer::kCloseBtn), opens("ItemDetailLayer"),
-                           tap(ItemDetailLayer::kTagClose), opens("GameGetItemListLayer"),
-                           tap(GameGetItemListLayer::kCloseBtn), wearTopRank(false)} +
+         std::vector<Step>{
+             until(
+                 "a piece is won", [] { return !battle()->battle().box.itemBox.empty(); }, 60 * 60),
+             wearTopRank(true), tap(kWonItems), opens("GameGetItemListLayer"),
+             tapFirst(GameGetItemListLayer::kTileBase), opens("ItemDetailLayer"),
+             tap(ItemDetailLayer::kTagEquip), opens("GameGetItemDetailLayer"), shot(),
+             tap(GameGetItemDetailLayer::kCloseBtn), opens("ItemDetailLayer"),
+             tap(ItemDetailLayer::kTagClose), opens("GameGetItemListLayer"),
+             tap(GameGetItemListLayer::kCloseBtn), wearTopRank(false)} +
          escape()},
     {"battle-items",
      sortie() +
