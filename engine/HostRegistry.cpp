@@ -8,6 +8,39 @@
 
 namespace eng {
 
+TextTable::TextTable(const std::vector<std::vector<std::string>>& rows) {
+    for (const auto& r : rows) addRow(r);
+}
+
+TextTable::TextTable(std::initializer_list<std::vector<std::string>> rows) {
+    for (const auto& r : rows) addRow(r);
+}
+
+void TextTable::reserve(size_t rows, size_t cells, size_t bytes) {
+    rowEnd_.reserve(rows);
+    cells_.reserve(cells);
+    text_.reserve(bytes);
+}
+
+void TextTable::addRow(const std::vector<std::string>& cells) {
+    addRow();
+    for (const std::string& c : cells) addCell(c);
+}
+
+bool TextTable::operator==(const TextTable& o) const {
+    if (rowEnd_ != o.rowEnd_) return false;
+    for (size_t k = 0; k < cells_.size(); ++k)
+        if (cellText(k) != o.cellText(k)) return false;
+    return true;
+}
+
+std::vector<std::vector<std::string>> TextTable::rows() const {
+    std::vector<std::vector<std::string>> out;
+    out.reserve(size());
+    for (const Row r : *this) out.push_back(r.texts());
+    return out;
+}
+
 bool HostValue::operator==(const HostValue& o) const {
     if (type_ != o.type_) return false;
     switch (type_) {

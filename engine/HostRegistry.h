@@ -6,12 +6,123 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
+
+// A table of texts: rows of cells, all held in one buffer (a cell is a range of it), so that a
+// table of many cells is made without one allocation per cell.
+class TextTable {
+public:
+    // One row: its cells, read as views into the table (valid while the table lives unchanged).
+    class Row {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = std::string_view;
+            using difference_type = std::ptrdiff_t;
+            iterator() = default;
+            iterator(const TextTable* t, size_t k) : t_(t), k_(k) {}
+            std::string_view operator*() const { return t_->cellText(k_); }
+            iterator& operator++() { return ++k_, *this; }
+            iterator operator++(int) { return {t_, k_++}; }
+            bool operator==(const iterator& o) const { return k_ == o.k_; }
+
+        private:
+            const TextTable* t_ = nullptr;
+            size_t k_ = 0;
+        };
+        Row(const TextTable* t, size_t first, size_t last) : t_(t), first_(first), last_(last) {}
+        size_t size() const { return last_ - first_; }
+        bool empty() const { return first_ == last_; }
+        // Cell i, i < size().
+        std::string_view operator[](size_t i) const { return t_->cellText(first_ + i); }
+        iterator begin() const { return {t_, first_}; }
+        iterator end() const { return {t_, last_}; }
+        std::vector<std::string> texts() const {
+            std::vector<std::string> out;
+            out.reserve(size());
+            for (std::string_view c : *this) out.emplace_back(c);
+            return out;
+        }
+
+    private:
+        const TextTable* t_;
+        size_t first_, last_;
+    };
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Row;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const TextTable* t, size_t r) : t_(t), r_(r) {}
+        Row operator*() const { return (*t_)[r_]; }
+        iterator& operator++() { return ++r_, *this; }
+        iterator operator++(int) { return {t_, r_++}; }
+        bool operator==(const iterator& o) const { return r_ == o.r_; }
+
+    private:
+        const TextTable* t_ = nullptr;
+        size_t r_ = 0;
+    };
+
+    TextTable() = default;
+    TextTable(const std::vector<std::vector<std::string>>& rows);
+    TextTable(std::initializer_list<std::vector<std::string>> rows);
+
+    size_t size() const { return rowEnd_.size(); }
+    bool empty() const { return rowEnd_.empty(); }
+    // Row r, r < size().
+    Row operator[](size_t r) const { return {this, r ? rowEnd_[r - 1] : 0, rowEnd_[r]}; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+    void reserve(size_t rows, size_t cells, size_t bytes);
+    // Starts a new, empty row.
+    void addRow() { rowEnd_.push_back(uint32_t(cells_.size())); }
+    // A row of the given cells.
+    void addRow(const std::vector<std::string>& cells);
+    // Appends a cell to the last row (to a new row when there is none).
+    void addCell(std::string_view text) {
+        const uint32_t from = appendText(text);
+        addCellAt(from, text.size());
+    }
+    // Text kept in the table for cells to come (addCellAt); where it starts.
+    uint32_t appendText(std::string_view text) {
+        if (text.size() > kMaxText - text_.size()) throw std::length_error("TextTable: text over 4 GiB");
+        const auto from = uint32_t(text_.size());
+        text_.append(text);
+        return from;
+    }
+    // Appends a cell of kept text: size bytes from 'from' (within what appendText kept).
+    void addCellAt(uint32_t from, size_t size) {
+        if (rowEnd_.empty()) addRow();
+        cells_.push_back({from, uint32_t(size)});
+        rowEnd_.back() = uint32_t(cells_.size());
+    }
+    std::vector<std::vector<std::string>> rows() const;
+    // Equal when the rows and their cells are.
+    bool operator==(const TextTable& o) const;
+
+private:
+    static constexpr size_t kMaxText = UINT32_MAX;
+    struct Span {
+        uint32_t from, size;
+    };
+    std::string_view cellText(size_t k) const { return {text_.data() + cells_[k].from, cells_[k].size}; }
+    std::string text_;              // the cells' texts (possibly with text between them)
+    std::vector<Span> cells_;       // each cell's range of text_
+    std::vector<uint32_t> rowEnd_;  // where each row's cells end in cells_
+};
 
 // One argument or result: nothing, an int, a bool, a text, an int array, a text array or a table
 // of texts (rows of cells).
@@ -19,7 +130,7 @@ class HostValue {
 public:
     enum class Type { None, Int, Bool, Text, IntArray, TextArray, TextTable };
     using Texts = std::vector<std::string>;
-    using Table = std::vector<Texts>;
+    using Table = TextTable;
 
     HostValue() = default;
     HostValue(int v) : type_(Type::Int), i_(v) {}

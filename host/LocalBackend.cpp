@@ -600,33 +600,38 @@ bool schemaIsOurs(sqlite3* db, std::string& why) {
 
 const char* kPlayerColumns = "p.obj_id, p.cells, p.disp_kbn, p.pvp_rate, p.invest0, p.office_stop";
 
+// A number cell, written in place.
+void addInt(HostValue::Table& t, int32_t v) {
+    char buf[12];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    t.addCell(std::string_view(buf, size_t(r.ptr - buf)));
+}
+
 // A ranking row: the stored cells (missing ones empty), with what the backend keeps itself in its
-// places. Each cell is made once, straight from the column's text.
+// places. The stored text is kept whole, its cells read in place between the separators.
 void addPlayerRow(Stmt& q, HostValue::Table& t) {
     struct Own {
         int cell;
         int column;
     };
     static constexpr Own kOwn[] = {{23, 2}, {71, 3}, {72, 4}, {73, 5}};
-    const std::string_view obj = q.view(0);
     const std::string_view stored = q.view(1);
-    std::vector<std::string>& c = t.emplace_back();
-    c.reserve(kPlayerCells);
-    const char* p = stored.data();
+    t.addRow();
+    const uint32_t base = t.appendText(stored);
+    const char* const start = stored.data();
+    const char* p = start;
     const char* const end = p + stored.size();
     const Own* own = kOwn;
     for (int i = 0; i < kPlayerCells; ++i) {
         const char* e = p;
         while (e != end && *e != kSep) ++e;
         if (i == 0) {
-            c.emplace_back(obj);
+            t.addCell(q.view(0));
         } else if (own != std::end(kOwn) && own->cell == i) {
-            char buf[12];
-            const auto r = std::to_chars(buf, buf + sizeof buf, q.i32(own->column));
-            c.emplace_back(buf, r.ptr);
+            addInt(t, q.i32(own->column));
             ++own;
         } else {
-            c.emplace_back(p, e);
+            t.addCellAt(base + uint32_t(p - start), size_t(e - p));
         }
         p = e == end ? end : e + 1;
     }
@@ -634,7 +639,7 @@ void addPlayerRow(Stmt& q, HostValue::Table& t) {
 
 HostValue::Table playerRows(Stmt& q, size_t expected = 1) {
     HostValue::Table t;
-    t.reserve(expected);
+    t.reserve(expected, expected * kPlayerCells, expected * 512);
     while (q.row()) addPlayerRow(q, t);
     return t;
 }
@@ -642,11 +647,14 @@ HostValue::Table playerRows(Stmt& q, size_t expected = 1) {
 const char* kOfficeColumns =
     "obj_id, name, code, stock0, comment, extra, create_date, stock1, stock2, stock3, stock4";
 
-std::vector<std::string> officeRow(Stmt& q) {
-    std::vector<std::string> c(11);
-    for (int i = 0; i < 11; ++i)
-        c[size_t(i)] = (i == 3 || i == 5 || i >= 7) ? std::to_string(q.i32(i)) : q.str(i);
-    return c;
+void addOfficeRow(Stmt& q, HostValue::Table& t) {
+    t.addRow();
+    for (int i = 0; i < 11; ++i) {
+        if (i == 3 || i == 5 || i >= 7)
+            addInt(t, q.i32(i));
+        else
+            t.addCell(q.view(i));
+    }
 }
 
 }  // namespace
@@ -903,7 +911,7 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
             q->bind(1, pattern).bind(2, kListRows);
         }
         HostValue::Table t;
-        while (q->row()) t.push_back(officeRow(*q));
+        while (q->row()) addOfficeRow(*q, t);
         return one(rows("dbGetOfficeComplete", std::move(t)));
     }
     if (m == "getOfficeMember") {
@@ -935,7 +943,9 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         Stmt q(db_, (std::string("SELECT ") + kOfficeColumns + " FROM offices WHERE obj_id = ?").c_str());
         q.bind(1, txt(0));
         if (!q.row()) return unknownOffice();
-        return one(cells("dbGetOfficeInfoComplete", officeRow(q)));
+        HostValue::Table t;
+        addOfficeRow(q, t);
+        return one(cells("dbGetOfficeInfoComplete", t[0].texts()));
     }
     if (m == "addOfficeStockLog") {
         if (!argsAre(a, {T, T, I, I}) || num(2) < 1 || num(2) > kMaxDonation || num(3) < 0 ||
@@ -1096,19 +1106,24 @@ std::vector<BackendReply> LocalBackend::handle(const std::string& m, const HostA
         q.bind(1, num(0)).bind(2, kListRows);
         HostValue::Table t;
         while (q.row()) {
-            std::vector<std::string> c(13);
-            c[0] = q.str(0);
-            c[2] = std::to_string(q.i32(1));
-            c[3] = std::to_string(q.i32(2));
-            c[5] = q.str(3);
-            c[6] = q.str(4);
-            std::stringstream ps(q.str(5));
-            std::string item;
-            for (int k = 0; k < 3 && std::getline(ps, item, ','); ++k) c[size_t(7 + k)] = item;
-            c[10] = std::to_string(q.i32(6));
-            c[11] = std::to_string(q.i32(7));
-            c[12] = std::to_string(q.i32(8));
-            t.push_back(std::move(c));
+            t.addRow();
+            t.addCell(q.view(0));
+            t.addCell({});
+            addInt(t, q.i32(1));
+            addInt(t, q.i32(2));
+            t.addCell({});
+            t.addCell(q.view(3));
+            t.addCell(q.view(4));
+            // The party's first three members, "" for the ones missing.
+            std::string_view party = q.view(5);
+            for (int k = 0; k < 3; ++k) {
+                const size_t comma = std::min(party.find(','), party.size());
+                t.addCell(party.substr(0, comma));
+                party.remove_prefix(std::min(comma + 1, party.size()));
+            }
+            addInt(t, q.i32(6));
+            addInt(t, q.i32(7));
+            addInt(t, q.i32(8));
         }
         return one(rows("completeGetDSoulDB", std::move(t)));
     }

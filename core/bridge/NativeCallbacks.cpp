@@ -16,7 +16,7 @@
 
 namespace dbconv {
 
-int32_t leadingInt(const std::string& text) {
+int32_t leadingInt(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
@@ -32,13 +32,27 @@ int32_t leadingInt(const std::string& text) {
     return int32_t(v);
 }
 
-const std::string& cellText(const DbRow& row, size_t i) {
-    static const std::string empty;
-    return i < row.size() ? row[i] : empty;
+namespace {
+template <class Row>
+std::string_view cellOf(const Row& row, size_t i) {
+    return i < row.size() ? std::string_view(row[i]) : std::string_view();
+}
+}  // namespace
+
+std::string cellText(const DbRow& row, size_t i) {
+    return std::string(cellOf(row, i));
+}
+
+std::string cellText(DbRowView row, size_t i) {
+    return std::string(cellOf(row, i));
 }
 
 int32_t cellInt(const DbRow& row, size_t i) {
-    return i < row.size() ? leadingInt(row[i]) : 0;
+    return leadingInt(cellOf(row, i));
+}
+
+int32_t cellInt(DbRowView row, size_t i) {
+    return leadingInt(cellOf(row, i));
 }
 
 playerSt emptyPlayer() {
@@ -53,7 +67,9 @@ officeInfo emptyOffice() {
     return o;
 }
 
-playerSt playerFromRow(const DbRow& r) {
+namespace {
+template <class Row>
+playerSt playerFromRowOf(const Row& r) {
     playerSt p = emptyPlayer();
     p.objId = cellText(r, 0);
     p.soul = cellInt(r, 2);
@@ -87,7 +103,8 @@ playerSt playerFromRow(const DbRow& r) {
     return p;
 }
 
-playerSt dailyPlayerFromRow(const DbRow& r) {
+template <class Row>
+playerSt dailyPlayerFromRowOf(const Row& r) {
     playerSt p = emptyPlayer();
     p.objId = cellText(r, 0);
     p.getSoulForDay = cellInt(r, 2);
@@ -102,7 +119,8 @@ playerSt dailyPlayerFromRow(const DbRow& r) {
     return p;
 }
 
-officeInfo officeFromRow(const DbRow& r) {
+template <class Row>
+officeInfo officeFromRowOf(const Row& r) {
     officeInfo o;
     o.objId = cellText(r, 0);
     o.officeName = cellText(r, 1);
@@ -118,7 +136,6 @@ officeInfo officeFromRow(const DbRow& r) {
     return o;
 }
 
-namespace {
 template <class T, class Fill>
 std::vector<T> fillList(const DbRows& rows, T empty, Fill fill) {
     std::vector<T> out(kDbListRecords, empty);
@@ -127,16 +144,40 @@ std::vector<T> fillList(const DbRows& rows, T empty, Fill fill) {
 }
 }  // namespace
 
+playerSt playerFromRow(const DbRow& row) {
+    return playerFromRowOf(row);
+}
+
+playerSt playerFromRow(DbRowView row) {
+    return playerFromRowOf(row);
+}
+
+playerSt dailyPlayerFromRow(const DbRow& row) {
+    return dailyPlayerFromRowOf(row);
+}
+
+playerSt dailyPlayerFromRow(DbRowView row) {
+    return dailyPlayerFromRowOf(row);
+}
+
+officeInfo officeFromRow(const DbRow& row) {
+    return officeFromRowOf(row);
+}
+
+officeInfo officeFromRow(DbRowView row) {
+    return officeFromRowOf(row);
+}
+
 std::vector<playerSt> playersFromRows(const DbRows& rows) {
-    return fillList(rows, emptyPlayer(), playerFromRow);
+    return fillList(rows, emptyPlayer(), playerFromRowOf<DbRowView>);
 }
 
 std::vector<playerSt> dailyPlayersFromRows(const DbRows& rows) {
-    return fillList(rows, emptyPlayer(), dailyPlayerFromRow);
+    return fillList(rows, emptyPlayer(), dailyPlayerFromRowOf<DbRowView>);
 }
 
 std::vector<officeInfo> officesFromRows(const DbRows& rows) {
-    auto out = fillList(rows, emptyOffice(), officeFromRow);
+    auto out = fillList(rows, emptyOffice(), officeFromRowOf<DbRowView>);
     for (auto& o : out) o.officeRank = -1;
     return out;
 }
@@ -298,8 +339,10 @@ void dbGetOfficeComplete(const DbRows& rows) {
 }
 
 void dbGetOfficeInfoComplete(const DbRow& cells) {
-    deliverCells("dbGetOfficeInfoComplete", cells, dbconv::kOfficeCells, dbconv::officeFromRow,
-                 [](ExLayer* l, auto& record) { l->dbGetOfficeInfoComplete(&record); });
+    deliverCells(
+        "dbGetOfficeInfoComplete", cells, dbconv::kOfficeCells,
+        [](const DbRow& row) { return dbconv::officeFromRow(row); },
+        [](ExLayer* l, auto& record) { l->dbGetOfficeInfoComplete(&record); });
 }
 
 void dbGetHotenCodeComplete(const DbRow& cells) {

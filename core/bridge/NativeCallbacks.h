@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/PlayerRecords.h"
+#include "engine/HostRegistry.h"
 
 using DbRow = std::vector<std::string>;
-using DbRows = std::vector<DbRow>;
+using DbRows = eng::TextTable;
+using DbRowView = eng::TextTable::Row;
 
 // Registers every callback below in the registry under the host activity's class. Idempotent;
 // the bridge runs it before its first call to the host.
@@ -73,10 +76,12 @@ constexpr size_t kOfficeCells = 11;
 
 // The leading decimal number of a text (optional blanks and sign first); 0 when there is none,
 // clamped to the int32 range.
-int32_t leadingInt(const std::string& text);
+int32_t leadingInt(std::string_view text);
 // Cell i of a row: its text, or "" when the row is shorter.
-const std::string& cellText(const DbRow& row, size_t i);
+std::string cellText(const DbRow& row, size_t i);
+std::string cellText(DbRowView row, size_t i);
 int32_t cellInt(const DbRow& row, size_t i);
+int32_t cellInt(DbRowView row, size_t i);
 
 // Empty records: every text empty, every integer 0, the empty marker set.
 playerSt emptyPlayer();    // maxFloor -1
@@ -84,8 +89,11 @@ officeInfo emptyOffice();  // stockGold -1
 
 // One row by its map.
 playerSt playerFromRow(const DbRow& row);
+playerSt playerFromRow(DbRowView row);
 playerSt dailyPlayerFromRow(const DbRow& row);
+playerSt dailyPlayerFromRow(DbRowView row);
 officeInfo officeFromRow(const DbRow& row);  // officeRank stays 0
+officeInfo officeFromRow(DbRowView row);
 
 // 70 records: the first rows (at most 70) by the map, the rest empty. Guild list records get
 // officeRank -1.

@@ -66,4 +66,22 @@ TEST_F(FloorSyncTest, APiecePickedUpAndABossRewardMakeOneSyncedCommitWithTheFloo
     EXPECT_EQ(box[1].itemRank, 30);
 }
 
+// A fixture's directory goes with it: the renames of a piece synced in one leave nothing for the
+// next fixture's store to sync, so its flushes write in full.
+TEST_F(FloorSyncTest, TheRenamesOfOneDirectoryAreNotSyncedInTheNext) {
+    GameScene* g = battleAt(20);
+    ASSERT_NE(g, nullptr);
+    for (int rank : {30, 40}) g->battle().box.itemBox.push_back(piece(g->battle().charaNo[0][0], 0, rank));
+    g->afterDropItemSettingLayer(1, 2, 1, 0);  // the box sorted again and written at once
+    TearDown();
+    clearLog();
+    SetUp();
+    store()->setInt(StoreKeys::kSelectSortieStage, 7);
+    EXPECT_TRUE(store()->flush());
+    EXPECT_FALSE(logged("may not be on disk"));
+    EXPECT_FALSE(logged("held back"));
+    ASSERT_TRUE(store()->open(dir_ + "/store.db"));
+    EXPECT_EQ(store()->getInt(StoreKeys::kSelectSortieStage, -1), 7);
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/BattleRules.h"
 #include "battle/BattleState.h"
@@ -209,7 +211,6 @@ TEST_F(VersusBattleTest, AWipedSideLosesOnTheScreen) {
         g->battle().versus.sec = 37;
         for (int k = 0; k < kBattleSlots; ++k)
             g->battle().updateCharaHp({side, k}, -(g->battle().nowInfo[side][k].hp + 1));
-        EXPECT_TRUE(g->battle().versus.ended);
         EXPECT_FALSE(g->updateScheduled);
         EXPECT_EQ(gm()->pvpBattleResult, side == 1 ? 1 : 2);
         EXPECT_EQ(gm()->pvpBattleEndKbn, 1);
@@ -258,32 +259,18 @@ TEST_F(VersusBattleTest, EscapeAsksFirstAndIsALoss) {
     EXPECT_EQ(store()->getInt("key_chara_lv_pre_0", -7), -7);
 }
 
-TEST_F(VersusBattleTest, DamageTotalsPassTheThirtyTwoBitRange) {
+// Totals past the 32-bit range (the hits that make them: VersusModelTest) reach the lobby whole.
+TEST_F(VersusBattleTest, DamageTotalsPastTheThirtyTwoBitRangeAreHandedOverWhole) {
     GameScene* g = runningVersus();
     ASSERT_NE(g, nullptr);
     holdEveryone(g);
-    g->battle().baseInfo[1][0].hp = g->battle().nowInfo[1][0].hp = 2000000000;
-    g->battle().baseInfo[0][0].hp = g->battle().nowInfo[0][0].hp = 2000000000;
-    for (int i = 0; i < 3; ++i) g->battle().updateEnemyHp(0, -999999999);
-    for (int i = 0; i < 3; ++i) g->battle().updateMyCharaHp(0, -999999999);
     const int64_t three = 3 * int64_t{999999999};
-    EXPECT_EQ(g->battle().versus.giveDamage, three);
-    EXPECT_EQ(g->battle().versus.rivalDamage, three);
+    g->battle().versus.giveDamage = g->battle().versus.rivalDamage = three;
     g->afterEscapeConfirmYes();
     EXPECT_EQ(gm()->pvpGiveDamage, three);
+    EXPECT_EQ(gm()->pvpRivalDamage, three);
     EXPECT_EQ(Versus::loadPending().giveDamage, three);
     EXPECT_EQ(store()->getString(SK::kPvpPendingRivalDamage, ""), "2999999997");
-}
-
-TEST_F(VersusBattleTest, CountersBetweenTheTwoPartiesEnd) {
-    struct DebugOn {
-        DebugOn() { eng::setDebugLog(true); }
-        ~DebugOn() { eng::setDebugLog(false); }
-    } on;
-    GameScene* g = runningVersus();
-    ASSERT_NE(g, nullptr);
-    battle_helpers::expectCounterChainEnds(
-        g, [this](const std::string& part) { return loggedCount(part); }, [this] { clearLog(); });
 }
 
 TEST_F(VersusBattleTest, TheRivalIsCheckedAndOneWithoutAFighterIsRefused) {
@@ -480,6 +467,98 @@ TEST(VersusState, ABattleStateAlonePlaysAFightToItsEnd) {
         const int64_t give = s.versus.giveDamage;
         for (int i = 0; i < 200; ++i) EXPECT_TRUE(s.step(1).stopped);
         EXPECT_EQ(s.versus.giveDamage, give);
+    }
+}
+
+}  // namespace
+
+// --- the versus fight on a battle state without a screen ---
+
+namespace {
+
+// Three a side in versus mode, the clock started, nobody acting until a test lets them.
+class VersusModelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fresh();
+        logSink = eng::addLogSink([this](const std::string& l) { log.push_back(l); });
+    }
+    void fresh() {
+        b = std::make_unique<BattleState>();
+        BattleState& s = *b;
+        s.pvpFlg = 1;
+        s.resetSides();
+        s.versus.start();
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < kBattleSlots; ++i) {
+                charaStatusInfo c;
+                c.lv = 1;
+                c.hp = 1000 + 10 * i;
+                c.attack = 120 + 7 * i;
+                c.deffence = 25;
+                c.attackSpeed = 1.5f;
+                c.tyohatuTarget = c.tyohatuFrom = -1;
+                s.baseInfo[side][i] = s.nowInfo[side][i] = c;
+                s.charaNo[side][i] = 3 + i;
+            }
+        for (int& k : s.setSkill) k = -1;
+        s.restartCount = -1;
+        holdEveryone(b.get());
+    }
+    void TearDown() override {
+        eng::removeLogSink(logSink);
+        eng::setDebugLog(false);
+    }
+    int loggedCount(const std::string& part) const {
+        int n = 0;
+        for (const std::string& l : log) n += l.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<BattleState> b;
+    std::vector<std::string> log;
+    int logSink = 0;
+};
+
+TEST_F(VersusModelTest, CountersBetweenTheTwoPartiesEnd) {
+    eng::setDebugLog(true);
+    battle_helpers::expectCounterChainEnds(
+        b.get(), [this](const std::string& part) { return loggedCount(part); }, [this] { log.clear(); });
+}
+
+// The hits of both sides add up past the 32-bit range.
+TEST_F(VersusModelTest, HitsAddUpPastTheThirtyTwoBitRange) {
+    BattleState& s = *b;
+    s.baseInfo[1][0].hp = s.nowInfo[1][0].hp = 2000000000;
+    s.baseInfo[0][0].hp = s.nowInfo[0][0].hp = 2000000000;
+    for (int i = 0; i < 3; ++i) s.updateEnemyHp(0, -999999999);
+    for (int i = 0; i < 3; ++i) s.updateMyCharaHp(0, -999999999);
+    const int64_t three = 3 * int64_t{999999999};
+    EXPECT_EQ(s.versus.giveDamage, three);
+    EXPECT_EQ(s.versus.rivalDamage, three);
+    EXPECT_FALSE(s.versus.ended);
+}
+
+// The last of a side to fall ends the fight at once, without a step: the rival wiped is a win, the
+// party a loss; the seconds are the clock's; an escape after it changes nothing.
+TEST_F(VersusModelTest, AWipedSideEndsTheFightAtOnce) {
+    for (int side : {1, 0}) {
+        SCOPED_TRACE(side);
+        fresh();
+        BattleState& s = *b;
+        s.versus.sec = 37;
+        for (int k = 0; k < kBattleSlots; ++k) {
+            EXPECT_FALSE(s.versus.ended) << k;
+            s.updateCharaHp({side, k}, -(s.nowInfo[side][k].hp + 1));
+        }
+        EXPECT_TRUE(s.versus.ended);
+        EXPECT_EQ(s.versus.result, side == 1 ? Versus::kWin : Versus::kLoss);
+        EXPECT_EQ(s.versus.endKbn, Versus::kEndWipe);
+        EXPECT_EQ(s.versus.seconds(), 23);
+        EXPECT_FALSE(s.versus.escape());
+        EXPECT_EQ(s.versus.result, side == 1 ? Versus::kWin : Versus::kLoss);
+        EXPECT_EQ(s.versus.endKbn, Versus::kEndWipe);
+        EXPECT_TRUE(s.step(1).stopped);
     }
 }
 

@@ -71,7 +71,8 @@ struct PlainList {
     }
     // With an answer, each row is made into the answer's 77 texts too: the stored cells cut at their
     // separators, the other columns in their places (the shape the backend hands the game).
-    size_t run(int tab, int league, int lower, int upper, HostValue::Table* answer = nullptr) {
+    size_t run(int tab, int league, int lower, int upper,
+               std::vector<std::vector<std::string>>* answer = nullptr) {
         sqlite3_stmt* s = st[tab][league];
         if (!s) return 0;
         sqlite3_bind_int64(s, 1, lower);
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
             double took[3] = {};
             for (int k = 0; k < 3; ++k) {
                 const int which = (k + turn) % 3;
-                HostValue::Table answer;
+                std::vector<std::vector<std::string>> answer;
                 const auto t0 = Clock::now();
                 if (which == 0) {
                     const auto r = reply("getDBRanking", q);

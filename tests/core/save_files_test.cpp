@@ -137,6 +137,9 @@ TEST_F(SaveFilesTest, FilesAndTheirMovesReachTheDiskBeforeTheCommitThatNeedsThem
         ASSERT_TRUE(flushed);
         EXPECT_EQ(commitEvents, c.commit);
         EXPECT_EQ(disk::events, c.nextFlush);
+        // The store's copy of the box: its bytes after an unsynced commit, none after a synced one.
+        const std::string copy = store()->getString(std::string(StoreKeys::kSaveFileCopyPre) + kBox, "");
+        EXPECT_EQ(copy, c.sync == Sync::Later ? test_support::readFile(dir / kBox) : "");
         EXPECT_EQ(killAndRestart(), n);
         EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), n);
         EXPECT_EQ(store()->getInt(StoreKeys::kMaxFloor, 0), n);

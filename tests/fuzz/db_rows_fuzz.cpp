@@ -3,26 +3,26 @@
 #include "core/bridge/NativeCallbacks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    DbRows rows(1);
-    std::string cell;
+    DbRows rows;
+    rows.addRow();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    size_t from = 0;
     for (size_t i = 0; i < size; ++i) {
-        const char c = char(data[i]);
-        if (c == '\n' || c == '\t') {
-            rows.back().push_back(cell);
-            cell.clear();
-            if (c == '\n') rows.emplace_back();
-        } else {
-            cell += c;
+        if (text[i] == '\n' || text[i] == '\t') {
+            rows.addCell(text.substr(from, i - from));
+            from = i + 1;
+            if (text[i] == '\n') rows.addRow();
         }
     }
-    rows.back().push_back(cell);
-    for (const DbRow& row : rows)
-        for (const std::string& text : row) dbconv::leadingInt(text);
+    rows.addCell(text.substr(from));
+    for (const DbRowView row : rows)
+        for (std::string_view cell : row) dbconv::leadingInt(cell);
     if (dbconv::playersFromRows(rows).size() != 70) __builtin_trap();
     if (dbconv::dailyPlayersFromRows(rows).size() != 70) __builtin_trap();
     if (dbconv::officesFromRows(rows).size() != 70) __builtin_trap();
-    dbconv::officeFromRow(rows.front());
-    dbconv::codeResultFromCells(rows.front());
-    dbconv::cellInt(rows.front(), 200);
+    dbconv::officeFromRow(rows[0]);
+    dbconv::officeFromRow(rows[0].texts());
+    dbconv::codeResultFromCells(rows[0].texts());
+    dbconv::cellInt(rows[0], 200);
     return 0;
 }

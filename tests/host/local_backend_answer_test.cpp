@@ -38,9 +38,10 @@ HostArgs record(const std::string& objId, const std::string& name, int floor, in
     return a;
 }
 
-std::string joined(const std::vector<std::string>& cells) {
+template <class Cells>
+std::string joined(const Cells& cells) {
     std::string out;
-    for (size_t i = 0; i < cells.size(); ++i) out += (i ? "|" : "") + cells[i];
+    for (size_t i = 0; i < cells.size(); ++i) (out += i ? "|" : "") += cells[i];
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The engine's services as every launch-style fixture starts them: a reset director, the real
-// package behind the given search paths, a fresh writable directory and its store, a fixed clock,
-// Japanese, and the recording audio backend with nothing recorded.
+// package behind the given search paths, a fresh writable directory and its store (without a former
+// store's hook before its writes), a fixed clock, Japanese, and the recording audio backend with
+// nothing recorded.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ inline bool resetServices(const std::string& dir, int64_t now, const std::vector
     f->setAssetsRoot(TERVOLK_ASSETS_DIR);
     f->setSearchPaths(searchPaths);
     f->setWritablePath(dir + "/");
+    // A former fixture's hook would sync the renames of its own (removed) directory.
+    eng::Store::get()->setBeforeWrite(nullptr);
     if (!eng::Store::get()->open(dir + "/store.db")) return false;
     eng::Clock::set(now);
     eng::Device::setLanguage("ja");

@@ -58,7 +58,7 @@ ScriptedHost::Reply ScriptedHost::cells(const std::string& native, std::vector<s
     return {native, "([" S ")V", {eng::HostValue(std::move(c))}};
 }
 
-ScriptedHost::Reply ScriptedHost::rows(const std::string& native, std::vector<std::vector<std::string>> r) {
+ScriptedHost::Reply ScriptedHost::rows(const std::string& native, eng::TextTable r) {
     return {native, "([[" S ")V", {eng::HostValue(std::move(r))}};
 }
 

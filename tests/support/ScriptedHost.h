@@ -42,8 +42,7 @@ public:
     static Reply none(const std::string& native);                                   // ()V
     static Reply text(const std::string& native, const std::string& s);             // (String)V
     static Reply cells(const std::string& native, std::vector<std::string> cells);  // (String[])V
-    static Reply rows(const std::string& native,
-                      std::vector<std::vector<std::string>> rows);  // (String[][])V
+    static Reply rows(const std::string& native, eng::TextTable rows);              // (String[][])V
 
     // The host's methods: name, signature, and the native the request's success calls
     // (empty for the calls that answer at once or not at all).

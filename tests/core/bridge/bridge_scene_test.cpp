@@ -43,7 +43,7 @@ DbRows threeRows() {
         DbRow r(77, "0");
         r[0] = "p" + std::to_string(i);
         r[9] = std::to_string(100 + i);
-        rows.push_back(r);
+        rows.addRow(r);
     }
     return rows;
 }
@@ -513,7 +513,7 @@ TEST_F(BridgeScene, SingleRecordAnswersOfTheWrongShapeReadSafely) {
     EXPECT_TRUE(logged("completeGetDB: argument of the wrong type"));
 
     // A list with short rows and more than 70 rows.
-    DbRows rows(120, DbRow{"x", "", "12"});
+    DbRows rows(std::vector<DbRow>(120, DbRow{"x", "", "12"}));
     completeGetDB(rows);
     EXPECT_EQ(layer->players[69].objId, "x");
     EXPECT_EQ(layer->players[69].soul, 12);

@@ -124,7 +124,7 @@ DbRows rowsOf(size_t n, size_t cells) {
     for (size_t i = 0; i < n; ++i) {
         DbRow r = numberedRow(cells);
         r[0] = "row" + s(int(i));
-        rows.push_back(r);
+        rows.addRow(r);
     }
     return rows;
 }
@@ -194,8 +194,11 @@ TEST(ListConversion, EveryCellLandsInItsField) {
         std::map<std::string, int> fields;
         std::function<playerSt(const DbRow&)> convert;
     };
-    Map maps[] = {{"player", dbconv::kPlayerCells, playerMap(), dbconv::playerFromRow},
-                  {"daily", dbconv::kDailyCells, dailyMap(), dbconv::dailyPlayerFromRow}};
+    // Read as a row of a list answer, the way the game reads them.
+    Map maps[] = {{"player", dbconv::kPlayerCells, playerMap(),
+                   [](const DbRow& r) { return dbconv::playerFromRow(DbRows{r}[0]); }},
+                  {"daily", dbconv::kDailyCells, dailyMap(),
+                   [](const DbRow& r) { return dbconv::dailyPlayerFromRow(DbRows{r}[0]); }}};
     for (const Map& m : maps) {
         SCOPED_TRACE(m.name);
         playerSt p = m.convert(numberedRow(m.cells));
