@@ -346,13 +346,11 @@ TEST_F(ScreenTest, TheActionButtonsApplyTheRuleToTheBoxAtOnce) {
     ASSERT_NE(sort, nullptr);
     tap(findItem(sort, SoldSettingLayer::kOptionBase + 1));
     tap(findItem(sort, SoldSettingLayer::kActionBtn));
-    ASSERT_EQ(g->battle().box.itemBox.size(), 3u);
-    EXPECT_EQ(g->battle().box.itemBox[0].itemRank, 150);
-    EXPECT_EQ(g->battle().box.itemBox[2].itemRank, 60);
     list = dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->dropItemList.size(), 3u);
     EXPECT_EQ(list->dropItemList[0].itemRank, 150);
+    EXPECT_EQ(list->dropItemList[2].itemRank, 60);
 
     // Sell what a merge refuses (more than 30 below the worn 100): only the 60 goes.
     const int money = g->battle().purse.money.value;
@@ -362,8 +360,10 @@ TEST_F(ScreenTest, TheActionButtonsApplyTheRuleToTheBoxAtOnce) {
     tap(findItem(sell, SoldSettingLayer::kOptionBase + 2));
     tap(findItem(sell, SoldSettingLayer::kActionBtn));
     EXPECT_EQ(g->battle().purse.money.value, money + 25 * 60);
-    ASSERT_EQ(g->battle().box.itemBox.size(), 2u);
-    EXPECT_FALSE(inBox(g, low.dropItemNo));
+    list = dynamic_cast<GameGetItemListLayer*>(g->getChildByTag(popupTag));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->dropItemList.size(), 2u);
+    for (const GetItemInfo& shown : list->dropItemList) EXPECT_NE(shown.dropItemNo, low.dropItemNo);
 }
 
 TEST_F(ScreenTest, TheOrderListOpensFromThePanelAndGoesBack) {
