@@ -503,9 +503,7 @@ void GameScene::timeCheckResult(NtpResult r) {
 void GameScene::enterBackground() {
     eng::log("enterBackground");
     if (!pvpFlg && !leavingFlg && restartCount < 0) {
-        saveData();
-        saveOrderAble();
-        saveItemBox();
+        saveBattle();
     }
     ExLayer::enterBackground();
 }

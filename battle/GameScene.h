@@ -285,7 +285,7 @@ private:
     // The flying coins, gems or cubes of a drop (kind 0 gold, 1-3 gems, 4 cubes). Display only:
     // the amount was counted when it dropped; the rising number shows when the last one lands.
     void effectDropItem(const eng::Vec2& position, int kind, int sprites, int amount);
-    void saveItemBox();
+    void saveItemBox(eng::Store::Sync sync = eng::Store::Sync::Now);
     void restoreItemBox(int count);
     void pushTreasureBox(eng::Ref* sender);
     void openTreasureBoxNode(eng::Node* box);
@@ -298,6 +298,8 @@ private:
     void zenmetuProc();
     void escapeProc();
     bool saveOrderAble();
+    // The order file, the item box and the battle's keys, made durable by one synced commit.
+    void saveBattle();
     void restoreOrderAble();
     void cacheClear();
     // Stops every running action of the battle screen (the wipe).

@@ -230,8 +230,8 @@ void GameScene::afterGameGetItemListLayer() {
     }
 }
 
-void GameScene::saveItemBox() {
-    ItemBox::save(box.itemBox);
+void GameScene::saveItemBox(eng::Store::Sync sync) {
+    ItemBox::save(box.itemBox, {}, sync);
 }
 
 void GameScene::restoreItemBox(int count) {

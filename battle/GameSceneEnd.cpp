@@ -94,9 +94,7 @@ void GameScene::stopBattleActions() {
 
 void GameScene::zenmetuProc() {
     eng::log("zenmetuProc1");
-    saveData();
-    saveOrderAble();
-    saveItemBox();
+    saveBattle();
 
     GameManager* gm = GameManager::sharedGameManager();
     eng::Store* st = eng::Store::get();
@@ -138,9 +136,7 @@ void GameScene::leaveAfter(float seconds, const char* scene, const std::string& 
 void GameScene::escapeProc() {
     if (leavingFlg) return;
     leavingFlg = 1;
-    saveData();
-    saveOrderAble();
-    saveItemBox();
+    saveBattle();
     unscheduleUpdate();
     updateScheduled = false;
     CommonUtils::cmStomBkMusic();
@@ -200,9 +196,15 @@ bool GameScene::saveOrderAble() {
         return false;
     }
     eng::Store::get()->setBool(OrderAbleFile::kExistKey, true);
-    eng::Store::get()->flush();
+    eng::Store::get()->flush(eng::Store::Sync::Later);  // the file is synced; its flag goes with saveData
     eng::log("データを%sに書き出しました。", path.c_str());
     return true;
+}
+
+void GameScene::saveBattle() {
+    saveOrderAble();
+    saveItemBox(eng::Store::Sync::Later);
+    saveData();  // the one synced commit
 }
 
 void GameScene::restoreOrderAble() {

@@ -155,9 +155,7 @@ bool GameScene::victoryEndOfClimb() {
     if (!floor.climbEnds(events)) return false;
     const BattleEvents::FloorEnd& end = events.floorEnds.back();
     if (end.kind == BattleEvents::FloorEndKind::Ending) {
-        saveData();
-        saveOrderAble();
-        saveItemBox();
+        saveBattle();
         CommonUtils::cmStomBkMusic();
         GameManager::sharedGameManager()->prologueKbn = 1;
         leavingFlg = 1;

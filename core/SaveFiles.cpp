@@ -139,12 +139,11 @@ bool commit(const Snapshot& s, eng::Store::Sync sync) {
         }
         unsyncedDir().clear();
     }
-    for (const auto& [name, text] : texts) {
-        if (sync == eng::Store::Sync::Later)
+    // A copy, once made, follows every commit of its file: a synced one leaves it holding the synced
+    // bytes, so the next unsynced commit needs no synced first copy.
+    for (const auto& [name, text] : texts)
+        if (sync == eng::Store::Sync::Later || !store->getString(copyKey(name), "").empty())
             store->setString(copyKey(name), text);
-        else if (!store->getString(copyKey(name), "").empty())
-            store->setString(copyKey(name), "");
-    }
     for (const auto& [k, v] : s.ints) store->setInt(k, v);
     for (const auto& [k, v] : s.strings) store->setString(k, v);
     for (const auto& [k, v] : s.bools) store->setBool(k, v);

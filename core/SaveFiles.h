@@ -47,7 +47,8 @@ struct Snapshot {
 // pending, as every flush). With Sync::Later nothing is synced: the files' bytes are kept in the
 // store beside the values (key_save_file_copy_<name>), so the commit survives a kill at once and a
 // power cut from the store's next synced flush on, whoever makes it (one sync for a whole floor's
-// saves). Only a file's first copy is written synced; a synced commit of the file drops its copy.
+// saves). Only a file's first copy is written synced; a synced commit of the file keeps its copy
+// (when it has one) at the bytes it writes.
 bool commit(const Snapshot& s, eng::Store::Sync sync = eng::Store::Sync::Now);
 // Writes one of the files whole ({root: data}) with its guard set, in one step (commit) with every
 // store value set and not yet flushed, such as the price paid for what the file now holds. False

@@ -66,6 +66,32 @@ TEST_F(FloorSyncTest, APiecePickedUpAndABossRewardMakeOneSyncedCommitWithTheFloo
     EXPECT_EQ(box[1].itemRank, 30);
 }
 
+// A wipe writes the order file (synced: it has no copy in the store), the box and the battle's keys,
+// and makes them durable with one synced store commit.
+TEST_F(FloorSyncTest, AWipeWithANewPieceAndChangedOrdersMakesOneSyncedCommit) {
+    GameScene* g = battleAt(20);
+    ASSERT_NE(g, nullptr);
+    ASSERT_GE(g->dropItemProc(eng::Vec2(300, 600), 30, false).targetCharaNo, 0);  // the first copy
+    g->battle().box.itemBox.push_back(piece(g->battle().charaNo[0][0], 0, 40));
+    g->battle().orders[0][0][2].enable = false;
+    Syncs syncs;
+    syncs.on = true;
+    wipeParty(g);
+    syncs.on = false;
+    ASSERT_TRUE(logged("zenmetuProc1"));
+    EXPECT_EQ(syncs.seen, (std::vector<std::string>{"orderAbleInfo.plist.tmp", "dir", "wal"}));
+
+    ASSERT_TRUE(store()->open(dir_ + "/store.db"));
+    EXPECT_EQ(store()->getInt(ItemBox::kCountKey, -1), 2);
+    EXPECT_TRUE(store()->getBool(OrderAbleFile::kExistKey, false));
+    EXPECT_EQ(store()->getString(StoreKeys::kRestoreJournal, "?"), "");
+    EXPECT_EQ(store()->getString(std::string(StoreKeys::kSaveFileCopyPre) + ItemBox::kPlistName, ""),
+              test_support::readFile(dir_ + "/" + ItemBox::kPlistName));
+    EXPECT_EQ(ItemBox::restore(2, [] { return 1; }).size(), 2u);
+    const eng::ValueMap orders = eng::Files::get()->readPlistMap(dir_ + "/" + OrderAbleFile::kPlistName);
+    EXPECT_FALSE(orders.empty());
+}
+
 // A fixture's directory goes with it: the renames of a piece synced in one leave nothing for the
 // next fixture's store to sync, so its flushes write in full.
 TEST_F(FloorSyncTest, TheRenamesOfOneDirectoryAreNotSyncedInTheNext) {

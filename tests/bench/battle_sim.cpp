@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,16 @@
 namespace io {
 std::atomic<long long> syncs{0}, renames{0}, bytes{0};
 std::atomic<long long> walSyncs{0}, dbSyncs{0}, dirSyncs{0}, fileSyncs{0};
+// The syncs since the last result, one letter each: W the WAL, C the database (a checkpoint),
+// D a directory, F another file.
+std::string trail;
 
 // One sync, counted by what it syncs.
 void countSync(int fd) {
     ++syncs;
     if (disk_calls::isDirectory(fd)) {
         ++dirSyncs;
+        trail += 'D';
         return;
     }
     const std::string path = disk_calls::pathOf(fd);
@@ -53,11 +58,11 @@ void countSync(int fd) {
         return path.size() >= t && path.compare(path.size() - t, t, tail) == 0;
     };
     if (endsWith("store.db-wal"))
-        ++walSyncs;
+        ++walSyncs, trail += 'W';
     else if (endsWith("store.db"))
-        ++dbSyncs;
+        ++dbSyncs, trail += 'C';
     else
-        ++fileSyncs;
+        ++fileSyncs, trail += 'F';
 }
 
 const bool counting = [] {
@@ -111,6 +116,8 @@ struct SimFigures {
     // WAL syncs (synced store commits) between one result (a floor cleared, a wipe) and the next.
     int results = 0, resultsWithMore = 0;
     long long mostInOneResult = 0;
+    // The results with more than one WAL sync, by kind and the syncs between them.
+    std::map<std::string, int> withMore;
     int floors = 0, topFloor = 1, wipes = 0;
     int64_t frames = 0;
     std::vector<Hour> perHour;
@@ -177,11 +184,17 @@ bool simulate(int hours, SimFigures& out) {
     long long walAtResult = io::walSyncs;
     out.results = out.resultsWithMore = 0;
     out.mostInOneResult = 0;
-    auto result = [&] {
+    out.withMore.clear();
+    io::trail.clear();
+    auto result = [&](const char* kind) {
         const long long n = io::walSyncs - walAtResult;
         walAtResult = io::walSyncs;
         ++out.results;
-        if (n > 1) ++out.resultsWithMore;
+        if (n > 1) {
+            ++out.resultsWithMore;
+            ++out.withMore[std::string(kind) + " " + io::trail];
+        }
+        io::trail.clear();
         out.mostInOneResult = std::max(out.mostInOneResult, n);
     };
     while (floors < targetFloors && frames < frameLimit) {
@@ -199,11 +212,11 @@ bool simulate(int hours, SimFigures& out) {
             last = g;
             lastFloor = g->battle().floor.stageNo;
             ++wipes;
-            result();
+            result("wipe");
             continue;
         }
         if (g->battle().floor.stageNo > lastFloor) {
-            result();
+            result("floor");
             floors += g->battle().floor.stageNo - lastFloor;
             topFloor = std::max(topFloor, g->battle().floor.stageNo);
         }
@@ -284,6 +297,8 @@ void BM_BattleSim(benchmark::State& state) {
         "results with more than one (goal: none but the %lld checkpoints, which sync the WAL again)\n",
         f.results, double(f.walSyncs) / std::max(1, f.results), f.mostInOneResult, f.resultsWithMore,
         f.dbSyncs);
+    for (const auto& [what, n] : f.withMore)
+        std::printf("battle_sim: %d results with more than one WAL sync: %s\n", n, what.c_str());
     const double times = f.cpu > 0 ? f.simulated / f.cpu : 0.0;
     std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n",
                 f.cpu, f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times,

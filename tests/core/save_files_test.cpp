@@ -101,7 +101,8 @@ TEST_F(SaveFilesTest, TheNextCommitWritesTheJournalClearBeforeItsOwnFiles) {
 // A commit's files reach the disk before the journal that names them, and their moves into place
 // before the flush that clears it (else a power cut could keep the clear and lose the file). An
 // unsynced commit syncs nothing: the store's copy of the file goes with the next synced flush, one
-// for the floor's result; only the first copy is synced at once.
+// for the floor's result; only the first copy is synced at once. A synced commit keeps the copy at
+// its bytes: the unsynced commit after it syncs nothing either.
 TEST_F(SaveFilesTest, FilesAndTheirMovesReachTheDiskBeforeTheCommitThatNeedsThem) {
     using Sync = eng::Store::Sync;
     const std::string name = kBox;
@@ -113,12 +114,18 @@ TEST_F(SaveFilesTest, FilesAndTheirMovesReachTheDiskBeforeTheCommitThatNeedsThem
         const char* what;
         Sync sync;
         std::vector<std::string> commit, nextFlush;
+        bool copy;  // the store holds a copy of the box after the commit
     };
     const Case cases[] = {
-        {"synced", Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {"sync dir", wal}},
-        {"unsynced, the first copy", Sync::Later, {wrote, toPending, "sync dir", wal, intoPlace}, {wal}},
-        {"unsynced", Sync::Later, {toPending, intoPlace}, {wal}},
-        {"synced again", Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {"sync dir", wal}},
+        {"synced", Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {"sync dir", wal}, false},
+        {"unsynced, the first copy",
+         Sync::Later,
+         {wrote, toPending, "sync dir", wal, intoPlace},
+         {wal},
+         true},
+        {"unsynced", Sync::Later, {toPending, intoPlace}, {wal}, true},
+        {"synced again", Sync::Now, {wrote, toPending, "sync dir", wal, intoPlace}, {wal}, true},
+        {"unsynced after a synced commit", Sync::Later, {toPending, intoPlace}, {wal}, true},
     };
     int n = 10;
     for (const Case& c : cases) {
@@ -137,9 +144,9 @@ TEST_F(SaveFilesTest, FilesAndTheirMovesReachTheDiskBeforeTheCommitThatNeedsThem
         ASSERT_TRUE(flushed);
         EXPECT_EQ(commitEvents, c.commit);
         EXPECT_EQ(disk::events, c.nextFlush);
-        // The store's copy of the box: its bytes after an unsynced commit, none after a synced one.
+        // The store's copy of the box, once made, holds the bytes of its last commit.
         const std::string copy = store()->getString(std::string(StoreKeys::kSaveFileCopyPre) + kBox, "");
-        EXPECT_EQ(copy, c.sync == Sync::Later ? test_support::readFile(dir / kBox) : "");
+        EXPECT_EQ(copy, c.copy ? test_support::readFile(dir / kBox) : "");
         EXPECT_EQ(killAndRestart(), n);
         EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), n);
         EXPECT_EQ(store()->getInt(StoreKeys::kMaxFloor, 0), n);
@@ -173,35 +180,38 @@ TEST_F(SaveFilesTest, AnUnsyncedCommitSurvivesAKillAndTheNextSyncedFlushSyncsIt)
 
 // A power cut after unsynced commits: the store is back at its last synced commit, while the box
 // file holds the later bytes, none (torn), or the later ones still beside its place. The next start
-// writes the file again from the store's copy: box and count agree.
+// writes the file again from the store's copy: box and count agree. Box 4 was made durable by the
+// floor's synced flush, or by a synced commit of its own (whose move into place is not synced: the
+// copy stands for it).
 TEST_F(SaveFilesTest, APowerCutAfterUnsyncedCommitsLeavesTheLastSyncedBoxAndCount) {
     const std::string db = dir / "store.db";
     const std::string saved = dir / "store.db.synced";
     enum class Left { LaterFile, Torn, Pending };
-    for (const Left left : {Left::LaterFile, Left::Torn, Left::Pending}) {
-        SCOPED_TRACE(int(left));
-        ASSERT_TRUE(SaveFiles::commit(box(1), eng::Store::Sync::Later));  // the first copy
-        ASSERT_TRUE(SaveFiles::commit(box(4), eng::Store::Sync::Later));
-        ASSERT_TRUE(store()->flush());  // the floor's result: box 4 synced with it
-        store()->close();               // the WAL folded into the database
-        test_support::writeFile(saved, test_support::readFile(db));
-        ASSERT_TRUE(store()->open(db));
-        ASSERT_TRUE(SaveFiles::commit(box(6), eng::Store::Sync::Later));
-        ASSERT_TRUE(SaveFiles::commit(box(7), eng::Store::Sync::Later));
-        store()->close();
-        // What the disk held at the cut: the synced store, and the file as `left` says.
-        test_support::writeFile(db, test_support::readFile(saved));
-        std::remove((db + "-wal").c_str());
-        std::remove((db + "-shm").c_str());
-        if (left == Left::Torn) test_support::writeFile(dir / kBox, "");
-        if (left == Left::Pending) ::rename((dir / kBox).c_str(), (dir / kBox + ".restoring").c_str());
-        ASSERT_TRUE(store()->open(db));
-        SaveFiles::recover();
-        EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), 4);
-        const int inFile = killAndRestart();
-        EXPECT_EQ(inFile, 4);
-        EXPECT_FALSE(eng::Files::get()->isFileExist(dir / (std::string(kBox) + ".restoring")));
-    }
+    for (const eng::Store::Sync four : {eng::Store::Sync::Later, eng::Store::Sync::Now})
+        for (const Left left : {Left::LaterFile, Left::Torn, Left::Pending}) {
+            SCOPED_TRACE(int(left) + 10 * int(four));
+            ASSERT_TRUE(SaveFiles::commit(box(1), eng::Store::Sync::Later));  // the first copy
+            ASSERT_TRUE(SaveFiles::commit(box(4), four));
+            ASSERT_TRUE(store()->flush());  // the floor's result: box 4 synced with it
+            store()->close();               // the WAL folded into the database
+            test_support::writeFile(saved, test_support::readFile(db));
+            ASSERT_TRUE(store()->open(db));
+            ASSERT_TRUE(SaveFiles::commit(box(6), eng::Store::Sync::Later));
+            ASSERT_TRUE(SaveFiles::commit(box(7), eng::Store::Sync::Later));
+            store()->close();
+            // What the disk held at the cut: the synced store, and the file as `left` says.
+            test_support::writeFile(db, test_support::readFile(saved));
+            std::remove((db + "-wal").c_str());
+            std::remove((db + "-shm").c_str());
+            if (left == Left::Torn) test_support::writeFile(dir / kBox, "");
+            if (left == Left::Pending) ::rename((dir / kBox).c_str(), (dir / kBox + ".restoring").c_str());
+            ASSERT_TRUE(store()->open(db));
+            SaveFiles::recover();
+            EXPECT_EQ(store()->getInt(StoreKeys::kDropItemDataCnt, 0), 4);
+            const int inFile = killAndRestart();
+            EXPECT_EQ(inFile, 4);
+            EXPECT_FALSE(eng::Files::get()->isFileExist(dir / (std::string(kBox) + ".restoring")));
+        }
 }
 
 }  // namespace
