@@ -1,10 +1,12 @@
 // The battle's floor end: the victory check, the floor's experience and growth, the victory heal,
-// the battle items' countdown, a piece for the party, and the floor's end of a battle without a
-// screen. The screen's victory sequence runs the same rules with its drawing between them.
+// the battle items' countdown, a piece for the party, the treasure boxes' chance and pay, and the floor's end
+// of a battle without a screen. The screen's victory sequence runs the same rules with its drawing between
+// them.
 #include <optional>
 
 #include "battle/BattleState.h"
 #include "battle/VictoryRules.h"
+#include "core/CommonFormula.h"
 #include "core/CommonUtils.h"
 #include "engine/Random.h"
 
@@ -106,4 +108,26 @@ BattleState::PieceDrop BattleState::dropPiece(int32_t rank, int32_t date, int32_
     d.made = true;
     d.kept = box.take(d.piece, wornRank(), purse);
     return d;
+}
+
+bool BattleState::treasureBoxDue() const {
+    eng::FreshDraws gen = eng::Random::freshDraws();
+    const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
+    return VictoryRules::treasureBoxAppears(u, itemTurn[kTreasureBoxUpItem] > 0);
+}
+
+BattleState::TreasurePay BattleState::payTreasureBox() {
+    eng::FreshDraws gen = eng::Random::freshDraws();
+    const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
+    const FloorState::Bonus bonus = floor.earnBonus(*this);
+    TreasurePay p;
+    if (u < 0.5f) {
+        p.gold = true;
+        p.base = CommonFormula::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGold) * 10;
+        p.amount = FloorState::addGold(purse, p.base, bonus);
+        return p;
+    }
+    p.base = CommonFormula::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGem) * 10 / 3;
+    for (int g = 0; g < 3; ++g) p.amount = FloorState::addGems(purse, g, p.base, bonus);
+    return p;
 }

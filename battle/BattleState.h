@@ -179,6 +179,18 @@ struct BattleState {
     };
     PieceDrop dropPiece(int32_t rank, int32_t date, int32_t time);
 
+    // --- treasure boxes (their sprites and the ad are the screen's) ---
+    // A box for the floor just reached: its chance, raised by the box item. Draws: one fresh.
+    bool treasureBoxDue() const;
+    // What an opened box pays into the purse: half the time ten times the gold of the reach's
+    // floor, else a third of ten times its gems, of each kind; with their bonuses. Draws: one fresh.
+    struct TreasurePay {
+        bool gold = false;
+        int32_t base = 0;    // before the bonuses
+        int32_t amount = 0;  // added (each gem kind alike)
+    };
+    TreasurePay payTreasureBox();
+
     // --- gauges and turns ---
     // Seconds between two actions of a combatant: its speed and boosts, a retreat, and the other
     // side's slow.

@@ -279,9 +279,6 @@ private:
     ItemBoxAnswers itemBoxAnswers();
     // The flying gold, gems and piece of a fallen enemy's drop.
     void drawDrop(const eng::Vec2& position, const BattleEvents::Drop& drop);
-    // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
-    int addStMoney(int amount);
-    void addStGem(int g, int amount);
     // The flying coins, gems or cubes of a drop (kind 0 gold, 1-3 gems, 4 cubes). Display only:
     // the amount was counted when it dropped; the rising number shows when the last one lands.
     void effectDropItem(const eng::Vec2& position, int kind, int sprites, int amount);

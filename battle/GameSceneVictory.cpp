@@ -21,10 +21,8 @@ namespace {
 
 using gamescene::kBossBandTag;
 using gamescene::kDungeonBkTag;
-using gamescene::kExpUpItem;
 using gamescene::kFloorLabelTag;
 using gamescene::kItemIconTag;
-using gamescene::kTreasureBoxUpItem;
 constexpr int kLevelUpFont = 2;
 
 using gamescene::fmt;
@@ -229,13 +227,9 @@ void GameScene::victoryEnemiesWalkIn() {
     createEnemy();
     eng::log("victoryProc createEnemyFinish");
     moveTreasureBoxes();
-    {
-        std::mt19937 gen = eng::Random::fresh();
-        const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
-        if (VictoryRules::treasureBoxAppears(u, itemTurn[kTreasureBoxUpItem] > 0)) {
-            eng::log("victoryProc treasureBoxCreate");
-            createTreasureBox();
-        }
+    if (treasureBoxDue()) {
+        eng::log("victoryProc treasureBoxCreate");
+        createTreasureBox();
     }
 }
 
