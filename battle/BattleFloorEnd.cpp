@@ -1,7 +1,8 @@
 // The battle's floor end: the victory check, the floor's experience and growth, the victory heal,
-// the battle items' countdown, a piece for the party, the treasure boxes' chance and pay, and the floor's end
-// of a battle without a screen. The screen's victory sequence runs the same rules with its drawing between
-// them.
+// the battle items' countdown, a piece for the party, the treasure boxes' chance and pay, the next floor's
+// enemies, and the floor's end of a battle without a screen. The screen's victory sequence runs the same
+// rules with its drawing between them.
+#include <array>
 #include <optional>
 
 #include "battle/BattleState.h"
@@ -59,6 +60,7 @@ void BattleState::winFloor() {
     const int32_t G = floorExp(false);
     growParty(G);
     victoryHeal();
+    bossReward();
     victoryFlg = 0;
     if (floor.climbEnds(events)) return;
     const FloorState::StoryCheck story = floor.storyCheck(floor.stageNo, false);
@@ -70,7 +72,46 @@ void BattleState::winFloor() {
             return static_cast<uint32_t>((*gen)());
         },
         events);
+    chooseEnemies(false);
+    lineUpParty();
+    for (int j = 0; j < kBattleSlots; ++j) enterEnemy(j);
     countDownItems();
+    floorStartPassiveProc();
+    noteVictory();
+}
+
+void BattleState::chooseEnemies(bool tutorial) {
+    std::array<int32_t, kMonsterMstCount> ranks{};
+    for (int n = 0; n < kMonsterMstCount; ++n) {
+        // A monster row the package lacks reads as a zero record.
+        const bool present = !monsterMst[n].name.empty() || monsterMst[n].hp > 0;
+        ranks[n] = present ? monsterMst[n].rank : -1;
+    }
+    std::mt19937 gen = eng::Random::fresh();
+    const BattleRules::EnemyChoice c = BattleRules::chooseEnemies(
+        floor.stageNo, ranks, tutorial, [&gen] { return static_cast<uint32_t>(gen()); });
+    spBossFlg = c.spBoss ? 1 : 0;
+    for (int j = 0; j < kBattleSlots; ++j) enemySlot[j] = {c.no[j], c.lv[j], c.plus[j]};
+}
+
+void BattleState::enterEnemy(int j) {
+    const EnemySlot& e = enemySlot[j];
+    baseInfo[1][j] = CommonFormula::getMonsterInfoForLv(e.no, e.lv, floor.stageNo, e.plus);
+    nowInfo[1][j] = baseInfo[1][j];
+    eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
+    gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
+    stunCnt[1][j] = 0;
+}
+
+void BattleState::lineUpParty() {
+    for (int slot = 0; slot < kBattleSlots; ++slot)
+        if (baseInfo[0][slot].lv > 0)
+            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
+}
+
+bool BattleState::bossReward() {
+    const int row = VictoryRules::spBossDropRow(floor.stageNo);
+    return floor.bossReward(*this, spBossFlg != 0, spBossDropPer[row], storyHihou[3].lv > 0, events);
 }
 
 void BattleState::enemyDeadProc(int slot, bool instantKill) {

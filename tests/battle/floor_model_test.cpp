@@ -11,7 +11,9 @@
 #include "battle/BattleState.h"
 #include "battle/VictoryRules.h"
 #include "core/CommonFormula.h"
+#include "core/CommonUtils.h"
 #include "engine/Random.h"
+#include "support/BattleFixture.h"
 
 namespace {
 
@@ -137,6 +139,53 @@ TEST_F(FloorModelTest, ABattleWithoutAScreenPlaysFloorAfterFloorToClearedEnds) {
     EXPECT_EQ(s.floor.killZako, 15);
     EXPECT_EQ(s.purse.money.value, gold);
     EXPECT_GT(gold, 0);
+}
+
+// The real package's monsters: the model alone chooses and brings in each floor's enemies.
+class FloorModelPackageTest : public battle_test::BattleFixture {};
+
+TEST_F(FloorModelPackageTest, TheModelAloneBringsEachNextFloorsEnemies) {
+    auto b = std::make_unique<BattleState>();
+    BattleState& s = *b;
+    for (int n = 0; n < kMonsterMstCount; ++n) s.monsterMst[n] = CommonUtils::getMonsterInfo(n);
+    for (int i = 0; i < kBattleSlots; ++i) {
+        charaStatusInfo c;
+        c.lv = 50;
+        c.hp = 100000;
+        c.attack = 100000;
+        c.deffence = 100000;
+        c.attackSpeed = 1.0f;
+        c.tyohatuTarget = c.tyohatuFrom = -1;
+        s.baseInfo[0][i] = s.nowInfo[0][i] = c;
+        s.charaNo[0][i] = i;
+        s.floor.needExp[i] = 1000000000;
+    }
+    for (int& k : s.setSkill) k = -1;
+    s.resetSides();
+    s.restartCount = -1;
+    s.floor.stageNo = s.floor.clearStage = s.floor.maxFloor = 1;
+    s.chooseEnemies(false);
+    for (int j = 0; j < kBattleSlots; ++j) s.enterEnemy(j);
+    std::vector<int32_t> ended;
+    size_t rewards = 0;
+    for (int frame = 0; frame < 40000 && ended.size() < 21; ++frame) {
+        s.step(4);
+        rewards += s.events.rewards.size();
+        for (const BattleEvents::FloorEnd& e : s.events.floorEnds) {
+            ASSERT_EQ(e.kind, FloorEndKind::Cleared);
+            ended.push_back(e.floor);
+            for (int j = 0; j < kBattleSlots; ++j) {
+                SCOPED_TRACE(j);
+                EXPECT_GT(s.baseInfo[1][j].hp, 0) << "the next floor's enemy came in";
+                EXPECT_EQ(s.nowInfo[1][j].battleSt, 0);
+            }
+        }
+    }
+    ASSERT_EQ(ended.size(), 21u);
+    for (size_t k = 0; k < ended.size(); ++k) EXPECT_EQ(ended[k], static_cast<int32_t>(k) + 1);
+    EXPECT_EQ(s.floor.stageNo, 22);
+    EXPECT_EQ(s.floor.killBoss + s.floor.killZako, 63);
+    EXPECT_EQ(rewards, 1u) << "the boss of floor 20 gives its reward";
 }
 
 TEST_F(FloorModelTest, TheLastFloorOfTheVersionStopsTheClimb) {
