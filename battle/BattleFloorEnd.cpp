@@ -1,10 +1,13 @@
 // The battle's floor end: the victory check, the floor's experience and growth, the victory heal,
-// the battle items' countdown, a piece for the party, and the floor's end of a battle without a
-// screen. The screen's victory sequence runs the same rules with its drawing between them.
+// the battle items' countdown, a piece for the party, the treasure boxes' chance and pay, the next floor's
+// enemies, and the floor's end of a battle without a screen. The screen's victory sequence runs the same
+// rules with its drawing between them.
+#include <array>
 #include <optional>
 
 #include "battle/BattleState.h"
 #include "battle/VictoryRules.h"
+#include "core/CommonFormula.h"
 #include "core/CommonUtils.h"
 #include "engine/Random.h"
 
@@ -57,6 +60,7 @@ void BattleState::winFloor() {
     const int32_t G = floorExp(false);
     growParty(G);
     victoryHeal();
+    bossReward();
     victoryFlg = 0;
     if (floor.climbEnds(events)) return;
     const FloorState::StoryCheck story = floor.storyCheck(floor.stageNo, false);
@@ -68,7 +72,46 @@ void BattleState::winFloor() {
             return static_cast<uint32_t>((*gen)());
         },
         events);
+    chooseEnemies(false);
+    lineUpParty();
+    for (int j = 0; j < kBattleSlots; ++j) enterEnemy(j);
     countDownItems();
+    floorStartPassiveProc();
+    noteVictory();
+}
+
+void BattleState::chooseEnemies(bool tutorial) {
+    std::array<int32_t, kMonsterMstCount> ranks{};
+    for (int n = 0; n < kMonsterMstCount; ++n) {
+        // A monster row the package lacks reads as a zero record.
+        const bool present = !monsterMst[n].name.empty() || monsterMst[n].hp > 0;
+        ranks[n] = present ? monsterMst[n].rank : -1;
+    }
+    std::mt19937 gen = eng::Random::fresh();
+    const BattleRules::EnemyChoice c = BattleRules::chooseEnemies(
+        floor.stageNo, ranks, tutorial, [&gen] { return static_cast<uint32_t>(gen()); });
+    spBossFlg = c.spBoss ? 1 : 0;
+    for (int j = 0; j < kBattleSlots; ++j) enemySlot[j] = {c.no[j], c.lv[j], c.plus[j]};
+}
+
+void BattleState::enterEnemy(int j) {
+    const EnemySlot& e = enemySlot[j];
+    baseInfo[1][j] = CommonFormula::getMonsterInfoForLv(e.no, e.lv, floor.stageNo, e.plus);
+    nowInfo[1][j] = baseInfo[1][j];
+    eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
+    gauge[1][j] = BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
+    stunCnt[1][j] = 0;
+}
+
+void BattleState::lineUpParty() {
+    for (int slot = 0; slot < kBattleSlots; ++slot)
+        if (baseInfo[0][slot].lv > 0)
+            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
+}
+
+bool BattleState::bossReward() {
+    const int row = VictoryRules::spBossDropRow(floor.stageNo);
+    return floor.bossReward(*this, spBossFlg != 0, spBossDropPer[row], storyHihou[3].lv > 0, events);
 }
 
 void BattleState::enemyDeadProc(int slot, bool instantKill) {
@@ -106,4 +149,26 @@ BattleState::PieceDrop BattleState::dropPiece(int32_t rank, int32_t date, int32_
     d.made = true;
     d.kept = box.take(d.piece, wornRank(), purse);
     return d;
+}
+
+bool BattleState::treasureBoxDue() const {
+    eng::FreshDraws gen = eng::Random::freshDraws();
+    const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
+    return VictoryRules::treasureBoxAppears(u, itemTurn[kTreasureBoxUpItem] > 0);
+}
+
+BattleState::TreasurePay BattleState::payTreasureBox() {
+    eng::FreshDraws gen = eng::Random::freshDraws();
+    const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
+    const FloorState::Bonus bonus = floor.earnBonus(*this);
+    TreasurePay p;
+    if (u < 0.5f) {
+        p.gold = true;
+        p.base = CommonFormula::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGold) * 10;
+        p.amount = FloorState::addGold(purse, p.base, bonus);
+        return p;
+    }
+    p.base = CommonFormula::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGem) * 10 / 3;
+    for (int g = 0; g < 3; ++g) p.amount = FloorState::addGems(purse, g, p.base, bonus);
+    return p;
 }

@@ -25,6 +25,9 @@ constexpr int kPassiveRows = 35;
 constexpr int kBattleItemKinds = 20;
 constexpr int kTreasureBoxUpItem = 15;
 constexpr int kExpUpItem = 16;
+// The special boss's drop table: a row per floor band, a column per hundred of rank.
+constexpr int kSpBossDropRows = 10;
+constexpr int kSpBossDropCols = 11;
 
 struct BattleState {
     virtual ~BattleState() = default;
@@ -100,6 +103,10 @@ struct BattleState {
     float floorSkipPer1 = 0;
     float floorSkipPer2 = 0;
     int32_t itemTurn[kBattleItemKinds];  // floors of effect left per battle item
+    // The floor's enemies: the monster table (set-up), the special boss on this floor, its drops.
+    charaStatusInfo monsterMst[kMonsterMstCount];
+    uint8_t spBossFlg = 0;
+    float spBossDropPer[kSpBossDropRows][kSpBossDropCols];
     // Passives: the rows of charaSkillData.csv, the passive of each character, and the versus
     // accumulators.
     PassiveRow passiveSkill[kPassiveRows];
@@ -166,6 +173,16 @@ struct BattleState {
     // the next floor, the battle items' countdown; reported in events. No story page, boss reward,
     // clock bonus or event points: those need the screen or the clock.
     void winFloor();
+    // The floor's three enemies (normal mode) chosen by their ranks in the monster table, and
+    // whether the special boss is among them. Draws: one fresh generator.
+    void chooseEnemies(bool tutorial);
+    // Enemy j (normal mode) comes in: its record at the floor's level, its first gauge, no stun.
+    void enterEnemy(int j);
+    // The party lines up for the next floor: each member's first gauge.
+    void lineUpParty();
+    // The boss floor's reward chosen and reported (none on other floors): FloorState::bossReward
+    // with the special boss's row of the drop table and story treasure 3.
+    bool bossReward();
 
     // --- pieces ---
     // The rank the owner wears of a kind (0 weapon, 1 armour).
@@ -178,6 +195,18 @@ struct BattleState {
         bool kept = false;  // in the box (else sold at once)
     };
     PieceDrop dropPiece(int32_t rank, int32_t date, int32_t time);
+
+    // --- treasure boxes (their sprites and the ad are the screen's) ---
+    // A box for the floor just reached: its chance, raised by the box item. Draws: one fresh.
+    bool treasureBoxDue() const;
+    // What an opened box pays into the purse: half the time ten times the gold of the reach's
+    // floor, else a third of ten times its gems, of each kind; with their bonuses. Draws: one fresh.
+    struct TreasurePay {
+        bool gold = false;
+        int32_t base = 0;    // before the bonuses
+        int32_t amount = 0;  // added (each gem kind alike)
+    };
+    TreasurePay payTreasureBox();
 
     // --- gauges and turns ---
     // Seconds between two actions of a combatant: its speed and boosts, a retreat, and the other

@@ -65,8 +65,6 @@ constexpr int kEffectRows = 59;
 constexpr int kWeaponActionRows = 208;
 constexpr int kTreasureBoxSlots = 6;
 constexpr int kItemBoxMax = 60;
-constexpr int kSpBossDropRows = 10;
-constexpr int kSpBossDropCols = 11;
 
 // The battle screen: the battle (BattleState) is its base; what it draws, it reads there.
 class GameScene : public ExLayer, protected BattleState {
@@ -279,9 +277,6 @@ private:
     ItemBoxAnswers itemBoxAnswers();
     // The flying gold, gems and piece of a fallen enemy's drop.
     void drawDrop(const eng::Vec2& position, const BattleEvents::Drop& drop);
-    // Gold with the treasure, party-skill and magic-sand bonuses; returns the amount added.
-    int addStMoney(int amount);
-    void addStGem(int g, int amount);
     // The flying coins, gems or cubes of a drop (kind 0 gold, 1-3 gems, 4 cubes). Display only:
     // the amount was counted when it dropped; the rising number shows when the last one lands.
     void effectDropItem(const eng::Vec2& position, int kind, int sprites, int amount);
@@ -407,14 +402,11 @@ private:
     // Versus: the rival as checked (its characters live in side 1 of the combatants' arrays; the
     // clock and the outcome in versus).
     playerSt rivalInfo;
-    charaStatusInfo monsterMst[kMonsterMstCount];
     EffectRow effectInfo[kEffectRows];
     uint8_t bkMovingFlg = 0;
     uint8_t myCharaMovingFlg = 0;
     WeaponAction weaponAction[kWeaponActionRows];
     uint8_t itemListOpenFlg = 0;
-    uint8_t spBossFlg = 0;
-    float spBossDropPer[kSpBossDropRows][kSpBossDropCols];
     int32_t pvpLv = 0;
     uint8_t pvpRefusedFlg = 0;  // the rival's record holds no fighter: back to the lobby unfought
 };

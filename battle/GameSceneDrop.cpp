@@ -33,10 +33,6 @@ const Vec2 kDropTarget[5] = {Vec2(52, 969), Vec2(209, 969), Vec2(355, 969), Vec2
 const char* const kDropFile[5] = {"coinMoney.png", "gem1.png", "gem2.png", "gem3.png", "crystalCube.png"};
 const int kDropCounter[5] = {kGoldTag, kGemTag, kGemTag + 1, kGemTag + 2, kCubeTag};
 
-uint32_t drawOf(eng::FreshDraws& gen) {
-    return static_cast<uint32_t>(gen());
-}
-
 }  // namespace
 
 // --- a fallen enemy ---
@@ -119,14 +115,6 @@ void GameScene::effectDropItem(const Vec2& position, int kind, int sprites, int 
         steps.push_back(eng::RemoveSelf::create());
         sp->runAction(eng::Sequence::create(steps));
     }
-}
-
-int GameScene::addStMoney(int amount) {
-    return FloorState::addGold(purse, amount, floor.earnBonus(*this));
-}
-
-void GameScene::addStGem(int g, int amount) {
-    FloorState::addGems(purse, g, amount, floor.earnBonus(*this));
 }
 
 void GameScene::callbackAddMoney(int amount, bool flag) {
@@ -319,19 +307,13 @@ void GameScene::openTreasureBoxNode(eng::Node* box) {
     const int64_t last =
         st->getInt(StoreKeys::kLastDispInterad, static_cast<int>(now - VictoryRules::kInterAdSeconds));
     if (now - last < VictoryRules::kInterAdSeconds) {
-        eng::FreshDraws gen = eng::Random::freshDraws();
-        const float u = BattleRules::drawFloat([&gen] { return drawOf(gen); });
-        if (u < 0.5f) {
-            const int amount = CommonUtils::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGold) * 10;
-            eng::log("treasurebox money %d", amount);
-            effectDropItem(pos, 0, 8, addStMoney(amount));
+        const TreasurePay pay = payTreasureBox();
+        if (pay.gold) {
+            eng::log("treasurebox money %d", pay.base);
+            effectDropItem(pos, 0, 8, pay.amount);
         } else {
-            const int amount = CommonUtils::getBaseSozaiForStage(floor.maxFloor, sozaiKbnGem) * 10 / 3;
-            eng::log("treasurebox gem %d", amount);
-            for (int g = 0; g < 3; ++g) {
-                addStGem(g, amount);
-                effectDropItem(pos, g + 1, 2, VictoryRules::gemWithBonus(amount, floor.sandBonus[0]));
-            }
+            eng::log("treasurebox gem %d", pay.base);
+            for (int g = 0; g < 3; ++g) effectDropItem(pos, g + 1, 2, pay.amount);
         }
         return;
     }

@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kFont = "fonts/Kazesawa-Regular.ttf";
 constexpr int kSpBossSlot = 1;
 
-// A monster row the package lacks reads as a zero record.
-bool isPresent(const charaStatusInfo& m) {
-    return !m.name.empty() || m.hp > 0;
-}
-
 }  // namespace
 
 void GameScene::setEnemyInfo() {
@@ -31,19 +26,7 @@ void GameScene::setEnemyInfo() {
         }
         return;
     }
-    std::array<int32_t, kMonsterMstCount> ranks{};
-    for (int n = 0; n < kMonsterMstCount; ++n) ranks[n] = isPresent(monsterMst[n]) ? monsterMst[n].rank : -1;
-    const bool tutorial = GameManager::sharedGameManager()->tutorialNo[0] <= 3;
-
-    std::mt19937 gen = eng::Random::fresh();
-    const BattleRules::EnemyChoice c = BattleRules::chooseEnemies(
-        floor.stageNo, ranks, tutorial, [&gen] { return static_cast<uint32_t>(gen()); });
-    spBossFlg = c.spBoss ? 1 : 0;
-    for (int j = 0; j < kBattleSlots; ++j) {
-        enemySlot[j].no = c.no[j];
-        enemySlot[j].lv = c.lv[j];
-        enemySlot[j].plus = c.plus[j];
-    }
+    chooseEnemies(GameManager::sharedGameManager()->tutorialNo[0] <= 3);
 }
 
 void GameScene::createEnemy() {
@@ -67,9 +50,7 @@ void GameScene::createEnemy() {
                                      eng::Rect(0, 150, 50, 75));
             sp->setPosition(eng::Vec2(j == 0 ? 1090 : 1140, kRivalY[j]));
         } else {
-            baseInfo[1][j] = CommonUtils::getMonsterInfoForLv(e.no, e.lv, floor.stageNo, e.plus);
-            nowInfo[1][j] = baseInfo[1][j];
-            eng::debugLog("enemy %d no %d charaHp  %d", j, e.no, baseInfo[1][j].hp);
+            enterEnemy(j);
             sp = eng::Sprite::create(baseInfo[1][j].file);
             sp->setPosition(eng::Vec2(j == 1 ? 1092 : 1140, 800 - 110 * j));
         }
@@ -114,9 +95,10 @@ void GameScene::createEnemy() {
             sp->addChild(glow);
         }
 
-        gauge[1][j] = pvpFlg ? BattleRules::firstGauge(getWaitTimeForChara({1, j}), firstStrike[1])
-                             : BattleRules::enemyGauge(baseInfo[1][j].attackSpeed, slowPer[0]);
-        stunCnt[1][j] = 0;
+        if (pvpFlg) {
+            gauge[1][j] = BattleRules::firstGauge(getWaitTimeForChara({1, j}), firstStrike[1]);
+            stunCnt[1][j] = 0;
+        }
     }
     eng::log("createEnemy finish");
 }

@@ -21,10 +21,8 @@ namespace {
 
 using gamescene::kBossBandTag;
 using gamescene::kDungeonBkTag;
-using gamescene::kExpUpItem;
 using gamescene::kFloorLabelTag;
 using gamescene::kItemIconTag;
-using gamescene::kTreasureBoxUpItem;
 constexpr int kLevelUpFont = 2;
 
 using gamescene::fmt;
@@ -113,8 +111,7 @@ void GameScene::drawGrowth(const BattleEvents::Growth& g) {
 
 // Boss rewards: the model chooses, the screen hands the reward over and shows it.
 void GameScene::victoryBossRewards() {
-    const int row = VictoryRules::spBossDropRow(floor.stageNo);
-    if (!floor.bossReward(*this, spBossFlg != 0, spBossDropPer[row], storyHihou[3].lv > 0, events)) return;
+    if (!bossReward()) return;
     const BattleEvents::Reward r = events.rewards.back();
     const eng::Size win = visibleSize;
     switch (r.kind) {
@@ -200,10 +197,7 @@ void GameScene::victoryNextEnemies() {
 
 // The party lines up and runs.
 void GameScene::victoryPartyRuns() {
-    for (int slot = 0; slot < kBattleSlots; ++slot) {
-        if (baseInfo[0][slot].lv > 0)
-            gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
-    }
+    lineUpParty();
     if (auto* label = dynamic_cast<eng::Label*>(getChildByTag(kFloorLabelTag)))
         label->setString(fmt("%d階", floor.stageNo));
     for (int slot = 0; slot < kBattleSlots; ++slot) {
@@ -227,13 +221,9 @@ void GameScene::victoryEnemiesWalkIn() {
     createEnemy();
     eng::log("victoryProc createEnemyFinish");
     moveTreasureBoxes();
-    {
-        std::mt19937 gen = eng::Random::fresh();
-        const float u = BattleRules::drawFloat([&gen] { return static_cast<uint32_t>(gen()); });
-        if (VictoryRules::treasureBoxAppears(u, itemTurn[kTreasureBoxUpItem] > 0)) {
-            eng::log("victoryProc treasureBoxCreate");
-            createTreasureBox();
-        }
+    if (treasureBoxDue()) {
+        eng::log("victoryProc treasureBoxCreate");
+        createTreasureBox();
     }
 }
 

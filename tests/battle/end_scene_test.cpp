@@ -608,12 +608,17 @@ TEST(FloorState, ABattleStateAloneCountsAndReportsTheDropsOfItsFloor) {
     }
     std::vector<BattleEvents::Drop> drops;
     std::vector<BattleEvents::Kill> kills;
-    for (int frame = 0; frame < 3000 && !s.checkVictory(); ++frame) {
+    std::vector<BattleEvents::FloorEnd> ends;
+    for (int frame = 0; frame < 3000 && ends.empty(); ++frame) {
         s.step(1);
         drops.insert(drops.end(), s.events.drops.begin(), s.events.drops.end());
         kills.insert(kills.end(), s.events.kills.begin(), s.events.kills.end());
+        ends.insert(ends.end(), s.events.floorEnds.begin(), s.events.floorEnds.end());
     }
-    ASSERT_TRUE(s.checkVictory());
+    // The floor is won and ends in the same step (the next floor's enemies are in).
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].kind, BattleEvents::FloorEndKind::Cleared);
+    EXPECT_EQ(ends[0].floor, 5);
     EXPECT_EQ(s.floor.killZako, 3);
     EXPECT_EQ(s.floor.dayKillZako, 3);
     EXPECT_EQ(s.floor.eventKillCnt, 3);
@@ -622,8 +627,8 @@ TEST(FloorState, ABattleStateAloneCountsAndReportsTheDropsOfItsFloor) {
     int64_t gold = 0;
     for (size_t i = 0; i < drops.size(); ++i) {
         EXPECT_EQ(drops[i].from, kills[i].victim) << i;
-        EXPECT_EQ(drops[i].gold, 10 * s.baseInfo[1][drops[i].from.slot].exp) << i;  // no bonus
-        EXPECT_FALSE(drops[i].piece) << i;                                          // floor 5
+        EXPECT_EQ(drops[i].gold, 10 * (11 + drops[i].from.slot)) << i;  // no bonus
+        EXPECT_FALSE(drops[i].piece) << i;                              // floor 5
         gold += drops[i].gold;
     }
     EXPECT_EQ(s.purse.money.value, gold);

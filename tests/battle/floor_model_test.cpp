@@ -1,15 +1,19 @@
 // The floor's end on a battle built without a screen: the victory check, floor after floor to a
 // Cleared end, the floor's experience, a dropped piece made and boxed by the model, the battle
-// items' countdown and the event milestones.
+// items' countdown, the treasure boxes' chance and pay, and the event milestones.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "battle/BattleRules.h"
 #include "battle/BattleState.h"
 #include "battle/VictoryRules.h"
+#include "core/CommonFormula.h"
+#include "core/CommonUtils.h"
 #include "engine/Random.h"
+#include "support/BattleFixture.h"
 
 namespace {
 
@@ -21,6 +25,16 @@ uint32_t pieceSeed() {
         std::mt19937 g(s);
         const uint32_t d1 = g(), d2 = g();
         if (d1 % 101u >= 5 && d2 % 101u <= 9) return s;
+    }
+}
+
+// A first seed whose first draw, as a fraction, lies in [lo, hi).
+uint32_t seedDrawing(float lo, float hi) {
+    for (uint32_t s = 1;; ++s) {
+        std::mt19937 g(s);
+        const uint32_t d = g();
+        const float u = BattleRules::drawFloat([d] { return d; });
+        if (u >= lo && u < hi) return s;
     }
 }
 
@@ -127,6 +141,53 @@ TEST_F(FloorModelTest, ABattleWithoutAScreenPlaysFloorAfterFloorToClearedEnds) {
     EXPECT_GT(gold, 0);
 }
 
+// The real package's monsters: the model alone chooses and brings in each floor's enemies.
+class FloorModelPackageTest : public battle_test::BattleFixture {};
+
+TEST_F(FloorModelPackageTest, TheModelAloneBringsEachNextFloorsEnemies) {
+    auto b = std::make_unique<BattleState>();
+    BattleState& s = *b;
+    for (int n = 0; n < kMonsterMstCount; ++n) s.monsterMst[n] = CommonUtils::getMonsterInfo(n);
+    for (int i = 0; i < kBattleSlots; ++i) {
+        charaStatusInfo c;
+        c.lv = 50;
+        c.hp = 100000;
+        c.attack = 100000;
+        c.deffence = 100000;
+        c.attackSpeed = 1.0f;
+        c.tyohatuTarget = c.tyohatuFrom = -1;
+        s.baseInfo[0][i] = s.nowInfo[0][i] = c;
+        s.charaNo[0][i] = i;
+        s.floor.needExp[i] = 1000000000;
+    }
+    for (int& k : s.setSkill) k = -1;
+    s.resetSides();
+    s.restartCount = -1;
+    s.floor.stageNo = s.floor.clearStage = s.floor.maxFloor = 1;
+    s.chooseEnemies(false);
+    for (int j = 0; j < kBattleSlots; ++j) s.enterEnemy(j);
+    std::vector<int32_t> ended;
+    size_t rewards = 0;
+    for (int frame = 0; frame < 40000 && ended.size() < 21; ++frame) {
+        s.step(4);
+        rewards += s.events.rewards.size();
+        for (const BattleEvents::FloorEnd& e : s.events.floorEnds) {
+            ASSERT_EQ(e.kind, FloorEndKind::Cleared);
+            ended.push_back(e.floor);
+            for (int j = 0; j < kBattleSlots; ++j) {
+                SCOPED_TRACE(j);
+                EXPECT_GT(s.baseInfo[1][j].hp, 0) << "the next floor's enemy came in";
+                EXPECT_EQ(s.nowInfo[1][j].battleSt, 0);
+            }
+        }
+    }
+    ASSERT_EQ(ended.size(), 21u);
+    for (size_t k = 0; k < ended.size(); ++k) EXPECT_EQ(ended[k], static_cast<int32_t>(k) + 1);
+    EXPECT_EQ(s.floor.stageNo, 22);
+    EXPECT_EQ(s.floor.killBoss + s.floor.killZako, 63);
+    EXPECT_EQ(rewards, 1u) << "the boss of floor 20 gives its reward";
+}
+
 TEST_F(FloorModelTest, TheLastFloorOfTheVersionStopsTheClimb) {
     BattleState& s = *b;
     s.floor.stageNo = s.floor.clearStage = s.floor.maxFloor = VictoryRules::kLastFloor;
@@ -224,6 +285,54 @@ TEST_F(FloorModelTest, BattleItemsCountDownAFloorAndReportWhatIsLeft) {
     EXPECT_EQ(s.itemTurn[2], 0);
     EXPECT_EQ(s.itemTurn[kExpUpItem], 9);
     EXPECT_EQ(s.itemTurn[kTreasureBoxUpItem], 0);
+}
+
+TEST_F(FloorModelTest, ATreasureBoxComesByItsChanceAndTheItemRaisesIt) {
+    struct Case {
+        const char* name;
+        float lo, hi;
+        int32_t item;
+        bool due;
+    };
+    const Case cases[] = {
+        {"a low draw", 0.0f, 0.09f, 0, true},
+        {"a middle draw", 0.2f, 0.8f, 0, false},
+        {"a middle draw with the box item", 0.2f, 0.8f, 4, true},
+        {"a high draw with the box item", 0.95f, 1.0f, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b->itemTurn[kTreasureBoxUpItem] = c.item;
+        eng::Random::script({seedDrawing(c.lo, c.hi)});
+        EXPECT_EQ(b->treasureBoxDue(), c.due);
+    }
+}
+
+TEST_F(FloorModelTest, AnOpenedTreasureBoxPaysGoldOrEachGemOfTheReachsFloor) {
+    struct Case {
+        const char* name;
+        float lo, hi;
+        bool gold;
+    };
+    const Case cases[] = {{"gold below one half", 0.0f, 0.5f, true},
+                          {"gems from one half", 0.5f, 1.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        BattleState& s = *b;
+        s.floor.stageNo = 40;
+        s.floor.maxFloor = 1234;
+        s.floor.sandBonus[0] = 0.5f;
+        eng::Random::script({seedDrawing(c.lo, c.hi)});
+        const BattleState::TreasurePay pay = s.payTreasureBox();
+        EXPECT_EQ(pay.gold, c.gold);
+        const int32_t base = c.gold ? CommonFormula::getBaseSozaiForStage(1234, sozaiKbnGold) * 10
+                                    : CommonFormula::getBaseSozaiForStage(1234, sozaiKbnGem) * 10 / 3;
+        EXPECT_EQ(pay.base, base);
+        EXPECT_GT(pay.amount, pay.base) << "the magic sand's bonus";
+        EXPECT_EQ(s.purse.money.value, c.gold ? pay.amount : 0);
+        for (int g = 0; g < 3; ++g) EXPECT_EQ(s.purse.gem[g].value, c.gold ? 0 : pay.amount);
+    }
 }
 
 TEST(FloorMilestones, AMilestoneIsClaimedOnceOnTheFloorThatReachesIt) {
