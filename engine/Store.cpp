@@ -9,7 +9,9 @@
 // and is ignored on recovery, so it vanishes whole. Checkpoints fsync the database before the WAL is
 // reused. (WAL with synchronous=NORMAL would lose the last batches on a power cut; DELETE+FULL is as
 // safe but needs several fsyncs per flush.) A flush with Sync::Later commits with NORMAL: a kill
-// keeps it, a power cut may take it (whole) until the next FULL commit syncs the WAL.
+// keeps it, a power cut may take it (whole) until the next FULL commit syncs the WAL. The WAL is
+// checkpointed only before a synced commit, once it holds kCheckpointFrames pages: the checkpoint's
+// syncs go with a commit that syncs anyway, and unsynced commits never sync.
 #include "Store.h"
 
 #include <sqlite3.h>
@@ -34,6 +36,9 @@ namespace eng {
 namespace {
 
 enum class Kind : int { Int = 0, Bool = 1, Text = 2 };
+
+// SQLite's own automatic checkpoint size.
+constexpr int kCheckpointFrames = 1000;
 
 struct Entry {
     Kind kind = Kind::Int;
@@ -125,6 +130,7 @@ struct Store::Impl {
     std::string unsyncedKey;  // a key of that batch, written again when a synced flush has none
     int lastRc = SQLITE_OK;   // of the last failure
     int lastSysErr = 0;
+    int walFrames = 0;  // pages in the WAL after the last commit
 
     ~Impl() { closeDb(); }
 
@@ -162,6 +168,7 @@ struct Store::Impl {
             }
             fullSync = synced;
         }
+        if (synced && walFrames >= kCheckpointFrames) checkpoint();
         if (const int rc = run(begin, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
             noteError(rc);
             log("Store: flush failed (begin): %s", err());
@@ -196,6 +203,17 @@ struct Store::Impl {
         unsynced = !synced;
         if (!synced) unsyncedKey = keys.back();
         return true;
+    }
+
+    // Copies the WAL into the database (without waiting for anyone); a failure only leaves the WAL
+    // longer.
+    void checkpoint() {
+        int frames = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        if (rc != SQLITE_OK)
+            log("Store: checkpoint of %s failed: %s", path.c_str(), err());
+        else if (frames == copied)
+            walFrames = 0;
     }
 
     void noteError(int rc) {
@@ -404,6 +422,15 @@ struct Store::Impl {
             return false;
         }
         fullSync = true;
+        // Replaces the automatic checkpoint: write() checkpoints before a synced commit.
+        sqlite3_wal_hook(
+            db,
+            [](void* self, sqlite3*, const char*, int frames) {
+                static_cast<Impl*>(self)->walFrames = frames;
+                return SQLITE_OK;
+            },
+            this);
+        walFrames = 0;
         return loadRows(rc, why);
     }
 

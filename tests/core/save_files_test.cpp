@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,31 @@ TEST_F(SaveFilesTest, AnUnsyncedCommitSurvivesAKillAndTheNextSyncedFlushSyncsIt)
     EXPECT_EQ(clearEvents, std::vector<std::string>{});
     EXPECT_EQ(disk::events, std::vector<std::string>{"sync store.db-wal"});
     EXPECT_EQ(killAndRestart(), 8);
+}
+
+// Unsynced flushes never sync, however long the WAL grows: the checkpoint waits for the next synced
+// flush and syncs with it.
+TEST_F(SaveFilesTest, TheStoreCheckpointsOnlyWithASyncedFlush) {
+    store()->setInt(StoreKeys::kMaxFloor, 2);  // the store's WAL exists before
+    ASSERT_TRUE(store()->flush());
+    disk::events.clear();
+    disk::on = true;
+    for (int n = 0; n < 80; ++n) {  // about 1,300 pages of WAL
+        store()->setString("key_bulk", std::string(64 * 1024, char('a' + n % 26)));
+        ASSERT_TRUE(store()->flush(eng::Store::Sync::Later));
+    }
+    const std::vector<std::string> unsynced = disk::events;
+    disk::events.clear();
+    store()->setInt(StoreKeys::kMaxFloor, 3);
+    const bool flushed = store()->flush();
+    disk::on = false;
+    ASSERT_TRUE(flushed);
+    EXPECT_EQ(unsynced, std::vector<std::string>{});
+    EXPECT_EQ(std::count(disk::events.begin(), disk::events.end(), "sync store.db"), 1);
+    EXPECT_EQ(disk::events.back(), "sync store.db-wal");
+    EXPECT_EQ(killAndRestart(), -1);
+    EXPECT_EQ(store()->getInt(StoreKeys::kMaxFloor, 0), 3);
+    EXPECT_EQ(store()->getString("key_bulk", "").substr(0, 1), std::string(1, char('a' + 79 % 26)));
 }
 
 // A power cut after unsynced commits: the store is back at its last synced commit, while the box
