@@ -187,7 +187,7 @@ TEST_F(SaveFilesTest, TheStoreCheckpointsOnlyWithASyncedFlush) {
     disk::events.clear();
     disk::on = true;
     for (int n = 0; n < 80; ++n) {  // about 1,300 pages of WAL
-        store()->setString("key_bulk", std::string(64 * 1024, char('a' + n % 26)));
+        store()->setString(StoreKeys::kLastPlayBgm, std::string(64 * 1024, char('a' + n % 26)));
         ASSERT_TRUE(store()->flush(eng::Store::Sync::Later));
     }
     const std::vector<std::string> unsynced = disk::events;
@@ -201,7 +201,8 @@ TEST_F(SaveFilesTest, TheStoreCheckpointsOnlyWithASyncedFlush) {
     EXPECT_EQ(disk::events.back(), "sync store.db-wal");
     EXPECT_EQ(killAndRestart(), -1);
     EXPECT_EQ(store()->getInt(StoreKeys::kMaxFloor, 0), 3);
-    EXPECT_EQ(store()->getString("key_bulk", "").substr(0, 1), std::string(1, char('a' + 79 % 26)));
+    EXPECT_EQ(store()->getString(StoreKeys::kLastPlayBgm, "").substr(0, 1),
+              std::string(1, char('a' + 79 % 26)));
 }
 
 // A power cut after unsynced commits: the store is back at its last synced commit, while the box
