@@ -42,8 +42,8 @@ protected:
         store()->flush();
     }
     // Opens the normal ranking and lets the backend answer until the list is shown.
-    RankingScene* openAndSettle(int tab = 0) {
-        gm()->dailyRankingFlg = 0;
+    RankingScene* openAndSettle(int tab = 0, bool daily = false) {
+        gm()->dailyRankingFlg = daily ? 1 : 0;
         gm()->rankingKbn = tab;
         eng::Director::get()->replaceScene(RankingScene::createScene());
         step();
@@ -135,17 +135,7 @@ TEST_F(RankingBackendTest, Screenshots) {
     EXPECT_GT(r->shown.size(), 10u);
     screenshot("ranking_floor.png");
 
-    gm()->dailyRankingFlg = 1;
-    gm()->rankingKbn = 0;
-    eng::Director::get()->replaceScene(RankingScene::createScene());
-    step();
-    for (int i = 0; i < 400; ++i) {
-        host::waitForBackend();
-        step();
-        auto* d = dynamic_cast<RankingScene*>(ExLayer::getMainLayer());
-        if (!d || d->dataState == RankingScene::kShown) break;
-    }
-    auto* d = dynamic_cast<RankingScene*>(ExLayer::getMainLayer());
+    RankingScene* d = openAndSettle(0, true);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mode, 1);
     EXPECT_EQ(d->ownPlace, 1);
@@ -242,26 +232,13 @@ TEST_F(RankingBackendTest, TheDailyRankingRegistersAPlayerTheBackendNoLongerKnow
     setPlayer("アリス", 1, 300, 0);
     store()->setInt(SK::kTodayDRankingDay, kToday);
     store()->flush();
-    auto openDaily = [] {
-        gm()->dailyRankingFlg = 1;
-        gm()->rankingKbn = 0;
-        eng::Director::get()->replaceScene(RankingScene::createScene());
-        step();
-        for (int i = 0; i < 400; ++i) {
-            host::waitForBackend();
-            step();
-            auto* d = dynamic_cast<RankingScene*>(ExLayer::getMainLayer());
-            if (!d || d->dataState == RankingScene::kShown) return d;
-        }
-        return static_cast<RankingScene*>(nullptr);
-    };
     ASSERT_NE(openAndSettle(), nullptr);
-    ASSERT_NE(openDaily(), nullptr);
+    ASSERT_NE(openAndSettle(0, true), nullptr);
     const std::string oldEntry = store()->getString(SK::kDRankingObjId, SK::kNoObjId);
     ASSERT_NE(oldEntry, SK::kNoObjId);
 
     replaceBackendFile(players_);
-    RankingScene* d = openDaily();
+    RankingScene* d = openAndSettle(0, true);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mode, 1);
     const std::string entry = store()->getString(SK::kDRankingObjId, SK::kNoObjId);

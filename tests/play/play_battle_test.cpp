@@ -1,6 +1,7 @@
 // The play-through of the battle: the sortie from the floor picker, the fight, the speed, the won
 // items and their sell rule, the battle items, and the escape back to the hub.
 #include <algorithm>
+#include <map>
 
 #include "PlayFixture.h"
 #include "battle/BattleItemUseLayer.h"
@@ -91,19 +92,18 @@ void setParty(int lv, int floor) {
 // pieces come back afterwards.
 Step wearTopRank(bool on) {
     return act([on] {
-        static std::vector<std::string> saved;
-        if (on) saved.clear();
+        static std::map<std::string, std::string> saved;
         for (int n = 0; n < kCharaMstCount; ++n) {
             for (const char* pre : {SK::kCharaWeaponInfoPre, SK::kCharaArmorInfoPre}) {
                 const std::string key = SK::indexed(pre, n);
-                if (on) {
-                    saved.push_back(store()->getString(key, kItemStDefault));
-                    GetItemInfo top = CommonUtils::getItemInfoForSt(saved.back());
-                    top.itemRank = GameGetItemDetailLayer::kMaxRank;
-                    store()->setString(key, CommonUtils::getItemStFromItemInfo(top));
-                } else {
-                    store()->setString(key, saved[size_t(n) * 2 + (pre == SK::kCharaArmorInfoPre ? 1 : 0)]);
+                if (!on) {
+                    store()->setString(key, saved[key]);
+                    continue;
                 }
+                saved[key] = store()->getString(key, kItemStDefault);
+                GetItemInfo top = CommonUtils::getItemInfoForSt(saved[key]);
+                top.itemRank = GameGetItemDetailLayer::kMaxRank;
+                store()->setString(key, CommonUtils::getItemStFromItemInfo(top));
             }
         }
         store()->flush();
