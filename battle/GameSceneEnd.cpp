@@ -184,7 +184,7 @@ void GameScene::saveData() {
         cacheClear();
         st->setInt(StoreKeys::kLastChacheClearFloor, floor.stageNo);
     }
-    st->flush();
+    st->flush(eng::Store::Sync::Soon);  // the battle goes on while the disk syncs it
 }
 
 bool GameScene::saveOrderAble() {

@@ -9,11 +9,15 @@
 // and is ignored on recovery, so it vanishes whole. Checkpoints fsync the database before the WAL is
 // reused. (WAL with synchronous=NORMAL would lose the last batches on a power cut; DELETE+FULL is as
 // safe but needs several fsyncs per flush.) A flush with Sync::Later commits with NORMAL: a kill
-// keeps it, a power cut may take it (whole) until the next FULL commit syncs the WAL. The WAL is
-// checkpointed only before a synced commit, once it holds kCheckpointFrames pages: the checkpoint's
-// syncs go with a commit that syncs anyway, and unsynced commits never sync.
+// keeps it, a power cut may take it (whole) until the next FULL commit syncs the WAL. Sync::Soon
+// commits with NORMAL too and has a thread fdatasync the WAL right after, which is what FULL would
+// have done before COMMIT returned. The WAL is checkpointed only before a synced commit (Now or
+// Soon), once it holds kCheckpointFrames pages: the checkpoint's syncs go with a commit that syncs
+// anyway, and unsynced commits never sync.
 #include "Store.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -22,9 +26,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Base.h"
@@ -105,6 +115,84 @@ std::string oneLine(std::string s) {
     return s;
 }
 
+// Syncs files on a thread of its own, so that a commit with Sync::Soon does not wait for the disk.
+// One for the process; its thread starts with the first request and then waits for the next. A
+// forked child starts without the thread, so the child makes one of its own.
+class BackgroundSync {
+public:
+    static BackgroundSync& get() {
+        static BackgroundSync* one = [] {
+            auto* s = new BackgroundSync;  // never destroyed: the thread may outlive static objects
+            ::pthread_atfork([] { one->mutex_.lock(); }, [] { one->mutex_.unlock(); },
+                             [] {
+                                 one->running_ = false;
+                                 one->synced_ = one->asked_;
+                                 one->paths_.clear();
+                                 one->mutex_.unlock();
+                             });
+            return s;
+        }();
+        return *one;
+    }
+
+    // Syncs the file at path after every write made to it before this call.
+    void ask(const std::string& path) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (std::find(paths_.begin(), paths_.end(), path) == paths_.end()) paths_.push_back(path);
+            ++asked_;
+            if (!running_) {
+                running_ = true;
+                std::thread([this] { run(); }).detach();
+            }
+        }
+        wake_.notify_one();
+    }
+
+    // Waits for the syncs asked so far; the error of the first sync of path that failed since the
+    // last call (0 when none did).
+    int wait(const std::string& path) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return synced_ >= asked_; });
+        auto it = errors_.find(path);
+        if (it == errors_.end()) return 0;
+        const int e = it->second;
+        errors_.erase(it);
+        return e;
+    }
+
+private:
+    BackgroundSync() = default;
+
+    [[noreturn]] void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return asked_ > synced_; });
+            const uint64_t upTo = asked_;
+            std::vector<std::string> paths;
+            paths.swap(paths_);
+            lock.unlock();
+            std::vector<std::pair<std::string, int>> failed;
+            for (const std::string& p : paths) {
+                const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::fdatasync(fd) != 0) failed.emplace_back(p, errno ? errno : EIO);
+                if (fd >= 0) ::close(fd);
+            }
+            lock.lock();
+            synced_ = upTo;
+            for (const auto& [p, e] : failed) errors_.try_emplace(p, e);
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::string> paths_;  // to sync with the next round
+    std::map<std::string, int> errors_;
+    uint64_t asked_ = 0, synced_ = 0;
+    bool running_ = false;  // the thread was started in this process
+};
+
 }  // namespace
 
 struct Store::Impl {
@@ -149,24 +237,28 @@ struct Store::Impl {
         }
     }
 
-    // Writes the values of these keys in one transaction, synced or not; false (with a log line)
-    // when it failed.
-    bool write(const std::vector<std::string>& keys, bool synced) {
+    // Writes the values of these keys in one transaction: synced before it returns (Now), by the
+    // background sync right after (Soon) or not at all (Later); false (with a log line) when it
+    // failed.
+    bool write(const std::vector<std::string>& keys, Store::Sync how) {
         if (!db) {
             log("Store: flush of %zu keys failed: %s is not open", keys.size(), path.c_str());
             return false;
         }
+        const bool synced = how != Store::Sync::Later;  // on the disk for good now or in a moment
+        const bool full = how == Store::Sync::Now;
         if (beforeWrite) beforeWrite(synced);
         // NORMAL in WAL mode: the commit reaches the file without a sync (a kill keeps it, a power
-        // cut may take it whole); the next FULL commit syncs the WAL and with it every earlier one.
-        if (fullSync != synced) {
-            if (const int rc = exec(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        // cut may take it whole); the next FULL commit or background sync syncs the WAL and with it
+        // every earlier commit.
+        if (fullSync != full) {
+            if (const int rc = exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
                 rc != SQLITE_OK) {
                 noteError(rc);
                 log("Store: flush failed (synchronous): %s", err());
                 return false;
             }
-            fullSync = synced;
+            fullSync = full;
         }
         if (synced && walFrames >= kCheckpointFrames) checkpoint();
         if (const int rc = run(begin, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
@@ -201,8 +293,17 @@ struct Store::Impl {
             return false;
         }
         unsynced = !synced;
-        if (!synced) unsyncedKey = keys.back();
+        unsyncedKey = keys.back();
+        if (how == Store::Sync::Soon) BackgroundSync::get().ask(path + "-wal");
         return true;
+    }
+
+    // Waits for the background syncs; a failed one leaves its batches to the next synced flush.
+    void settle() {
+        if (const int e = BackgroundSync::get().wait(path + "-wal")) {
+            log("Store: the log of %s could not be synced: %s", path.c_str(), std::strerror(e));
+            unsynced = true;
+        }
     }
 
     // Copies the WAL into the database (without waiting for anyone); a failure only leaves the WAL
@@ -296,6 +397,7 @@ struct Store::Impl {
     }
 
     void closeDb() {
+        settle();
         for (sqlite3_stmt** st : {&begin, &upsert, &commit, &rollback}) {
             sqlite3_finalize(*st);
             *st = nullptr;
@@ -603,19 +705,25 @@ bool Store::flush(Sync sync) {
     if (!impl_) return false;
     Impl& m = *impl_;
     if (!m.db && (!m.openCalled || !m.reopen())) return m.openCalled ? m.failed() : false;
-    const bool synced = sync == Sync::Now;
     if (m.dirty.empty()) {
-        // Nothing to write, but the unsynced batches before are synced with a key of theirs.
-        if (synced && m.unsynced && m.values.count(m.unsyncedKey) && !m.write({m.unsyncedKey}, true))
+        // Nothing to write, but the batches before are synced: those of the background sync by
+        // waiting for it, unsynced ones with a key of theirs.
+        if (sync == Sync::Now) m.settle();
+        if (sync != Sync::Later && m.unsynced && m.values.count(m.unsyncedKey) &&
+            !m.write({m.unsyncedKey}, sync))
             return m.failed();
         m.succeeded();
         return true;
     }
-    if (!m.write(m.dirty, synced)) return m.failed();
+    if (!m.write(m.dirty, sync)) return m.failed();
     for (const std::string& key : m.dirty) m.values.at(key).dirty = false;
     m.dirty.clear();
     m.succeeded();
     return true;
+}
+
+void Store::settle() {
+    if (impl_) impl_->settle();
 }
 
 bool Store::flushKey(const std::string& key, Sync sync) {
@@ -624,7 +732,7 @@ bool Store::flushKey(const std::string& key, Sync sync) {
     if (!m.db && (!m.openCalled || !m.reopen())) return m.openCalled ? m.failed() : false;
     auto it = m.values.find(key);
     if (it == m.values.end() || !it->second.dirty) return true;
-    if (!m.write({key}, sync == Sync::Now)) return m.failed();
+    if (!m.write({key}, sync)) return m.failed();
     it->second.dirty = false;
     m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), key));
     return true;

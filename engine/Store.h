@@ -14,7 +14,10 @@ namespace eng {
 // A flush returns true once the batch is on disk (WAL, synchronous=FULL: it survives a kill and a
 // power cut); on failure the batch stays pending and the next flush tries it again. A flush with
 // Sync::Later writes the batch without syncing it: it survives a kill at once and a power cut from
-// the next flush with Sync::Now (which syncs it even when it has nothing of its own to write).
+// the next flush with Sync::Now (which syncs it even when it has nothing of its own to write). A
+// flush with Sync::Soon writes the batch and leaves its sync to a thread of the store's, so the
+// caller never waits for the disk: it survives a kill at once and a power cut as soon as that sync
+// ends (with every batch before it); a flush with Sync::Now waits for it.
 class Store {
 public:
     // Why the store cannot be written now.
@@ -34,8 +37,10 @@ public:
     void setInt(const std::string& key, int v);
     void setBool(const std::string& key, bool v);
     void setString(const std::string& key, const std::string& v);
-    enum class Sync { Now, Later };
+    enum class Sync { Now, Soon, Later };
     bool flush(Sync sync = Sync::Now);
+    // Returns once the syncs of the flushes made with Sync::Soon have ended.
+    void settle();
     // Writes only this key's pending value (the others stay pending); true when it is on disk.
     bool flushKey(const std::string& key, Sync sync = Sync::Now);
     bool has(const std::string& key) const;      // written with any type (flushed or not)
@@ -50,7 +55,7 @@ public:
     // Called with the problem when a flush fails after the store was last written or opened
     // without trouble (once for each run of failures).
     void setOnFailure(std::function<void(Problem)> fn);
-    // Called before each batch is written, with whether it is synced (Sync::Now). Kept across
+    // Called before each batch is written, with whether it is synced (Sync::Now or Soon). Kept across
     // open() and close().
     void setBeforeWrite(std::function<void(bool synced)> fn);
     // The open connection's value of a one-value PRAGMA ("synchronous" reads "2" for FULL,

@@ -18,7 +18,8 @@ struct Syncs {
     bool on = false;
     std::vector<std::string> seen;
     Syncs() {
-        disk_calls::onSync = [this](int fd) {
+        eng::Store::get()->settle();  // the syncs of earlier flushes are not this test's
+        disk_calls::watch(disk_calls::onSync, [this](int fd) {
             if (!on) return;
             if (disk_calls::isDirectory(fd)) {
                 seen.push_back("dir");
@@ -27,9 +28,9 @@ struct Syncs {
             const std::string p = disk_calls::pathOf(fd);
             const std::string name = p.substr(p.rfind('/') + 1);
             seen.push_back(name == "store.db-wal" ? "wal" : name);
-        };
+        });
     }
-    ~Syncs() { disk_calls::onSync = nullptr; }
+    ~Syncs() { disk_calls::watch(disk_calls::onSync, nullptr); }
 };
 
 class FloorSyncTest : public VictoryFixture {};
@@ -51,6 +52,7 @@ TEST_F(FloorSyncTest, APiecePickedUpAndABossRewardMakeOneSyncedCommitWithTheFloo
     syncs.seen.clear();
     killEnemies(g);
     ASSERT_TRUE(runUntilPast(g, 20));
+    store()->settle();
     syncs.on = false;
     EXPECT_EQ(atPickup, std::vector<std::string>{});
     EXPECT_EQ(syncs.seen, std::vector<std::string>{"wal"});
@@ -77,6 +79,7 @@ TEST_F(FloorSyncTest, AWipeWithANewPieceAndChangedOrdersMakesOneSyncedCommit) {
     Syncs syncs;
     syncs.on = true;
     wipeParty(g);
+    store()->settle();
     syncs.on = false;
     ASSERT_TRUE(logged("zenmetuProc1"));
     EXPECT_EQ(syncs.seen, (std::vector<std::string>{"orderAbleInfo.plist.tmp", "dir", "wal"}));

@@ -4,7 +4,8 @@
 // against the goal, the cost per frame hour by hour and the memory, which must stay flat; beside
 // it the wall time and the durable writes (sync calls, renames, bytes written to files) per hour,
 // and per floor the syncs by what they sync: the store's WAL (a synced store commit), its database
-// (checkpoints), the directory (renames) and the other files (a save file's bytes).
+// (checkpoints), the directory (renames) and the other files (a save file's bytes); and per result
+// which of them the battle waited for (the store syncs the floor's result on a thread of its own).
 // The data directory is made under $TMPDIR: run it once on disk and once on tmpfs
 // (TMPDIR=/dev/shm) to see what the syncs cost.
 //
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/GameScene.h"
@@ -40,8 +42,10 @@
 namespace io {
 std::atomic<long long> syncs{0}, renames{0}, bytes{0};
 std::atomic<long long> walSyncs{0}, dbSyncs{0}, dirSyncs{0}, fileSyncs{0};
-// The syncs since the last result, one letter each: W the WAL, C the database (a checkpoint),
-// D a directory, F another file.
+std::atomic<long long> backgroundWalSyncs{0};  // made by the store's own thread
+const std::thread::id battleThread = std::this_thread::get_id();
+// The syncs the battle's thread made since the last result, one letter each: W the WAL, C the
+// database (a checkpoint), D a directory, F another file.
 std::string trail;
 
 // One sync, counted by what it syncs.
@@ -53,6 +57,10 @@ void countSync(int fd) {
         return;
     }
     const std::string path = disk_calls::pathOf(fd);
+    if (std::this_thread::get_id() != battleThread) {
+        ++walSyncs, ++backgroundWalSyncs;  // the store's thread syncs nothing but the WAL
+        return;
+    }
     auto endsWith = [&](const char* tail) {
         const size_t t = std::strlen(tail);
         return path.size() >= t && path.compare(path.size() - t, t, tail) == 0;
@@ -66,12 +74,12 @@ void countSync(int fd) {
 }
 
 const bool counting = [] {
-    disk_calls::onSync = countSync;
-    disk_calls::onRename = [](const char*, const char*) { ++renames; };
+    disk_calls::watch(disk_calls::onSync, countSync);
+    disk_calls::watch(disk_calls::onRename, [](const char*, const char*) { ++renames; });
     // Bytes written to regular files (the log's lines to a terminal or /dev/null are not counted).
-    disk_calls::onWrite = [](int fd, ssize_t n) {
+    disk_calls::watch(disk_calls::onWrite, [](int fd, ssize_t n) {
         if (n > 0 && disk_calls::isRegularFile(fd)) bytes += n;
-    };
+    });
     return true;
 }();
 }  // namespace io
@@ -113,11 +121,12 @@ struct SimFigures {
     double cpu = 0, wall = 0, simulated = 0;
     long long syncs = 0, renames = 0, bytes = 0;
     long long walSyncs = 0, dbSyncs = 0, dirSyncs = 0, fileSyncs = 0;
-    // WAL syncs (synced store commits) between one result (a floor cleared, a wipe) and the next.
-    int results = 0, resultsWithMore = 0;
+    long long backgroundWalSyncs = 0;
+    // The syncs the battle waited for between one result (a floor cleared, a wipe) and the next.
+    int results = 0, resultsWaiting = 0;
     long long mostInOneResult = 0;
-    // The results with more than one WAL sync, by kind and the syncs between them.
-    std::map<std::string, int> withMore;
+    // The results where the battle waited for a sync, by kind and the syncs it waited for.
+    std::map<std::string, int> waited;
     int floors = 0, topFloor = 1, wipes = 0;
     int64_t frames = 0;
     std::vector<Hour> perHour;
@@ -181,21 +190,23 @@ bool simulate(int hours, SimFigures& out) {
     const int64_t frameLimit = kFramesPerHour * hours;
     std::vector<Hour>& perHour = out.perHour;
     double hourStart = t0;
-    long long walAtResult = io::walSyncs;
-    out.results = out.resultsWithMore = 0;
+    const long long background0 = io::backgroundWalSyncs;
+    out.results = out.resultsWaiting = 0;
     out.mostInOneResult = 0;
-    out.withMore.clear();
-    io::trail.clear();
-    auto result = [&](const char* kind) {
-        const long long n = io::walSyncs - walAtResult;
-        walAtResult = io::walSyncs;
-        ++out.results;
-        if (n > 1) {
-            ++out.resultsWithMore;
-            ++out.withMore[std::string(kind) + " " + io::trail];
-        }
+    out.waited.clear();
+    {
+        std::lock_guard<std::recursive_mutex> lock(disk_calls::watchers());
         io::trail.clear();
-        out.mostInOneResult = std::max(out.mostInOneResult, n);
+    }
+    auto result = [&](const char* kind) {
+        std::lock_guard<std::recursive_mutex> lock(disk_calls::watchers());  // the store's thread counts too
+        ++out.results;
+        if (!io::trail.empty()) {
+            ++out.resultsWaiting;
+            ++out.waited[std::string(kind) + " " + io::trail];
+        }
+        out.mostInOneResult = std::max(out.mostInOneResult, static_cast<long long>(io::trail.size()));
+        io::trail.clear();
     };
     while (floors < targetFloors && frames < frameLimit) {
         d->stepFrame();
@@ -228,6 +239,7 @@ bool simulate(int hours, SimFigures& out) {
     out.renames = io::renames - renames0;
     out.bytes = io::bytes - bytes0;
     out.walSyncs = io::walSyncs - wal0;
+    out.backgroundWalSyncs = io::backgroundWalSyncs - background0;
     out.dbSyncs = io::dbSyncs - db0;
     out.dirSyncs = io::dirSyncs - dir0;
     out.fileSyncs = io::fileSyncs - file0;
@@ -292,13 +304,15 @@ void BM_BattleSim(benchmark::State& state) {
         "syncs, %.3f database syncs (checkpoints)\n",
         double(f.walSyncs) * perFloor, double(f.fileSyncs) * perFloor, double(f.dirSyncs) * perFloor,
         double(f.dbSyncs) * perFloor);
+    const double perResult = 1.0 / std::max(1, f.results);
     std::printf(
-        "battle_sim: %d results (floors cleared, wipes): %.3f WAL syncs a result, at most %lld in one; %d "
-        "results with more than one (goal: none but the %lld checkpoints, which sync the WAL again)\n",
-        f.results, double(f.walSyncs) / std::max(1, f.results), f.mostInOneResult, f.resultsWithMore,
-        f.dbSyncs);
-    for (const auto& [what, n] : f.withMore)
-        std::printf("battle_sim: %d results with more than one WAL sync: %s\n", n, what.c_str());
+        "battle_sim: %d results (floors cleared, wipes): %.3f WAL syncs (synced store commits) a result, "
+        "%.3f of them on the store's own thread, which the battle does not wait for; the battle waited "
+        "for a sync in %d results, at most %lld in one (goal: only the %lld checkpoints)\n",
+        f.results, double(f.walSyncs) * perResult, double(f.backgroundWalSyncs) * perResult, f.resultsWaiting,
+        f.mostInOneResult, f.dbSyncs);
+    for (const auto& [what, n] : f.waited)
+        std::printf("battle_sim: %d results where the battle waited for syncs: %s\n", n, what.c_str());
     const double times = f.cpu > 0 ? f.simulated / f.cpu : 0.0;
     std::printf("battle_sim: %.3f s of CPU, %.1f us per frame: %.0f times real time (goal >= 2500: %s)\n",
                 f.cpu, f.cpu * 1e6 / double(std::max<int64_t>(f.frames, 1)), times,

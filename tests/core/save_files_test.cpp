@@ -23,14 +23,14 @@ std::string base(const std::string& p) {
     return p.substr(p.rfind('/') + 1);
 }
 const bool watching = [] {
-    disk_calls::onSync = [](int fd) {
+    disk_calls::watch(disk_calls::onSync, [](int fd) {
         if (on)
             events.push_back(disk_calls::isDirectory(fd) ? "sync dir"
                                                          : "sync " + base(disk_calls::pathOf(fd)));
-    };
-    disk_calls::onRename = [](const char* from, const char* to) {
+    });
+    disk_calls::watch(disk_calls::onRename, [](const char* from, const char* to) {
         if (on) events.push_back("rename " + base(from) + " > " + base(to));
-    };
+    });
     return true;
 }();
 }  // namespace disk

@@ -1,0 +1,138 @@
+// A flush with Sync::Soon: the caller goes on while a thread of the store's syncs the WAL.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Services.h"
+#include "files_tempdir.h"
+#include "support/DiskCalls.h"
+
+using eng::Store;
+using eng_test::LogCapture;
+using eng_test::TempDir;
+
+namespace {
+
+// The WAL syncs while watched, by the thread that made them; a sync can be held until released.
+class WalSyncs {
+public:
+    WalSyncs() {
+        disk_calls::watch(disk_calls::onSync, [this](int fd) {
+            const std::string p = disk_calls::pathOf(fd);
+            if (p.size() < 4 || p.compare(p.size() - 4, 4, "-wal") != 0) return;
+            std::unique_lock<std::mutex> lock(m_);
+            byTest_.push_back(std::this_thread::get_id() == test_);
+            changed_.notify_all();
+            // Held for at most a few seconds: a flush that waited for its sync shows as a late return.
+            changed_.wait_for(lock, std::chrono::seconds(3), [this] { return !hold_; });
+        });
+    }
+    ~WalSyncs() {
+        release();
+        disk_calls::watch(disk_calls::onSync, nullptr);
+    }
+    void hold() {
+        std::lock_guard<std::mutex> lock(m_);
+        hold_ = true;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(m_);
+        hold_ = false;
+        changed_.notify_all();
+    }
+    // Waits (a few seconds at most) until n syncs began.
+    bool waitFor(size_t n) {
+        std::unique_lock<std::mutex> lock(m_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return byTest_.size() >= n; });
+    }
+    std::vector<bool> byTest() {
+        std::lock_guard<std::mutex> lock(m_);
+        return byTest_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::vector<bool> byTest_;  // each sync: made by the test's own thread
+    bool hold_ = false;
+    std::thread::id test_ = std::this_thread::get_id();
+};
+
+using Clock = std::chrono::steady_clock;
+
+TEST(StoreSync, ASoonFlushReturnsBeforeItsSyncAndANowFlushWaitsForIt) {
+    TempDir dir;
+    Store s;
+    ASSERT_TRUE(s.open(dir / "store.db"));
+    s.setInt("key_floor", 1);
+    ASSERT_TRUE(s.flush());  // the WAL exists
+    WalSyncs syncs;
+    syncs.hold();
+    s.setInt("key_floor", 2);
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(s.flush(Store::Sync::Soon));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));  // did not wait for the held sync
+    ASSERT_TRUE(syncs.waitFor(1));
+    EXPECT_EQ(syncs.byTest(), std::vector<bool>{false});
+
+    // A synced flush with nothing to write waits for the held sync instead of syncing again.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        syncs.release();
+    });
+    const auto t1 = Clock::now();
+    ASSERT_TRUE(s.flush());
+    const auto waited = Clock::now() - t1;
+    releaser.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(150));
+    EXPECT_EQ(syncs.byTest(), std::vector<bool>{false});
+
+    // Soon after unsynced batches syncs them too, and nothing is lost on a reopen.
+    s.setInt("key_gold", 7);
+    ASSERT_TRUE(s.flush(Store::Sync::Later));
+    s.setInt("key_floor", 3);
+    ASSERT_TRUE(s.flush(Store::Sync::Soon));
+    s.settle();
+    EXPECT_EQ(syncs.byTest(), (std::vector<bool>{false, false}));
+    ASSERT_TRUE(s.flush());  // nothing left to sync
+    EXPECT_EQ(syncs.byTest(), (std::vector<bool>{false, false}));
+    s.close();
+    Store again;
+    ASSERT_TRUE(again.open(dir / "store.db"));
+    EXPECT_EQ(again.getInt("key_floor", 0), 3);
+    EXPECT_EQ(again.getInt("key_gold", 0), 7);
+}
+
+// A background sync that fails is told, and its batches are synced by the next synced flush.
+TEST(StoreSync, AFailedBackgroundSyncIsLoggedAndLeftToTheNextSyncedFlush) {
+    TempDir dir;
+    const std::string wal = dir / "store.db-wal";
+    Store s;
+    ASSERT_TRUE(s.open(dir / "store.db"));
+    s.setInt("key_floor", 1);
+    ASSERT_TRUE(s.flush());
+    WalSyncs syncs;
+    LogCapture logs;
+    // The thread cannot open the WAL under its name (the store's own handle still writes it).
+    ASSERT_EQ(std::rename(wal.c_str(), (wal + ".away").c_str()), 0);
+    s.setInt("key_floor", 2);
+    ASSERT_TRUE(s.flush(Store::Sync::Soon));
+    s.settle();
+    ASSERT_EQ(std::rename((wal + ".away").c_str(), wal.c_str()), 0);
+    EXPECT_TRUE(logs.contains("could not be synced"));
+    EXPECT_EQ(syncs.byTest(), std::vector<bool>{});
+    ASSERT_TRUE(s.flush());  // nothing new, but the failed batch is synced here
+    EXPECT_EQ(syncs.byTest(), std::vector<bool>{true});
+    s.close();
+    Store again;
+    ASSERT_TRUE(again.open(dir / "store.db"));
+    EXPECT_EQ(again.getInt("key_floor", 0), 2);
+}
+
+}  // namespace
