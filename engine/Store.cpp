@@ -149,11 +149,11 @@ public:
         wake_.notify_one();
     }
 
-    // Waits for the syncs asked so far; the error of the first sync of path that failed since the
-    // last call (0 when none did).
-    int wait(const std::string& path) {
+    // The error of the first sync of path that failed since the last call (0 when none did), once
+    // the syncs asked so far have ended (`wait`) or as things stand.
+    int failure(const std::string& path, bool wait) {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return synced_ >= asked_; });
+        if (wait) done_.wait(lock, [this] { return synced_ >= asked_; });
         auto it = errors_.find(path);
         if (it == errors_.end()) return 0;
         const int e = it->second;
@@ -245,6 +245,9 @@ struct Store::Impl {
             log("Store: flush of %zu keys failed: %s is not open", keys.size(), path.c_str());
             return false;
         }
+        // After a background sync that failed, the commit syncs itself: a disk that cannot sync
+        // fails it, and the caller hears of it.
+        if (how == Store::Sync::Soon && backgroundFailed(false)) how = Store::Sync::Now;
         const bool synced = how != Store::Sync::Later;  // on the disk for good now or in a moment
         const bool full = how == Store::Sync::Now;
         if (beforeWrite) beforeWrite(synced);
@@ -299,11 +302,16 @@ struct Store::Impl {
     }
 
     // Waits for the background syncs; a failed one leaves its batches to the next synced flush.
-    void settle() {
-        if (const int e = BackgroundSync::get().wait(path + "-wal")) {
-            log("Store: the log of %s could not be synced: %s", path.c_str(), std::strerror(e));
-            unsynced = true;
-        }
+    void settle() { backgroundFailed(true); }
+
+    // Whether a background sync failed since the last look (after the syncs asked so far have ended
+    // when `wait`): logged, and its batches left to the next synced flush.
+    bool backgroundFailed(bool wait) {
+        const int e = BackgroundSync::get().failure(path + "-wal", wait);
+        if (!e) return false;
+        log("Store: the log of %s could not be synced: %s", path.c_str(), std::strerror(e));
+        unsynced = true;
+        return true;
     }
 
     // Copies the WAL into the database (without waiting for anyone); a failure only leaves the WAL

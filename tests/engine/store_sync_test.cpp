@@ -25,7 +25,7 @@ public:
     WalSyncs() {
         disk_calls::watch(disk_calls::onSync, [this](int fd) {
             const std::string p = disk_calls::pathOf(fd);
-            if (p.size() < 4 || p.compare(p.size() - 4, 4, "-wal") != 0) return;
+            if (p.find("-wal") == std::string::npos) return;  // under its name or moved away
             std::unique_lock<std::mutex> lock(m_);
             byTest_.push_back(std::this_thread::get_id() == test_);
             changed_.notify_all();
@@ -133,6 +133,37 @@ TEST(StoreSync, AFailedBackgroundSyncIsLoggedAndLeftToTheNextSyncedFlush) {
     Store again;
     ASSERT_TRUE(again.open(dir / "store.db"));
     EXPECT_EQ(again.getInt("key_floor", 0), 2);
+}
+
+// The next battle save hears of a failed background sync at once: it syncs itself (on the caller's
+// thread), so a disk that cannot sync fails that flush.
+TEST(StoreSync, AFailedBackgroundSyncMakesTheNextSoonFlushSyncItself) {
+    TempDir dir;
+    const std::string wal = dir / "store.db-wal";
+    Store s;
+    ASSERT_TRUE(s.open(dir / "store.db"));
+    s.setInt("key_floor", 1);
+    ASSERT_TRUE(s.flush());
+    WalSyncs syncs;
+    LogCapture logs;
+    ASSERT_EQ(std::rename(wal.c_str(), (wal + ".away").c_str()), 0);
+    s.setInt("key_floor", 2);
+    ASSERT_TRUE(s.flush(Store::Sync::Soon));
+    // Floors go on until the store's thread has failed; the save after it syncs on this thread.
+    int floor = 2;
+    for (int tries = 0; tries < 2000 && syncs.byTest() == std::vector<bool>{}; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s.setInt("key_floor", ++floor);
+        ASSERT_TRUE(s.flush(Store::Sync::Soon));
+    }
+    ASSERT_EQ(std::rename((wal + ".away").c_str(), wal.c_str()), 0);
+    s.settle();
+    EXPECT_EQ(syncs.byTest(), std::vector<bool>{true});
+    EXPECT_GE(logs.count("could not be synced"), 1);
+    s.close();
+    Store again;
+    ASSERT_TRUE(again.open(dir / "store.db"));
+    EXPECT_EQ(again.getInt("key_floor", 0), floor);
 }
 
 }  // namespace
