@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,61 +110,60 @@ TEST(StoreSync, ASoonFlushReturnsBeforeItsSyncAndANowFlushWaitsForIt) {
     EXPECT_EQ(again.getInt("key_gold", 0), 7);
 }
 
-// A background sync that fails is told, and its batches are synced by the next synced flush.
-TEST(StoreSync, AFailedBackgroundSyncIsLoggedAndLeftToTheNextSyncedFlush) {
+// A store whose WAL exists, with a batch (key_floor 2) flushed with Sync::Soon while the WAL is
+// away from its name: the store's thread cannot open it (the store's own handle still writes it).
+class StoreSyncFails : public ::testing::Test {
+protected:
     TempDir dir;
     const std::string wal = dir / "store.db-wal";
     Store s;
-    ASSERT_TRUE(s.open(dir / "store.db"));
-    s.setInt("key_floor", 1);
-    ASSERT_TRUE(s.flush());
-    WalSyncs syncs;
+    std::optional<WalSyncs> syncs;  // watched from the batch on
     LogCapture logs;
-    // The thread cannot open the WAL under its name (the store's own handle still writes it).
-    ASSERT_EQ(std::rename(wal.c_str(), (wal + ".away").c_str()), 0);
-    s.setInt("key_floor", 2);
-    ASSERT_TRUE(s.flush(Store::Sync::Soon));
+    void SetUp() override {
+        ASSERT_TRUE(s.open(dir / "store.db"));
+        s.setInt("key_floor", 1);
+        ASSERT_TRUE(s.flush());
+        syncs.emplace();
+        ASSERT_EQ(std::rename(wal.c_str(), (wal + ".away").c_str()), 0);
+        s.setInt("key_floor", 2);
+        ASSERT_TRUE(s.flush(Store::Sync::Soon));
+    }
+    void putBack() { ASSERT_EQ(std::rename((wal + ".away").c_str(), wal.c_str()), 0); }
+    // What the next start reads.
+    int floorAfterReopen() {
+        s.close();
+        Store again;
+        EXPECT_TRUE(again.open(dir / "store.db"));
+        return again.getInt("key_floor", 0);
+    }
+};
+
+// A background sync that fails is told, and its batches are synced by the next synced flush.
+TEST_F(StoreSyncFails, ItIsLoggedAndLeftToTheNextSyncedFlush) {
     s.settle();
-    ASSERT_EQ(std::rename((wal + ".away").c_str(), wal.c_str()), 0);
+    putBack();
     EXPECT_TRUE(logs.contains("could not be synced"));
-    EXPECT_EQ(syncs.byTest(), std::vector<bool>{});
+    EXPECT_EQ(syncs->byTest(), std::vector<bool>{});
     ASSERT_TRUE(s.flush());  // nothing new, but the failed batch is synced here
-    EXPECT_EQ(syncs.byTest(), std::vector<bool>{true});
-    s.close();
-    Store again;
-    ASSERT_TRUE(again.open(dir / "store.db"));
-    EXPECT_EQ(again.getInt("key_floor", 0), 2);
+    EXPECT_EQ(syncs->byTest(), std::vector<bool>{true});
+    EXPECT_EQ(floorAfterReopen(), 2);
 }
 
 // The next battle save hears of a failed background sync at once: it syncs itself (on the caller's
 // thread), so a disk that cannot sync fails that flush.
-TEST(StoreSync, AFailedBackgroundSyncMakesTheNextSoonFlushSyncItself) {
-    TempDir dir;
-    const std::string wal = dir / "store.db-wal";
-    Store s;
-    ASSERT_TRUE(s.open(dir / "store.db"));
-    s.setInt("key_floor", 1);
-    ASSERT_TRUE(s.flush());
-    WalSyncs syncs;
-    LogCapture logs;
-    ASSERT_EQ(std::rename(wal.c_str(), (wal + ".away").c_str()), 0);
-    s.setInt("key_floor", 2);
-    ASSERT_TRUE(s.flush(Store::Sync::Soon));
+TEST_F(StoreSyncFails, TheNextSoonFlushSyncsItself) {
     // Floors go on until the store's thread has failed; the save after it syncs on this thread.
     int floor = 2;
-    for (int tries = 0; tries < 2000 && syncs.byTest() == std::vector<bool>{}; ++tries) {
+    for (int tries = 0; tries < 2000 && syncs->byTest() == std::vector<bool>{}; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         s.setInt("key_floor", ++floor);
         ASSERT_TRUE(s.flush(Store::Sync::Soon));
     }
-    ASSERT_EQ(std::rename((wal + ".away").c_str(), wal.c_str()), 0);
+    putBack();
     s.settle();
-    EXPECT_EQ(syncs.byTest(), std::vector<bool>{true});
+    EXPECT_EQ(syncs->byTest(), std::vector<bool>{true});
     EXPECT_GE(logs.count("could not be synced"), 1);
-    s.close();
-    Store again;
-    ASSERT_TRUE(again.open(dir / "store.db"));
-    EXPECT_EQ(again.getInt("key_floor", 0), floor);
+    EXPECT_EQ(floorAfterReopen(), floor);
 }
 
 }  // namespace
