@@ -165,7 +165,7 @@ inline constexpr const char* kNoObjId = "no_objId";
 inline constexpr const char* kDrillMonsterDataExist = "key_drill_monster_data_exist";
 inline constexpr const char* kEnseiDataExistFlg = "key_ensei_data_exist_flg";
 inline constexpr const char* kRestoreJournal = "key_restore_journal";  // files of a restore under way
-// + a save file's name: its bytes while it is written unsynced (empty once a synced commit wrote it).
+// + a save file's name: the bytes its last commit wrote, once a commit of it went unsynced.
 inline constexpr const char* kSaveFileCopyPre = "key_save_file_copy_";
 inline constexpr const char* kCloudsaveObjId = "key_cloudsave_obj_id";
 inline constexpr const char* kCloudsaveUserId = "key_cloudsave_user_id";
