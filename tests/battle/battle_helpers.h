@@ -42,10 +42,6 @@ void expectCounterChainEnds(BattleState* g, Count count, Clear clear) {
     EXPECT_EQ(count("updateMyCharaHp "), (BattleState::kMaxCounterChain + 1) / 2);
     EXPECT_EQ(g->counterChain, 0);
 }
-template <class Count, class Clear>
-void expectCounterChainEnds(GameScene* g, Count count, Clear clear) {
-    expectCounterChainEnds(&g->battle(), count, clear);
-}
 
 // The battle fixture with a battle whose loop runs, on a floor of ordinary enemies (the tutorial
 // finished).
