@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "battle/BattleRules.h"
 #include "battle/BattleState.h"
@@ -22,6 +21,7 @@
 #include "core/ui/AlertLayer.h"
 #include "support/BattleFixture.h"
 #include "support/FreshServices.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -479,10 +479,7 @@ namespace {
 // Three a side in versus mode, the clock started, nobody acting until a test lets them.
 class VersusModelTest : public testing::Test {
 protected:
-    void SetUp() override {
-        fresh();
-        logSink = eng::addLogSink([this](const std::string& l) { log.push_back(l); });
-    }
+    void SetUp() override { fresh(); }
     void fresh() {
         b = std::make_unique<BattleState>();
         BattleState& s = *b;
@@ -505,25 +502,16 @@ protected:
         s.restartCount = -1;
         holdEveryone(b.get());
     }
-    void TearDown() override {
-        eng::removeLogSink(logSink);
-        eng::setDebugLog(false);
-    }
-    int loggedCount(const std::string& part) const {
-        int n = 0;
-        for (const std::string& l : log) n += l.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
+    void TearDown() override { eng::setDebugLog(false); }
 
     std::unique_ptr<BattleState> b;
-    std::vector<std::string> log;
-    int logSink = 0;
+    test_support::LogCapture log;
 };
 
 TEST_F(VersusModelTest, CountersBetweenTheTwoPartiesEnd) {
     eng::setDebugLog(true);
     battle_helpers::expectCounterChainEnds(
-        b.get(), [this](const std::string& part) { return loggedCount(part); }, [this] { log.clear(); });
+        b.get(), [this](const std::string& part) { return log.count(part); }, [this] { log.lines.clear(); });
 }
 
 // The hits of both sides add up past the 32-bit range.
