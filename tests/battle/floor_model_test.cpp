@@ -10,6 +10,7 @@
 #include "battle/BattleRules.h"
 #include "battle/BattleState.h"
 #include "battle/VictoryRules.h"
+#include "battle_helpers.h"
 #include "core/CommonFormula.h"
 #include "core/CommonUtils.h"
 #include "engine/Random.h"
@@ -19,23 +20,23 @@ namespace {
 
 using FloorEndKind = BattleEvents::FloorEndKind;
 
+using battle_helpers::seedWhere;
+
 // A first seed whose first draw drops no gem and whose second drops a piece (above floor 20).
 uint32_t pieceSeed() {
-    for (uint32_t s = 1;; ++s) {
-        std::mt19937 g(s);
+    return seedWhere([](std::mt19937& g) {
         const uint32_t d1 = g(), d2 = g();
-        if (d1 % 101u >= 5 && d2 % 101u <= 9) return s;
-    }
+        return d1 % 101u >= 5 && d2 % 101u <= 9;
+    });
 }
 
 // A first seed whose first draw, as a fraction, lies in [lo, hi).
 uint32_t seedDrawing(float lo, float hi) {
-    for (uint32_t s = 1;; ++s) {
-        std::mt19937 g(s);
+    return seedWhere([lo, hi](std::mt19937& g) {
         const uint32_t d = g();
         const float u = BattleRules::drawFloat([d] { return d; });
-        if (u >= lo && u < hi) return s;
-    }
+        return u >= lo && u < hi;
+    });
 }
 
 class FloorModelTest : public testing::Test {

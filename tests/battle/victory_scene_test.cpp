@@ -115,10 +115,7 @@ TEST_F(VictorySceneTest, Floor200000IsTheLastOne) {
 
 // A seed whose generator's first draw is not a multiple of 3 (the boss gives a treasure).
 uint32_t treasureSeed() {
-    for (uint32_t s = 1;; ++s) {
-        std::mt19937 m(s);
-        if (m() % 3 != 0) return s;
-    }
+    return battle_helpers::seedWhere([](std::mt19937& m) { return m() % 3 != 0; });
 }
 
 TEST_F(VictorySceneTest, AKillRightAfterAVictoryLosesNothingItPaid) {
@@ -484,21 +481,14 @@ TEST(FloorState, TheNextFloorRaisesTheReachAndStartsWithNoKills) {
 
 namespace {
 
-// A seed whose generator's first output satisfies pred.
-template <class Pred>
-uint32_t seedWhere(Pred pred) {
-    for (uint32_t s = 1;; ++s) {
-        std::mt19937 m(s);
-        if (pred(m)) return s;
-    }
-}
+using battle_helpers::seedWhere;
 
 // A boss floor's reward: the special boss's piece (its rank from its row: here always band 2),
 // story treasure 3 on floor 8000 while not owned, else a treasure (two in three) of the floor's
 // rank or the first skill not owned. Other floors give nothing and draw nothing.
 TEST(FloorState, ABossFloorsRewardIsChosenByItsDraws) {
     using RK = BattleEvents::RewardKind;
-    const uint32_t treasure = seedWhere([](std::mt19937& m) { return m() % 3 != 0; });
+    const uint32_t treasure = treasureSeed();
     const uint32_t skill = seedWhere([](std::mt19937& m) { return m() % 3 == 0; });
     const uint32_t uHigh = seedWhere([](std::mt19937& m) { return (m() >> 8) >= 0.8 * 16777216; });
     const uint32_t uLow = seedWhere([](std::mt19937& m) { return (m() >> 8) < 0.5 * 16777216; });
