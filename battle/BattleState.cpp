@@ -51,7 +51,6 @@ float BattleState::getHihouEffect(int kind) const {
 
 bool BattleState::checkVictory() const {
     for (int j = 0; j < kBattleSlots; ++j)
-        if (baseInfo[1][j].lv != 0 && nowInfo[1][j].battleSt <= 0 && nowInfo[1][j].brainWashFlg == 0)
-            return false;
+        if (!CombatRules::enemyOutOfFight(baseInfo[1][j], nowInfo[1][j])) return false;
     return true;
 }
