@@ -825,8 +825,8 @@ void BattleState::regenSkillProc(Combatant who) {
     }
 }
 
-void BattleState::blackAttackProc(int side) {
-    (void)side;  // the party's roll: the enemies are hit
+// The party's roll: every ordinary enemy falls.
+void BattleState::blackAttackProc() {
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].battleSt != 0) continue;
         if (enemySlot[j].no >= kFirstRankedBoss) continue;
@@ -851,7 +851,7 @@ void BattleState::brainWashProc(int slot) {
 void BattleState::floorStartPassiveProc() {
     if (pvpFlg) return;
     // 1. The instant kill of every ordinary monster.
-    if (instantKillPer[0] > 0 && CommonUtils::getRandomDecimal() < instantKillPer[0]) blackAttackProc(0);
+    if (instantKillPer[0] > 0 && CommonUtils::getRandomDecimal() < instantKillPer[0]) blackAttackProc();
     // 2. Brainwash, one roll per member.
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         const float e =

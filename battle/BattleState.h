@@ -337,7 +337,7 @@ private:
     void checkCharaSkillWhenKill(Combatant who, int victim);
     void otherHealProc(Combatant who, int amount);
     void skill27Proc(Combatant who, int amount);
-    void blackAttackProc(int side);
+    void blackAttackProc();
     // Party skills by type (skill number).
     void execSkillType0(int no);
     void execSkillType1(int no);
