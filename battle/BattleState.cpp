@@ -33,6 +33,10 @@ BattleState::GaugeStep BattleState::stepGauge(Combatant c, int32_t S) {
         stun = std::max(stun - S, 0);
         r.stunned = true;
         r.stunEnded = stun < 1;
+        if (r.stunEnded) {
+            events.statuses.push_back({c, BattleEvents::Status::Stun, false});
+            showStun(c, false);
+        }
         return r;
     }
     r.turn = BattleRules::stepGauge(g, S);

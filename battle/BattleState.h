@@ -212,7 +212,7 @@ struct BattleState {
     // Seconds between two actions of a combatant: its speed and boosts, a retreat, and the other
     // side's slow.
     float getWaitTimeForChara(Combatant c) const;
-    // What one frame at speed S did to a combatant's gauge.
+    // What one frame at speed S did to a combatant's gauge; a stun that runs out is reported.
     struct GaugeStep {
         bool stunned = false;    // the frame went to the stun; the gauge stood still
         bool stunEnded = false;  // the stun ran out this frame

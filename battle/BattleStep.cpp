@@ -47,13 +47,7 @@ bool BattleState::stepOrderTurns(int side, int S) {
         if (pvpFlg && versus.ended) break;
         charaStatusInfo& now = nowInfo[side][i];
         const GaugeStep g = stepGauge({side, i}, S);
-        if (g.stunned) {
-            if (g.stunEnded) {
-                events.statuses.push_back({{side, i}, BattleEvents::Status::Stun, false});
-                showStun({side, i}, false);
-            }
-            continue;
-        }
+        if (g.stunned) continue;
         const int fullGauge = BattleRules::gaugeFromWait(getWaitTimeForChara({side, i}));
         showGauge({side, i}, fullGauge, g.before + S, g.before);
         planCharaAction({side, i});
@@ -89,13 +83,7 @@ bool BattleState::stepEnemyTurns(int S) {
     for (int j = 0; j < kBattleSlots; ++j) {
         if (baseInfo[1][j].lv <= 0 || nowInfo[1][j].hp <= 0 || restartCount != -1) continue;
         const GaugeStep g = stepGauge({1, j}, S);
-        if (g.stunned) {
-            if (g.stunEnded) {
-                events.statuses.push_back({{1, j}, BattleEvents::Status::Stun, false});
-                showStun({1, j}, false);
-            }
-            continue;
-        }
+        if (g.stunned) continue;
         showGauge({1, j}, BattleRules::gaugeFromWait(baseInfo[1][j].attackSpeed), g.before, g.after);
         if (g.turn) {
             enemyAttackProc(j);

@@ -51,7 +51,7 @@ TEST(BattleState, ResetSidesClearsBothSidesAndTheViewReadsTheState) {
 }
 
 // One frame of a gauge at speed S: a stun takes the frame (the gauge stands still) until it runs
-// out; otherwise the gauge drops by S and the turn comes when it falls below 0.
+// out (its end is reported); otherwise the gauge drops by S and the turn comes when it falls below 0.
 TEST(BattleState, AGaugeStepsUnlessStunnedAndTheTurnComesBelowZero) {
     struct Case {
         int32_t gauge, stun, S;
@@ -72,6 +72,12 @@ TEST(BattleState, AGaugeStepsUnlessStunnedAndTheTurnComesBelowZero) {
         const BattleState::GaugeStep step = s.stepGauge(who, c.S);
         EXPECT_EQ(step.stunned, c.stunned);
         EXPECT_EQ(step.stunEnded, c.stunEnded);
+        ASSERT_EQ(s.events.statuses.size(), c.stunEnded ? 1u : 0u) << "the stun's end is reported";
+        if (c.stunEnded) {
+            EXPECT_EQ(s.events.statuses[0].who, who);
+            EXPECT_EQ(s.events.statuses[0].status, BattleEvents::Status::Stun);
+            EXPECT_FALSE(s.events.statuses[0].applied);
+        }
         EXPECT_EQ(step.turn, c.turn);
         EXPECT_EQ(step.before, c.gauge);
         EXPECT_EQ(step.after, c.gaugeAfter);
