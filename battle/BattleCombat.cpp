@@ -58,7 +58,7 @@ bool BattleState::updateCharaHp(Combatant who, int delta) {
 
 bool BattleState::charaAction(int action, Combatant who, int targetKind, int target, bool exec) {
     const int side = who.side, actor = who.slot;
-    if (side < 0 || side > 1 || actor < 0 || actor >= kBattleSlots) return false;
+    if (!validSide(side) || !validSlot(actor)) return false;
     const bool feasible = CombatRules::actionFeasible(view(), action, side, actor, targetKind, target);
     if (!exec || !feasible) return feasible;
 
@@ -273,7 +273,7 @@ void BattleState::killProc(Combatant who, int target) {
             k->by = who;
             break;
         }
-    if (side == 0 && actor >= 0 && actor < kBattleSlots) ++floor.floorKill[actor];
+    if (side == 0 && validSlot(actor)) ++floor.floorKill[actor];
     checkCharaSkillWhenKill(who, target);
 }
 
@@ -285,7 +285,7 @@ void BattleState::stunProc(Combatant who) {
 }
 
 void BattleState::enemyAttackProc(int s) {
-    if (s < 0 || s >= kBattleSlots || baseInfo[1][s].lv <= 0 || nowInfo[1][s].battleSt != 0) return;
+    if (!validSlot(s) || baseInfo[1][s].lv <= 0 || nowInfo[1][s].battleSt != 0) return;
     const CombatRules::BattleView view = BattleState::view();
 
     // A brainwashed enemy strikes one of its own.
@@ -351,7 +351,7 @@ void BattleState::enemyAttackProc(int s) {
 }
 
 bool BattleState::updateMyCharaHp(int slot, int delta) {
-    if (slot < 0 || slot >= kBattleSlots || baseInfo[0][slot].lv <= 0) return false;
+    if (!validSlot(slot) || baseInfo[0][slot].lv <= 0) return false;
     eng::debugLog("updateMyCharaHp %d", delta);
     charaStatusInfo& now = nowInfo[0][slot];
     const int maxHp = baseInfo[0][slot].hp;
@@ -390,7 +390,7 @@ bool BattleState::updateMyCharaHp(int slot, int delta) {
 }
 
 bool BattleState::updateEnemyHp(int slot, int delta, bool instantKill) {
-    if (slot < 0 || slot >= kBattleSlots || baseInfo[1][slot].lv <= 0) return false;
+    if (!validSlot(slot) || baseInfo[1][slot].lv <= 0) return false;
     eng::debugLog("updateEnemyHp %d", delta);
     charaStatusInfo& now = nowInfo[1][slot];
     if (now.battleSt == 2) return false;

@@ -8,7 +8,7 @@
 #include "engine/Base.h"
 
 void BattleState::fireSkill(int slot) {
-    if (slot < 0 || slot >= kBattleSlots) return;
+    if (!validSlot(slot)) return;
     const int no = setSkill[slot];
     if (no < 0 || no >= kSkillCount) return;
     switch (skills[no].type) {
