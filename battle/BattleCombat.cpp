@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <random>
 
 #include "battle/BattleRules.h"
 #include "battle/BattleState.h"
@@ -689,10 +688,7 @@ int BattleState::checkCharaSkill(int kind, Combatant who) {
     const int v = getCharaSkillValue(kind, {side, slot});
     if (v == 0) return 0;
     if (passiveSkill[kind].always == 1) return v;
-    if (!pvpFlg) {
-        std::mt19937 gen(eng::Random::seed());
-        return CombatRules::chanceFires(gen(), v) ? 1 : 0;
-    }
+    if (!pvpFlg) return CombatRules::chanceFires(eng::Random::freshDraws()(), v) ? 1 : 0;
     const int chara = charaNo[side][slot];
     if (chara < 0 || chara >= kCharaMstCount) return 0;
     return CombatRules::accumulatorFires(pvpPassiveAcc[chara][side], v) ? 1 : 0;
@@ -867,8 +863,7 @@ void BattleState::floorStartPassiveProc() {
             any = any || eligible[j];
         }
         if (!any) continue;
-        std::mt19937 gen(eng::Random::seed());
-        const int j = CombatRules::brainwashSlot(gen(), eligible);
+        const int j = CombatRules::brainwashSlot(eng::Random::freshDraws()(), eligible);
         if (j >= 0) brainWashProc(j);
     }
 }
