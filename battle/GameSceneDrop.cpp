@@ -140,7 +140,7 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     }
     // The box file follows every change, so a piece picked up is kept however the game ends; it
     // reaches the disk for good with the floor's result (one sync for both).
-    ItemBox::save(box.itemBox, {}, eng::Store::Sync::Later);
+    saveItemBox(eng::Store::Sync::Later);
     return item;
 }
 
