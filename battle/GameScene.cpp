@@ -70,7 +70,7 @@ void GameScene::initSetup() {
     initSetupLoaders();
     initSetupItemBox();
     initSetupPvpClock();
-    initSetupFirstGauges();
+    lineUpParty();  // the party's first gauges
     initSetupEventMilestones();
 }
 
@@ -265,12 +265,6 @@ void GameScene::initSetupOnlineRivalInfo() {
         updateHpEffect({1, slot});
     }
     initSetupEternalEffect(1);
-}
-
-// First gauges of the party.
-void GameScene::initSetupFirstGauges() {
-    for (int slot = 0; slot < kBattleSlots; ++slot)
-        gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
 }
 
 // Event milestones.

@@ -117,7 +117,6 @@ private:
     void initSetupPvpClock();
     // Versus: the rival's orders and records into side 1 (after the party was built).
     void initSetupOnlineRivalInfo();
-    void initSetupFirstGauges();
     void initSetupEventMilestones();
     void initSetupAllCharaEquip();
     void initSetupWeaponAction();
