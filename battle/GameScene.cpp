@@ -445,7 +445,7 @@ void GameScene::initSetupStoryData() {
     floor.storyCount = 0;
     for (const BattleStoryLayer::StoryEntry& e : BattleStoryLayer::readStoryTable(kStoryRows)) {
         if (floor.storyCount >= kStoryRows) break;
-        StoryRow& s = floor.storyData[floor.storyCount++];
+        FloorState::StoryRow& s = floor.storyData[floor.storyCount++];
         s.floor = e.floor;
         s.storyNo = e.storyNo;
         s.storyHihou = e.storyHihou;
