@@ -4,7 +4,6 @@
 // Gold, gems and pieces count the moment an enemy falls; the flying coins only show them. A wipe
 // or an escape that stops the animation loses nothing.
 #include <algorithm>
-#include <optional>
 
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
