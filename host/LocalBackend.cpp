@@ -202,10 +202,7 @@ public:
         return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(st_, c)))
                  : std::string_view();
     }
-    std::string str(int c) {
-        const unsigned char* p = sqlite3_column_text(st_, c);
-        return p ? std::string(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(st_, c))) : "";
-    }
+    std::string str(int c) { return std::string(view(c)); }
     std::vector<uint8_t> blob(int c) {
         const uint8_t* p = static_cast<const uint8_t*>(sqlite3_column_blob(st_, c));
         return p ? std::vector<uint8_t>(p, p + sqlite3_column_bytes(st_, c)) : std::vector<uint8_t>();

@@ -67,9 +67,7 @@ officeInfo emptyOffice() {
     return o;
 }
 
-namespace {
-template <class Row>
-playerSt playerFromRowOf(const Row& r) {
+playerSt playerFromRow(DbRowView r) {
     playerSt p = emptyPlayer();
     p.objId = cellText(r, 0);
     p.soul = cellInt(r, 2);
@@ -103,8 +101,7 @@ playerSt playerFromRowOf(const Row& r) {
     return p;
 }
 
-template <class Row>
-playerSt dailyPlayerFromRowOf(const Row& r) {
+playerSt dailyPlayerFromRow(DbRowView r) {
     playerSt p = emptyPlayer();
     p.objId = cellText(r, 0);
     p.getSoulForDay = cellInt(r, 2);
@@ -119,6 +116,7 @@ playerSt dailyPlayerFromRowOf(const Row& r) {
     return p;
 }
 
+namespace {
 template <class Row>
 officeInfo officeFromRowOf(const Row& r) {
     officeInfo o;
@@ -144,22 +142,6 @@ std::vector<T> fillList(const DbRows& rows, T empty, Fill fill) {
 }
 }  // namespace
 
-playerSt playerFromRow(const DbRow& row) {
-    return playerFromRowOf(row);
-}
-
-playerSt playerFromRow(DbRowView row) {
-    return playerFromRowOf(row);
-}
-
-playerSt dailyPlayerFromRow(const DbRow& row) {
-    return dailyPlayerFromRowOf(row);
-}
-
-playerSt dailyPlayerFromRow(DbRowView row) {
-    return dailyPlayerFromRowOf(row);
-}
-
 officeInfo officeFromRow(const DbRow& row) {
     return officeFromRowOf(row);
 }
@@ -169,11 +151,11 @@ officeInfo officeFromRow(DbRowView row) {
 }
 
 std::vector<playerSt> playersFromRows(const DbRows& rows) {
-    return fillList(rows, emptyPlayer(), playerFromRowOf<DbRowView>);
+    return fillList(rows, emptyPlayer(), playerFromRow);
 }
 
 std::vector<playerSt> dailyPlayersFromRows(const DbRows& rows) {
-    return fillList(rows, emptyPlayer(), dailyPlayerFromRowOf<DbRowView>);
+    return fillList(rows, emptyPlayer(), dailyPlayerFromRow);
 }
 
 std::vector<officeInfo> officesFromRows(const DbRows& rows) {

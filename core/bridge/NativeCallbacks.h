@@ -87,10 +87,8 @@ int32_t cellInt(DbRowView row, size_t i);
 playerSt emptyPlayer();    // maxFloor -1
 officeInfo emptyOffice();  // stockGold -1
 
-// One row by its map.
-playerSt playerFromRow(const DbRow& row);
+// One row by its map: a row of a list answer, or (a guild) the cells of a single-record answer.
 playerSt playerFromRow(DbRowView row);
-playerSt dailyPlayerFromRow(const DbRow& row);
 playerSt dailyPlayerFromRow(DbRowView row);
 officeInfo officeFromRow(const DbRow& row);  // officeRank stays 0
 officeInfo officeFromRow(DbRowView row);

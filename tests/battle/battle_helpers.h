@@ -1,8 +1,11 @@
-// Helpers shared by the battle scene tests: a running loop on an ordinary floor, a hold on every
-// combatant, and enemies felled at once.
+// Helpers shared by the battle tests: a running loop on an ordinary floor, a hold on every
+// combatant, enemies felled at once, and the first seed whose draws a test needs.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
 
 #include "battle/GameScene.h"
 #include "support/BattleFixture.h"
@@ -42,9 +45,14 @@ void expectCounterChainEnds(BattleState* g, Count count, Clear clear) {
     EXPECT_EQ(count("updateMyCharaHp "), (BattleState::kMaxCounterChain + 1) / 2);
     EXPECT_EQ(g->counterChain, 0);
 }
-template <class Count, class Clear>
-void expectCounterChainEnds(GameScene* g, Count count, Clear clear) {
-    expectCounterChainEnds(&g->battle(), count, clear);
+
+// The first seed whose generator's draws satisfy pred.
+template <class Pred>
+uint32_t seedWhere(Pred pred) {
+    for (uint32_t s = 1;; ++s) {
+        std::mt19937 m(s);
+        if (pred(m)) return s;
+    }
 }
 
 // The battle fixture with a battle whose loop runs, on a floor of ordinary enemies (the tutorial

@@ -5,13 +5,13 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "battle/BattleState.h"
 #include "battle/CombatRules.h"
 #include "battle_helpers.h"
 #include "engine/Base.h"
 #include "engine/Random.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -44,12 +44,8 @@ protected:
         s.restartCount = -1;
         s.floor.stageNo = 1;
         holdEveryone(b.get());
-        logSink = eng::addLogSink([this](const std::string& l) { log.push_back(l); });
     }
-    void TearDown() override {
-        eng::removeLogSink(logSink);
-        eng::setDebugLog(false);
-    }
+    void TearDown() override { eng::setDebugLog(false); }
 
     static orderInfo order(int target, int cond, int detail, int action) {
         orderInfo o;
@@ -72,18 +68,12 @@ protected:
         row.always = always ? 1 : 0;
         b->passiveOfChara[b->charaNo[0][slot]] = kind;
     }
-    int loggedCount(const std::string& part) const {
-        int n = 0;
-        for (const std::string& l : log) n += l.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
     void step(int frames, int S) {
         for (int f = 0; f < frames; ++f) b->step(S);
     }
 
     std::unique_ptr<BattleState> b;
-    std::vector<std::string> log;
-    int logSink = 0;
+    test_support::LogCapture log;
 };
 
 TEST_F(BattleModelTest, AGaugeActsOnlyBelowZeroAndThePartyActsFirst) {
@@ -199,19 +189,19 @@ TEST_F(BattleModelTest, PerHitLinesOnlyAtTheDebugLevel) {
     s.baseInfo[1][0].hp = s.nowInfo[1][0].hp = 1000000;
     s.updateEnemyHp(0, -7);
     s.updateMyCharaHp(0, -1);
-    EXPECT_EQ(loggedCount("updateEnemyHp "), 0);
-    EXPECT_EQ(loggedCount("updateMyCharaHp "), 0);
+    EXPECT_EQ(log.count("updateEnemyHp "), 0);
+    EXPECT_EQ(log.count("updateMyCharaHp "), 0);
     eng::setDebugLog(true);
     s.updateEnemyHp(0, -7);
     s.updateMyCharaHp(0, -1);
-    EXPECT_EQ(loggedCount("updateEnemyHp -7"), 1);
-    EXPECT_EQ(loggedCount("updateMyCharaHp -1"), 1);
+    EXPECT_EQ(log.count("updateEnemyHp -7"), 1);
+    EXPECT_EQ(log.count("updateMyCharaHp -1"), 1);
 }
 
 TEST_F(BattleModelTest, ACounterAnsweredByACounterEnds) {
     eng::setDebugLog(true);
     battle_helpers::expectCounterChainEnds(
-        b.get(), [this](const std::string& part) { return loggedCount(part); }, [this] { log.clear(); });
+        b.get(), [this](const std::string& part) { return log.count(part); }, [this] { log.lines.clear(); });
 }
 
 TEST_F(BattleModelTest, ACounterStrikesBackOnceAndHarder) {
@@ -224,10 +214,10 @@ TEST_F(BattleModelTest, ACounterStrikesBackOnceAndHarder) {
     const int k = CombatRules::applyHitModifiers(
         CombatRules::calcDamage(CombatRules::counterAtk(s.getAtkForChara({0, 0})), s.getDefForChara({1, 1})),
         s.damageUp[0], s.guildDamageUp, s.damageCut[1]);
-    log.clear();
+    log.lines.clear();
     s.enemyAttackProc(1);
-    EXPECT_EQ(loggedCount("updateMyCharaHp "), 1);
-    EXPECT_EQ(loggedCount("updateEnemyHp "), 1) << "one counter strike";
+    EXPECT_EQ(log.count("updateMyCharaHp "), 1);
+    EXPECT_EQ(log.count("updateEnemyHp "), 1) << "one counter strike";
     EXPECT_EQ(s.nowInfo[1][1].hp, std::max(hp - k, 0));
     // The stance ends at the member's own next turn.
     s.turnStartProc({0, 0});

@@ -20,21 +20,6 @@ using battle_helpers::holdEveryone;
 // runningLoop(): a battle whose loop runs, on a floor of ordinary enemies (the tutorial finished).
 class CombatSceneTest : public battle_helpers::LoopFixture {
 protected:
-    static void setOrders(GameScene* g, int slot, const orderInfo& o) {
-        for (orderInfo& each : g->battle().orders[0][slot]) each = o;
-    }
-    static orderInfo order(int target, int cond, int detail, int action) {
-        orderInfo o;
-        o.target = target, o.condKbn = cond, o.condDetail = detail, o.action = action, o.enable = true;
-        return o;
-    }
-    // The hit the party's plain attack deals (member slot on enemy j), with the side modifiers.
-    static int plainHit(GameScene* g, int slot, int j) {
-        const int k = CombatRules::calcDamage(g->battle().getAtkForChara({0, slot}),
-                                              g->battle().getDefForChara({1, j}));
-        return CombatRules::applyHitModifiers(k, g->battle().damageUp[0], g->battle().guildDamageUp,
-                                              g->battle().damageCut[1]);
-    }
     // A party character in slot 0 instead of character 0.
     void putInMainSlot(int chara) {
         store()->setInt("key_member_st_key_pre_0", 1);

@@ -281,9 +281,7 @@ TEST_F(VillagerTest, EachReviewMessageStaysInsideItsBalloon) {
     HomeScene* h = openHub();
     for (int m = 0; m < ReviewReminderLayer::kMessages; ++m) {
         SCOPED_TRACE(m);
-        uint32_t seed = 1;
-        while (std::mt19937(seed)() % ReviewReminderLayer::kMessages != uint32_t(m)) ++seed;
-        eng::Random::script({seed});
+        eng::Random::script({seedOfReviewMessage(m)});
         auto* review = ReviewReminderLayer::create();
         h->addChild(review, 13, popupTag);
         ASSERT_EQ(review->messageNo, m);

@@ -41,7 +41,8 @@ protected:
         store()->setInt(SK::indexed(SK::kMemberStPre, 0), 11);
         store()->flush();
     }
-    // Opens the normal ranking and lets the backend answer until the list is shown.
+    // Opens the ranking of a tab (the daily one with daily) and lets the backend answer until the
+    // list is shown.
     RankingScene* openAndSettle(int tab = 0, bool daily = false) {
         gm()->dailyRankingFlg = daily ? 1 : 0;
         gm()->rankingKbn = tab;

@@ -1,6 +1,5 @@
 // The play-through of the hub and the popups it opens.
 #include <cmath>
-#include <random>
 
 #include "PlayFixture.h"
 #include "core/StoreKeys.h"
@@ -42,13 +41,6 @@ int cubes() {
 HomeScene* hubNow() {
     eng::Node* n = PlayFixture::mainLayer();
     return dynamic_cast<HomeScene*>(n);
-}
-
-// A seed whose fresh engine's first draw picks the review message.
-uint32_t seedOfMessage(int messageNo) {
-    uint32_t seed = 1;
-    while (std::mt19937(seed)() % ReviewReminderLayer::kMessages != uint32_t(messageNo)) ++seed;
-    return seed;
 }
 
 // A blow in the training fight, once the member's turn has come.
@@ -162,7 +154,7 @@ const std::vector<Visit> kHub = {
       }),
       until(
           "a review villager", [] { return hubNow()->villagerKbn == villager::kReview; }, 1),
-      act([] { eng::Random::script(std::vector<uint32_t>(8, seedOfMessage(0))); }),
+      act([] { eng::Random::script(std::vector<uint32_t>(8, home_test::seedOfReviewMessage(0))); }),
       tapOn("villager", [] { return hubNow()->getChildByTag(HomeScene::kTagVillager); }),
       opens("ReviewReminderLayer"),
       until(

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 
 #include "core/ExLayer.h"
 #include "core/SceneRegistry.h"
 #include "core/Tags.h"
+#include "home/ReviewReminderLayer.h"
 #include "support/FreshServices.h"
 #include "support/SceneProbe.h"
 
@@ -193,6 +195,12 @@ void HomeFixture::playAs(const std::string& dir) {
     s->close();
     ASSERT_TRUE(s->open(dir + "store.db"));
     eng::Files::get()->setWritablePath(dir);
+}
+
+uint32_t seedOfReviewMessage(int messageNo) {
+    uint32_t seed = 1;
+    while (std::mt19937(seed)() % ReviewReminderLayer::kMessages != uint32_t(messageNo)) ++seed;
+    return seed;
 }
 
 }  // namespace home_test

@@ -36,6 +36,9 @@ constexpr int kToday = 20240131;
 // What the time service answers.
 enum class Clock { OK, NG, Un, Silent };
 
+// A seed whose fresh engine's first draw picks the review reminder's message messageNo.
+uint32_t seedOfReviewMessage(int messageNo);
+
 class HomeFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -260,7 +260,7 @@ TEST(ListConversion, ShortAndMalformedRowsReadSafely) {
     // Over-long rows: the extra cells are ignored.
     DbRow longRow = numberedRow(200);
     EXPECT_EQ(dbconv::officeFromRow(longRow).stockMagicsand, 1010);
-    EXPECT_EQ(dbconv::playerFromRow(longRow).orderOpenSetting, 1076);
+    EXPECT_EQ(dbconv::playerFromRow(DbRows{longRow}[0]).orderOpenSetting, 1076);
 
     auto offices = dbconv::officesFromRows({{"g1", "name"}});
     EXPECT_EQ(offices[0].officeName, "name");
