@@ -42,14 +42,11 @@
 
 #include "battle/BattleState.h"
 #include "battle/CombatRules.h"
-#include "battle/FloorState.h"
 #include "battle/ItemBoxAnswers.h"
-#include "battle/ItemBoxState.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
-#include "core/Purse.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
 
