@@ -70,7 +70,7 @@ void GameScene::initSetup() {
     initSetupLoaders();
     initSetupItemBox();
     initSetupPvpClock();
-    initSetupFirstGauges();
+    lineUpParty();  // the party's first gauges
     initSetupEventMilestones();
 }
 
@@ -267,12 +267,6 @@ void GameScene::initSetupOnlineRivalInfo() {
     initSetupEternalEffect(1);
 }
 
-// First gauges of the party.
-void GameScene::initSetupFirstGauges() {
-    for (int slot = 0; slot < kBattleSlots; ++slot)
-        gauge[0][slot] = BattleRules::firstGauge(getWaitTimeForChara({0, slot}), firstStrike[0]);
-}
-
 // Event milestones.
 void GameScene::initSetupEventMilestones() {
     eng::Store* st = store();
@@ -451,7 +445,7 @@ void GameScene::initSetupStoryData() {
     floor.storyCount = 0;
     for (const BattleStoryLayer::StoryEntry& e : BattleStoryLayer::readStoryTable(kStoryRows)) {
         if (floor.storyCount >= kStoryRows) break;
-        StoryRow& s = floor.storyData[floor.storyCount++];
+        FloorState::StoryRow& s = floor.storyData[floor.storyCount++];
         s.floor = e.floor;
         s.storyNo = e.storyNo;
         s.storyHihou = e.storyHihou;

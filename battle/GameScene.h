@@ -38,20 +38,15 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "battle/BattleState.h"
 #include "battle/CombatRules.h"
-#include "battle/FloorState.h"
 #include "battle/ItemBoxAnswers.h"
-#include "battle/ItemBoxState.h"
 #include "core/ExLayer.h"
 #include "core/NtpChecker.h"
 #include "core/OrderSet.h"
 #include "core/PlayerRecords.h"
-#include "core/Purse.h"
 #include "core/Records.h"
 #include "engine/Engine.h"
 
@@ -64,7 +59,6 @@ using CombatRules::kPlanRetreat;
 constexpr int kEffectRows = 59;
 constexpr int kWeaponActionRows = 208;
 constexpr int kTreasureBoxSlots = 6;
-constexpr int kItemBoxMax = 60;
 
 // The battle screen: the battle (BattleState) is its base; what it draws, it reads there.
 class GameScene : public ExLayer, protected BattleState {
@@ -81,8 +75,6 @@ public:
         int32_t effect = 0;
         int32_t rotaion = 0;
     };
-    using StoryRow = FloorState::StoryRow;
-    using CharaEquip = BattleState::CharaEquip;
 
     EX_CREATE_FUNC(GameScene)
     EX_CREATE_SCENE_FUNC(GameScene)
@@ -117,7 +109,6 @@ private:
     void initSetupPvpClock();
     // Versus: the rival's orders and records into side 1 (after the party was built).
     void initSetupOnlineRivalInfo();
-    void initSetupFirstGauges();
     void initSetupEventMilestones();
     void initSetupAllCharaEquip();
     void initSetupWeaponAction();

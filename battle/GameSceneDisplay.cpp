@@ -80,10 +80,6 @@ constexpr int kWaitAnimAction = 7002;
 constexpr int kLungeAction = 7003;
 constexpr int kBarAction = 7004;
 
-// Battle item rows that show an icon while they run.
-using gamescene::kExpUpItem;
-using gamescene::kTreasureBoxUpItem;
-
 using gamescene::fmt;
 
 eng::Label* ttf(const std::string& text, float size, const eng::Color3B& color = eng::Color3B::WHITE,

@@ -4,7 +4,6 @@
 // Gold, gems and pieces count the moment an enemy falls; the flying coins only show them. A wipe
 // or an escape that stops the animation loses nothing.
 #include <algorithm>
-#include <optional>
 
 #include "battle/GameGetItemListLayer.h"
 #include "battle/GameScene.h"
@@ -140,7 +139,7 @@ GetItemInfo GameScene::dropItemProc(const Vec2& position, int rank, bool show) {
     }
     // The box file follows every change, so a piece picked up is kept however the game ends; it
     // reaches the disk for good with the floor's result (one sync for both).
-    ItemBox::save(box.itemBox, {}, eng::Store::Sync::Later);
+    saveItemBox(eng::Store::Sync::Later);
     return item;
 }
 

@@ -1,5 +1,5 @@
 // GameScene: each floor's three enemies, the bosses, and the enemies' sprites and walk-in.
-#include <array>
+#include <string>
 
 #include "battle/BattleRules.h"
 #include "battle/GameScene.h"

@@ -1,5 +1,4 @@
 // GameScene: the per-frame loop around the battle's step, what the step shows, combat speed and taps.
-#include <algorithm>
 #include <cstdlib>
 
 #include "battle/BattleRules.h"

@@ -1,5 +1,5 @@
-// Small pieces shared by the GameScene*.cpp files: node tags used by more than one of them, the
-// side and slot checks, and short text formatting.
+// Small pieces shared by the GameScene*.cpp files: node tags used by more than one of them, store
+// keys with a number, and short text formatting.
 #pragma once
 
 #include <cstdio>
@@ -17,10 +17,6 @@ constexpr int kBossBandTag = 7;
 constexpr int kItemIconTag = 5001;    // the icon of a running battle item
 constexpr int kCooldownDialTag = 91;  // + skill slot: a party skill's cooldown dial
 
-// Battle item rows that show an icon while they run.
-using ::kExpUpItem;
-using ::kTreasureBoxUpItem;
-
 // Bars on a combatant's sprite.
 constexpr int kHpBar = 50;
 constexpr int kTurnBar = 51;
@@ -32,8 +28,6 @@ constexpr int kEnemyTag = 201;
 inline int spriteTag(int side, int slot) {
     return (side == 0 ? kPartyTag : kEnemyTag) + slot;
 }
-using ::validSide;
-using ::validSlot;
 
 // A store key with its number: key(StoreKeys::kStGemPre, 2) is the key of gem kind 2.
 inline std::string key(const char* prefix, int n) {

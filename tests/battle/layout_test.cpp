@@ -83,14 +83,6 @@ TEST_F(BattleLayoutTest, EverySixthColumnOfTheItemListFitsItsGrid) {
     EXPECT_EQ(tiles, GameGetItemListLayer::kTiles);
 }
 
-// A box as text, for the failure lines.
-std::string boxText(const eng::Rect& r) {
-    char t[80];
-    std::snprintf(t, sizeof t, " [%.1f,%.1f %.1fx%.1f]", r.getMinX(), r.getMinY(), r.size.width,
-                  r.size.height);
-    return t;
-}
-
 // The item buttons of the battle's top corner: what each one draws.
 constexpr int kCornerButtons[] = {41, 42};
 
@@ -111,7 +103,8 @@ std::vector<std::string> labelsOnCornerButtons(GameScene* g, const std::string& 
                 if (l && scene_probe::boxOf(l).intersectsRect(ink))
                     out.push_back(who + " slot " + std::to_string(j) + ": \"" + l->getString() +
                                   "\" touches button " + std::to_string(tag) +
-                                  boxText(scene_probe::boxOf(l)) + " on" + boxText(ink));
+                                  scene_probe::boxText(scene_probe::boxOf(l), 1) + " on" +
+                                  scene_probe::boxText(ink, 1));
             });
     }
     return out;

@@ -290,6 +290,7 @@ bool isAncestor(eng::Node* a, eng::Node* n) {
     return false;
 }
 
+using scene_probe::boxText;
 using scene_probe::opaqueBox;
 
 eng::Rect unite(const eng::Rect& a, const eng::Rect& b) {
@@ -339,18 +340,6 @@ eng::Color3B lookOf(eng::MenuItem* b) {
     auto* item = dynamic_cast<eng::MenuItemSprite*>(b);
     eng::Node* pic = item ? item->getNormalImage() : nullptr;
     return pic ? pic->getDisplayedColor() : b->getDisplayedColor();
-}
-
-}  // namespace
-
-namespace {
-
-// A box as text, for the failure lines.
-std::string boxText(const eng::Rect& r) {
-    char t[80];
-    std::snprintf(t, sizeof t, " [%.0f,%.0f %.0fx%.0f]", r.getMinX(), r.getMinY(), r.size.width,
-                  r.size.height);
-    return t;
 }
 
 }  // namespace

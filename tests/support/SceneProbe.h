@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,6 +172,14 @@ inline eng::Node* drawnOver(eng::Node* root, eng::Node* target) {
     };
     visit(root);
     return over;
+}
+
+// A box as text, for the failure lines.
+inline std::string boxText(const eng::Rect& r, int decimals = 0) {
+    char t[96];
+    std::snprintf(t, sizeof t, " [%.*f,%.*f %.*fx%.*f]", decimals, r.getMinX(), decimals, r.getMinY(),
+                  decimals, r.size.width, decimals, r.size.height);
+    return t;
 }
 
 }  // namespace scene_probe
