@@ -49,6 +49,10 @@ constexpr int kMaxLevel = 9999;
 inline bool isBossFloor(int32_t floor) {
     return floor % 20 == 0;
 }
+// The dungeon picture of a floor, 1..7 ("bkDungeonSc<n>.png"): a new one every 20 floors.
+inline int dungeonPicture(int32_t floor) {
+    return ((floor - 1) / 20) % 7 + 1;
+}
 // The floor the battle starts on: outside 1 .. max(clearStage, 1) it is brought inside (logged).
 int32_t checkedFloor(int32_t floor, int32_t clearStage);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "battle/BattleItemUseLayer.h"
+#include "battle/BattleRules.h"
 #include "battle/GameScene.h"
 #include "battle/GameSceneParts.h"
 #include "core/CommonUtils.h"
@@ -146,8 +147,8 @@ void GameScene::createBackGround() {
     mainBk->setPosition(w / 2, h / 2);
     addChild(mainBk, 2, kMainBkTag);
 
-    const int bg =
-        pvpFlg ? static_cast<int>(eng::Random::displayNext() % 7) + 1 : ((floor.stageNo - 1) / 20) % 7 + 1;
+    const int bg = pvpFlg ? static_cast<int>(eng::Random::displayNext() % 7) + 1
+                          : BattleRules::dungeonPicture(floor.stageNo);
     auto* dungeon = eng::Sprite::create(fmt("bkDungeonSc%d.png", bg));
     dungeon->setAnchorPoint(Vec2(0, 0));
     dungeon->setPosition(0, 544);

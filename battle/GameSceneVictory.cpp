@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "battle/BattleItemUseLayer.h"
+#include "battle/BattleRules.h"
 #include "battle/GameScene.h"
 #include "battle/GameSceneParts.h"
 #include "battle/VictoryRules.h"
@@ -294,7 +295,7 @@ void GameScene::scrollBackground(bool afterBoss) {
     band->setOpacity(0);
     addChild(band, 13, kBossBandTag);
     band->runAction(eng::FadeIn::create(1.0f));
-    if (bk) bk->setTexture(fmt("bkDungeonSc%d.png", ((floor.stageNo - 1) / 20) % 7 + 1));
+    if (bk) bk->setTexture(fmt("bkDungeonSc%d.png", BattleRules::dungeonPicture(floor.stageNo)));
 }
 
 void GameScene::charaLvUpProc(int slot, int lv) {

@@ -268,6 +268,14 @@ TEST(FloorRules, NoEligibleMonsterFallsBackToTheWeakest) {
     EXPECT_EQ(c4.no[1], 123);
 }
 
+TEST(FloorRules, ANewDungeonPictureEveryTwentyFloorsInACycleOfSeven) {
+    const struct {
+        int32_t floor;
+        int picture;
+    } cases[] = {{1, 1}, {20, 1}, {21, 2}, {40, 2}, {121, 7}, {140, 7}, {141, 1}, {100007, 3}, {100103, 1}};
+    for (const auto& c : cases) EXPECT_EQ(dungeonPicture(c.floor), c.picture) << c.floor;
+}
+
 TEST(FloorRules, Music) {
     auto never = []() -> uint32_t {
         ADD_FAILURE() << "a normal floor draws nothing";

@@ -5,6 +5,7 @@
 
 #include "PlayFixture.h"
 #include "battle/BattleItemUseLayer.h"
+#include "battle/BattleRules.h"
 #include "battle/EndingReviewLayer.h"
 #include "battle/GameGetItemDetailLayer.h"
 #include "battle/GameGetItemListLayer.h"
@@ -118,7 +119,7 @@ const std::vector<Step> escape() {
 // "+" strength labels.
 int deepFloor(int pic) {
     int floor = 100001;
-    while (((floor - 1) / 20) % 7 + 1 != pic) floor += 20;
+    while (BattleRules::dungeonPicture(floor) != pic) floor += 20;
     return floor;
 }
 // The battle at rest in front of each stage picture, the enemies' labels on its wall and floor.
@@ -132,7 +133,7 @@ const std::vector<Step> everyStage() {
                           [pic] {
                               const int64_t stage = battle()->battle().floor.stageNo;
                               const auto shown = scene_probe::labelsOf(battle());
-                              return stage > 100000 && ((stage - 1) / 20) % 7 + 1 == pic &&
+                              return stage > 100000 && BattleRules::dungeonPicture(int32_t(stage)) == pic &&
                                      std::any_of(shown.begin(), shown.end(),
                                                  [](const std::string& t) { return t.rfind('+', 0) == 0; });
                           }),
