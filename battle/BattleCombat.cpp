@@ -148,9 +148,7 @@ void BattleState::attackProc(Combatant who, int target) {
             h.doubled = true;
             showEffect({other, t}, 50, side);
         }
-        const charaStatusInfo& victim = nowInfo[other][t];
-        if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, {side, actor}) > 0)
-            atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, {side, actor}));
+        atk = ailingAtk(who, {other, t}, sum, atk);
         // A combatant in counter stance strikes back harder.
         if (nowInfo[side][actor].counterFlg == 1) atk = CombatRules::counterAtk(atk);
 
@@ -163,13 +161,7 @@ void BattleState::attackProc(Combatant who, int target) {
             if (side == 0 && checkCharaSkill(15, {side, actor}) > 0 && enemySlot[t].no < kFirstRankedBoss)
                 instantKill = true;
         } else {
-            if (checkCharaSkill(6, {other, t}) > 0) {
-                k = 0;
-                h.nullified = true;
-                showEffect({other, t}, 45, side);
-            } else {
-                k = std::min(k, CombatRules::kVersusHitCap);
-            }
+            k = versusGuard({other, t}, k, h);
             if (checkCharaSkill(4, {other, t}) > 0) {
                 showEffect({side, actor}, 47, other);
                 const int back = CombatRules::reflectAmount(k, getCharaSkillValue(4, {other, t}));
@@ -208,28 +200,33 @@ void BattleState::attackProc(Combatant who, int target) {
     playWeaponSound({side, actor});
 }
 
+int BattleState::ailingAtk(Combatant who, Combatant target, int sum, int atk) {
+    const charaStatusInfo& victim = nowInfo[target.side][target.slot];
+    if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, who) > 0)
+        return CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, who));
+    return atk;
+}
+
+int BattleState::versusGuard(Combatant target, int k, BattleEvents::Hit& h) {
+    if (checkCharaSkill(6, target) > 0) {
+        h.nullified = true;
+        showEffect(target, 45, 1 - target.side);
+        return 0;
+    }
+    return std::min(k, CombatRules::kVersusHitCap);
+}
+
 void BattleState::hissatuProc(Combatant who, int target) {
     const int side = who.side, actor = who.slot;
     const int other = 1 - side;
     const CombatRules::BattleView view = BattleState::view();
     if (!CombatRules::isFighting(view, other, target)) return;
     const int sum = getAtkForChara({side, actor});
-    int atk = sum;
-    const charaStatusInfo& victim = nowInfo[other][target];
-    if ((victim.dokuTurn > 0 || victim.norouTurn > 0) && checkCharaSkill(14, {side, actor}) > 0)
-        atk = CombatRules::atkAgainstAiling(sum, getCharaSkillValue(14, {side, actor}));
+    const int atk = ailingAtk(who, {other, target}, sum, sum);
     int k = CombatRules::hissatuDamage(atk, getDefForChara({other, target}));
     k = CombatRules::applyHitModifiers(k, damageUp[side], guildDamageUp, damageCut[other]);
     BattleEvents::Hit h{.from = {side, actor}, .to = {other, target}, .kind = BattleEvents::HitKind::Special};
-    if (pvpFlg) {
-        if (checkCharaSkill(6, {other, target}) > 0) {
-            k = 0;
-            h.nullified = true;
-            showEffect({other, target}, 45, side);
-        } else {
-            k = std::min(k, CombatRules::kVersusHitCap);
-        }
-    }
+    if (pvpFlg) k = versusGuard({other, target}, k, h);
     const int cost = CombatRules::hissatuCost(baseInfo[side][actor].hp);
     if (cost > 0) {
         events.hits.push_back({.from = {side, actor},

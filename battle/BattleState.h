@@ -332,6 +332,10 @@ private:
     void attackProc(Combatant who, int target);
     void hissatuProc(Combatant who, int target);
     void jibakuProc(Combatant who, int target);
+    // The attack of `who` on a poisoned or cursed target with its passive 14 (from its sum), else
+    // atk; versus: the target's passive 6 takes the whole hit (0), else the hit is capped.
+    int ailingAtk(Combatant who, Combatant target, int sum, int atk);
+    int versusGuard(Combatant target, int k, BattleEvents::Hit& h);
     // After a hit that downed the target: the actor's kill (party) and its kill passives.
     void killProc(Combatant who, int target);
     void checkCharaSkillWhenKill(Combatant who, int victim);
