@@ -31,10 +31,10 @@ void BattleState::fireSkill(int slot) {
             execSkillType5(no);
             break;
         case 6:
-            execSkillType6(no);
+            startTimedSkill(moneyUpSkill, no);
             break;
         case 7:
-            execSkillType7(no);
+            startTimedSkill(expUpSkill, no);
             break;
         default:
             eng::log("pushSkillBtn: skill %d has unknown type %d", no, skills[no].type);
@@ -125,16 +125,10 @@ void BattleState::execSkillType5(int no) {
     }
 }
 
-void BattleState::execSkillType6(int no) {
-    moneyUpSkill.per = skills[no].effectPer;
-    moneyUpSkill.sec = skills[no].effectTime;
-    for (int i = 0; i < kBattleSlots; ++i)
-        if (baseInfo[0][i].lv > 0) showEffect({0, i}, skills[no].effect, 0);
-}
-
-void BattleState::execSkillType7(int no) {
-    expUpSkill.per = skills[no].effectPer;
-    expUpSkill.sec = skills[no].effectTime;
+// 6, 7: the money or the experience boost.
+void BattleState::startTimedSkill(TimedSkill& t, int no) {
+    t.per = skills[no].effectPer;
+    t.sec = skills[no].effectTime;
     for (int i = 0; i < kBattleSlots; ++i)
         if (baseInfo[0][i].lv > 0) showEffect({0, i}, skills[no].effect, 0);
 }

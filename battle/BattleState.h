@@ -349,6 +349,5 @@ private:
     void execSkillType3(int no);
     void execSkillType4(int no);
     void execSkillType5(int no);
-    void execSkillType6(int no);
-    void execSkillType7(int no);
+    void startTimedSkill(TimedSkill& t, int no);
 };

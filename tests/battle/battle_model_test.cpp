@@ -375,6 +375,31 @@ TEST_F(BattleModelTest, ZeroTimesNeverDivideByZero) {
     EXPECT_EQ(CombatRules::turnBarPercent(0, 0), 100);
 }
 
+// Types 6 and 7 start the money and the experience boost, each alone, for their seconds.
+TEST_F(BattleModelTest, TheMoneyAndExperienceBoostsRunTheirSeconds) {
+    for (const int type : {6, 7}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        BattleState& s = *b;
+        s.skills[2].type = type;
+        s.skills[2].effectPer = 25;
+        s.skills[2].effectTime = 3;
+        s.setSkill[0] = 2;
+        s.fireSkill(0);
+        const BattleState::TimedSkill& on = type == 6 ? s.moneyUpSkill : s.expUpSkill;
+        const BattleState::TimedSkill& off = type == 6 ? s.expUpSkill : s.moneyUpSkill;
+        EXPECT_EQ(on.per, 25);
+        EXPECT_EQ(on.sec, 3);
+        EXPECT_EQ(off.per, 0);
+        EXPECT_EQ(off.sec, 0);
+        for (int frame = 0; frame < 1000 && s.secondCount < 2; ++frame) s.step(4);
+        EXPECT_EQ(on.per, 25) << "two seconds of three";
+        for (int frame = 0; frame < 1000 && s.secondCount < 3; ++frame) s.step(4);
+        EXPECT_EQ(on.per, 0);
+        EXPECT_EQ(on.sec, 0);
+    }
+}
+
 TEST_F(BattleModelTest, TheHpBoostDoesNotStackAndRunsOut) {
     BattleState& s = *b;
     skillInfo& hp = s.skills[5];
