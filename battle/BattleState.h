@@ -226,8 +226,9 @@ struct BattleState {
 
     // --- orders and actions ---
     // planCharaAction fills planOrder / planTarget for the combatant (every frame; no draw, no
-    // change to the battle); execCharaAction carries the plan out, true when a planned order (index
-    // 0..13) succeeded. charaAction with exec false only answers whether the action is feasible.
+    // change to the battle); execCharaAction carries a fighting combatant's plan out, true when a
+    // planned order (index 0..13) succeeded. charaAction with exec false only answers whether the
+    // action is feasible.
     void planCharaAction(Combatant who);
     bool execCharaAction(Combatant who);
     bool charaAction(int action, Combatant actor, int targetKind, int target, bool exec);

@@ -129,11 +129,7 @@ bool BattleState::execCharaAction(Combatant who) {
     const int side = who.side, slot = who.slot;
     const int plan = planOrder[side][slot];
     const int target = planTarget[side][slot];
-    if (plan == CombatRules::kPlanRetreat) {
-        taihiTurnHealProc({side, slot});
-        return false;
-    }
-    if (target < 0) return false;
+    if (target < 0) return false;  // idle, or retreated (the turn gives the retreat heal instead)
     if (plan == CombatRules::kPlanFallback) {
         charaAction(orderActionAttack, who, orderTargetOtherSide, target, true);
         return false;
