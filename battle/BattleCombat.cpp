@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 
 #include "battle/BattleRules.h"
 #include "battle/BattleState.h"
@@ -298,11 +297,8 @@ void BattleState::enemyAttackProc(int s) {
     }
 
     const bool boss = BattleRules::isBossFloor(floor.stageNo) && s == 1;
-    std::optional<eng::FreshDraws> gen;  // seeded at the first draw
-    const CombatRules::Draw draw = [&]() -> uint32_t {
-        if (!gen) gen.emplace(eng::Random::seed());
-        return static_cast<uint32_t>((*gen)());
-    };
+    eng::LazyDraws gen;
+    const CombatRules::Draw draw = [&gen] { return gen(); };
     int targets[kBattleSlots] = {-1, -1, -1};
     const int n = CombatRules::enemyTargets(view, s, boss, draw, targets);
     if (n <= 0) return;

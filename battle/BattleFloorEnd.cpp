@@ -64,14 +64,9 @@ void BattleState::winFloor() {
     victoryFlg = 0;
     if (floor.climbEnds(events)) return;
     const FloorState::StoryCheck story = floor.storyCheck(floor.stageNo, false);
-    std::optional<eng::FreshDraws> gen;
+    eng::LazyDraws gen;
     floor.advance(
-        story.nextFloor, floorSkipPer1, floorSkipPer2,
-        [&gen] {
-            if (!gen) gen = eng::Random::freshDraws();
-            return static_cast<uint32_t>((*gen)());
-        },
-        events);
+        story.nextFloor, floorSkipPer1, floorSkipPer2, [&gen] { return gen(); }, events);
     chooseEnemies(false);
     lineUpParty();
     for (int j = 0; j < kBattleSlots; ++j) enterEnemy(j);
@@ -135,14 +130,10 @@ ItemBoxState::WornRank BattleState::wornRank() const {
 BattleState::PieceDrop BattleState::dropPiece(int32_t rank, int32_t date, int32_t time) {
     eng::FreshDraws gen = eng::Random::freshDraws();
     // The rank's generator is made only when the rank is drawn.
-    std::optional<eng::FreshDraws> rankGen;
+    eng::LazyDraws rankGen;
     const std::optional<GetItemInfo> made = box.makePiece(
         *this, rank, floor.stageNo, [&gen] { return static_cast<uint32_t>(gen()); },
-        [&rankGen] {
-            if (!rankGen) rankGen = eng::Random::freshDraws();
-            return static_cast<uint32_t>((*rankGen)());
-        },
-        date, time);
+        [&rankGen] { return rankGen(); }, date, time);
     PieceDrop d;
     if (!made) return d;
     d.piece = *made;

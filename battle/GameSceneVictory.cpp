@@ -31,19 +31,6 @@ using gamescene::key;
 using gamescene::kHpBar;
 using gamescene::spriteTag;
 
-// A fresh generator for one operation, made only when the operation draws.
-struct LazyDraw {
-    bool made = false;
-    std::mt19937 gen;
-    uint32_t operator()() {
-        if (!made) {
-            gen = eng::Random::fresh();
-            made = true;
-        }
-        return static_cast<uint32_t>(gen());
-    }
-};
-
 // The reward popup of a boss floor: picture, two lines, closing by itself.
 ItemDetailLayer* rewardPopup(int titleKind, float seconds) {
     ItemDetailLayer* p = ItemDetailLayer::create();
@@ -178,7 +165,7 @@ void GameScene::victoryNextFloor(int storyFloor) {
     const float S = static_cast<float>(std::max(combatSpeed, 1));
     float J = floorSkipPer1;
     if (timeCheckOk && CommonUtils::getZanTimeTenniKarigutu() > 0) J += 0.5f;
-    LazyDraw skipDraw;
+    eng::LazyDraws skipDraw;
     const BattleEvents::FloorEnd end = floor.advance(
         storyFloor, J, floorSkipPer2, [&skipDraw] { return skipDraw(); }, events);
     if (end.next > end.floor + 1) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -67,6 +68,18 @@ public:
     // neighbouring bases share nothing.
     static void setDeterministic(uint32_t base);
     static void useDevice();
+};
+
+// Fresh draws for one operation that may draw nothing: the seed is taken at the first draw.
+class LazyDraws {
+public:
+    uint32_t operator()() {
+        if (!gen_) gen_.emplace(Random::seed());
+        return static_cast<uint32_t>((*gen_)());
+    }
+
+private:
+    std::optional<FreshDraws> gen_;
 };
 
 }  // namespace eng
