@@ -61,7 +61,7 @@ FloorState::Fall FloorState::enemyDown(Combatant who, const charaStatusInfo& ene
 }
 
 FloorState::Bonus FloorState::earnBonus(const BattleState& s) const {
-    const float treasure = BattleRules::hihouEffect(s.hihou, kHihouCount, 3, s.pvpFlg != 0);
+    const float treasure = s.getHihouEffect(3);
     return {treasure, s.moneyUpSkill.per, sandBonus[0]};
 }
 
